@@ -1,0 +1,39 @@
+# A library folder: include/ is public, src/ (any depth) is compiled.
+function(vortano_library name)
+  cmake_parse_arguments(A "SHARED" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/*.c
+       ${CMAKE_CURRENT_SOURCE_DIR}/src/*.rc)
+  if(A_SHARED)
+    add_library(${name} SHARED ${srcs})
+  else()
+    add_library(${name} STATIC ${srcs})
+  endif()
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+                                     PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+endfunction()
+
+# The folder's tests/ (any depth) become <name>_tests, one ctest entry per executable:
+# a Windows process start under emulation costs far more than a test case.
+# VORTANO_TEST_DATA is the Windows path of tests/data; VORTANO_TEST_OUTPUT a folder in the
+# build tree for files a person may want to look at (screenshots).
+function(vortano_tests name)
+  cmake_parse_arguments(A "GUI" "" "DEPS;SOURCES" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  set(exe ${name}_tests)
+  add_executable(${exe} ${srcs} ${A_SOURCES})
+  target_link_libraries(${exe} PRIVATE ${A_DEPS} deps::gtest_main)
+  set(out ${CMAKE_BINARY_DIR}/test-output/${name})
+  file(MAKE_DIRECTORY ${out})
+  target_compile_definitions(${exe} PRIVATE
+    VORTANO_TEST_DATA="Z:${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+    VORTANO_TEST_OUTPUT="Z:${out}")
+  target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  set(labels ${name})
+  if(A_GUI)
+    list(APPEND labels gui)
+  endif()
+  add_test(NAME ${name} COMMAND ${exe} --gtest_color=no)
+  set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 1200)
+endfunction()
