@@ -1,0 +1,38 @@
+#include "tdr/utility/language_source.h"
+
+#include <atomic>
+#include <vector>
+
+namespace tdr {
+namespace utility {
+
+namespace {
+std::atomic<language_source*> current_source{nullptr};
+}
+
+void set_language_source(language_source* source) { current_source = source; }
+language_source* get_language_source() { return current_source; }
+
+char language_decimal_separator()
+{
+    language_source* source = current_source;
+    return source != nullptr ? source->decimal_separator() : '.';
+}
+
+std::string load_language_text(int number)
+{
+    language_source* source = current_source;
+    if (source == nullptr) return {};
+    std::vector<char> buffer(256, '\0');
+    int length = source->load_text(number, buffer.data(), static_cast<int>(buffer.size()));
+    if (length <= 0) return {};
+    if (length >= static_cast<int>(buffer.size())) {
+        buffer.assign(static_cast<std::size_t>(length) + 1, '\0');
+        length = source->load_text(number, buffer.data(), static_cast<int>(buffer.size()));
+        if (length <= 0) return {};
+    }
+    return std::string(buffer.data());
+}
+
+} // namespace utility
+} // namespace tdr
