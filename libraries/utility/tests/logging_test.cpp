@@ -1,6 +1,6 @@
 #include "tdr/utility/logging.h"
 
-#include "temp_folder.h"
+#include "tdr/utility/testing/scratch_folder.h"
 
 #include <gtest/gtest.h>
 #include <spdlog/spdlog.h>
@@ -37,7 +37,7 @@ protected:
         return lines;
     }
 
-    temp_folder folder;
+    tdr::testing::scratch_folder folder;
 };
 
 } // namespace
