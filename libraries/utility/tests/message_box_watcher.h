@@ -1,0 +1,68 @@
+#pragma once
+// Answers the message boxes of a caption that the code under test shows, recording their texts,
+// so that a test never waits for a person.
+
+#include <windows.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class message_box_watcher {
+public:
+    explicit message_box_watcher(std::string caption) : caption_(std::move(caption)), thread_([this] { watch(); }) {}
+    ~message_box_watcher()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    message_box_watcher(const message_box_watcher&) = delete;
+    message_box_watcher& operator=(const message_box_watcher&) = delete;
+
+    std::vector<std::string> texts() const
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        return texts_;
+    }
+
+private:
+    static BOOL CALLBACK collect(HWND child, LPARAM param)
+    {
+        char cls[32] = {};
+        GetClassNameA(child, cls, sizeof cls);
+        if (lstrcmpiA(cls, "Static") == 0) {
+            char text[1024] = {};
+            GetWindowTextA(child, text, sizeof text);
+            auto* all = reinterpret_cast<std::string*>(param);
+            if (text[0] != '\0') *all += text;
+        }
+        return TRUE;
+    }
+
+    void watch()
+    {
+        HWND answered = nullptr;
+        while (!stop_) {
+            const HWND box = FindWindowA("#32770", caption_.c_str());
+            if (box != nullptr && box != answered) {
+                std::string text;
+                EnumChildWindows(box, collect, reinterpret_cast<LPARAM>(&text));
+                {
+                    std::lock_guard<std::mutex> guard(lock_);
+                    texts_.push_back(text);
+                }
+                PostMessageA(box, WM_COMMAND, IDOK, 0);
+                answered = box;
+            }
+            Sleep(20);
+        }
+    }
+
+    std::string caption_;
+    std::atomic<bool> stop_{false};
+    mutable std::mutex lock_;
+    std::vector<std::string> texts_;
+    std::thread thread_;
+};
