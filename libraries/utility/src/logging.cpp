@@ -43,7 +43,7 @@ void fill_level_names()
 bool folder_exists(const std::string& folder)
 {
     std::error_code ec;
-    const auto st = std::filesystem::status(std::filesystem::u8path(folder), ec);
+    const auto st = std::filesystem::status(std::filesystem::path(folder), ec);
     return !ec && st.type() != std::filesystem::file_type::not_found;
 }
 

@@ -1,0 +1,101 @@
+#include "tdr/utility/files.h"
+
+#include "tdr/utility/testing/scratch_folder.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+
+using tdr::testing::scratch_folder;
+
+namespace {
+
+std::wstring wide(const std::string& s) { return std::filesystem::path(s).wstring(); }
+
+} // namespace
+
+TEST(ExecutableVersion, ReadsTheFileVersionOfTheProgram)
+{
+    const std::array<unsigned, 4> expected{3, 1, 0, 12};
+    EXPECT_EQ(GetExecutableVersion(), expected);
+}
+
+TEST(KnownFolders, ProgramDataAndPublicDocumentsExist)
+{
+    const std::wstring program_data = GetProgramDataFolder();
+    const std::wstring documents = GetPublicDocumentsFolder();
+    ASSERT_FALSE(program_data.empty());
+    ASSERT_FALSE(documents.empty());
+    EXPECT_NE(program_data.back(), L'\\');
+    EXPECT_TRUE(FileExists(program_data));
+    EXPECT_NE(program_data, documents);
+}
+
+TEST(WholeFiles, ReadLimitIsExclusiveAndContentIsByteExact)
+{
+    scratch_folder folder;
+    const std::uint32_t limit = 2097152;
+    folder.write("below.bin", std::string(limit - 1, 'b'));
+    folder.write("at.bin", std::string(limit, 'a'));
+    folder.write("empty.bin", "");
+    const std::string binary("line\r\nnext\n\0\x1a end", 17);
+    folder.write("binary.bin", binary);
+
+    std::string bytes = "unchanged";
+    EXPECT_FALSE(ReadWholeFile(wide(folder.file("at.bin")), bytes, limit));
+    EXPECT_FALSE(ReadWholeFile(wide(folder.file("empty.bin")), bytes, limit));
+    EXPECT_FALSE(ReadWholeFile(wide(folder.file("missing.bin")), bytes, limit));
+    EXPECT_EQ(bytes, "unchanged");
+    EXPECT_TRUE(ReadWholeFile(wide(folder.file("below.bin")), bytes, limit));
+    EXPECT_EQ(bytes.size(), limit - 1);
+    EXPECT_TRUE(ReadWholeFile(wide(folder.file("binary.bin")), bytes, limit));
+    EXPECT_EQ(bytes, binary);
+}
+
+TEST(WholeFiles, WriteCreatesTheFolderChainAndReplacesWhole)
+{
+    scratch_folder folder;
+    const std::wstring chain = wide(folder.file("a")) + L"\\b\\c";
+    const std::wstring path = chain + L"\\out.bin";
+    EXPECT_TRUE(WriteWholeFile(chain, path, "first version, longer"));
+    EXPECT_TRUE(WriteWholeFile(chain, path, "second"));
+    EXPECT_EQ(folder.read("a\\b\\c\\out.bin"), "second");
+    // No temporary file is left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(chain), std::filesystem::directory_iterator()), 1);
+}
+
+TEST(WholeFiles, WriteFailuresAreReported)
+{
+    scratch_folder folder;
+    folder.write("plain.txt", "a file, not a folder");
+    const std::wstring as_folder = wide(folder.file("plain.txt"));
+    EXPECT_FALSE(WriteWholeFile(as_folder, as_folder + L"\\x.bin", "data"));
+    EXPECT_FALSE(WriteWholeFile(L"", wide(folder.file("x.bin")), "data"));
+    EXPECT_FALSE(FileExists(wide(folder.file("x.bin"))));
+    // The target's folder exists but the file cannot be written there.
+    EXPECT_FALSE(WriteWholeFile(wide(folder.str()), wide(folder.file("missing")) + L"\\x.bin", "data"));
+
+    // A file another program holds without sharing is not replaced, and the failure is seen.
+    folder.write("held.bin", "old");
+    const HANDLE held = CreateFileW(wide(folder.file("held.bin")).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(WriteWholeFile(wide(folder.str()), wide(folder.file("held.bin")), "new"));
+    CloseHandle(held);
+    EXPECT_EQ(folder.read("held.bin"), "old");
+}
+
+TEST(FileQueries, ExistenceAndSize)
+{
+    scratch_folder folder;
+    folder.write("five.txt", "12345");
+    int status = 99;
+    EXPECT_EQ(QueryFileSize(wide(folder.file("five.txt")), status), 5);
+    EXPECT_EQ(status, 0);
+    QueryFileSize(wide(folder.file("none.txt")), status);
+    EXPECT_EQ(status, -1);
+    EXPECT_TRUE(FileExists(wide(folder.str())));
+    EXPECT_TRUE(FileExists(wide(folder.file("five.txt"))));
+    EXPECT_FALSE(FileExists(wide(folder.file("none.txt"))));
+}

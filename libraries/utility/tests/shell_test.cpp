@@ -1,0 +1,74 @@
+#include "tdr/utility/shell.h"
+
+#include "tdr/utility/testing/scratch_folder.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+
+using tdr::testing::scratch_folder;
+using tdr::utility::detail::shell_open_target;
+
+TEST(IsWebAddress, SchemesAndWwwInAnyCase)
+{
+    struct Case {
+        const char* text;
+        bool web;
+    };
+    const Case cases[] = {
+        {"http://example.com", true}, {"HTTPS://EXAMPLE.COM", true}, {"HtTp://x", true}, {"ftp://files.example", true},
+        {"WWW.example.com", true},    {"mailto:a@b.c", false},      {"httpx.exe", false}, {"www", false},
+        {"wwwroot\\a.pdf", false},    {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsWebAddress(c.text), c.web) << c.text;
+}
+
+TEST(IsOpenableTarget, ShortTextsAddressesAndExistingPaths)
+{
+    scratch_folder folder;
+    folder.write("sheet.pdf", "%PDF");
+    EXPECT_FALSE(IsOpenableTarget("http"));
+    EXPECT_FALSE(IsOpenableTarget("C:\\"));
+    EXPECT_TRUE(IsOpenableTarget("http://nowhere.invalid/x"));
+    EXPECT_TRUE(IsOpenableTarget(folder.str()));
+    EXPECT_TRUE(IsOpenableTarget(folder.file("sheet.pdf")));
+    EXPECT_FALSE(IsOpenableTarget(folder.file("missing.pdf")));
+}
+
+TEST(OpenDocument, OpensOnlyWebPagesAndExistingDocuments)
+{
+    scratch_folder folder;
+    folder.write("sheet.PDF", "%PDF");
+    folder.write("tool.exe", "MZ");
+    folder.write("setup.bat", "@echo off\r\n");
+    struct Case {
+        std::string text;
+        std::string target;
+    };
+    const Case cases[] = {
+        {"https://example.com/p?a=1", "https://example.com/p?a=1"},
+        {"www.example.com", "http://www.example.com"},
+        {"ftp://files.example/x.pdf", ""},
+        {"mailto:sales@example.com", ""},
+        {"httpx.exe", ""},
+        {folder.file("sheet.PDF"), folder.file("sheet.PDF")},
+        {folder.file("missing.pdf"), ""},
+        {folder.file("tool.exe"), ""},
+        {folder.file("setup.bat"), ""},
+        {folder.str(), ""},
+        {"calc", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(shell_open_target(c.text), c.target) << c.text;
+}
+
+TEST(OpenDocument, NeverRunsAProgram)
+{
+    scratch_folder folder;
+    const std::string marker = folder.file("ran.txt");
+    folder.write("make_marker.bat", "@echo ran> \"" + marker + "\"\r\n");
+    OpenDocument(folder.file("make_marker.bat"));
+    OpenDocument(folder.file("missing.pdf"));  // returns quietly
+    Sleep(1500);
+    EXPECT_FALSE(std::filesystem::exists(marker));
+}
