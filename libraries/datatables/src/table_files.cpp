@@ -1,0 +1,84 @@
+#include "table_files.h"
+
+#include "tdr/utility/line_reader.h"
+#include "tdr/utility/logging.h"
+
+namespace tdr {
+namespace datatables {
+
+bool is_plain_table_name(const std::string& name)
+{
+    if (name.empty() || name == "." || name == "..") return false;
+    for (const char c : name) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 32 || c == '\\' || c == '/' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' ||
+            c == '>' || c == '|')
+            return false;
+    }
+    return true;
+}
+
+std::string table_path(const std::string& folder, const std::string& name, const char* extension)
+{
+    if (!is_plain_table_name(name)) {
+        tdr::utility::log_error("Not a plain table name: " + name, __FILE__, __LINE__);
+        return std::string();
+    }
+    return folder + "\\" + name + extension;
+}
+
+std::vector<std::string> split_fields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    while (start < line.size()) {
+        const std::size_t end = line.find_first_of("\t\r", start);
+        const std::size_t stop = end == std::string::npos ? line.size() : end;
+        if (stop > start) fields.push_back(line.substr(start, stop - start));
+        start = stop + 1;
+    }
+    return fields;
+}
+
+bool read_line(CLineReader& reader, std::string& line)
+{
+    if (!reader.HasMore()) return false;
+    line = reader.ReadLine();
+    return true;
+}
+
+struct table_lines::state {
+    CLineReader lines;
+    bool open = false;
+};
+
+table_lines::table_lines() : state_(new state) {}
+
+table_lines::~table_lines() { close(); }
+
+bool table_lines::open(const std::string& path)
+{
+    close();
+    state_->lines.Open(path.c_str());
+    state_->open = state_->lines.IsOpen();
+    return state_->open;
+}
+
+bool table_lines::is_open() const { return state_->open; }
+
+bool table_lines::next(std::string& line)
+{
+    return state_->open && read_line(state_->lines, line);
+}
+
+CLineReader& table_lines::reader() { return state_->lines; }
+
+void table_lines::close()
+{
+    if (!state_->open) return;
+    state_->lines.Close();
+    state_->open = false;
+}
+
+} // namespace datatables
+} // namespace tdr

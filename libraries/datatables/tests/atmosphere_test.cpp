@@ -1,0 +1,132 @@
+#include "tdr/datatables/unitvalue.h"
+#include "tdr/datatables/units.h"
+
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+std::array<double, CAtmPressure::COUNT> stored(const CAtmPressure& atmosphere)
+{
+    std::array<double, CAtmPressure::COUNT> values{};
+    for (int i = 0; i < CAtmPressure::COUNT; ++i) values[i] = atmosphere.Get(i);
+    return values;
+}
+
+using Seven = std::array<double, CAtmPressure::COUNT>;
+const Seven defaults = {14.7, 101.4, 1.014, 407.6, 29.93, 10357, 760.5};
+
+} // namespace
+
+TEST(AtmosphericPressure, SetRecomputesAllSevenUnits)
+{
+    struct Case {
+        double x;
+        int unit;
+        Seven expected;
+    };
+    const Case cases[] = {
+        {101.4001, 1, defaults},
+        {100, 1, {14.5, 100, 1, 402.1, 29.52, 10212, 749.9}},
+        {1, 15, {14.7, 101.4, 1.014, 407.5, 29.92, 10350, 760}},
+        {14.7, 0, defaults},
+    };
+    for (const Case& c : cases) {
+        CAtmPressure atmosphere;
+        atmosphere.Set(123, 0);
+        atmosphere.Set(c.x, c.unit);
+        EXPECT_EQ(stored(atmosphere), c.expected) << c.x << " in " << c.unit;
+    }
+}
+
+TEST(AtmosphericPressure, AFluidColumnIsRefusedAndTheOldValueKept)
+{
+    CAtmPressure atmosphere;
+    atmosphere.Set(100, 1);
+    const Seven before = stored(atmosphere);
+    for (int unit = 8; unit <= 11; ++unit) {
+        EXPECT_FALSE(atmosphere.Set(400, unit));
+        EXPECT_EQ(stored(atmosphere), before) << unit;
+    }
+}
+
+TEST(AtmosphericPressure, UnitsBeyondTheStoredSevenComeFromPsi)
+{
+    Units units;
+    EXPECT_EQ(units.GetAtmosphericPressure(1, false), 0.0);
+    EXPECT_EQ(units.GetAtmosphericPressure(1, true), 101.4);
+    EXPECT_DOUBLE_EQ(units.GetAtmosphericPressure(7, true), 14.7 * 6896.551724137931);
+    EXPECT_DOUBLE_EQ(units.GetAtmosphericPressure(15, true), 14.7 * 0.06804596101653101);
+    units.SetUserUnit(PRESSURE, 2);
+    EXPECT_EQ(units.GetAtmosphericPressure(USER_UNIT, true), 1.014);
+    units.SetAtmosphericPressure(1.0, USER_UNIT);
+    EXPECT_EQ(units.GetAtmosphericPressure(0, true), 14.5);
+}
+
+TEST(AtmosphericPressure, IniKeyIsCreatedUpgradedOrReplaced)
+{
+    struct Case {
+        const char* stored; // null: no key
+        const char* rewritten;
+    };
+    const Case cases[] = {
+        {nullptr, "14.7 101.4 1.014 407.6 29.93 10357 760.5"},
+        {"14.5 100", "14.5 100 1 402.1 29.52 10212 749.9"},
+        {"14.7 101.4", "14.7 101.4 1.014 407.6 29.93 10357 760.5"},
+        {"sea level", "14.7 101.4 1.014 407.6 29.93 10357 760.5"},
+        {"14 96.5 0.965 387.9 28.48 9853 723.6", "14 96.5 0.965 387.9 28.48 9853 723.6"},
+    };
+    for (const Case& c : cases) {
+        scratch_folder folder;
+        if (c.stored != nullptr) folder.write("Orva.ini", std::string("[ID]\r\nAtmosphere=") + c.stored + "\r\n");
+        Units units;
+        units.LoadAtmosphere(folder.file("Orva.ini"));
+        EXPECT_NE(folder.read("Orva.ini").find(std::string("Atmosphere=") + c.rewritten), std::string::npos)
+            << (c.stored ? c.stored : "no key") << ": " << folder.read("Orva.ini");
+        EXPECT_EQ(units.Atmosphere().ToText(), c.rewritten);
+    }
+}
+
+TEST(AtmosphericPressure, SaveWritesTheUserUnitsValue)
+{
+    scratch_folder folder;
+    Units units;
+    units.SetAtmosphericPressure(100, 1);
+    units.SetUserUnit(PRESSURE, 7); // "Pa" has no stored entry
+    units.SaveAtmosphere(folder.file("Orva.ini"));
+    EXPECT_NE(folder.read("Orva.ini").find("Atmosphere=14.5 100 1 402.1 29.52 "), std::string::npos)
+        << folder.read("Orva.ini");
+
+    CAtmPressure a;
+    CAtmPressure b;
+    b.Set(101.4001, 1);
+    EXPECT_TRUE(a == b);
+    b.Set(100, 1);
+    EXPECT_TRUE(a != b);
+}
+
+TEST(AtmosphericPressure, FollowsElevation)
+{
+    struct Case {
+        UnitValue<LENGTH> elevation;
+        double psi;
+        double tolerance;
+    };
+    const Case cases[] = {
+        {UnitValue<LENGTH>(5, 0), 14.697, 0},
+        {UnitValue<LENGTH>(5, 5280), 12.1, 0.05},
+        {UnitValue<LENGTH>(0, 1000), 14.697 * std::pow(1 - 3280.839895013123 / 145422.156, 5.255879746), 1e-12},
+        {UnitValue<LENGTH>(5, 15000), 14.697 * std::pow(1 - 15000 / 145422.156, 5.255879746), 1e-12},
+    };
+    for (const Case& c : cases) {
+        const UnitValue<PRESSURE> p = AtmosphericPressureFromElevation(c.elevation);
+        EXPECT_EQ(p.unit(), 0);
+        EXPECT_NEAR(p.value(), c.psi, c.tolerance) << c.elevation.value();
+    }
+    for (const double feet : {16000.0, -10001.0})
+        EXPECT_TRUE(std::isnan(AtmosphericPressureFromElevation(UnitValue<LENGTH>(5, feet)).value())) << feet;
+}

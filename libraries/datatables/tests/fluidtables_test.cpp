@@ -1,0 +1,310 @@
+#include "tdr/datatables/fluid.h"
+
+#include "test_support.h"
+
+#include "tdr/utility/folders.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+const std::string fluids = test_data("fluids");
+
+// A table in the layout Gridsmith writes, reduced to what the reader looks at.
+struct TableText {
+    std::string v = "V\t1.0 \tProgCtrl\t7\t1";
+    std::string d = "Data\t18.015\t647.13\t22055\t273.16\t633.15\t1\t1\t1";
+    std::string p[7] = {"P1\t3\t16.373\t-2818.6\t-1.6908\t-5.7546\t4.0073",
+                        "P2\t0\t0\t0\t0\t0\t0",
+                        "P3\t1\t765.33\t1.8142\t-0.0035\t0\t0",
+                        "P4\t3\t-10.2158\t1792.5\t1.773\t-1.2631\t0",
+                        "P5\t0\t0\t0\t0\t0\t0",
+                        "P6\t0\t0\t0\t0\t0\t0",
+                        "P7\t0\t0\t0\t0\t0\t0"};
+    std::string end = "\r\n*\r\n";
+
+    std::string text() const
+    {
+        std::string t = "S\tnotes\r\n" + v + "\r\n* comment\r\n" + d + "\r\n";
+        for (int i = 0; i < 7; ++i) t += "*\r\n" + p[i] + (i < 6 ? "\r\n" : "");
+        return t + end;
+    }
+};
+
+int read_table(const TableText& table, double highest = 0, double lowest = 0, CFluidData* out = nullptr)
+{
+    scratch_folder folder;
+    folder.write("T.FTBL", table.text());
+    CFluidData data;
+    const int usable = data.ReadTable(folder.str(), "T", highest, lowest);
+    if (out != nullptr) *out = data;
+    return usable;
+}
+
+FluidFormula formula(int index, int code, double a, double b = 0, double c = 0, double d = 0, double e = 0)
+{
+    FluidFormula f;
+    f.index = index;
+    f.code = static_cast<std::int16_t>(code);
+    f.A = a;
+    f.B = b;
+    f.C = c;
+    f.D = d;
+    f.E = e;
+    return f;
+}
+
+} // namespace
+
+TEST(FluidTables, ReadsTheFixtureTables)
+{
+    struct Case {
+        const char* name;
+        int usable;
+        bool liquid, vapor;
+    };
+    const Case cases[] = {{"Water", 1, true, false}, {"Nitrogen", 1, false, true}, {"Broken", 0, false, false},
+                          {"Missing", 0, false, false}};
+    for (const Case& c : cases) {
+        CFluid fluid;
+        EXPECT_EQ(fluid.ReadTable(fluids, c.name, 0, 0), c.usable) << c.name;
+        if (c.usable == 0) continue;
+        EXPECT_EQ(fluid.HasFormulaFor(1), c.liquid) << c.name;
+        EXPECT_EQ(fluid.HasFormulaFor(2), c.vapor) << c.name;
+    }
+    CFluidData water;
+    ASSERT_EQ(water.ReadTable(fluids, "Water", 0, 0), 1);
+    EXPECT_EQ(water.molecularWeight, 18.015);
+    EXPECT_EQ(water.liquidMinTemperature.unit(), 3);
+    EXPECT_EQ(water.liquidMaxTemperature.value(), 633.15);
+    EXPECT_EQ(water.maxPressure.unit(), 1);
+    EXPECT_EQ(water.maxPressure.value(), 1);
+    EXPECT_TRUE(water.formulas[0] == formula(0, 3, 16.373, -2818.6, -1.6908, -5.7546, 4.0073));
+}
+
+TEST(FluidTables, ChecksTheLevelsOfTheVersionLine)
+{
+    struct Case {
+        const char* program;
+        const char* format;
+        double highest, lowest;
+        int usable;
+    };
+    const Case cases[] = {
+        {"7", "1", 0, 0, 1},     {"7", "1", 10.7, 1.0, 1}, {"11", "1", 10.7, 1.0, 0},
+        {"11", "1", 0, 0, 1},    {"7", "0.5", 0, 1.0, 0},  {"7", "0.5", 10.7, 0, 1},
+    };
+    for (const Case& c : cases) {
+        TableText table;
+        table.v = std::string("V\t1.0 \tProgCtrl\t") + c.program + "\t" + c.format;
+        CFluidData data;
+        EXPECT_EQ(read_table(table, c.highest, c.lowest, &data), c.usable) << c.program << "/" << c.format;
+        // The D line is read whatever the levels say.
+        EXPECT_EQ(data.criticalPressure.value(), 22055);
+    }
+}
+
+TEST(FluidTables, RefusesIncompleteOrMisplacedLines)
+{
+    struct Case {
+        const char* what;
+        TableText table;
+    };
+    std::vector<Case> cases;
+    {
+        TableText t;
+        t.d = "Data\t28.013\t126.2\t3400\t0\t0\t80\t1000\t10000";
+        cases.push_back({"a 0 in the D line", t});
+    }
+    {
+        TableText t;
+        t.p[1] = "P3\t1\t765.33\t1.8142\t-0.0035\t0\t0";
+        cases.push_back({"P3 in the place of P2", t});
+    }
+    {
+        TableText t;
+        t.v = "X";
+        cases.push_back({"no V line", t});
+    }
+    {
+        TableText t;
+        t.p[0] = "P1\t0\t0\t0\t0\t0\t0";
+        cases.push_back({"no vapour pressure", t});
+    }
+    {
+        TableText t;
+        t.p[3] = "P4\t0";
+        cases.push_back({"liquid group incomplete", t});
+    }
+    for (const Case& c : cases) EXPECT_EQ(read_table(c.table), 0) << c.what;
+}
+
+TEST(FluidTables, MalformedNumbersMakeATableUnusable)
+{
+    struct Case {
+        int line; // -2 V, -1 D, 0..6 P
+        const char* text;
+    };
+    const Case cases[] = {
+        {-2, "V\t1.0\tProgCtrl\tseven\t1"}, {-2, "V\t1.0\tProgCtrl\t7"},
+        {-1, "Data\t18.015\t647.13\t1e"},    {-1, "Data\t18.015\t647.13\t22055\t273.16\t633.15\t1\t1\tx"},
+        {0, "P\t3\t16.373"},                 {0, "Px\t3\t16.373"},
+        {2, "P3\tabc\t765.33"},              {2, "P3\t1\t765,33"},
+        {2, "P3\t1\t765.33 \t1.8"},          {3, "P4\t99999\t1"},
+        {3, "P4\t1\tnan"},
+    };
+    for (const Case& c : cases) {
+        TableText table;
+        if (c.line == -2)
+            table.v = c.text;
+        else if (c.line == -1)
+            table.d = c.text;
+        else
+            table.p[c.line] = c.text;
+        log_capture log;
+        EXPECT_EQ(read_table(table), 0) << c.text;
+        EXPECT_TRUE(log.contains("is not a number")) << c.text;
+    }
+}
+
+TEST(FluidTables, ReadsLinesTheWayGridsmithWritesThem)
+{
+    CFluidData data;
+    TableText shifted;
+    // Two TABs count as one separator: the numbers move up a place.
+    shifted.p[2] = "P3\t\t1\t765.33\t\t1.8142\t-0.0035";
+    shifted.p[3] = "P+4\t3\t-10.2158\t1792.5\t1.773\t-1.2631\t0";
+    ASSERT_EQ(read_table(shifted, 0, 0, &data), 1);
+    EXPECT_TRUE(data.formulas[2] == formula(2, 1, 765.33, 1.8142, -0.0035));
+    EXPECT_TRUE(data.formulas[3] == formula(3, 3, -10.2158, 1792.5, 1.773, -1.2631));
+
+    // Coefficients missing at the end are 0, a code is truncated, and the last line counts
+    // even without its line end.
+    TableText vapour;
+    vapour.d = "Data\t28.013\t126.2\t3400\t63.15\t120\t80\t1000\t10000";
+    vapour.p[2] = "P3\t0";
+    vapour.p[3] = "P4\t0";
+    vapour.p[4] = "P5\t1.9\t0.04";
+    vapour.p[5] = "P6\t3\t42.6\t47.5\t-9.88";
+    vapour.p[6] = "P7\t3\t7.44\t-0.324\t6.4\t-2.79";
+    vapour.end = "";
+    ASSERT_EQ(read_table(vapour, 0, 0, &data), 1);
+    EXPECT_EQ(data.formulas[4].code, 1);
+    EXPECT_TRUE(data.formulas[6] == formula(6, 3, 7.44, -0.324, 6.4, -2.79, 0));
+    EXPECT_EQ(data.formulas[2].code, 0);
+}
+
+TEST(FluidTables, EvaluatesThePropertyFormulas)
+{
+    struct Case {
+        FluidFormula f;
+        double T, P, MW, Tc;
+        double expected, tolerance;
+    };
+    const double yawsX = 16.373 - 2818.6 / 373.15 - 1.6908 * std::log10(373.15) - 5.7546e-3 * 373.15 +
+                         4.0073e-6 * 373.15 * 373.15;
+    const Case cases[] = {
+        {formula(0, 3, 16.373, -2818.6, -1.6908, -5.7546, 4.0073), 373.15, 0, 18.015, 647.13, 101.487, 0.001},
+        {formula(0, 3, 16.373, -2818.6, -1.6908, -5.7546, 4.0073), 373.15, 0, 18.015, 647.13,
+         0.1333 * std::pow(10.0, yawsX), 1e-9},
+        {formula(1, 3, 16.373, -2818.6, -1.6908, -5.7546, 4.0073), 373.15, 0, 18.015, 647.13, 101.487, 0.001},
+        {formula(0, 3, 400), 300, 0, 0, 0, 0, 0},
+        {formula(1, 3, 400), 300, 0, 0, 0, 0, 0},
+        {formula(0, 1, 1, 2, 3, 4, 5), 2, 0, 0, 0, 1 + 4 + 12 + 32 + 80, 0},
+        {formula(0, 2, 20, -5000, 0, 0, 0), 400, 0, 0, 0, std::exp(20 - 12.5) / 1000, 1e-12},
+        {formula(2, 2, 5.459, 0.30542, 647.13, 0.081), 300, 0, 18.015, 647.13,
+         18.015 * 5.459 / std::pow(0.30542, 1 + std::pow(1 - 300 / 647.13, 0.081)), 1e-9},
+        {formula(2, 3, 0.3471, 0.274), 300, 0, 0, 647.13,
+         1000 * 0.3471 * std::pow(0.274, -std::pow(1 - 300 / 647.13, 0.2857142857142857)), 1e-9},
+        {formula(4, 1, 0), 300, 101.325, 28.97, 0, 101.325 * 28.97 / (8.3144 * 300), 1e-12},
+        {formula(5, 3, 42.6, 47.5, -9.88), 300, 0, 0, 0, (42.6 + 0.475 * 300 - 9.88e-6 * 300 * 300) / 10000, 1e-15},
+        {formula(6, 1, 29.1), 300, 0, 0, 0, 29.1 / (29.1 - 8.3144), 1e-12},
+        {formula(3, 7, 1), 300, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(c.f.Evaluate(c.T, c.P, c.MW, c.Tc, 0), c.expected, c.tolerance)
+            << "P" << c.f.index + 1 << " code " << c.f.code;
+    EXPECT_NEAR(yawsX, 2.88158, 1e-5);
+}
+
+TEST(FluidTables, CubicEquationsOfStateGiveARealGas)
+{
+    // Nitrogen at 300 K and one atmosphere is nearly ideal; Peng-Robinson sees it a little denser.
+    for (int code = 2; code <= 4; ++code) {
+        FluidFormula f;
+        ASSERT_EQ(f.Parse(4, "P5\t" + std::to_string(code) + "\t0.04", 126.2, 3400), 0);
+        const double z = f.CompressibilityZ(300, 101.325, 126.2);
+        EXPECT_GT(z, 0.99) << code;
+        EXPECT_LT(z, 1.0) << code;
+        EXPECT_NEAR(f.Evaluate(300, 101.325, 28.013, 126.2, 3400), 101.325 * 28.013 / (z * 8.3144 * 300), 1e-12);
+    }
+    FluidFormula pr;
+    pr.Parse(4, "P5\t2\t0.04", 126.2, 3400);
+    EXPECT_DOUBLE_EQ(pr.B, 0.6468603199999999 * 126.2 / 3400);
+    EXPECT_DOUBLE_EQ(pr.D, 0.37464 + 1.54226 * 0.04 - 0.26992 * 0.04 * 0.04);
+}
+
+TEST(FluidTables, ReportsFormulasThatCannotBeEvaluated)
+{
+    struct Case {
+        FluidFormula f;
+        const char* message;
+    };
+    const Case cases[] = {
+        {formula(4, 5, 0), "Invalid FormulaCode for Z Calculation: 5"},
+        {formula(4, 0, 0), "Invalid FormulaCode for Z Calculation: 0"},
+        {formula(6, 4, 1), "Invalid FormulaCode for Specific Heat: 4"},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.f.Evaluate(300, 100, 28, 126, 3400);
+            ADD_FAILURE() << c.message;
+        } catch (const std::logic_error& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+    log_capture log;
+    EXPECT_EQ(formula(2, 1, 0).CompressibilityZ(300, 100, 126), 1.0);
+    EXPECT_TRUE(log.contains("FormulaType for Z calcuation != VD (vapor density)."));
+
+    // At 0 K the iteration has nothing to work with; it stops instead of returning NaN.
+    FluidFormula pr;
+    pr.Parse(4, "P5\t2\t0.04", 126.2, 3400);
+    EXPECT_TRUE(std::isfinite(pr.CompressibilityZ(0, 101.325, 126.2)));
+}
+
+TEST(FluidTables, ListsTheUsableTablesOnce)
+{
+    scratch_folder empty;
+    CFluid fluid;
+    ListInstalledFluidTables(fluid, empty.str(), 0, 0, 0);
+    EXPECT_EQ(GetInstalledFluidTableList(), "");
+
+    scratch_folder folder;
+    const std::string water = "V\t1\tProgCtrl\t7\t1\r\nData\t18\t647\t22055\t273\t633\t1\t1\t1\r\n"
+                              "P1\t1\t1\r\nP2\t0\r\nP3\t1\t1000\r\nP4\t1\t1\r\nP5\t0\r\nP6\t0\r\nP7\t0\r\n";
+    const std::string gas = "V\t1\tProgCtrl\t7\t1\r\nData\t28\t126\t3400\t63\t120\t80\t1000\t10000\r\n"
+                            "P1\t1\t1\r\nP2\t0\r\nP3\t0\r\nP4\t0\r\nP5\t1\r\nP6\t1\t1\r\nP7\t1\t29\r\n";
+    folder.write("Water.FTBL", water);
+    folder.write("Gas.FTBL", gas);
+    folder.write("Broken.FTBL", "V\t1\tProgCtrl\tx\t1\r\n");
+    folder.write(std::string(31, 'L') + ".FTBL", water);
+    folder.write("Water.txt", water);
+    // The start-up worker reads the tables folder from the ini file: a scratch one here.
+    scratch_folder profile;
+    profile.write("Orva.ini", "[ID]\r\nTables=" + folder.str() + "\r\n");
+    OverrideIniFilePath(profile.file("Orva.ini").c_str());
+    StartFluidTablePreload(1);
+    WaitForFluidTablePreload();
+    OverrideIniFilePath(nullptr);
+    EXPECT_EQ(GetInstalledFluidTableList(), "Water\t");
+
+    // Built once: later calls, whatever they ask, keep it.
+    ListInstalledFluidTables(fluid, folder.str(), 0, 0, 0);
+    EXPECT_EQ(GetInstalledFluidTableList(), "Water\t");
+    ListInstalledFluidTables(fluid, fluids, 2, 0, 0);
+    EXPECT_EQ(GetInstalledFluidTableList(), "Water\t");
+}

@@ -1,0 +1,318 @@
+#include "tdr/datatables/fluid.h"
+#include "tdr/datatables/units.h"
+
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+// A user liquid of the given density in lb/ft3 (or kg/m3) and specific gravity.
+CFluid user_liquid(double density, int densityUnit, double sg)
+{
+    CFluid fluid;
+    fluid.SetUserFluidValues("Test", User_Liquid, UnitValue<TEMPERATURE>(0, 60), UnitValue<PRESSURE>(0, 0),
+                             UnitValue<DENSITY>(densityUnit, density), UnitValue<VISCOSITY>(0, 1),
+                             UnitValue<PRESSURE>(0, 0), sg);
+    return fluid;
+}
+
+std::string label_of(int type, int id)
+{
+    const char* label = Units::GetUnitLabel(type, id);
+    return label != nullptr ? label : "<none>";
+}
+
+} // namespace
+
+TEST(UnitTables, TablesHaveTheirRowCounts)
+{
+    const int counts[UNIT_TYPE_COUNT] = {4, 17, 42, 5, 4, 3, 4, 9, 17, 5, 2, 17, 5};
+    for (int type = 0; type < UNIT_TYPE_COUNT; ++type) EXPECT_EQ(Units::GetUnitTable(type).size(), counts[type]) << type;
+    EXPECT_TRUE(Units::GetUnitTable(13).empty());
+}
+
+TEST(UnitTables, EveryRowIsFoundAgainByItsLabel)
+{
+    for (int type = 0; type < UNIT_TYPE_COUNT; ++type)
+        for (const UnitElement& row : Units::GetUnitTable(type)) {
+            EXPECT_EQ(Units::FindUnitByLabel(row.label, type), row.id) << type << " " << row.label;
+            EXPECT_EQ(label_of(type, row.id), row.label) << type << " " << row.id;
+        }
+}
+
+TEST(UnitTables, FindsLabelsIgnoringCaseWithinItsOwnTable)
+{
+    struct Case {
+        const char* label;
+        int type;
+        int id;
+    };
+    const Case cases[] = {
+        {"PSI", PRESSURE, 0},          {"psi", HEAD, 0},          {"K", TEMPERATURE, -1},
+        {" K", TEMPERATURE, 3},        {"\xB0" "c", TEMPERATURE, 2}, {"ft", PRESSURE, 8},
+        {"ft H2O", PRESSURE, 12},      {"lb/ft", AREA, -1},       {"in", PRESSURE, 10},
+        {"in", LENGTH, 4},             {"M\xB3/HR", FLOW, 9},     {"us gpm", FLOW, 0},
+        {"Kg/M", THRUST_FACTOR, 1},    {"kip", FORCE, 5},         {"psi ", PRESSURE, -1},
+        {"", PRESSURE, -1},            {"psi", 13, -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Units::FindUnitByLabel(c.label, c.type), c.id) << c.label << " in " << c.type;
+}
+
+TEST(UnitTables, KeepsTheTwoPsiConventionsOfThePressureTable)
+{
+    // kPa, Pa and bar count 6.896551724 kPa per psi; MPa and mbar 6.894757. Both stay.
+    struct Case {
+        int type, id;
+        double factor;
+    };
+    const Case cases[] = {
+        {PRESSURE, 1, 6.896551724137931},   {PRESSURE, 7, 6896.551724137931},   {PRESSURE, 2, 0.06896551724137931},
+        {PRESSURE, 14, 0.006894757000000005}, {PRESSURE, 16, 68.94757000000006}, {PRESSURE, 15, 0.06804596101653101},
+        {PRESSURE, 11, 43891.200000000004}, {POWER, 1, 0.74569987},            {DENSITY, 2, 998.206092328628},
+        {DENSITY, 0, 16.0184633739601},     {FLOW, 9, 4.4028675},              {FLOW, 25, 1.200949856977},
+        {FORCE, 2, 0.224809},               {THRUST_FACTOR, 1, 0.6721},        {AREA, 2, 0.00064516},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Units::GetUnitElement(c.type, c.id).factor, c.factor) << c.type << "/" << c.id;
+}
+
+TEST(UnitTables, UnknownIdsGiveNoLabelOrTheFirstRow)
+{
+    log_capture log;
+    EXPECT_EQ(Units::GetUnitLabel(FORCE, 4), nullptr);
+    EXPECT_EQ(Units::GetUnitLabel(FLOW, 42), nullptr);
+    EXPECT_EQ(count_logged(log, "Requested unit exceeds maximum count of units available."), 2u);
+    EXPECT_EQ(Units::GetUnitLabel(PRESSURE, USER_UNIT), nullptr);
+    EXPECT_TRUE(log.contains("Static function, no user units available - call GetUserUnit instead."));
+    EXPECT_EQ(Units::GetUnitLabel(PRESSURE, NO_UNIT), nullptr);
+    EXPECT_TRUE(log.contains("Invalid unit type received: -1."));
+    EXPECT_EQ(Units::GetUnitLabel(13, 0), nullptr);
+    EXPECT_EQ(count_logged(log, "No unit type found."), 2u);
+    EXPECT_EQ(label_of(FORCE, 5), "kip");
+
+    const UnitElement row = Units::GetUnitElement(VISCOSITY, 7);
+    EXPECT_EQ(row.id, 2);
+    EXPECT_STREQ(row.label, "Pa*s");
+    EXPECT_TRUE(log.contains("Unit element was not found for unit type = 4 unit enum = 7."));
+}
+
+TEST(UnitTables, CustomFlowUnitConvertsWithItsFactor)
+{
+    Units units;
+    ASSERT_TRUE(units.AddCustomUnit(FLOW, 2.5, "bucket/min", false));
+    const char* first = Units::GetUnitLabel(FLOW, 41);
+    EXPECT_STREQ(first, "bucket/min");
+    EXPECT_EQ(Units::FindUnitByLabel("BUCKET/MIN", FLOW), 41);
+    EXPECT_DOUBLE_EQ(units.Convert(FLOW, 4, 41, 0), 10.0);
+    EXPECT_DOUBLE_EQ(units.Convert(FLOW, 10, 0, 41), 4.0);
+
+    // A label handed out earlier survives the next definition.
+    ASSERT_TRUE(units.AddCustomUnit(FLOW, 3.0, "barrow/min", false));
+    EXPECT_STREQ(first, "bucket/min");
+    EXPECT_STREQ(Units::GetUnitLabel(FLOW, 41), "barrow/min");
+
+    // A factor in kg/hr converts through the fluid's density.
+    ASSERT_TRUE(units.AddCustomUnit(FLOW, 2.0, "sack/hr", true));
+    const CFluid water = user_liquid(1000, 1, 0);
+    EXPECT_NEAR(units.Convert(FLOW, 1, 41, 13, &water), 2.0, 1e-12);
+    EXPECT_DOUBLE_EQ(units.Convert(FLOW, 1, 41, 0, &water), 2.0 * 4.4028675 / 1000);
+
+    log_capture log;
+    EXPECT_FALSE(units.AddCustomUnit(FLOW, 0.0, "gone", false));
+    EXPECT_TRUE(log.contains("No conversion factor for custom unit."));
+    EXPECT_STREQ(Units::GetUnitLabel(FLOW, 41), "sack/hr");
+    EXPECT_TRUE(units.AddCustomUnit(FLOW, 1.5, "", false));
+    EXPECT_TRUE(log.contains("No label passed in for custom unit."));
+    EXPECT_STREQ(Units::GetUnitLabel(FLOW, 41), "");
+    EXPECT_EQ(Units::GetUnitElement(FLOW, 41).factor, 1.5);
+}
+
+TEST(UnitTables, CustomUnitsAreRefusedWhereTheyCannotBe)
+{
+    Units units;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        int type;
+        double factor;
+    };
+    const Case refused[] = {{PRESSURE, 2.0}, {TEMPERATURE, 2.0}, {FORCE, 2.0}, {13, 2.0},
+                            {LENGTH, 0.0},   {LENGTH, -1.0},     {LENGTH, inf}, {LENGTH, nan}};
+    for (const Case& c : refused) {
+        EXPECT_FALSE(units.AddCustomUnit(c.type, c.factor, "x", false)) << c.type << " " << c.factor;
+    }
+    EXPECT_EQ(label_of(PRESSURE, 0), "psi");
+    EXPECT_EQ(Units::GetUnitElement(PRESSURE, 0).factor, 1.0);
+    EXPECT_EQ(label_of(LENGTH, 8), "OTHER");
+
+    // An undefined custom row converts to nothing rather than to infinity.
+    EXPECT_EQ(units.Convert(LENGTH, 2, 0, 8), 0.0);
+    ASSERT_TRUE(units.AddCustomUnit(LENGTH, 0.5, "span", false));
+    EXPECT_DOUBLE_EQ(units.Convert(LENGTH, 2, 8, 0), 1.0);
+}
+
+TEST(Units, ConvertsBetweenUnitsOfAType)
+{
+    const CFluid water62 = user_liquid(62.4, 0, 1.0);
+    const CFluid cst = user_liquid(999.93656, 1, 0);
+    struct Case {
+        int type, from, to;
+        double x;
+        const CFluid* fluid;
+        double expected;
+    };
+    const Case cases[] = {
+        {PRESSURE, 0, 1, 14.7, nullptr, 101.37931034482757},
+        {PRESSURE, 1, 0, 101.37931034482757, nullptr, 14.7},
+        {HEAD, 8, 9, 10, nullptr, 3.048},
+        {HEAD, 8, 0, 1, &water62, 0.43333333333333335},
+        {NPSH, 0, 8, 0.43333333333333335, &water62, 1.0},
+        {PRESSURE, 12, 0, 2.310633333333333, nullptr, 1.0},
+        {TEMPERATURE, 0, 2, 212, nullptr, 100},
+        {TEMPERATURE, 3, 2, 0, nullptr, -273.15},
+        {TEMPERATURE, 2, 1, 0, nullptr, 491.67},
+        {TEMPERATURE, 1, 3, 491.67, nullptr, 273.15},
+        {FLOW, 0, 9, 100, nullptr, 22.712470906744297},
+        {FLOW, 19, 13, 0, nullptr, 0},
+        {FLOW, 19, 0, 1, &water62, 0.009158841794871796},
+        {FLOW, 13, 9, 1000, &water62, 1000 * 4.4028675 / (62.4 * 16.0184633739601) / 4.4028675},
+        {VISCOSITY, 1, 0, 1, &cst, 1},
+        {VISCOSITY, 0, 2, 1000, nullptr, 1},
+        {POWER, 1, 0, 1, nullptr, 0.74569987},
+        {LENGTH, 5, 4, 1, nullptr, 12},
+        {FORCE, 3, 3, 7, nullptr, 7},
+        {FORCE, USER_UNIT, USER_UNIT, 7, nullptr, 7},
+        {PRESSURE, USER_UNIT, 1, 14.7, nullptr, 101.37931034482757},
+    };
+    const Units units;
+    for (const Case& c : cases)
+        EXPECT_NEAR(units.Convert(c.type, c.x, c.from, c.to, c.fluid), c.expected, std::fabs(c.expected) * 2e-15 + 1e-15)
+            << c.type << ": " << c.from << "->" << c.to;
+}
+
+TEST(Units, ConversionsWithoutTheirFluidGiveZero)
+{
+    const CFluid weightless = user_liquid(0, 1, 0);
+    struct Case {
+        int type, from, to;
+        const CFluid* fluid;
+        const char* message;
+    };
+    const Case cases[] = {
+        {HEAD, 8, 0, nullptr, "Must have a fluid for converting x_FLUID pressure( head )"},
+        {PRESSURE, 0, 10, &weightless, "Must have a fluid for converting x_FLUID pressure( head )"},
+        {FLOW, 13, 0, nullptr, "Must have density to convert mass flow rate."},
+        {FLOW, 0, 13, &weightless, "Must have density to convert mass flow rate."},
+        {FLOW, 19, 0, nullptr, "Must have fluid to convert standard flow rate."},
+        {FLOW, 0, 19, nullptr, "Must have fluid to convert standard flow rate."},
+        {FLOW, 19, 13, &weightless, "Must have density to convert mass flow rate."},
+        {FLOW, 0, 19, &weightless, "Must have fluid to convert standard flow rate."},
+        {VISCOSITY, 1, 0, nullptr, "Viscosity conversion to/from cSt must have a fluid."},
+        {VISCOSITY, 0, 1, &weightless, "Viscosity conversion to/from cSt must have density."},
+    };
+    const Units units;
+    for (const Case& c : cases) {
+        log_capture log;
+        const double result = units.Convert(c.type, 5, c.from, c.to, c.fluid);
+        EXPECT_EQ(result, 0.0) << c.type << ": " << c.from << "->" << c.to;
+        EXPECT_TRUE(log.contains(c.message)) << c.message;
+    }
+}
+
+TEST(Units, RefusesWhatItCannotConvert)
+{
+    const Units units;
+    struct Case {
+        int type, from, to;
+        const char* message;
+    };
+    const Case cases[] = {
+        {FORCE, 0, 2, "Invalid unit type."},
+        {13, 0, 2, "Invalid unit type."},
+        {TEMPERATURE, 2, 4, "Invalid toUnit for fromUnit degC: 4"},
+        {TEMPERATURE, 3, -1, "Invalid toUnit for fromUnit degK: -1"},
+        {TEMPERATURE, 5, 0, "Invalid fromUnit: 5"},
+        {VISCOSITY, 7, 0, "Viscosity unit not found."},
+    };
+    for (const Case& c : cases) {
+        try {
+            units.Convert(c.type, 1, c.from, c.to);
+            ADD_FAILURE() << "no exception for " << c.message;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+    log_capture log;
+    EXPECT_EQ(units.Convert(FLOW, 1, 0, 42), 0.0);
+    EXPECT_TRUE(log.contains("Flow unit not found."));
+}
+
+TEST(Units, UnitSystemsSetTheirDefaults)
+{
+    const int us[UNIT_TYPE_COUNT] = {0, 0, 0, 0, 0, 1, 1, 4, 8, 2, 0, 8, 0};
+    const int metric[UNIT_TYPE_COUNT] = {2, 2, 9, 1, 0, 0, 0, 3, 9, 4, 1, 9, 2};
+    Units units;
+    EXPECT_TRUE(units.IsUS());
+    for (int type = 0; type < UNIT_TYPE_COUNT; ++type) EXPECT_EQ(units.GetUserUnit(type), us[type]) << type;
+    units.SetUnitSystem(METRIC_UNITS, true);
+    EXPECT_FALSE(units.IsUS());
+    for (int type = 0; type < UNIT_TYPE_COUNT; ++type) EXPECT_EQ(units.GetUserUnit(type), metric[type]) << type;
+    EXPECT_EQ(units.current_unit<PRESSURE>(), 2);
+    EXPECT_STREQ(units.GetUserUnitLabel(FLOW), "m\xB3/hr");
+
+    units.SetUnitSystem(US_UNITS, false);
+    EXPECT_TRUE(units.IsUS());
+    EXPECT_EQ(units.GetUserUnit(PRESSURE), 2);
+    EXPECT_DOUBLE_EQ(units.ConvertToUser(PRESSURE, 14.7, 0), 14.7 * 0.06896551724137931);
+    EXPECT_EQ(Units::Default().GetUserUnit(PRESSURE), 0);
+}
+
+TEST(Units, SetUserUnitAcceptsOnlyUnitsOfTheType)
+{
+    Units units;
+    log_capture log;
+    EXPECT_EQ(units.SetUserUnit(FLOW, 9), 0);
+    EXPECT_EQ(units.SetUserUnit(FLOW, 42), NO_UNIT);
+    EXPECT_EQ(units.SetUserUnit(FORCE, 4), NO_UNIT);
+    EXPECT_EQ(units.SetUserUnit(PRESSURE, USER_UNIT), NO_UNIT);
+    EXPECT_EQ(units.SetUserUnit(13, 0), NO_UNIT);
+    EXPECT_TRUE(log.contains("Unit type not found: 13"));
+    EXPECT_EQ(units.GetUserUnit(FLOW), 9);
+    EXPECT_EQ(units.GetUserUnit(FORCE), 0);
+    EXPECT_EQ(units.GetUserUnit(-1), NO_UNIT);
+    EXPECT_EQ(units.ConvertToUser(13, 4.5, 0), 4.5);
+}
+
+TEST(Units, ConvertsByLabels)
+{
+    const Units units;
+    EXPECT_DOUBLE_EQ(units.ConvertByLabels(PRESSURE, 14.7, "psi", "KPA"), 101.37931034482757);
+    log_capture log;
+    EXPECT_EQ(units.ConvertByLabels(PRESSURE, 14.7, "psi", "furlong"), 14.7);
+    EXPECT_TRUE(log.contains("Unit string not recognized: From = psi, To = furlong"));
+}
+
+TEST(Units, CopiesShareTheAtmosphere)
+{
+    Units original;
+    Units copy(original);
+    copy.SetAtmosphericPressure(100, 1);
+    EXPECT_EQ(original.GetAtmosphericPressure(0, true), 14.5);
+
+    Units assigned(METRIC_UNITS);
+    assigned = original;
+    EXPECT_TRUE(assigned.IsUS());
+    assigned.SetAtmosphericPressure(14.7, 0);
+    EXPECT_EQ(copy.GetAtmosphericPressure(1, true), 101.4);
+}
+
+TEST(Units, PresLengthMapsFluidColumnsToLengths)
+{
+    const int expected[][2] = {{8, 5}, {9, 0}, {10, 4}, {11, 3}, {3, 5}};
+    for (const auto& c : expected) EXPECT_EQ(presLength(c[0]), c[1]) << c[0];
+}
