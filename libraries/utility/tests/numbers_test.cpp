@@ -1,24 +1,12 @@
 #include "tdr/utility/numbers.h"
 
-#include "tdr/utility/language_source.h"
+#include "fake_language.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-namespace {
-
-// A language whose decimal separator is a comma, registered for one test.
-class comma_language : public tdr::utility::language_source {
-public:
-    comma_language() { tdr::utility::set_language_source(this); }
-    ~comma_language() override { tdr::utility::set_language_source(nullptr); }
-    int load_text(int, char*, int) override { return 0; }
-    char decimal_separator() override { return ','; }
-};
-
-} // namespace
 
 TEST(FormatNumber, DecimalsByMagnitudeWithoutTrailingZeros)
 {
@@ -181,7 +169,7 @@ TEST(ClassifyNumberText, Kinds)
 
 TEST(ClassifyNumberText, UsesTheLanguagesDecimalSeparator)
 {
-    comma_language comma;
+    fake_language comma({}, ',');
     EXPECT_EQ(ClassifyNumberText("1,5"), 2);
     EXPECT_EQ(ClassifyNumberText("1.5"), 0);
 }

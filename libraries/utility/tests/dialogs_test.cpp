@@ -1,0 +1,191 @@
+#include "tdr/utility/dialogs.h"
+#include "tdr/utility/numbers.h"
+
+#include "fake_language.h"
+#include "message_box_watcher.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+using tdr::utility::substitute_argument;
+
+namespace {
+
+const std::map<int, std::string> texts = {
+    {101, "Cannot open %s."},
+    {102, "Plain text"},
+    {103, "100%% of %s, %d and %s stay"},
+    {104, "Tables (*.ptbl)|*.ptbl||"},
+    {453, "The window could not be created:"},
+};
+
+// A top-level window with one edit control, standing in for a dialog with a numeric field.
+class edit_window {
+public:
+    static constexpr int id = 1001;
+    edit_window()
+    {
+        parent_ = CreateWindowExA(0, "STATIC", "numbers", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
+        CreateWindowExA(0, "EDIT", "", WS_CHILD | ES_AUTOHSCROLL, 0, 0, 150, 20, parent_,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
+    }
+    ~edit_window() { DestroyWindow(parent_); }
+    HWND dialog() const { return parent_; }
+    void set(const char* text) { SetDlgItemTextA(parent_, id, text); }
+    std::string text() const
+    {
+        char buffer[64] = {};
+        GetDlgItemTextA(parent_, id, buffer, sizeof buffer);
+        return buffer;
+    }
+
+private:
+    HWND parent_ = nullptr;
+};
+
+} // namespace
+
+TEST(LanguageTexts, PlaceholderIsSubstitutedAsText)
+{
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"File %s missing", "File x.pmp missing"},
+        {"100%% done: %s", "100% done: x.pmp"},
+        {"%d %s %s %n", "%d x.pmp %s %n"},
+        {"no placeholder", "no placeholder"},
+        {"trailing %", "trailing %"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(substitute_argument(c.text, "x.pmp"), c.expected) << c.text;
+    // An argument holding format characters is shown as it is.
+    EXPECT_EQ(substitute_argument("Open %s", "%s%n%x"), "Open %s%n%x");
+}
+
+TEST(LanguageTexts, FormattedIntoBoundedBuffers)
+{
+    fake_language language(texts);
+    char out[64];
+    EXPECT_STREQ(FormatLanguageTextLen(101, out, sizeof out, "pumps.pmp"), "Cannot open pumps.pmp.");
+    EXPECT_STREQ(FormatLanguageText(nullptr, 103, out, sizeof out, "x"), "100% of x, %d and %s stay");
+    // The text is cut to leave room for the argument.
+    char small[12];
+    std::memset(small, '#', sizeof small);
+    FormatLanguageTextLen(101, small, 10, "abc");
+    EXPECT_STREQ(small, "Cannot");
+    EXPECT_EQ(small[10], '#');
+    // An argument longer than the buffer: the text alone, cut.
+    FormatLanguageTextLen(101, small, 5, "far too long");
+    EXPECT_STREQ(small, "Cann");
+    // A number without text gives an empty text.
+    EXPECT_STREQ(FormatLanguageTextLen(999, out, sizeof out, "x"), "");
+}
+
+TEST(LanguageTexts, MultiStringSplitsAtBars)
+{
+    fake_language language(texts);
+    char out[64];
+    std::memset(out, '#', sizeof out);
+    LoadMultiString(nullptr, out, 104, sizeof out);
+    EXPECT_EQ(std::string(out, 25), std::string("Tables (*.ptbl)\0*.ptbl\0\0\0", 25));
+    char small[8];
+    LoadMultiString(nullptr, small, 104, sizeof small);
+    EXPECT_STREQ(small, "Tables ");
+}
+
+TEST(MessageBoxes, ComposeLanguageTextAndArgument)
+{
+    fake_language language(texts);
+    message_box_watcher boxes("Utility Message");
+    ShowMessageBox(nullptr, "Utility Message", nullptr, 101, MB_OK, "pumps.pmp");
+    ShowMessageBoxText("Utility Message", nullptr, 102, MB_OK | MB_ICONINFORMATION, "extra");
+    ShowMessageBox(nullptr, "Utility Message", nullptr, 102, MB_OK, "");
+    ShowMessageBox(nullptr, "Utility Message", nullptr, 0, MB_OK, "Only the argument");
+    const std::vector<std::string> expected = {"Cannot open pumps.pmp.", "Plain text extra", "Plain text",
+                                               "Only the argument"};
+    EXPECT_EQ(boxes.texts(), expected);
+}
+
+TEST(MessageBoxes, DialogThatCannotBeCreatedIsReported)
+{
+    fake_language language(texts);
+    message_box_watcher boxes("Error!");
+    const INT_PTR result = RunDialogOrReport(GetModuleHandleA(nullptr), nullptr, nullptr, 9999, 0);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"The window could not be created: Dialog"});
+}
+
+TEST(Screen, ModulesAndDesktopPoints)
+{
+    EXPECT_EQ(GetResourceModule(""), GetModuleHandleA(nullptr));
+    EXPECT_EQ(GetResourceModule(nullptr), GetModuleHandleA(nullptr));
+    EXPECT_EQ(GetResourceModule("kernel32.dll"), GetModuleHandleA("kernel32.dll"));
+    EXPECT_TRUE(IsPointOnDesktop(10, 10));
+    EXPECT_FALSE(IsPointOnDesktop(-100000, -100000));
+}
+
+TEST(FitTextWithEllipsis, ShortensWithDotsToTheWidth)
+{
+    const HDC dc = CreateCompatibleDC(nullptr);
+    ASSERT_NE(dc, nullptr);
+    const std::string text = "Centrifugal pump, end suction, 3550 rpm";
+    SIZE full = {0, 0};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &full);
+    char out[64];
+    EXPECT_STREQ(FitTextWithEllipsis(dc, full.cx + 1, text.c_str(), out, sizeof out), text.c_str());
+
+    FitTextWithEllipsis(dc, full.cx / 2, text.c_str(), out, sizeof out);
+    const std::string fitted = out;
+    SIZE size = {0, 0};
+    GetTextExtentPoint32A(dc, out, static_cast<int>(fitted.size()), &size);
+    EXPECT_LT(size.cx, full.cx / 2);
+    EXPECT_EQ(fitted.back(), '.');
+    EXPECT_EQ(fitted.substr(0, 5), "Centr");
+
+    char tiny[4];
+    FitTextWithEllipsis(dc, 1000, text.c_str(), tiny, sizeof tiny);
+    EXPECT_STREQ(tiny, "Cen");
+    DeleteDC(dc);
+}
+
+TEST(ValidateNumericEdit, RepairsTheFieldWhileTyping)
+{
+    struct Case {
+        const char* typed;
+        bool decimals, zero, negative;
+        const char* field;
+        bool usable;
+    };
+    const Case cases[] = {
+        {"12a", true, true, true, "12", true},     {".5", true, true, true, "0.5", true},
+        {"1e5e", true, true, true, "1e5", true},   {"0", true, false, true, "", false},
+        {"0", true, true, true, "0", true},        {"-3", true, true, false, "", false},
+        {"-3", true, true, true, "-3", true},      {"1.5", false, true, true, "1", true},
+        {"1.2.3", true, true, true, "1.2", true},  {"12 ", true, true, true, "12", true},
+        {"1e-3", true, true, true, "1e-3", true},  {"3-", true, true, true, "3", true},
+        {"", true, true, true, "", false},         {"0.0", true, false, true, "0.0", false},
+    };
+    edit_window window;
+    for (const auto& c : cases) {
+        window.set(c.typed);
+        EXPECT_EQ(ValidateNumericEdit(window.dialog(), edit_window::id, c.decimals, c.zero, c.negative), c.usable)
+            << c.typed;
+        EXPECT_EQ(window.text(), c.field) << c.typed;
+    }
+}
+
+TEST(ValidateNumericEdit, UsesTheLanguagesDecimalSeparator)
+{
+    fake_language comma({}, ',');
+    edit_window window;
+    window.set("1.5");
+    ValidateNumericEdit(window.dialog(), edit_window::id, true, true, true);
+    EXPECT_EQ(window.text(), "1");
+    window.set(",5");
+    ValidateNumericEdit(window.dialog(), edit_window::id, true, true, true);
+    EXPECT_EQ(window.text(), "0,5");
+}
