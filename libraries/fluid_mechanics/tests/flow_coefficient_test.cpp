@@ -6,6 +6,7 @@
 
 #include "tdr/fluid_mechanics/flow_coefficient.h"
 #include "tdr/fluid_mechanics/valve_fitting.h"
+#include "tdr/utility/testing/scratch_folder.h"
 
 using namespace tdr::fluid_mechanics;
 
@@ -62,6 +63,7 @@ TEST(ValveFittingFrictionFactor, FullyTurbulentFactorAndItsLowerLimit)
     EXPECT_LT(just_above, 0.7743457416378442);
     EXPECT_GT(just_above, 0.77);
 
+    tdr::testing::log_capture log;
     for (double D : {4.572e-5, 1e-6, 0.0, std::numeric_limits<double>::quiet_NaN()}) {
         try {
             valve_fitting_friction_factor(D * metres);
@@ -70,4 +72,5 @@ TEST(ValveFittingFrictionFactor, FullyTurbulentFactorAndItsLowerLimit)
             EXPECT_STREQ(e.what(), "Valve fitting friction factor calculation requires that roughness < diameter.");
         }
     }
+    EXPECT_TRUE(log.contains("Valve fitting friction factor calculation requires that roughness < diameter."));
 }
