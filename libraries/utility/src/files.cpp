@@ -1,5 +1,7 @@
 #include "tdr/utility/files.h"
 
+#include "save_file.h"
+
 #include <windows.h>
 #include <shlobj.h>
 
@@ -35,18 +37,6 @@ std::wstring known_folder(const GUID& id)
     if (SUCCEEDED(hr) && path != nullptr) folder = path;
     CoTaskMemFree(path);
     return folder;
-}
-
-bool write_all(HANDLE file, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
-        DWORD written = 0;
-        if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0) return false;
-        done += written;
-    }
-    return true;
 }
 
 } // namespace
@@ -121,6 +111,30 @@ bool WriteWholeFile(const std::wstring& folder, const std::wstring& path, const 
     std::filesystem::create_directories(std::filesystem::path(folder), ec);
     if (ec || !std::filesystem::is_directory(std::filesystem::path(folder), ec)) return false;
 
+    return tdr::utility::save_file_atomically(path, bytes);
+}
+
+namespace tdr {
+namespace utility {
+
+namespace {
+
+bool write_all(HANDLE file, const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0) return false;
+        done += written;
+    }
+    return true;
+}
+
+} // namespace
+
+bool save_file_atomically(const std::wstring& path, const std::string& bytes)
+{
     const std::wstring temporary = path + L".~tmp";
     {
         const file_handle file = open_file(temporary, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS);
@@ -136,3 +150,15 @@ bool WriteWholeFile(const std::wstring& folder, const std::wstring& path, const 
     }
     return true;
 }
+
+std::wstring widen_path(const std::string& path)
+{
+    if (path.empty()) return {};
+    const int n = MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
+    if (n > 0) MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), &wide[0], n);
+    return wide;
+}
+
+} // namespace utility
+} // namespace tdr
