@@ -7,12 +7,45 @@
 #include <boost/function.hpp>
 #include <boost/lambda/lambda.hpp>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <type_traits>
 #include <utility>
 
 namespace tdr {
 namespace units {
+
+namespace detail {
+
+// The factor of a unit, kept in 4-byte words: on 32-bit builds a double needs 8-byte alignment,
+// which boost::function's own buffer lacks, so a functor holding a plain double would be put
+// on the heap and every copy of a unit would allocate for it.
+class unit_factor {
+public:
+    explicit unit_factor(double factor) { std::memcpy(words_, &factor, sizeof factor); }
+
+    double value() const {
+        double factor;
+        std::memcpy(&factor, words_, sizeof factor);
+        return factor;
+    }
+
+private:
+    std::uint32_t words_[2];
+};
+
+struct multiply_by : unit_factor {
+    using unit_factor::unit_factor;
+    double operator()(double x) const { return x * value(); }
+};
+
+struct divide_by : unit_factor {
+    using unit_factor::unit_factor;
+    double operator()(double y) const { return y / value(); }
+};
+
+}  // namespace detail
 
 template <class K>
 class dynamic_unit {
@@ -24,8 +57,8 @@ public:
 
     // One unit is `factor` base units.
     dynamic_unit(double factor, std::string symbol, std::string name)
-        : to_base_function(boost::lambda::_1 * factor),
-          from_base_function(boost::lambda::_1 / factor),
+        : to_base_function(detail::multiply_by(factor)),
+          from_base_function(detail::divide_by(factor)),
           symbol_text(std::move(symbol)),
           name_text(std::move(name)) {}
 
