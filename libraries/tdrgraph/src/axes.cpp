@@ -1,0 +1,868 @@
+#include <tdr/tdrgraph/axes.h>
+
+#include <tdr/tdrgraph/axis.h>
+#include <tdr/tdrgraph/display_settings.h>
+#include <tdr/tdrgraph/drawable.h>
+
+#include "gdiplus_objects.h"
+
+#include <tdr/utility/logging.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+using Gdiplus::GpGraphics;
+using Gdiplus::GpFont;
+using Gdiplus::GpPointF;
+using Gdiplus::GpSolidFill;
+using Gdiplus::GpMatrix;
+using Gdiplus::GpPen;
+using Gdiplus::RectF;
+using Gdiplus::REAL;
+using Gdiplus::Ok;
+using Gdiplus::UnitPixel;
+using Gdiplus::MatrixOrderPrepend;
+using Gdiplus::CombineModeReplace;
+using Gdiplus::FontStyleBold;
+
+struct CAxes::Context {
+    unsigned dash_dpi = 96;
+    unsigned font_dpi = 96;
+    GpGraphics* graphics = nullptr;
+    FontPtr font;
+    float font_size = 0.0f;
+    int font_weight = 0;
+    // Names the current font for the measurement cache; empty when there is none.
+    std::string font_key;
+    // Text measurement is the dearest call of a paint and the same labels are measured
+    // again at every paint, so sizes are kept per font and text.
+    std::unordered_map<std::string, std::pair<float, float>> measured;
+    PenPtr pen;
+    COLORREF pen_colour = 0;
+    float pen_width = 0.0f;
+    int pen_style = 0;
+    int pen_creations = 0;
+    COLORREF text_colour = 0;
+    BrushPtr text_brush;
+    COLORREF text_brush_colour = 0;
+    std::vector<GpPointF> polyline;
+    PixelRect rect;
+    bool last_pane = false;
+    bool first_pane = false;
+    int left = 0, right = 0, bottom = 0, top = 0;
+    Range x{0.0, 1.0};
+    Range y{0.0, 1.0};
+};
+
+CAxes::CAxes(const std::string& x_axis_name, const std::string& y_axis_name, const std::string& x_unit_label,
+             const std::string& y_unit_label, unsigned order_number, unsigned pane_number, double height_percentage,
+             const std::string& alt_y_axis_name)
+    : x_axis_name_(x_axis_name),
+      y_axis_name_(y_axis_name),
+      x_unit_label_(x_unit_label),
+      y_unit_label_(y_unit_label),
+      alt_y_axis_name_(alt_y_axis_name),
+      context_(new Context),
+      order_number_(order_number),
+      pane_number_(pane_number),
+      height_percentage_(height_percentage)
+{
+}
+
+CAxes::~CAxes() = default;
+
+// ---- building and binding
+
+void CAxes::BindAxes(const std::vector<CAxis*>& axes)
+{
+    if (!x_axes_.empty() || !y_axes_.empty() || !drawables_.empty()) return;
+    for (CAxis* axis : axes) {
+        const std::string& name = axis->GetName();
+        if (name == x_axis_name_) {
+            x_axes_.push_back(axis);
+            if (axis->GetUnitLabel() == x_unit_label_) primary_x_ = axis;
+        } else if (name == y_axis_name_) {
+            y_axes_.push_back(axis);
+            if (axis->GetUnitLabel() == y_unit_label_) primary_y_ = axis;
+        } else if (!alt_y_axis_name_.empty() && name == alt_y_axis_name_) {
+            y_axes_.push_back(axis);
+        }
+    }
+}
+
+void CAxes::AttachDrawable(Drawable* drawable)
+{
+    const std::string x_name = drawable->GetAxisName(1);
+    const std::string y_name = drawable->GetAxisName(0);
+    std::vector<CAxis*> xs, ys;
+    for (CAxis* a : x_axes_)
+        if (a->GetName() == x_name) xs.push_back(a);
+    for (CAxis* a : y_axes_)
+        if (a->GetName() == y_name) ys.push_back(a);
+    if (xs.empty() || ys.empty()) return;
+    for (CAxis* a : xs) a->AddDrawable(drawable);
+    for (CAxis* a : ys) a->AddDrawable(drawable);
+    drawables_.push_back(drawable);
+}
+
+bool CAxes::Contains(const Drawable* drawable) const
+{
+    return std::find(drawables_.begin(), drawables_.end(), drawable) != drawables_.end();
+}
+
+bool CAxes::HasEmptyList() const { return x_axes_.empty() || y_axes_.empty() || drawables_.empty(); }
+
+void CAxes::DropUnusedAxes()
+{
+    auto unused = [](CAxis* a) { return a->HasNoDrawables(); };
+    x_axes_.erase(std::remove_if(x_axes_.begin(), x_axes_.end(), unused), x_axes_.end());
+    y_axes_.erase(std::remove_if(y_axes_.begin(), y_axes_.end(), unused), y_axes_.end());
+    if (primary_x_ != nullptr && primary_x_->HasNoDrawables()) primary_x_ = nullptr;
+    if (primary_y_ != nullptr && primary_y_->HasNoDrawables()) primary_y_ = nullptr;
+}
+
+CAxis* CAxes::FindYAxisOf(const Drawable* drawable) const
+{
+    if (drawable == nullptr) return nullptr;
+    const std::string name = drawable->GetAxisName(0);
+    const std::string unit = drawable->GetYUnit();
+    for (CAxis* a : y_axes_)
+        if (a->GetName() == name && a->GetUnitLabel() == unit) return a;
+    return nullptr;
+}
+
+int CAxes::GetSharedCaptionState() const
+{
+    if (y_axes_.size() == 1) return 1;
+    const std::string primary = primary_y_ != nullptr ? primary_y_->GetName() : y_axis_name_;
+    int same = 0;
+    for (const CAxis* a : y_axes_) {
+        if (!a->IsNearSide()) continue;
+        if (a->GetName() != primary) return 0;
+        ++same;
+    }
+    return same >= 2 ? 2 : 1;
+}
+
+void CAxes::SetFirstPane(bool first) { context_->first_pane = first; }
+void CAxes::SetLastPane(bool last) { context_->last_pane = last; }
+bool CAxes::IsFirstPane() const { return context_->first_pane; }
+bool CAxes::IsLastPane() const { return context_->last_pane; }
+
+// ---- geometry
+
+void CAxes::SetRect(const PixelRect& rect) { context_->rect = rect; }
+PixelRect CAxes::GetPlotRect() const { return context_->rect; }
+int CAxes::GetLeft() const { return context_->rect.left; }
+int CAxes::GetRight() const { return context_->rect.right; }
+int CAxes::GetTop() const { return context_->rect.top; }
+int CAxes::GetBottom() const { return context_->rect.bottom; }
+int CAxes::GetWidth() const { return context_->rect.width(); }
+int CAxes::GetHeight() const { return context_->rect.height(); }
+int CAxes::GetLeftMargin() const { return context_->left; }
+int CAxes::GetRightMargin() const { return context_->right; }
+int CAxes::GetBottomMargin() const { return context_->bottom; }
+int CAxes::GetTopMargin() const { return context_->top; }
+
+void CAxes::SetMargins(int left, int right, int bottom, int top)
+{
+    context_->left = left;
+    context_->right = right;
+    context_->bottom = bottom;
+    context_->top = top;
+}
+
+// ---- transforms
+
+void CAxes::SetXRange(Range range) { context_->x = range; }
+void CAxes::SetYRange(Range range) { context_->y = range; }
+Range CAxes::GetXRange() const { return context_->x; }
+Range CAxes::GetYRange() const { return context_->y; }
+
+double CAxes::XToDeviceInRange(double x, double min, double max) const
+{
+    const Context& c = *context_;
+    return c.rect.left + c.left + (c.rect.right - c.right - c.left - c.rect.left) * (x - min) / (max - min);
+}
+
+double CAxes::YToDeviceInRange(double y, double min, double max) const
+{
+    const Context& c = *context_;
+    return c.rect.bottom - c.bottom - (c.rect.bottom - c.top - c.bottom - c.rect.top) * (y - min) / (max - min);
+}
+
+double CAxes::XToDevice(double x) const { return XToDeviceInRange(x, context_->x.min, context_->x.max); }
+double CAxes::YToDevice(double y) const { return YToDeviceInRange(y, context_->y.min, context_->y.max); }
+
+void CAxes::DataToDeviceF(double x, double y, float& dx, float& dy) const
+{
+    dx = static_cast<float>(XToDevice(x));
+    dy = static_cast<float>(YToDevice(y));
+}
+
+DevicePoint CAxes::DataToDevice(double x, double y) const
+{
+    float dx, dy;
+    DataToDeviceF(x, y, dx, dy);
+    return DevicePoint{static_cast<int>(std::lround(dx)), static_cast<int>(std::lround(dy))};
+}
+
+Point CAxes::DeviceToData(DevicePoint p) const
+{
+    const Context& c = *context_;
+    const double plot_w = c.rect.right - c.right - c.left - c.rect.left;
+    const double plot_h = c.rect.bottom - c.top - c.bottom - c.rect.top;
+    return Point{(p.x - c.rect.left - c.left) / plot_w * (c.x.max - c.x.min) + c.x.min,
+                 ((c.rect.bottom - c.bottom) - p.y) * (c.y.max - c.y.min) / plot_h + c.y.min};
+}
+
+Point CAxes::DeviceToDataScaled(DevicePoint p) const
+{
+    Point d = DeviceToData(p);
+    if (primary_y_ != nullptr && primary_y_->GetScaleDivisor() != 0) d.y /= primary_y_->GetScaleDivisor();
+    if (primary_x_ != nullptr && primary_x_->GetScaleDivisor() != 0) d.x /= primary_x_->GetScaleDivisor();
+    return d;
+}
+
+bool CAxes::HitTest(DevicePoint p, Point* data) const
+{
+    const PixelRect& r = context_->rect;
+    if (p.x < r.left || p.x >= r.right || p.y < r.top || p.y >= r.bottom) return false;
+    if (data == nullptr) return true;
+    *data = DeviceToData(p);
+    const Range& x = context_->x;
+    const Range& y = context_->y;
+    return x.min <= data->x && data->x <= x.max && y.min <= data->y && data->y <= y.max;
+}
+
+// ---- pens and lines
+
+void CAxes::SetGraphics(GpGraphics* graphics, unsigned dpi)
+{
+    if (context_->graphics != graphics) {
+        // Pending points belong to the graphics they were meant for.
+        context_->polyline.clear();
+    }
+    context_->graphics = graphics;
+    context_->dash_dpi = dpi;
+    context_->font_dpi = dpi;
+}
+
+GpGraphics* CAxes::GetGraphics() const { return context_->graphics; }
+
+void CAxes::SetPen(COLORREF colour, double width, int dash_style)
+{
+    Context& c = *context_;
+    const float w = static_cast<float>(std::fabs(width));
+    if (c.pen && c.pen_colour == colour && (c.pen_width == 0.0f || c.pen_width == w) && c.pen_style == dash_style)
+        return;
+    float pen_width = dash_style == 2 ? 1.5f : w;
+    GpPen* pen = nullptr;
+    if (gdip::GdipCreatePen1(opaque_argb(colour), pen_width, UnitPixel, &pen) != Ok) pen = nullptr;
+    c.pen.reset(pen);
+    c.pen_colour = colour;
+    c.pen_width = w;
+    c.pen_style = dash_style;
+    ++c.pen_creations;
+    if (pen == nullptr || dash_style == 0) return;
+    // Dash lengths are in pen widths; longer dashes at higher resolutions keep their look.
+    const float root_dpi = std::sqrt(static_cast<float>(c.dash_dpi));
+    float dash;
+    if (dash_style == 1)
+        dash = root_dpi / std::sqrt(std::max(pen_width, 1.0f));
+    else if (dash_style == 2)
+        dash = 2.0f;
+    else
+        dash = root_dpi;
+    const REAL pattern[2] = {dash, dash};
+    gdip::GdipSetPenDashArray(pen, pattern, 2);
+}
+
+int CAxes::PenCreations() const { return context_->pen_creations; }
+
+void CAxes::BeginPolyline(Point p, COLORREF colour, double width, int dash_style)
+{
+    FlushPolyline();
+    SetPen(colour, width, dash_style);
+    AddPolylinePoint(p);
+}
+
+void CAxes::AddPolylinePoint(Point p)
+{
+    float x, y;
+    DataToDeviceF(p.x, p.y, x, y);
+    context_->polyline.push_back(GpPointF{x, y});
+}
+
+void CAxes::MoveToPixel(DevicePoint p, COLORREF colour, double width, int dash_style)
+{
+    FlushPolyline();
+    SetPen(colour, width, dash_style);
+    LineToPixel(p);
+}
+
+void CAxes::LineToPixel(DevicePoint p)
+{
+    context_->polyline.push_back(GpPointF{static_cast<REAL>(p.x), static_cast<REAL>(p.y)});
+}
+
+void CAxes::FlushPolyline()
+{
+    Context& c = *context_;
+    if (c.polyline.size() >= 2 && c.graphics != nullptr && c.pen)
+        gdip::GdipDrawLines(c.graphics, c.pen.get(), c.polyline.data(), static_cast<INT>(c.polyline.size()));
+    c.polyline.clear();
+}
+
+std::size_t CAxes::PendingPoints() const { return context_->polyline.size(); }
+
+void CAxes::DrawEllipseAt(Point centre, unsigned width, unsigned height, COLORREF colour, double pen_width,
+                          int dash_style)
+{
+    FlushPolyline();
+    SetPen(colour, pen_width, dash_style);
+    Context& c = *context_;
+    if (c.graphics == nullptr || !c.pen) return;
+    const DevicePoint p = DataToDevice(centre.x, centre.y);
+    gdip::GdipDrawEllipse(c.graphics, c.pen.get(), p.x - width / 2.0f, p.y - height / 2.0f, static_cast<REAL>(width),
+                          static_cast<REAL>(height));
+}
+
+namespace {
+
+std::string font_key_of(const char* face, double height, int weight)
+{
+    return std::string(face) + '|' + std::to_string(height) + '|' + std::to_string(weight);
+}
+
+GdiPtr<HBRUSH> make_gdi_brush(COLORREF colour, int style, int hatch)
+{
+    if (style == BS_HATCHED) return GdiPtr<HBRUSH>(CreateHatchBrush(hatch, colour));
+    return GdiPtr<HBRUSH>(CreateSolidBrush(colour));
+}
+
+} // namespace
+
+void CAxes::FrameRegion(HRGN region, int frame_width, int frame_height, COLORREF colour, int style, int hatch)
+{
+    FlushPolyline();
+    GraphicsDC dc(context_->graphics);
+    if (dc.get() == nullptr || region == nullptr) return;
+    const auto brush = make_gdi_brush(colour, style, hatch);
+    FrameRgn(dc.get(), region, brush.get(), frame_width, frame_height);
+}
+
+void CAxes::FillRegion(HRGN region, COLORREF colour, int style, int hatch)
+{
+    FlushPolyline();
+    GraphicsDC dc(context_->graphics);
+    if (dc.get() == nullptr || region == nullptr) return;
+    const auto brush = make_gdi_brush(colour, style, hatch);
+    FillRgn(dc.get(), region, brush.get());
+}
+
+void CAxes::FillPolygonAt(DevicePoint origin, const std::vector<Point>& offsets, COLORREF fill, bool outline,
+                          COLORREF outline_colour)
+{
+    if (offsets.empty()) return;
+    std::vector<POINT> points;
+    points.reserve(offsets.size());
+    for (const Point& o : offsets)
+        points.push_back(POINT{static_cast<LONG>(std::lround(origin.x + o.x)), static_cast<LONG>(std::lround(origin.y + o.y))});
+    FlushPolyline();
+    {
+        GraphicsDC dc(context_->graphics);
+        if (dc.get() != nullptr && points.size() >= 3) {
+            const GdiPtr<HRGN> region(CreatePolygonRgn(points.data(), static_cast<int>(points.size()), ALTERNATE));
+            const auto brush = make_gdi_brush(fill, BS_SOLID, 0);
+            if (region) FillRgn(dc.get(), region.get(), brush.get());
+        }
+    }
+    if (outline && points.size() >= 2) {
+        FlushPolyline();
+        MoveToPixel(DevicePoint{points[0].x, points[0].y}, outline_colour, 1, 0);
+        for (std::size_t i = 1; i < points.size(); ++i) LineToPixel(DevicePoint{points[i].x, points[i].y});
+        LineToPixel(DevicePoint{points[0].x, points[0].y});
+        FlushPolyline();
+    }
+}
+
+DevicePoint CAxes::KeepBoxInPlot(DevicePoint anchor, const std::vector<Point>& boxes) const
+{
+    const Context& c = *context_;
+    double w = 0.0, h = 0.0;
+    for (const Point& p : boxes) {
+        w = std::max(w, p.x);
+        h = std::max(h, p.y);
+    }
+    const int cw = static_cast<int>(std::ceil(w));
+    const int ch = static_cast<int>(std::ceil(h));
+    const int left = c.rect.left + c.left, right = c.rect.right - c.right;
+    const int top = c.rect.top + c.top, bottom = c.rect.bottom - c.bottom;
+    DevicePoint p = anchor;
+    if (p.x + cw > right)
+        p.x = right - cw - 1;
+    else if (p.x < left)
+        p.x = left + 1;
+    if (p.y + ch > bottom)
+        p.y = bottom - ch - 1;
+    else if (p.y < top)
+        p.y = top + 1;
+    return p;
+}
+
+// ---- fonts and texts
+
+void CAxes::SetFont(double size, int weight)
+{
+    Context& c = *context_;
+    const float rounded = static_cast<float>(std::lround(size));
+    if (c.font && c.font_size == rounded && c.font_weight == weight) return;
+    FontPtr font = make_font(c.graphics, size, weight, "Arial");
+    c.font = std::move(font);
+    c.font_size = c.font ? rounded : 0.0f;
+    c.font_weight = c.font ? weight : 0;
+    c.font_key = c.font ? font_key_of("Arial", rounded, weight) : std::string();
+}
+
+void CAxes::SetFontFromTextLine(const TextLine& line) { SetFont(line.size, line.weight); }
+
+void CAxes::SetFontFromHandle(HFONT font)
+{
+    Context& c = *context_;
+    GpFont* made = nullptr;
+    LOGFONTA lf;
+    {
+        GraphicsDC dc(c.graphics);
+        if (dc.get() != nullptr) {
+            const bool readable = font != nullptr && GetObjectA(font, sizeof lf, &lf) == sizeof lf;
+            if (readable) {
+                if (gdip::GdipCreateFontFromLogfontA(dc.get(), &lf, &made) != Ok) made = nullptr;
+            } else {
+                if (gdip::GdipCreateFontFromDC(dc.get(), &made) != Ok) made = nullptr;
+                if (made != nullptr) GetObjectA(GetCurrentObject(dc.get(), OBJ_FONT), sizeof lf, &lf);
+            }
+        }
+    }
+    if (made == nullptr) {
+        tdr::utility::log_error("Can't create a Font object when the graphics is locked by GetHDC.", __FILE__,
+                                __LINE__);
+        c.font.reset();
+        c.font_size = 0.0f;
+        c.font_weight = 0;
+        c.font_key.clear();
+        return;
+    }
+    c.font.reset(made);
+    c.font_size = static_cast<float>(std::abs(lf.lfHeight));
+    c.font_weight = lf.lfWeight;
+    c.font_key = font_key_of(lf.lfFaceName, lf.lfHeight, lf.lfWeight);
+}
+
+void CAxes::CopyFont(GpFont* font)
+{
+    Context& c = *context_;
+    GpFont* clone = nullptr;
+    if (font == nullptr || gdip::GdipCloneFont(font, &clone) != Ok) clone = nullptr;
+    c.font.reset(clone);
+    c.font_size = 0.0f;
+    c.font_weight = 0;
+    c.font_key.clear();
+    if (clone == nullptr) return;
+    // Size and weight as the LOGFONT the font was made from, so that SetFont can compare.
+    LOGFONTA lf;
+    if (c.graphics != nullptr && gdip::GdipGetLogFontA(clone, c.graphics, &lf) == Ok) {
+        c.font_size = static_cast<float>(std::abs(lf.lfHeight));
+        c.font_weight = lf.lfWeight;
+        c.font_key = font_key_of(lf.lfFaceName, lf.lfHeight, lf.lfWeight);
+    } else {
+        REAL size = 0;
+        gdip::GdipGetFontSize(clone, &size);
+        INT style = 0;
+        gdip::GdipGetFontStyle(clone, &style);
+        c.font_size = size;
+        c.font_weight = (style & FontStyleBold) ? 700 : 400;
+    }
+}
+
+float CAxes::GetFontSize() const { return context_->font_size; }
+int CAxes::GetFontWeight() const { return context_->font_weight; }
+void CAxes::SetTextColor(COLORREF colour) { context_->text_colour = colour; }
+
+void CAxes::MeasureText(const std::string& text, float& width, float& height) const
+{
+    width = height = 0.0f;
+    Context& c = *context_;
+    if (!c.font || c.graphics == nullptr) return;
+    std::string key;
+    if (!c.font_key.empty()) {
+        key = c.font_key + '\n' + text;
+        const auto known = c.measured.find(key);
+        if (known != c.measured.end()) {
+            width = known->second.first;
+            height = known->second.second;
+            return;
+        }
+    }
+    const std::wstring wide = to_wide(text);
+    const RectF layout(0, 0, 0, 0);
+    RectF bounds(0, 0, 0, 0);
+    if (gdip::GdipMeasureString(c.graphics, wide.c_str(), static_cast<INT>(wide.size()), c.font.get(), &layout, nullptr,
+                                &bounds, nullptr, nullptr) != Ok)
+        return;
+    width = bounds.Width;
+    height = bounds.Height;
+    if (key.empty()) return;
+    if (c.measured.size() > 4096) c.measured.clear();
+    c.measured.emplace(std::move(key), std::make_pair(width, height));
+}
+
+Point CAxes::GetTextOrigin(const std::string& text, Point anchor, unsigned flags) const
+{
+    float w = 0.0f, h = 0.0f;
+    if (flags & (kAlignRight | kAlignBottom | kAlignCentre)) MeasureText(text, w, h);
+    REAL f = 0;
+    if (context_->font && (flags & kAlignFontHeight))
+        gdip::GdipGetFontHeightGivenDPI(context_->font.get(), static_cast<REAL>(context_->font_dpi), &f);
+    const bool right = flags & kAlignRight, left = flags & kAlignLeft, bottom = flags & kAlignBottom,
+               top = flags & kAlignTop, centre = flags & kAlignCentre, font_height = flags & kAlignFontHeight;
+    Point o = anchor;
+    if (centre && (top || bottom || font_height)) {
+        o.x = anchor.x - w / 2.0;
+        o.y = bottom ? anchor.y - h : font_height ? anchor.y - f : anchor.y;
+    } else if ((right || left) && (centre || font_height)) {
+        o.y = centre ? anchor.y - h / 2.0 : anchor.y - f;
+        o.x = right ? anchor.x - w : anchor.x;
+    } else {
+        o.x = right ? anchor.x - w : anchor.x;
+        o.y = bottom ? anchor.y - h : anchor.y;
+    }
+    return o;
+}
+
+void CAxes::DrawText(DevicePoint anchor, const std::string& text, int length, unsigned flags)
+{
+    Context& c = *context_;
+    if (!c.font || c.graphics == nullptr) return;
+    const std::string part = length < 0 ? text : text.substr(0, static_cast<std::size_t>(length));
+    const Point o = GetTextOrigin(part, Point{static_cast<double>(anchor.x), static_cast<double>(anchor.y)}, flags);
+    if (!c.text_brush || c.text_brush_colour != c.text_colour) {
+        GpSolidFill* brush = nullptr;
+        if (gdip::GdipCreateSolidFill(opaque_argb(c.text_colour), &brush) != Ok) brush = nullptr;
+        c.text_brush.reset(brush);
+        c.text_brush_colour = c.text_colour;
+    }
+    if (!c.text_brush) return;
+    const std::wstring wide = to_wide(part);
+    const RectF layout(static_cast<REAL>(o.x), static_cast<REAL>(o.y), 0, 0);
+    gdip::GdipDrawString(c.graphics, wide.c_str(), static_cast<INT>(wide.size()), c.font.get(), &layout, nullptr,
+                         c.text_brush.get());
+}
+
+void CAxes::DrawTextAtData(Point p, const std::string& text, int length, unsigned flags)
+{
+    DrawText(DataToDevice(p.x, p.y), text, length, flags);
+}
+
+void CAxes::DrawTextLines(Point anchor, const std::vector<TextLine>& lines, bool turn, bool stack, unsigned flags)
+{
+    Context& c = *context_;
+    if (lines.empty() || c.graphics == nullptr) return;
+    FlushPolyline();
+    GpMatrix* raw = nullptr;
+    gdip::GdipCreateMatrix(&raw);
+    const MatrixPtr saved(raw);
+    if (saved) gdip::GdipGetWorldTransform(c.graphics, saved.get());
+    Point at = anchor;
+    if (turn) {
+        gdip::GdipRotateWorldTransform(c.graphics, -90.0f, MatrixOrderPrepend);
+        at = Point{-anchor.y, anchor.x}; // the anchor in the turned frame
+    }
+    FontPtr kept_font = std::move(c.font);
+    const float kept_size = c.font_size;
+    const int kept_weight = c.font_weight;
+    const std::string kept_key = c.font_key;
+    const COLORREF kept_colour = c.text_colour;
+    c.font_size = 0.0f;
+
+    std::string joined;
+    for (const TextLine& line : lines) joined += line.text;
+    SetFontFromTextLine(lines.front());
+    Point o = GetTextOrigin(joined, at, flags);
+    for (const TextLine& line : lines) {
+        SetFontFromTextLine(line);
+        SetTextColor(line.colour);
+        DrawText(DevicePoint{static_cast<int>(std::lround(o.x)), static_cast<int>(std::lround(o.y))}, line.text, -1, 0);
+        if (stack) {
+            o.y += std::round(line.size);
+        } else {
+            float w, h;
+            MeasureText(line.text, w, h);
+            o.x += w;
+        }
+    }
+    c.font = std::move(kept_font);
+    c.font_size = kept_size;
+    c.font_weight = kept_weight;
+    c.font_key = kept_key;
+    c.text_colour = kept_colour;
+    if (saved) gdip::GdipSetWorldTransform(c.graphics, saved.get());
+}
+
+// ---- layout
+
+namespace {
+
+int round_int(double v) { return static_cast<int>(std::lround(v)); }
+
+} // namespace
+
+int CAxes::GetLeftAxisWidth(const GraphDisplaySettings& settings) const
+{
+    int widest = 0;
+    for (CAxis* a : y_axes_)
+        if (a->IsNearSide())
+            widest = std::max(widest, a->GetThickness(0, a == primary_y_, IsLastPane(), IsFirstPane(), shared_caption_,
+                                                      settings));
+    return widest;
+}
+
+int CAxes::GetLeftMarginWidth(const GraphDisplaySettings& settings) const
+{
+    const int count = static_cast<int>(std::count_if(y_axes_.begin(), y_axes_.end(),
+                                                     [](const CAxis* a) { return a->IsNearSide(); }));
+    int margin = count * GetLeftAxisWidth(settings);
+    if (shared_caption_) {
+        if (settings.remove_space_between_graphs)
+            margin += round_int(settings.axis_label_font_size) + round_int(settings.GetLabelGap());
+        else if (primary_y_ != nullptr)
+            margin = std::max(margin, primary_y_->GetNameWidth(false));
+    }
+    return margin;
+}
+
+int CAxes::GetRightAxisWidth(const GraphDisplaySettings& settings) const
+{
+    int widest = 0;
+    for (CAxis* a : y_axes_)
+        if (!a->IsNearSide())
+            widest = std::max(widest, a->GetThickness(0, a == primary_y_, IsLastPane(), IsFirstPane(), false, settings));
+    return widest;
+}
+
+int CAxes::GetRightMarginWidth(const GraphDisplaySettings& settings) const
+{
+    const int count = static_cast<int>(std::count_if(y_axes_.begin(), y_axes_.end(),
+                                                     [](const CAxis* a) { return !a->IsNearSide(); }));
+    int margin = count * GetRightAxisWidth(settings);
+    if (settings.always_draw_borders) margin = std::max(margin, round_int(settings.gridline_axis_border_pen_weight));
+    return margin;
+}
+
+int CAxes::ComputeBottomMargin(const GraphDisplaySettings& settings) const
+{
+    if (settings.remove_space_between_graphs && !IsLastPane()) return 0;
+    int margin = 0;
+    for (CAxis* a : x_axes_)
+        if (a == primary_x_ || (a->IsNearSide() && IsLastPane()))
+            margin += a->GetThickness(1, a == primary_x_, IsLastPane(), IsFirstPane(), shared_caption_, settings);
+    return margin;
+}
+
+int CAxes::ComputeTopMargin(const GraphDisplaySettings& settings) const
+{
+    if (settings.remove_space_between_graphs && !IsFirstPane()) return 0;
+    int margin = 0;
+    for (CAxis* a : x_axes_)
+        if (a != primary_x_ && !a->IsNearSide())
+            margin += a->GetThickness(1, false, IsLastPane(), IsFirstPane(), shared_caption_, settings);
+    if (shared_caption_ && !settings.remove_space_between_graphs)
+        margin = std::max(margin, round_int(2 * round_int(settings.axis_label_font_size) +
+                                            round_int(settings.grid_label_font_size) / 2.0 +
+                                            2 * round_int(settings.GetLabelGap())));
+    return margin;
+}
+
+void CAxes::RegenerateTicks(GpGraphics* graphics, const GraphDisplaySettings& settings, int left_margin,
+                            int right_margin)
+{
+    SetGraphics(graphics, settings.GetDpi());
+    const int g = std::max(1, settings.GetGridSpacing());
+    if (left_margin < 1) left_margin = GetLeftMarginWidth(settings);
+    if (right_margin < 1) right_margin = GetRightMarginWidth(settings);
+    const int plot_w = GetWidth() - left_margin - right_margin;
+    const int plot_h = GetHeight() - ComputeTopMargin(settings) - ComputeBottomMargin(settings);
+    const int x_divisions = std::max(2, plot_w / g + 1);
+    const int y_divisions = std::max(2, plot_h / g + 1);
+    const PixelRect rect = context_->rect;
+    if (primary_x_ != nullptr) primary_x_->RegenRangeFree(*this, x_divisions, false, settings, rect);
+    if (primary_y_ != nullptr) primary_y_->RegenRangeFree(*this, y_divisions, false, settings, rect);
+    for (CAxis* a : y_axes_) {
+        if (a == primary_y_ || a->HasNoDrawables()) continue;
+        if (a->IsNearSide() && primary_y_ != nullptr)
+            a->RegenRange(*this, std::max(3, y_divisions), false, settings, rect, primary_y_->GetRange(),
+                          primary_y_->GetUnitLabel());
+        else
+            a->RegenRangeFree(*this, primary_y_ != nullptr ? primary_y_->GetTickCount() - 1 : y_divisions, true,
+                              settings, rect);
+    }
+    for (CAxis* a : x_axes_) {
+        if (a == primary_x_ || a->HasNoDrawables()) continue;
+        if (primary_x_ != nullptr)
+            a->RegenRange(*this, std::max(2, x_divisions), false, settings, rect, primary_x_->GetRange(),
+                          primary_x_->GetUnitLabel());
+        else
+            a->RegenRangeFree(*this, x_divisions, false, settings, rect);
+    }
+    for (Drawable* d : drawables_) d->SetChanged(false);
+}
+
+void CAxes::MeasureAxes(GpGraphics* graphics, GpFont* tick_font, GpFont* caption_font,
+                        const GraphDisplaySettings& settings)
+{
+    SetGraphics(graphics, settings.GetDpi());
+    for (CAxis* a : y_axes_) a->Measure(false, *this, tick_font, caption_font, settings);
+    for (CAxis* a : x_axes_) a->Measure(true, *this, tick_font, caption_font, settings);
+}
+
+void CAxes::RegenerateIfAsked(const GraphDisplaySettings& settings, int left_margin, int right_margin)
+{
+    if (std::any_of(drawables_.begin(), drawables_.end(), [](const Drawable* d) { return d->IsChanged(); }))
+        RegenerateTicks(context_->graphics, settings, left_margin, right_margin);
+}
+
+void CAxes::Draw(GpGraphics* graphics, int left_margin, int left_axis_width, int right_margin, int right_axis_width,
+                 const DrawFonts& fonts, const GraphDisplaySettings& settings, ModifierKeys keys)
+{
+    Context& c = *context_;
+    SetGraphics(graphics, settings.GetDpi());
+    RegenerateIfAsked(settings, left_margin, right_margin);
+    if (primary_x_ != nullptr) c.x = primary_x_->GetRange();
+    if (primary_y_ != nullptr) c.y = primary_y_->GetRange();
+
+    const bool bare = (settings.old_settings & kGraphBarePlot) != 0;
+    if (bare)
+        SetMargins(1, 0, 1, 1);
+    else
+        SetMargins(left_margin, right_margin, ComputeBottomMargin(settings), ComputeTopMargin(settings));
+
+    // Drawables bound to their own y axis use its range; without one the pane's stays.
+    auto with_own_y_range = [&](Drawable* d, bool when, auto&& action) {
+        const Range kept = c.y;
+        CAxis* own = when ? FindYAxisOf(d) : nullptr;
+        if (own != nullptr) c.y = own->GetRange();
+        action();
+        c.y = kept;
+    };
+    for (Drawable* d : drawables_) with_own_y_range(d, true, [&] { d->DrawBackground(*this); });
+
+    if (!bare) {
+        std::vector<GridSegment> segments;
+        segments.reserve(120);
+        if (shared_caption_) DrawSharedCaption(fonts.caption, left_axis_width, settings);
+        int left_edge = c.rect.left + c.left;
+        int right_edge = c.rect.right - c.right;
+        for (CAxis* a : y_axes_) {
+            const bool primary = a == primary_y_;
+            const Range kept = c.y;
+            c.y = a->GetRange();
+            const bool near_side = a->IsNearSide();
+            const int edge = near_side ? left_edge : right_edge;
+            const int width = near_side ? left_axis_width : right_axis_width;
+            if (!(shared_caption_ && near_side)) a->DrawYCaption(*this, edge, width, fonts.caption, primary, settings);
+            CopyFont(fonts.tick_label);
+            a->AddYSegments(*this, edge, width, segments, primary, shared_caption_, settings);
+            if (near_side)
+                left_edge -= left_axis_width;
+            else
+                right_edge += right_axis_width;
+            c.y = kept;
+        }
+        int bottom_edge = c.rect.bottom - c.bottom;
+        int top_edge = c.rect.top + c.top;
+        for (CAxis* a : x_axes_) {
+            const bool primary = a == primary_x_;
+            const bool near_side = a->IsNearSide();
+            if (!(primary || (near_side && IsLastPane()) || !near_side)) continue;
+            const int height = a->GetThickness(1, primary, IsLastPane(), IsFirstPane(), shared_caption_, settings);
+            const Range kept = c.x;
+            c.x = a->GetRange();
+            const int edge = near_side ? bottom_edge : top_edge;
+            a->DrawXCaption(*this, edge, height, fonts.caption, primary, settings);
+            CopyFont(fonts.tick_label);
+            a->AddXSegments(*this, edge, segments, primary, settings);
+            if (near_side)
+                bottom_edge += height;
+            else
+                top_edge -= height;
+            c.x = kept;
+        }
+        DrawGridSegments(segments, fonts.tick_label, settings);
+    }
+
+    if (c.graphics != nullptr) {
+        const PixelRect& r = c.rect;
+        gdip::GdipSetClipRectI(c.graphics, r.left + c.left, r.top + c.top, r.width() - c.left - c.right,
+                               r.height() - c.top - c.bottom, CombineModeReplace);
+    }
+    CopyFont(fonts.text);
+    for (Drawable* d : drawables_) {
+        const int binding = d->GetYAxisBinding();
+        with_own_y_range(d, binding == 1 || binding == 2, [&] {
+            d->SetModifierKeys(keys);
+            d->Draw(*this);
+        });
+    }
+    FlushPolyline();
+}
+
+void CAxes::DrawGridSegments(std::vector<GridSegment>& segments, GpFont* tick_font,
+                             const GraphDisplaySettings& settings)
+{
+    std::sort(segments.begin(), segments.end(), GridSegmentDrawsBefore);
+    SetTextColor(settings.GetTickLabelColor());
+    CopyFont(tick_font);
+    for (const GridSegment& s : segments) {
+        if (!(s.start == s.end)) {
+            MoveToPixel(s.start, s.colour, std::round(s.width), 0);
+            LineToPixel(s.end);
+        }
+        if (!s.label.empty()) DrawText(s.label_anchor, s.label, -1, s.label_alignment);
+    }
+    FlushPolyline();
+}
+
+void CAxes::DrawSharedCaption(GpFont* caption_font, int left_axis_width, const GraphDisplaySettings& settings)
+{
+    Context& c = *context_;
+    CopyFont(caption_font);
+    SetTextColor(settings.GetUnitLabelColor());
+    const bool joined = settings.remove_space_between_graphs;
+    const int gap = round_int(settings.GetLabelGap());
+    const int tick = round_int(settings.GetTickLength());
+    const int plot_left = c.rect.left + c.left;
+    const int plot_top = c.rect.top + c.top;
+    int x = plot_left - gap;
+    for (CAxis* a : y_axes_) {
+        if (!a->IsNearSide()) continue;
+        const std::string unit = a->GetUnitText(settings);
+        if (joined)
+            DrawText(DevicePoint{x, plot_top}, unit, -1, kAlignRight | kAlignTop);
+        else
+            DrawText(DevicePoint{x, plot_top - round_int(settings.grid_label_font_size) / 2 - gap}, unit, -1,
+                     kAlignRight | kAlignFontHeight);
+        x -= left_axis_width + tick;
+    }
+    if (primary_y_ == nullptr) return;
+    const TextLine caption{primary_y_->GetCaptionText(settings), settings.axis_label_font_size, 800,
+                           settings.GetCaptionColor()};
+    if (joined) {
+        const double y = c.rect.top + (c.rect.bottom - c.bottom - c.rect.top) / 2.0;
+        DrawTextLines(Point{static_cast<double>(c.left - 2 * left_axis_width), y}, {caption}, true, false,
+                      kAlignCentredAbove);
+    } else {
+        const double above = 2 * gap + round_int(settings.grid_label_font_size) / 2.0 + settings.axis_label_font_size;
+        DrawTextLines(Point{c.rect.left + c.left / 2.0, plot_top - above}, {caption}, false, false, kAlignCentredAbove);
+    }
+}

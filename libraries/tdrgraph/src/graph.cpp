@@ -1,0 +1,219 @@
+#include <tdr/tdrgraph/graph.h>
+
+#include <tdr/tdrgraph/axes.h>
+#include <tdr/tdrgraph/axis.h>
+#include <tdr/tdrgraph/drawable.h>
+
+#include "gdiplus_objects.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+using Gdiplus::GpGraphics;
+using Gdiplus::Ok;
+using Gdiplus::UnitPixel;
+using Gdiplus::CombineModeReplace;
+using Gdiplus::SmoothingModeAntiAlias;
+using Gdiplus::SmoothingModeNone;
+
+TDRGraph::TDRGraph() = default;
+
+TDRGraph::~TDRGraph()
+{
+    // Panes refer to axes; both go before the Drawables they point at.
+    panes_.clear();
+    axes_.clear();
+}
+
+std::vector<CAxis*> TDRGraph::AxisPointers() const
+{
+    std::vector<CAxis*> axes;
+    axes.reserve(axes_.size());
+    for (const auto& a : axes_) axes.push_back(a.get());
+    return axes;
+}
+
+void TDRGraph::AddAxes(std::unique_ptr<CAxes> pane)
+{
+    if (pane) panes_.push_back(std::move(pane));
+}
+
+void TDRGraph::AddAxis(std::unique_ptr<CAxis> axis)
+{
+    if (axis) axes_.push_back(std::move(axis));
+}
+
+void TDRGraph::AddDrawable(const std::shared_ptr<Drawable>& drawable)
+{
+    if (!drawable) return;
+    drawables_.push_back(drawable);
+    AttachDrawable(drawable.get());
+}
+
+void TDRGraph::AttachDrawable(Drawable* drawable)
+{
+    const std::vector<CAxis*> axes = AxisPointers();
+    for (const auto& pane : panes_) pane->BindAxes(axes);
+    if (drawable == nullptr || IsAttached(drawable)) return;
+    const std::string x_name = drawable->GetAxisName(1);
+    const std::string y_name = drawable->GetAxisName(0);
+    for (const auto& pane : panes_) {
+        if (pane->GetXAxisName() != x_name) continue;
+        if (pane->GetYAxisName() != y_name && pane->GetAltYAxisName() != y_name) continue;
+        pane->AttachDrawable(drawable);
+        return;
+    }
+}
+
+bool TDRGraph::IsAttached(const Drawable* drawable) const
+{
+    return std::any_of(panes_.begin(), panes_.end(), [&](const auto& pane) { return pane->Contains(drawable); });
+}
+
+void TDRGraph::ClearAxes()
+{
+    panes_.clear();
+    axes_.clear();
+}
+
+void TDRGraph::NormalisePercentages()
+{
+    // Non-zero order numbers first, ascending; 0 sorts last.
+    auto before = [](unsigned a, unsigned b) {
+        if (a == b) return false;
+        if (a == 0) return false;
+        if (b == 0) return true;
+        return a < b;
+    };
+    std::stable_sort(panes_.begin(), panes_.end(), [&](const auto& a, const auto& b) {
+        if (a->GetOrderNumber() != b->GetOrderNumber()) return before(a->GetOrderNumber(), b->GetOrderNumber());
+        if (a->GetPaneNumber() != b->GetPaneNumber()) return before(a->GetPaneNumber(), b->GetPaneNumber());
+        return a->GetYAxisName() < b->GetYAxisName();
+    });
+    double sum = 0.0;
+    int without = 0;
+    for (const auto& pane : panes_) {
+        if (pane->GetHeightPercentage() > 0.0)
+            sum += pane->GetHeightPercentage();
+        else
+            ++without;
+    }
+    const int n = static_cast<int>(panes_.size());
+    if (n == 0) return;
+    if (without == 0) {
+        for (const auto& pane : panes_) pane->SetHeightPercentage(pane->GetHeightPercentage() * 100.0 / sum);
+    } else if (sum > 0.0 && sum < 100.0) {
+        const double share = (100.0 - sum) / without;
+        for (const auto& pane : panes_)
+            if (pane->GetHeightPercentage() <= 0.0) pane->SetHeightPercentage(share);
+    } else {
+        const double a = n <= 5 ? 20.0 : 70.0 / (n - 1);
+        for (int i = 0; i < n; ++i) panes_[i]->SetHeightPercentage(i == 0 ? 100.0 - (n - 1) * a : a);
+    }
+}
+
+void TDRGraph::SetRect(const PixelRect& rect)
+{
+    if (rect.empty()) return;
+    // The mark stays until a paint has regenerated the ticks for the rectangle.
+    if (rect == rect_) return;
+    layout_changed_ = true;
+    rect_ = rect;
+    NormalisePercentages();
+    int top = rect.top;
+    for (std::size_t i = 0; i < panes_.size(); ++i) {
+        CAxes& pane = *panes_[i];
+        const int h = static_cast<int>(std::lround((rect.bottom - rect.top) * pane.GetHeightPercentage() / 100.0));
+        pane.SetRect(PixelRect{rect.left, top, rect.right, top + h});
+        pane.SetFirstPane(i == 0);
+        pane.SetLastPane(i + 1 == panes_.size());
+        top += h;
+    }
+}
+
+void TDRGraph::Regenerate()
+{
+    panes_.erase(std::remove_if(panes_.begin(), panes_.end(), [](const auto& pane) { return pane->HasEmptyList(); }),
+                 panes_.end());
+    for (const auto& pane : panes_) pane->DropUnusedAxes();
+}
+
+void TDRGraph::PaintInRect(HDC dc, const PixelRect& rect, ModifierKeys keys)
+{
+    SetRect(rect);
+    Paint(dc, keys);
+}
+
+void TDRGraph::Paint(HDC dc, ModifierKeys keys)
+{
+    GpGraphics* raw = nullptr;
+    if (dc == nullptr || gdip::GdipCreateFromHDC(dc, &raw) != Ok) return;
+    const GraphicsPtr graphics(raw);
+
+    Regenerate();
+    int state = 1;
+    for (const auto& pane : panes_) {
+        const int s = pane->GetSharedCaptionState();
+        if (s == 0) {
+            state = 0;
+            break;
+        }
+        if (s == 2) state = 2;
+    }
+    for (const auto& pane : panes_) pane->SetSharedCaption(state == 2);
+    if (panes_.empty()) return;
+
+    gdip::GdipSetSmoothingMode(graphics.get(), (settings_.old_settings & kGraphAntiAlias) ? SmoothingModeAntiAlias
+                                                                                           : SmoothingModeNone);
+    gdip::GdipSetPageUnit(graphics.get(), UnitPixel);
+
+    const FontPtr caption_font = make_font(graphics.get(), settings_.axis_label_font_size,
+                                           settings_.axis_label_font_weight, settings_.axis_label_font_face);
+    const FontPtr tick_font = make_font(graphics.get(), settings_.grid_label_font_size,
+                                        settings_.grid_label_font_weight, settings_.grid_label_font_face);
+    const FontPtr text_font = make_font(graphics.get(), settings_.curve_label_font_size,
+                                        settings_.curve_label_font_weight, settings_.curve_label_font_face);
+
+    if (layout_changed_) {
+        for (const auto& pane : panes_) pane->RegenerateTicks(graphics.get(), settings_, 0, 0);
+        layout_changed_ = false;
+    }
+    int left_axis = 0, left_margin = 0, right_axis = 0, right_margin = 0;
+    for (const auto& pane : panes_) {
+        pane->MeasureAxes(graphics.get(), tick_font.get(), caption_font.get(), settings_);
+        left_axis = std::max(left_axis, pane->GetLeftAxisWidth(settings_));
+        left_margin = std::max(left_margin, pane->GetLeftMarginWidth(settings_));
+        right_axis = std::max(right_axis, pane->GetRightAxisWidth(settings_));
+        right_margin = std::max(right_margin, pane->GetRightMarginWidth(settings_));
+    }
+    const CAxes::DrawFonts fonts{caption_font.get(), tick_font.get(), text_font.get()};
+    for (const auto& pane : panes_) {
+        gdip::GdipSetClipRectI(graphics.get(), rect_.left, rect_.top, rect_.width(), rect_.height(), CombineModeReplace);
+        pane->Draw(graphics.get(), left_margin, left_axis, right_margin, right_axis, fonts, settings_, keys);
+    }
+    // The panes keep no pointer into a graphics that is about to go.
+    for (const auto& pane : panes_) {
+        pane->CopyFont(nullptr);
+        pane->SetGraphics(nullptr, settings_.GetDpi());
+    }
+}
+
+Point TDRGraph::DeviceToData(DevicePoint p, std::string* x_caption, std::string* y_caption,
+                             std::size_t caption_length) const
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const auto& pane : panes_) {
+        Point data;
+        if (!pane->HitTest(p, &data)) continue;
+        if (x_caption != nullptr && y_caption != nullptr && caption_length != 0) {
+            CAxis* x = pane->GetPrimaryXAxis();
+            CAxis* y = pane->GetPrimaryYAxis();
+            *x_caption = x != nullptr ? x->CopyCaptionText(caption_length) : std::string();
+            *y_caption = y != nullptr ? y->CopyCaptionText(caption_length) : std::string();
+            return pane->DeviceToDataScaled(p);
+        }
+        return data;
+    }
+    return Point{inf, inf};
+}

@@ -1,0 +1,187 @@
+#include "render_target.h"
+
+#include <tdr/tdrgraph/axes.h>
+#include <tdr/tdrgraph/axis.h>
+#include <tdr/tdrgraph/curve.h>
+#include <tdr/tdrgraph/display_settings.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// The pane of the worked example: (0, 0)-(400, 300), margins 50/10/40/20, x 0..100, y 0..50.
+void set_example(CAxes& pane)
+{
+    pane.SetRect(PixelRect{0, 0, 400, 300});
+    pane.SetMargins(50, 10, 40, 20);
+    pane.SetXRange(Range{0, 100});
+    pane.SetYRange(Range{0, 50});
+}
+
+} // namespace
+
+TEST(PaneTransform, DataAndDevicePointsMapBothWays)
+{
+    CAxes pane("X", "Y", "", "");
+    set_example(pane);
+    const DevicePoint d = pane.DataToDevice(50, 25);
+    EXPECT_EQ(d.x, 220);
+    EXPECT_EQ(d.y, 140);
+    const Point back = pane.DeviceToData(DevicePoint{220, 140});
+    EXPECT_DOUBLE_EQ(back.x, 50);
+    EXPECT_DOUBLE_EQ(back.y, 25);
+    EXPECT_DOUBLE_EQ(pane.XToDevice(0), 50);
+    EXPECT_DOUBLE_EQ(pane.YToDevice(50), 20);
+    EXPECT_DOUBLE_EQ(pane.XToDeviceInRange(10, 0, 20), 220);
+    EXPECT_DOUBLE_EQ(pane.YToDeviceInRange(0, -50, 50), 140);
+}
+
+TEST(PaneTransform, HitTestNeedsThePaneAndThePlotRanges)
+{
+    CAxes pane("X", "Y", "", "");
+    set_example(pane);
+    Point data;
+    EXPECT_TRUE(pane.HitTest(DevicePoint{20, 100}));          // inside the pane, no output asked
+    EXPECT_FALSE(pane.HitTest(DevicePoint{20, 100}, &data));  // left of the plot area
+    EXPECT_TRUE(pane.HitTest(DevicePoint{220, 140}, &data));
+    EXPECT_DOUBLE_EQ(data.x, 50);
+    EXPECT_FALSE(pane.HitTest(DevicePoint{500, 140}, &data));
+}
+
+TEST(PaneBinding, AxesBindByNameAndPrimaryByUnit)
+{
+    CAxis flow_gpm("Flow", "gpm", true, 1), flow_m3h("Flow", "m3/h", false, 1), head("Head", "ft", true, 1),
+        npsh("NPSHr", "ft", false, 1), power("Power", "hp", true, 1);
+    CAxes pane("Flow", "Head", "gpm", "ft", 0, 0, 0, "NPSHr");
+    pane.BindAxes({&flow_gpm, &flow_m3h, &head, &npsh, &power});
+    EXPECT_EQ(pane.GetPrimaryXAxis(), &flow_gpm);
+    EXPECT_EQ(pane.GetPrimaryYAxis(), &head);
+    EXPECT_EQ(pane.GetXAxes().size(), 2u);
+    EXPECT_EQ(pane.GetYAxes().size(), 2u);
+    EXPECT_TRUE(pane.HasEmptyList());
+
+    // Drawables attach only where both of their axis names are present.
+    struct Named : CCurve {
+        std::string x, y;
+        std::string GetAxisName(int axis) const override { return axis == 1 ? x : y; }
+    } on_npsh, on_power;
+    on_npsh.x = "Flow";
+    on_npsh.y = "NPSHr";
+    on_npsh.SetYUnit("ft");
+    on_power.x = "Flow";
+    on_power.y = "Power";
+    pane.AttachDrawable(&on_npsh);
+    pane.AttachDrawable(&on_power);
+    EXPECT_TRUE(pane.Contains(&on_npsh));
+    EXPECT_FALSE(pane.Contains(&on_power));
+    EXPECT_TRUE(npsh.HasDrawable(&on_npsh));
+    EXPECT_TRUE(flow_m3h.HasDrawable(&on_npsh));
+    EXPECT_EQ(pane.FindYAxisOf(&on_npsh), &npsh);
+    EXPECT_EQ(pane.FindYAxisOf(&on_power), nullptr);
+    EXPECT_EQ(pane.FindYAxisOf(nullptr), nullptr);
+
+    // Binding again changes nothing once the pane holds axes.
+    CAxis other("Flow", "gpm", true, 1);
+    pane.BindAxes({&other});
+    EXPECT_EQ(pane.GetPrimaryXAxis(), &flow_gpm);
+
+    pane.DropUnusedAxes();
+    EXPECT_EQ(pane.GetYAxes().size(), 1u); // Head carries nothing
+    EXPECT_EQ(pane.GetPrimaryYAxis(), nullptr);
+}
+
+TEST(PaneMargins, JoinedPanesKeepOnlyTheOuterMargins)
+{
+    GraphDisplaySettings settings(96);
+    settings.remove_space_between_graphs = true;
+    CAxis x("X", "", true, 1), top("X", "top", false, 1);
+    CAxes pane("X", "Y", "", "");
+    pane.BindAxes({&x, &top});
+    pane.SetFirstPane(false);
+    pane.SetLastPane(false);
+    EXPECT_EQ(pane.ComputeBottomMargin(settings), 0);
+    EXPECT_EQ(pane.ComputeTopMargin(settings), 0);
+    pane.SetLastPane(true);
+    EXPECT_EQ(pane.ComputeBottomMargin(settings), 14 + 12); // captioned primary x axis
+    settings.remove_space_between_graphs = false;
+    pane.SetFirstPane(true);
+    // The top axis of the first pane: caption and labels, then a tick and a gap as it is not primary.
+    EXPECT_EQ(pane.ComputeTopMargin(settings), 14 + 12 + 6 + 3);
+}
+
+// Device y equals data y.
+class PaneDrawing : public PaneOnBitmap {
+protected:
+    PaneDrawing() : PaneOnBitmap(120, 80, 0, Range{0, 120}, Range{80, 0}) {}
+};
+
+TEST_F(PaneDrawing, PolylineOfOnePointDrawsNothing)
+{
+    pane.BeginPolyline(Point{10, 10}, RGB(255, 0, 0), 1, 0);
+    EXPECT_EQ(pane.PendingPoints(), 1u);
+    pane.FlushPolyline();
+    EXPECT_EQ(pane.PendingPoints(), 0u);
+    graphics.Flush();
+    EXPECT_EQ(target.Count(RGB(255, 0, 0), 0, 0, 120, 80), 0);
+
+    pane.BeginPolyline(Point{10, 10}, RGB(255, 0, 0), 1, 0);
+    pane.AddPolylinePoint(Point{100, 10});
+    pane.FlushPolyline();
+    graphics.Flush();
+    EXPECT_TRUE(target.Near(RGB(255, 0, 0), 50, 10));
+    EXPECT_FALSE(target.Near(RGB(255, 0, 0), 50, 30));
+}
+
+TEST_F(PaneDrawing, PenIsReusedForTheSameColourWidthAndStyle)
+{
+    pane.SetPen(RGB(1, 2, 3), 2, 0);
+    const int made = pane.PenCreations();
+    pane.SetPen(RGB(1, 2, 3), -2, 0);
+    EXPECT_EQ(pane.PenCreations(), made);
+    pane.SetPen(RGB(1, 2, 3), 2, 1);
+    EXPECT_EQ(pane.PenCreations(), made + 1);
+    pane.SetPen(RGB(9, 2, 3), 2, 1);
+    EXPECT_EQ(pane.PenCreations(), made + 2);
+}
+
+TEST_F(PaneDrawing, TextIsPlacedByItsAlignmentFlags)
+{
+    pane.SetFont(12, 400);
+    EXPECT_EQ(pane.GetFontSize(), 12);
+    EXPECT_EQ(pane.GetFontWeight(), 400);
+    float w = 0, h = 0;
+    pane.MeasureText("1250", w, h);
+    ASSERT_GT(w, 10);
+    ASSERT_GT(h, 5);
+    const Point anchor{60, 40};
+    const Point right_centred = pane.GetTextOrigin("1250", anchor, 0x18000000u);
+    EXPECT_FLOAT_EQ(static_cast<float>(right_centred.x), 60 - w);
+    EXPECT_FLOAT_EQ(static_cast<float>(right_centred.y), 40 - h / 2);
+    const Point above = pane.GetTextOrigin("1250", anchor, kAlignCentredAbove);
+    EXPECT_FLOAT_EQ(static_cast<float>(above.x), 60 - w / 2);
+    EXPECT_FLOAT_EQ(static_cast<float>(above.y), 40 - h);
+    const Point plain = pane.GetTextOrigin("1250", anchor, 0);
+    EXPECT_EQ(plain.x, 60);
+    EXPECT_EQ(plain.y, 40);
+
+    pane.SetTextColor(RGB(0, 0, 200));
+    pane.DrawText(DevicePoint{60, 40}, "1250", -1, 0x18000000u);
+    graphics.Flush();
+    // Ink left of the anchor, around its height, none to the right.
+    EXPECT_GT(target.CountNotWhite(0, 30, 60, 50), 0);
+    EXPECT_EQ(target.CountNotWhite(62, 0, 120, 80), 0);
+}
+
+TEST_F(PaneDrawing, BoxesAreKeptInsideThePlot)
+{
+    pane.SetMargins(10, 10, 10, 10);
+    const std::vector<Point> box{{0, 0}, {30, 0}, {30, 20}, {0, 20}};
+    const DevicePoint right = pane.KeepBoxInPlot(DevicePoint{100, 30}, box);
+    EXPECT_EQ(right.x, 110 - 30 - 1);
+    const DevicePoint left = pane.KeepBoxInPlot(DevicePoint{2, 2}, box);
+    EXPECT_EQ(left.x, 11);
+    EXPECT_EQ(left.y, 11);
+    const DevicePoint low = pane.KeepBoxInPlot(DevicePoint{20, 65}, box);
+    EXPECT_EQ(low.y, 70 - 20 - 1);
+}

@@ -1,0 +1,179 @@
+#include "graph_fixture.h"
+#include "render_target.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+std::vector<double> percentages_after_layout(std::vector<std::pair<unsigned, double>> panes)
+{
+    TDRGraph graph;
+    for (const auto& p : panes) graph.AddAxes(std::make_unique<CAxes>("X", "Y", "", "", p.first, 0, p.second));
+    graph.NormalisePercentages();
+    std::vector<double> result;
+    for (const auto& pane : graph.GetPanes()) result.push_back(pane->GetHeightPercentage());
+    return result;
+}
+
+} // namespace
+
+TEST(GraphLayout, PercentagesAreCompletedOrScaled)
+{
+    struct Case {
+        std::vector<std::pair<unsigned, double>> panes; // order number, percentage
+        std::vector<double> expected;
+    };
+    const Case cases[] = {
+        {{{1, 50}, {2, 0}, {3, 0}}, {50, 25, 25}},
+        {{{1, 60}, {2, 60}}, {50, 50}},
+        {{{1, 120}, {2, 0}, {3, 0}, {4, 0}}, {40, 20, 20, 20}},
+        {{{1, 0}}, {100}},
+        {{{1, 0}, {2, 0}}, {80, 20}},
+        {{{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}}, {20, 20, 20, 20, 20}},
+        {{{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}}, {30, 14, 14, 14, 14, 14}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<double> got = percentages_after_layout(c.panes);
+        ASSERT_EQ(got.size(), c.expected.size());
+        for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.expected[i], 1e-9) << i;
+    }
+}
+
+TEST(GraphLayout, PanesAreOrderedByOrderThenPaneNumberThenName)
+{
+    TDRGraph graph;
+    graph.AddAxes(std::make_unique<CAxes>("X", "A", "", "", 2, 0, 0));
+    graph.AddAxes(std::make_unique<CAxes>("X", "B", "", "", 0, 0, 0));
+    graph.AddAxes(std::make_unique<CAxes>("X", "C", "", "", 1, 0, 0));
+    graph.AddAxes(std::make_unique<CAxes>("X", "E", "", "", 1, 3, 0));
+    graph.AddAxes(std::make_unique<CAxes>("X", "Dd", "", "", 1, 3, 0));
+    graph.AddAxes(std::make_unique<CAxes>("X", "D", "", "", 1, 3, 0));
+    graph.NormalisePercentages();
+    std::string order;
+    for (const auto& pane : graph.GetPanes()) order += pane->GetYAxisName() + " ";
+    EXPECT_EQ(order, "D Dd E C A B ");
+}
+
+TEST(GraphLayout, PanesAreStackedFromTheTop)
+{
+    TDRGraph graph;
+    for (int i = 0; i < 3; ++i) graph.AddAxes(std::make_unique<CAxes>("X", "Y", "", "", i + 1, 0, 33.3));
+    graph.SetRect(PixelRect{10, 20, 210, 320});
+    int top = 20;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const CAxes& pane = *graph.GetPanes()[i];
+        EXPECT_EQ(pane.GetTop(), top);
+        EXPECT_EQ(pane.GetHeight(), 100);
+        EXPECT_EQ(pane.GetLeft(), 10);
+        EXPECT_EQ(pane.GetRight(), 210);
+        EXPECT_EQ(pane.IsFirstPane(), i == 0);
+        EXPECT_EQ(pane.IsLastPane(), i == 2);
+        top += 100;
+    }
+    graph.SetRect(PixelRect{0, 0, 0, 0}); // empty: nothing happens
+    EXPECT_EQ(graph.GetRect().bottom, 320);
+}
+
+TEST(GraphPaint, RepeatingTheRectangleBeforeAPaintStillRegeneratesTheTicks)
+{
+    SampleGraph s;
+    RenderTarget target(600, 400);
+    s.graph.SetRect(PixelRect{0, 0, 600, 400});
+    s.graph.SetRect(PixelRect{0, 0, 600, 400});
+    EXPECT_TRUE(s.graph.LayoutChanged());
+    s.graph.Paint(target.dc());
+    EXPECT_FALSE(s.graph.LayoutChanged());
+    const CAxis& flow = *s.graph.GetAxes()[0];
+    EXPECT_GT(flow.GetTickCount(), 2);
+    EXPECT_EQ(flow.GetRange().min, 0);
+    EXPECT_GE(flow.GetRange().max, 400);
+    s.graph.SetRect(PixelRect{0, 0, 300, 200});
+    EXPECT_TRUE(s.graph.LayoutChanged());
+}
+
+TEST(GraphPaint, PaneWithoutDrawablesIsDropped)
+{
+    SampleGraph s;
+    s.graph.AddAxis(std::make_unique<CAxis>("Speed", "rpm", true, 1));
+    s.graph.AddAxes(std::make_unique<CAxes>("Flow", "Speed", "gpm", "rpm", 1, 3, 0));
+    s.graph.AttachDrawable(nullptr);
+    EXPECT_EQ(s.graph.GetPanes().size(), 3u);
+    RenderTarget target(200, 200);
+    s.graph.PaintInRect(target.dc(), PixelRect{0, 0, 200, 200});
+    EXPECT_EQ(s.graph.GetPanes().size(), 2u);
+    EXPECT_TRUE(s.graph.IsAttached(s.head.get()));
+}
+
+TEST(GraphPaint, DrawsPanesAxesAndDrawablesWhereTheyBelong)
+{
+    SampleGraph s;
+    RenderTarget target(600, 400);
+    s.graph.PaintInRect(target.dc(), PixelRect{0, 0, 600, 400});
+    ASSERT_TRUE(target.SavePng(std::string(VORTANO_TEST_OUTPUT) + "/sample_graph.png"));
+
+    CAxes& top = s.top();
+    CAxes& bottom = s.bottom();
+    EXPECT_EQ(top.GetHeight(), 240);
+    EXPECT_EQ(bottom.GetTop(), 240);
+    // The plot areas of both panes line up.
+    EXPECT_EQ(top.GetLeftMargin(), bottom.GetLeftMargin());
+    EXPECT_GT(top.GetLeftMargin(), 20);
+    const int plot_left = top.GetLeftMargin();
+    const int plot_right = 600 - top.GetRightMargin();
+
+    // The polygon is filled in its own colour, and only inside its outline.
+    const DevicePoint area_centre = top.DataToDevice(200, 40);
+    EXPECT_EQ(target.At(area_centre.x, area_centre.y), kAreaColour);
+    const DevicePoint area_corner = top.DataToDevice(150, 60);
+    EXPECT_NE(target.At(area_corner.x - 3, area_corner.y - 3), kAreaColour);
+    EXPECT_EQ(target.Count(kAreaColour, 0, 240, 600, 400), 0);
+
+    // The spline passes through its data points and stays in its pane and plot area.
+    for (double x : {50.0, 150.0, 350.0}) {
+        const DevicePoint p = top.DataToDevice(x, s.head->GetY(x));
+        EXPECT_TRUE(target.Near(kHeadColour, p.x, p.y, 2)) << x;
+    }
+    EXPECT_EQ(target.Count(kHeadColour, 0, 240, 600, 400), 0);
+    EXPECT_EQ(target.Count(kHeadColour, 0, 0, plot_left - 1, 240), 0);
+
+    const DevicePoint p = bottom.DataToDevice(200, 18);
+    EXPECT_TRUE(target.Near(kPowerColour, p.x, p.y, 2));
+    EXPECT_EQ(target.Count(kPowerColour, 0, 0, 600, 240), 0);
+
+    // The text block: its background at its anchor corner, dark text inside it.
+    const DevicePoint note = top.DataToDevice(300, 110);
+    EXPECT_GT(target.Count(kNoteFill, note.x, note.y, note.x + 90, note.y + 24), 300);
+    EXPECT_GT(target.Count(RGB(0, 0, 0), note.x, note.y, note.x + 90, note.y + 24), 10);
+
+    // Grid lines at the labelled y ticks run across the plot; tick labels sit left of it.
+    const CAxis& head_axis = *s.graph.GetAxes()[1];
+    ASSERT_GT(head_axis.GetTickCount(), 2);
+    const int grid_y = static_cast<int>(std::lround(top.YToDevice(head_axis.GetTicks()[1])));
+    EXPECT_GT(target.Count(RGB(0xC0, 0xC0, 0xC0), plot_left, grid_y, plot_right, grid_y + 1),
+              (plot_right - plot_left) / 2);
+    EXPECT_GT(target.CountNotWhite(0, grid_y - 6, plot_left - 1, grid_y + 6), 5);
+    // The flow axis is labelled under the bottom pane only.
+    EXPECT_GT(target.CountNotWhite(plot_left, 400 - bottom.GetBottomMargin() + 2, plot_right, 400), 20);
+}
+
+TEST(GraphPaint, DeviceToDataFindsThePaneUnderThePoint)
+{
+    SampleGraph s;
+    RenderTarget target(600, 400);
+    s.graph.PaintInRect(target.dc(), PixelRect{0, 0, 600, 400});
+    const DevicePoint in_bottom = s.bottom().DataToDevice(100, 15);
+    const Point data = s.graph.DeviceToData(in_bottom);
+    EXPECT_NEAR(data.x, 100, 1);
+    EXPECT_NEAR(data.y, 15, 0.5);
+    std::string x_caption, y_caption;
+    s.graph.DeviceToData(in_bottom, &x_caption, &y_caption, 64);
+    EXPECT_EQ(x_caption, "Flow - gpm");
+    EXPECT_EQ(y_caption, "Power - hp");
+
+    const double inf = std::numeric_limits<double>::infinity();
+    const Point margin = s.graph.DeviceToData(DevicePoint{2, 100});
+    EXPECT_EQ(margin.x, inf);
+    EXPECT_EQ(margin.y, inf);
+    EXPECT_EQ(s.graph.DeviceToData(DevicePoint{700, 100}).x, inf);
+}
