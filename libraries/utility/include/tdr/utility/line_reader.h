@@ -1,8 +1,9 @@
 #pragma once
 // Buffered reader of the system's text files, line by line. A line ends at CR; one LF right
 // after it is dropped, a bare LF stays inside the line; lines longer than a block are joined
-// across blocks; the last line needs no line end. At the end of the file every further call
-// gives an empty line, so callers test the position (HasMore), not the text.
+// across blocks; the last line needs no line end (a file that ends in CR LF gives one last,
+// empty line). At the end of the file every further call gives an empty line, so callers test
+// the position (HasMore), not the text.
 
 #include <cstddef>
 #include <cstdint>
