@@ -9,6 +9,18 @@
 namespace tdr {
 namespace pipe {
 
+namespace {
+
+// x^-2 worked out in extended precision and then rounded: the pow of some C runtimes is off
+// by an ulp here, which shows in the last digit of friction factors.
+double inverse_square(double x)
+{
+    const long double wide = x;
+    return static_cast<double>(1.0L / (wide * wide));
+}
+
+}  // namespace
+
 // Comparisons are written so that a Reynolds number that is not a number fails them:
 // such a value comes from a bad flow or pipe and must not yield a friction factor.
 
@@ -50,9 +62,9 @@ double turbulent_friction_factor_functor::operator()(double reynolds) const
     const double b = -2.0 * std::log10(r + 2.51 * a / reynolds);
     const double c = -2.0 * std::log10(r + 2.51 * b / reynolds);
     const double d = c - 2.0 * b + a;
-    if (d == 0.0) return std::pow(a, -2.0);
+    if (d == 0.0) return inverse_square(a);
 
-    double f = std::pow(a - (b - a) * (b - a) / d, -2.0);
+    double f = inverse_square(a - (b - a) * (b - a) / d);
     if (non_newtonian) {
         const double s = 1.0 / std::sqrt(f) + power_law_correction;
         f = 1.0 / (s * s);
