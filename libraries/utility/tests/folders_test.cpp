@@ -267,3 +267,34 @@ TEST(Colors, RoundTripAndMissingEntriesStayWhite)
                                         0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
     for (int i = 0; i < 16; ++i) EXPECT_EQ(read[i], expected[i]) << i;
 }
+
+namespace {
+std::vector<std::string> troubleshooting_calls;
+int record_troubleshooting(const char* folder, const char* file)
+{
+    troubleshooting_calls.push_back(std::string(folder) + "|" + file);
+    return IDOK;
+}
+
+void hold_shift_and_control(bool held)
+{
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = keys[VK_CONTROL] = held ? 0x80 : 0;
+    SetKeyboardState(keys);
+}
+} // namespace
+
+TEST_F(DataFolders, ShiftAndControlOpenTheTroubleshootingDialog)
+{
+    install_script_library();
+    troubleshooting_calls.clear();
+    SetInstalledFilesDialog(record_troubleshooting);
+    SetupDataFolders(nullptr, "TDR", "ORVA.INI");
+    EXPECT_TRUE(troubleshooting_calls.empty());
+    hold_shift_and_control(true);
+    SetupDataFolders(nullptr, "TDR", "ORVA.INI");
+    hold_shift_and_control(false);
+    SetInstalledFilesDialog(nullptr);
+    EXPECT_EQ(troubleshooting_calls, std::vector<std::string>{"TDR|ORVA.INI"});
+}
