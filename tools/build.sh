@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Sets up (tools/setup.sh) and builds. Arguments go to `cmake --build` (e.g. --target utility_tests).
+#   VORTANO_ARCH  i686 (the shipped programs) or x86_64; default: the one this host can run
+#   BUILD_DIR     build folder; default build/<arch>
+set -euo pipefail
+. "$(dirname "$0")/env.sh"
+"$VORTANO_ROOT/tools/setup.sh"
+arch=${VORTANO_ARCH:-$(vortano_run_arch)}
+bdir=${BUILD_DIR:-$VORTANO_ROOT/build/$arch}
+deps=$(cat "$VORTANO_CACHE/deps-$arch.path")
+if [ ! -f "$bdir/build.ninja" ] || [ "$(cat "$bdir/.deps" 2>/dev/null)" != "$deps" ]; then
+  cmake -S "$VORTANO_ROOT" -B "$bdir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$VORTANO_ROOT/cmake/mingw-$arch.cmake" -DVORTANO_DEPS_DIR="$deps" >/dev/null
+  echo "$deps" > "$bdir/.deps"
+fi
+cmake --build "$bdir" "$@"

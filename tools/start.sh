@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Sets up, builds and starts Vortano on the shipped sample data.
+set -euo pipefail
+. "$(dirname "$0")/env.sh"
+arch=$(vortano_run_arch)
+VORTANO_ARCH=$arch "$VORTANO_ROOT/tools/build.sh"
+bdir=${BUILD_DIR:-$VORTANO_ROOT/build/$arch}
+vortano_display_start   # only when no display is given
+vortano_wine_prefix
+if [ -f "$bdir/app/Vortano.exe" ]; then
+  exec "$VORTANO_ROOT/tools/wine-run" "$bdir/app/Vortano.exe" "$@"
+fi
+echo "The Vortano main window is not built yet: running the platform smoke program instead." >&2
+"$VORTANO_ROOT/tools/wine-run" "$bdir/tools/smoke/smoke_tests.exe"

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Without arguments: sets up, builds everything and runs every test (the CI command).
+# With arguments: runs ctest with them in an existing build folder (BUILD_DIR), building nothing.
+set -euo pipefail
+. "$(dirname "$0")/env.sh"
+run_arch=$(vortano_run_arch)
+if [ $# -eq 0 ]; then
+  # The shipped 32-bit programs must always build, whatever this host can run.
+  VORTANO_ARCH=i686 BUILD_DIR="$VORTANO_ROOT/build/i686" "$VORTANO_ROOT/tools/build.sh"
+  if [ "$run_arch" != i686 ]; then
+    echo "This host cannot run 32-bit code: the tests run as 64-bit Windows programs." >&2
+    VORTANO_ARCH=$run_arch "$VORTANO_ROOT/tools/build.sh"
+  fi
+fi
+bdir=${BUILD_DIR:-$VORTANO_ROOT/build/$run_arch}
+vortano_display_start
+vortano_wine_start
+trap 'vortano_wine_stop; vortano_display_stop' EXIT
+cd "$bdir"
+ctest --output-on-failure -j"$(nproc)" "$@"
