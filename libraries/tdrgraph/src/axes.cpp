@@ -3,6 +3,7 @@
 #include <tdr/tdrgraph/axis.h>
 #include <tdr/tdrgraph/display_settings.h>
 #include <tdr/tdrgraph/drawable.h>
+#include <tdr/gui/language.h>
 
 #include "gdiplus_objects.h"
 
@@ -733,7 +734,8 @@ void CAxes::RegenerateIfAsked(const GraphDisplaySettings& settings, int left_mar
 }
 
 void CAxes::Draw(GpGraphics* graphics, int left_margin, int left_axis_width, int right_margin, int right_axis_width,
-                 const DrawFonts& fonts, const GraphDisplaySettings& settings, ModifierKeys keys)
+                 const DrawFonts& fonts, const CLanguage* language, const GraphDisplaySettings& settings,
+                 ModifierKeys keys)
 {
     Context& c = *context_;
     SetGraphics(graphics, settings.GetDpi());
@@ -798,7 +800,7 @@ void CAxes::Draw(GpGraphics* graphics, int left_margin, int left_axis_width, int
                 top_edge -= height;
             c.x = kept;
         }
-        DrawGridSegments(segments, fonts.tick_label, settings);
+        DrawGridSegments(segments, fonts.tick_label, language, settings);
     }
 
     if (c.graphics != nullptr) {
@@ -817,7 +819,7 @@ void CAxes::Draw(GpGraphics* graphics, int left_margin, int left_axis_width, int
     FlushPolyline();
 }
 
-void CAxes::DrawGridSegments(std::vector<GridSegment>& segments, GpFont* tick_font,
+void CAxes::DrawGridSegments(std::vector<GridSegment>& segments, GpFont* tick_font, const CLanguage* language,
                              const GraphDisplaySettings& settings)
 {
     std::sort(segments.begin(), segments.end(), GridSegmentDrawsBefore);
@@ -828,7 +830,9 @@ void CAxes::DrawGridSegments(std::vector<GridSegment>& segments, GpFont* tick_fo
             MoveToPixel(s.start, s.colour, std::round(s.width), 0);
             LineToPixel(s.end);
         }
-        if (!s.label.empty()) DrawText(s.label_anchor, s.label, -1, s.label_alignment);
+        if (s.label.empty()) continue;
+        DrawText(s.label_anchor, language != nullptr ? language->LocalizeDecimal(s.label) : s.label, -1,
+                 s.label_alignment);
     }
     FlushPolyline();
 }

@@ -190,7 +190,7 @@ void TDRGraph::Paint(HDC dc, ModifierKeys keys)
     const CAxes::DrawFonts fonts{caption_font.get(), tick_font.get(), text_font.get()};
     for (const auto& pane : panes_) {
         gdip::GdipSetClipRectI(graphics.get(), rect_.left, rect_.top, rect_.width(), rect_.height(), CombineModeReplace);
-        pane->Draw(graphics.get(), left_margin, left_axis, right_margin, right_axis, fonts, settings_, keys);
+        pane->Draw(graphics.get(), left_margin, left_axis, right_margin, right_axis, fonts, language_, settings_, keys);
     }
     // The panes keep no pointer into a graphics that is about to go.
     for (const auto& pane : panes_) {

@@ -39,8 +39,7 @@ CSpline::~CSpline() = default;
 
 void CSpline::EnsureGenerated() const
 {
-    // Generation is a cache of the data points: it may sort and thin them.
-    if (interpolated_.empty()) const_cast<CSpline*>(this)->Regenerate();
+    if (interpolated_.empty()) Regenerate();
 }
 
 const std::vector<Point>& CSpline::GetPoints() const
@@ -108,18 +107,18 @@ void CSpline::SetKeepClosePoints(bool keep)
         strategy_ = std::make_shared<Regen_RemoveClosePoints>();
 }
 
-void CSpline::Regenerate()
+void CSpline::Regenerate() const
 {
     const auto strategy = strategy_; // the strategy may be replaced while it runs
     strategy->Regenerate(*this);
 }
 
-void CSpline::Regen_KeepClosePoints::Regenerate(CSpline& spline) const
+void CSpline::Regen_KeepClosePoints::Regenerate(const CSpline& spline) const
 {
     if (spline.PrepareData()) spline.GenerateInterpolated();
 }
 
-void CSpline::Regen_RemoveClosePoints::Regenerate(CSpline& spline) const
+void CSpline::Regen_RemoveClosePoints::Regenerate(const CSpline& spline) const
 {
     if (!spline.PrepareData()) return;
     spline.RemoveClosePoints();
@@ -127,7 +126,7 @@ void CSpline::Regen_RemoveClosePoints::Regenerate(CSpline& spline) const
 }
 
 // True when more than two clean data points are left to interpolate.
-bool CSpline::PrepareData()
+bool CSpline::PrepareData() const
 {
     auto two_or_fewer = [this]() {
         if (points_.size() == 2)
@@ -151,7 +150,7 @@ bool CSpline::PrepareData()
     return !two_or_fewer();
 }
 
-void CSpline::RemoveClosePoints()
+void CSpline::RemoveClosePoints() const
 {
     if (points_.size() <= 2) return;
     const auto bounds = std::minmax_element(points_.begin(), points_.end(),
@@ -171,7 +170,7 @@ void CSpline::RemoveClosePoints()
     if (points_.size() <= 2) interpolated_.clear();
 }
 
-void CSpline::GenerateInterpolated()
+void CSpline::GenerateInterpolated() const
 {
     const std::size_t n = points_.size();
     if (n <= 2) return;

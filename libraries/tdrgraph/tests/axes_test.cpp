@@ -185,3 +185,29 @@ TEST_F(PaneDrawing, BoxesAreKeptInsideThePlot)
     const DevicePoint low = pane.KeepBoxInPlot(DevicePoint{20, 65}, box);
     EXPECT_EQ(low.y, 70 - 20 - 1);
 }
+
+TEST_F(PaneDrawing, EveryDecorationOfASegmentChangesThePen)
+{
+    CCurve c;
+    const std::vector<Point> line{{10, 40}, {110, 40}};
+    c.SetPointVector(&line);
+    c.SetColor(RGB(0, 0, 0));
+    c.AddDecoration(0.3, 1, RGB(255, 0, 0), 0);
+    c.AddDecoration(0.6, 1, RGB(0, 0, 255), 0);
+    c.Draw(pane);
+    pane.FlushPolyline();
+    graphics.Flush();
+    EXPECT_EQ(target.At(25, 40), RGB(0, 0, 0));
+    EXPECT_EQ(target.At(55, 40), RGB(255, 0, 0));
+    EXPECT_EQ(target.At(90, 40), RGB(0, 0, 255));
+
+    // A curve shorter than a thousandth of a pixel draws nothing.
+    CCurve dot;
+    const std::vector<Point> tiny{{60, 60}, {60.0001, 60}};
+    dot.SetPointVector(&tiny);
+    dot.AddDecoration(0.5, 3, RGB(0, 255, 0), 0);
+    dot.Draw(pane);
+    pane.FlushPolyline();
+    graphics.Flush();
+    EXPECT_EQ(target.Count(RGB(0, 255, 0), 50, 50, 70, 70), 0);
+}

@@ -1,6 +1,8 @@
 #include "graph_fixture.h"
 #include "render_target.h"
 
+#include <tdr/gui/language.h>
+
 #include <cmath>
 #include <limits>
 
@@ -176,4 +178,35 @@ TEST(GraphPaint, DeviceToDataFindsThePaneUnderThePoint)
     EXPECT_EQ(margin.x, inf);
     EXPECT_EQ(margin.y, inf);
     EXPECT_EQ(s.graph.DeviceToData(DevicePoint{700, 100}).x, inf);
+}
+
+TEST(GraphPaint, TickLabelsTakeTheDecimalSeparatorOfTheLanguage)
+{
+    // Returns the bottom-left corner of the plot area.
+    auto paint = [](const CLanguage* language, RenderTarget& target) {
+        TDRGraph graph;
+        graph.AddAxis(std::make_unique<CAxis>("X", "", true, 1));
+        graph.AddAxis(std::make_unique<CAxis>("Y", "", true, 1));
+        graph.AddAxes(std::make_unique<CAxes>("X", "Y", "", ""));
+        auto line = std::make_shared<CCurve>();
+        const std::vector<Point> points{{0, 0.1}, {1, 0.9}};
+        line->SetPointVector(&points);
+        graph.AddDrawable(line);
+        graph.SetLanguage(language);
+        graph.PaintInRect(target.dc(), PixelRect{0, 0, 300, 200});
+        const CAxes& pane = *graph.GetPanes()[0];
+        return DevicePoint{pane.GetLeftMargin(), 200 - pane.GetBottomMargin()};
+    };
+    const CLanguage german(1031);
+    RenderTarget plain(300, 200), localised(300, 200);
+    const DevicePoint corner = paint(nullptr, plain);
+    ASSERT_TRUE(paint(&german, localised) == corner);
+    int differing = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            if (plain.At(x, y) != localised.At(x, y)) {
+                ++differing;
+                EXPECT_TRUE(x < corner.x || y > corner.y) << "only tick labels (0.2 against 0,2) may differ";
+            }
+    EXPECT_GT(differing, 0);
 }

@@ -24,6 +24,7 @@ typedef HFONT__* HFONT;
 #endif
 
 class CAxis;
+class CLanguage;
 class Drawable;
 struct GraphDisplaySettings;
 struct GridSegment;
@@ -148,7 +149,7 @@ public:
         Gdiplus::GpFont* text = nullptr;
     };
     void Draw(Gdiplus::GpGraphics* graphics, int left_margin, int left_axis_width, int right_margin,
-              int right_axis_width, const DrawFonts& fonts,
+              int right_axis_width, const DrawFonts& fonts, const CLanguage* language,
               const GraphDisplaySettings& settings, ModifierKeys keys);
     void DrawSharedCaption(Gdiplus::GpFont* caption_font, int left_axis_width, const GraphDisplaySettings& settings);
 
@@ -156,7 +157,7 @@ private:
     struct Context;
 
     void RegenerateIfAsked(const GraphDisplaySettings& settings, int left_margin, int right_margin);
-    void DrawGridSegments(std::vector<GridSegment>& segments, Gdiplus::GpFont* tick_font,
+    void DrawGridSegments(std::vector<GridSegment>& segments, Gdiplus::GpFont* tick_font, const CLanguage* language,
                           const GraphDisplaySettings& settings);
 
     bool shared_caption_ = false;

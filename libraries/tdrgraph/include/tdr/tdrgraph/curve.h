@@ -81,7 +81,9 @@ protected:
     // Segment i of a point list, checked against both ends of the list.
     static bool SegmentOf(const std::vector<Point>& points, int index, Point& start, Point& end);
     static int SegmentCountOf(const std::vector<Point>& points);
-    std::vector<Point> points_;
+    // A spline sorts and thins its data points when it first generates, which may happen
+    // inside a const query.
+    mutable std::vector<Point> points_;
 
 private:
     ModifierKeys keys_;

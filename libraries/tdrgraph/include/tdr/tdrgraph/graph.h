@@ -14,6 +14,7 @@ typedef HDC__* HDC;
 
 class CAxes;
 class CAxis;
+class CLanguage;
 class Drawable;
 
 class TDRGraph {
@@ -33,6 +34,9 @@ public:
     void AttachDrawable(Drawable* drawable);
     bool IsAttached(const Drawable* drawable) const;
     void ClearAxes();
+    // Tick labels take the language's decimal separator; none draws them as formatted.
+    void SetLanguage(const CLanguage* language) { language_ = language; }
+    const CLanguage* GetLanguage() const { return language_; }
     void SetSpecOption(bool option) { spec_option_ = option; }
     bool GetSpecOption() const { return spec_option_; }
 
@@ -58,6 +62,7 @@ private:
     bool spec_option_ = false;
     GraphDisplaySettings settings_{96};
     PixelRect rect_;
+    const CLanguage* language_ = nullptr;
     bool layout_changed_ = false;
     std::vector<std::unique_ptr<CAxes>> panes_;
     std::vector<std::unique_ptr<CAxis>> axes_;

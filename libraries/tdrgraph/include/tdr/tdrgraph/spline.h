@@ -12,17 +12,17 @@ public:
     class Regen_Compositor {
     public:
         virtual ~Regen_Compositor() = default;
-        virtual void Regenerate(CSpline& spline) const = 0;
+        virtual void Regenerate(const CSpline& spline) const = 0;
         virtual bool KeepsClosePoints() const { return false; }
     };
     class Regen_KeepClosePoints : public Regen_Compositor {
     public:
-        void Regenerate(CSpline& spline) const override;
+        void Regenerate(const CSpline& spline) const override;
         bool KeepsClosePoints() const override { return true; }
     };
     class Regen_RemoveClosePoints : public Regen_Compositor {
     public:
-        void Regenerate(CSpline& spline) const override;
+        void Regenerate(const CSpline& spline) const override;
     };
 
     CSpline();
@@ -44,7 +44,7 @@ public:
 
     void SetKeepClosePoints(bool keep);
     bool KeepsClosePoints() const { return strategy_->KeepsClosePoints(); }
-    void Regenerate();
+    void Regenerate() const;
     double GetY(double x) const;
     double GetXForY(double y, int n) const;
 
@@ -54,12 +54,12 @@ public:
 
 private:
     // Steps of the regeneration; they work on the data points and the interpolated ones.
-    bool PrepareData();
-    void RemoveClosePoints();
-    void GenerateInterpolated();
+    bool PrepareData() const;
+    void RemoveClosePoints() const;
+    void GenerateInterpolated() const;
     void EnsureGenerated() const;
 
-    std::vector<Point> interpolated_;
+    mutable std::vector<Point> interpolated_;
     int segments_per_interval_ = 5;
     std::shared_ptr<const Regen_Compositor> strategy_;
 };
