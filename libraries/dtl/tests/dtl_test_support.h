@@ -34,3 +34,33 @@ inline dtl::tstring VariantError(const std::function<void()>& action, const char
 }
 
 }  // namespace dtl_test
+
+#include <tdr/dtl/statement.h>
+
+namespace dtl_test {
+
+// The data source that tools/odbc/test-dsn.sh defines for the test run.
+inline const char* TestDSN() { return "DSN=VORTANO_DTL_TEST"; }
+
+// Runs one statement on its own connection and commits it.
+inline void Exec(const dtl::tstring& sql) {
+    dtl::DBConnection conn;
+    conn.EnsureConnected(TestDSN());
+    dtl::DBStmt(sql, conn, false).Execute();
+    conn.CommitAll();
+}
+
+// The first column of the first row of a query, as text ("" for NULL).
+inline dtl::tstring Scalar(const dtl::tstring& sql) {
+    dtl::DBConnection conn;
+    conn.EnsureConnected(TestDSN());
+    dtl::DBStmt stmt(sql, conn, false);
+    if (stmt.Fetch())
+        return "<no row>";
+    char buf[256] = {0};
+    SQLLEN ind = 0;
+    stmt.GetData(0, SQL_C_CHAR, buf, sizeof buf, &ind);
+    return buf;
+}
+
+}  // namespace dtl_test
