@@ -369,3 +369,27 @@ TEST(UnitValueConversions, StandardAndCustomFlowsAreNotVolumeOrMassFlows) {
         EXPECT_EQ(count_logged(log, c.message), 1u) << c.id;
     }
 }
+
+// The unit set and the run-time units carry slightly different constants for the same unit.
+// Both are kept as they are: stored files and printed figures depend on each side's own.
+TEST(UnitValueConversions, TheTwoUnitSystemsKeepTheirOwnConstants) {
+    const Units& units = Units::Default();
+    struct Case {
+        const char* what;
+        double unit_set, run_time, unit_set_expected, run_time_expected;
+    };
+    const Case cases[] = {
+        {"1 hp in W", units.Convert(POWER, 1.0, 1, 2),
+         to_quantity(UnitValue<POWER>(1, 1.0)).base_value().value(), 745.69987, 746.0},
+        {"1 psi in Pa", units.Convert(PRESSURE, 1.0, 0, 7),
+         to_quantity(UnitValue<PRESSURE>(0, 1.0)).base_value().value(), 1000 / 0.145, 6894.757},
+        {"1 lb/ft in kg/m", units.Convert(THRUST_FACTOR, 1.0, 0, 1),
+         dynamic_quantity<force_per_length>(to_quantity(UnitValue<THRUST_FACTOR>(0, 1.0)).base_value(),
+                                            kilograms_force_per_meter).value(),
+         1 / 0.6721, 4.448222 / 0.3048 / 9.80665},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(c.unit_set, c.unit_set_expected, 1e-9 * c.unit_set_expected) << c.what;
+        EXPECT_NEAR(c.run_time, c.run_time_expected, 1e-9 * c.run_time_expected) << c.what;
+    }
+}
