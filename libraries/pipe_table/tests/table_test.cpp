@@ -59,6 +59,17 @@ TEST(PipeTable, BothUnitLinesMeanInchColumnsWithTheMetricFlag)
     EXPECT_EQ(t.schedules.at(0).size_table.at(0).inside_diameter.value(), tdr::units::in.to_base(1.0));
 }
 
+TEST(PipeTable, EmptyNominalSizesAndScheduleNamesAreKept)
+{
+    const table t = load_table(data_file("Schedule Order.ptbl"));
+    ASSERT_EQ(t.schedules.size(), 3u);
+    EXPECT_EQ(t.schedules[0].name, L"");
+    const size& unnamed = t.schedules[0].size_table.at(0);
+    EXPECT_EQ(unnamed.label_in, L" in");
+    EXPECT_EQ(unnamed.label_mm, L" mm");
+    EXPECT_EQ(t.schedules[2].size_table.size(), 2u);
+}
+
 TEST(PipeTable, LoadingErrors)
 {
     tdr::testing::log_capture log;
