@@ -28,7 +28,7 @@ bool is_whole(double v) { return std::floor(v) == v; }
 
 } // namespace
 
-void GridSegment::SetLabel(const char* text) { label = text == nullptr ? std::string() : std::string(text); }
+void GridSegment::SetLabel(const char* text) { SetLabel(text == nullptr ? std::string() : std::string(text)); }
 
 void GridSegment::SetLabel(const std::string& text) { label = text.substr(0, kLabelLength); }
 

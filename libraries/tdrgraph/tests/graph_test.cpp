@@ -210,3 +210,23 @@ TEST(GraphPaint, TickLabelsTakeTheDecimalSeparatorOfTheLanguage)
             }
     EXPECT_GT(differing, 0);
 }
+
+TEST(GraphPaint, OwnAxisDrawableWithoutItsAxisDrawsInThePaneRange)
+{
+    struct OwnAxisCurve : OnAxes<CCurve> {
+        using OnAxes<CCurve>::OnAxes;
+        int GetYAxisBinding() const override { return 1; }
+    };
+    SampleGraph s;
+    auto stray = std::make_shared<OwnAxisCurve>("Flow", "Head");
+    const std::vector<Point> points{{0, 50}, {400, 50}};
+    stray->SetPointVector(&points);
+    stray->SetYUnit("m"); // no Head axis is in metres
+    stray->SetColor(RGB(255, 0, 255));
+    s.graph.AddDrawable(stray);
+    RenderTarget target(600, 400);
+    s.graph.PaintInRect(target.dc(), PixelRect{0, 0, 600, 400});
+    EXPECT_EQ(s.top().FindYAxisOf(stray.get()), nullptr);
+    const DevicePoint p = s.top().DataToDevice(200, 50);
+    EXPECT_TRUE(target.Near(RGB(255, 0, 255), p.x, p.y, 1));
+}

@@ -89,7 +89,6 @@ public:
     int GetNameWidth(bool off) const;
     int GetWidestTickLabel() const { return widest_tick_label_; }
     int GetUnitTextWidth() const { return unit_text_width_; }
-    int GetThicknessMember() const { return thickness_; }
     int GetLabelPeriod(int& offset, const GraphDisplaySettings& settings) const;
 
     void AddXSegments(CAxes& pane, int position, std::vector<GridSegment>& segments, bool primary,

@@ -20,8 +20,6 @@ struct Range {
     bool empty() const { return !(min <= max); }
 };
 
-inline Range no_range() { return Range{}; }
-
 struct ValueLabel {
     std::string text;
     int tag = 0;
