@@ -10,6 +10,7 @@
 #include <iterator>
 #include <memory>
 #include <set>
+#include <type_traits>
 #include <vector>
 
 namespace dtl {
@@ -45,6 +46,19 @@ struct DefaultSelValidate {
 template <class DataObj>
 struct DefaultInsValidate {
     bool operator()(BoundIOs&, DataObj&) { return true; }
+};
+
+// A variant row takes its NULL flags from the indicators of its bound columns.
+template <>
+struct DefaultSelValidate<variant_row> {
+    bool operator()(BoundIOs& io, variant_row& row);
+};
+
+// A variant row's NULL flags become the indicators of its bindings; a set timestamp of all
+// zeros is refused.
+template <>
+struct DefaultInsValidate<variant_row> {
+    bool operator()(BoundIOs& io, variant_row& row);
 };
 
 class FailureRecorderEmpty {
@@ -113,7 +127,8 @@ public:
     explicit DBView(const DBViewArgs<DataObj, ParamObj>& args)
         : table_list(args.tables), postfix(args.postfix), bca(args.bca), bpa(args.bpa), param_count(0),
           column_count(0), ins_validate(args.ins_validate), sel_validate(args.sel_validate),
-          handler(args.handler), connection(args.connection), key_mode(0) {
+          handler(args.handler), connection(args.connection),
+          key_mode(std::is_same<DataObj, variant_row>::value ? args.key_mode : 0) {
         for (const tstring& t : ParseCommaDelimetedList(table_list))
             table_names.insert(t);
         key_columns = ParseCommaDelimetedList(args.keys);
@@ -136,10 +151,21 @@ public:
           handler(o.handler), connection(o.connection), key_mode(o.key_mode) {}
     DBView& operator=(const DBView&) = delete;
 
-    // Typed rows name their columns unquoted; the folding keeps identifiers in the connection's quote.
+    // Typed rows name their columns unquoted, variant rows in the connection's quote; the
+    // folding keeps identifiers in that quote.
     tstring BuildQry(int kind) const {
-        return DBViewBase::BuildQry(postfix, table_list, table_names, column_names, kind, tstring(),
-                                    connection->GetQuoteChar());
+        const tstring& quote = connection->GetQuoteChar();
+        return DBViewBase::BuildQry(postfix, table_list, table_names, column_names, kind,
+                                    std::is_same<DataObj, variant_row>::value ? quote : tstring(), quote);
+    }
+
+    void SetBPA(const BCAWrap<ParamObj>& binder) {
+        bpa = binder;
+        ParamObj params{};
+        BoundIOs parameters;
+        parameters.SetBaseObject(params);
+        bpa(parameters, params);
+        param_count = parameters.CountParams();
     }
 
     void SetKeys(const tstring& keys) {
@@ -161,6 +187,8 @@ public:
     const tstring& GetTableList() const { return table_list; }
     const std::set<tstring>& GetTableNames() const { return table_names; }
     const std::vector<tstring>& GetColumnNames() const { return column_names; }
+    const std::vector<tstring>& GetKeyColumns() const { return key_columns; }
+    int GetKeyMode() const { return key_mode; }
     int GetParamCount() const { return param_count; }
     const BCAWrap<DataObj>& GetBCA() const { return bca; }
     const BCAWrap<ParamObj>& GetBPA() const { return bpa; }
@@ -174,6 +202,9 @@ public:
             end_iterator.reset(new select_iterator(*this, 1));
         return *end_iterator;
     }
+
+protected:
+    BCAWrap<DataObj>& MutableBCA() { return bca; }
 
 private:
     tstring table_list;
@@ -197,6 +228,13 @@ private:
 
 // Parameters must be numbered 0, 1, 2 ... and be no more than the markers of the postfix.
 void ValidateParamNumbers(const BoundIOs& io, const tstring& postfix);
+
+// The auto-key columns a binder removes from an insert or update; only dynamic views have any.
+template <class DataObj>
+std::vector<tstring> RemoveAutoKeys(BCAWrap<DataObj>&, BoundIOs&, int) {
+    return std::vector<tstring>();
+}
+std::vector<tstring> RemoveAutoKeys(BCAWrap<variant_row>& bca, BoundIOs& io, int kind);
 
 template <class DataObj, class ParamObj>
 class DB_iterator : public dtl_ios_base {
@@ -247,6 +285,9 @@ public:
     virtual void BindParameters() {
         try {
             ReleaseBindings();
+            const std::vector<tstring> removed = RemoveAutoKeys(bca, io, kind);
+            if (!removed.empty())
+                FixQuery(removed);
             if (kind != SQL_QUERY)
                 io.OrderedColumnNames();
             ValidateParamNumbers(io, view->GetPostfix());
@@ -257,6 +298,18 @@ public:
             AddState(badbit);
             throw;
         }
+    }
+
+    // Rebuilds the statement without the named columns.
+    virtual void FixQuery(const std::vector<tstring>& names) {
+        if (names.empty())
+            return;
+        if (!view)
+            Raise<DBException>(tstring("DB_iterator::FixQuery()"), tstring("Unable to fix query through NULL view ptr."),
+                               nullptr, nullptr);
+        DBView<DataObj, ParamObj> copy(*view);
+        copy.RemoveColumns(names);
+        stmt.ReplaceQuery(copy.BuildQry(kind));
     }
 
     int GetRowCount() const { return row_count; }
