@@ -18,6 +18,7 @@ using Gdiplus::GpFont;
 using Gdiplus::GpPointF;
 using Gdiplus::GpSolidFill;
 using Gdiplus::GpMatrix;
+using Gdiplus::GpPath;
 using Gdiplus::GpPen;
 using Gdiplus::RectF;
 using Gdiplus::REAL;
@@ -823,18 +824,35 @@ void CAxes::DrawGridSegments(std::vector<GridSegment>& segments, GpFont* tick_fo
                              const GraphDisplaySettings& settings)
 {
     std::sort(segments.begin(), segments.end(), GridSegmentDrawsBefore);
+    FlushPolyline();
+    Context& c = *context_;
+    // Lines of one pen go out as one path: one drawing call per pen instead of one per line.
+    for (std::size_t first = 0; first < segments.size();) {
+        std::size_t end = first;
+        while (end < segments.size() && segments[end].colour == segments[first].colour &&
+               std::round(segments[end].width) == std::round(segments[first].width))
+            ++end;
+        SetPen(segments[first].colour, std::round(segments[first].width), 0);
+        GpPath* raw = nullptr;
+        if (c.graphics != nullptr && c.pen && gdip::GdipCreatePath(Gdiplus::FillModeAlternate, &raw) == Ok) {
+            const PathPtr path(raw);
+            for (std::size_t i = first; i < end; ++i) {
+                const GridSegment& s = segments[i];
+                if (s.start == s.end) continue;
+                gdip::GdipStartPathFigure(path.get());
+                gdip::GdipAddPathLineI(path.get(), s.start.x, s.start.y, s.end.x, s.end.y);
+            }
+            gdip::GdipDrawPath(c.graphics, c.pen.get(), path.get());
+        }
+        first = end;
+    }
     SetTextColor(settings.GetTickLabelColor());
     CopyFont(tick_font);
     for (const GridSegment& s : segments) {
-        if (!(s.start == s.end)) {
-            MoveToPixel(s.start, s.colour, std::round(s.width), 0);
-            LineToPixel(s.end);
-        }
         if (s.label.empty()) continue;
         DrawText(s.label_anchor, language != nullptr ? language->LocalizeDecimal(s.label) : s.label, -1,
                  s.label_alignment);
     }
-    FlushPolyline();
 }
 
 void CAxes::DrawSharedCaption(GpFont* caption_font, int left_axis_width, const GraphDisplaySettings& settings)

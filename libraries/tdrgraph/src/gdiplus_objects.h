@@ -30,6 +30,9 @@ struct GpGraphicsDeleter {
 struct GpMatrixDeleter {
     void operator()(Gdiplus::GpMatrix* m) const { gdip::GdipDeleteMatrix(m); }
 };
+struct GpPathDeleter {
+    void operator()(Gdiplus::GpPath* p) const { gdip::GdipDeletePath(p); }
+};
 struct GdiObjectDeleter {
     void operator()(void* object) const { DeleteObject(static_cast<HGDIOBJ>(object)); }
 };
@@ -39,6 +42,7 @@ using PenPtr = std::unique_ptr<Gdiplus::GpPen, GpPenDeleter>;
 using BrushPtr = std::unique_ptr<Gdiplus::GpBrush, GpBrushDeleter>;
 using GraphicsPtr = std::unique_ptr<Gdiplus::GpGraphics, GpGraphicsDeleter>;
 using MatrixPtr = std::unique_ptr<Gdiplus::GpMatrix, GpMatrixDeleter>;
+using PathPtr = std::unique_ptr<Gdiplus::GpPath, GpPathDeleter>;
 template <class Handle>
 using GdiPtr = std::unique_ptr<typename std::remove_pointer<Handle>::type, GdiObjectDeleter>;
 
