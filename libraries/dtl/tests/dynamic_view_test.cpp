@@ -95,3 +95,55 @@ TEST_F(DynamicView, ZeroTimestampIsRefused) {
     ins = row;
     EXPECT_EQ(ins.GetRowCount(), 1) << "a NULL timestamp passes and is sent as NULL";
 }
+
+TEST_F(DynamicView, LastInsertIdThroughFreeSql) {
+    DynamicDBView view(Args("*"));
+    variant_row row = view.MakeRow();
+    row["header"] = tstring("with id");
+    row.SetNull("printed");
+    {
+        DB_insert_iterator<variant_row, variant_row> ins(view);
+        ins = row;
+    }
+
+    typedef get_last_insert_rowid_row IdRow;
+    DBView<IdRow> ids(DBViewArgs<IdRow>()
+                          .SetTables("select last_insert_rowid()")
+                          .SetConnection(conn)
+                          .SetBCA(get_last_insert_rowid_bca("last_insert_rowid")));
+    DB_select_iterator<IdRow> select = ids.begin();
+    DB_sql_iterator<IdRow> sql(select);
+    const int id = (*sql).id;
+    conn.CommitAll();
+    EXPECT_GT(id, 0);
+    EXPECT_EQ(Scalar("SELECT header FROM headers WHERE id = " + std::to_string(id)), "with id");
+}
+
+TEST_F(DynamicView, FreeSqlWithoutColumnsIsAtEndAtOnce) {
+    struct NoColumns {
+        void operator()(BoundIOs&, get_last_insert_rowid_row&) {}
+    };
+    typedef get_last_insert_rowid_row IdRow;
+    DBView<IdRow> view(DBViewArgs<IdRow>().SetTables("select 1").SetConnection(conn).SetBCA(NoColumns()));
+    DB_select_iterator<IdRow> select = view.begin();
+    DB_sql_iterator<IdRow> sql(select);
+    *sql;
+    EXPECT_TRUE(sql.AtEnd());
+    EXPECT_TRUE(sql.NoData());
+    EXPECT_FALSE(sql.GetStmt().IsExecuted()) << "nothing was executed";
+}
+
+TEST_F(DynamicView, NullIdFailsValidation) {
+    typedef get_last_insert_rowid_row IdRow;
+    DBView<IdRow> view(
+        DBViewArgs<IdRow>().SetTables("select NULL").SetConnection(conn).SetBCA(get_last_insert_rowid_bca("id")));
+    DB_select_iterator<IdRow> select = view.begin();
+    DB_sql_iterator<IdRow> sql(select);
+    try {
+        *sql;
+        FAIL();
+    } catch (const DBException& ex) {
+        EXPECT_EQ(ex.Method(), "DBView::sql_iterator::FetchFirstRow()");
+        EXPECT_EQ(ex.Message(), "SelValidate() failed on statement \"select NULL\"!");
+    }
+}

@@ -501,10 +501,12 @@ private:
     bool validated;
 };
 
-// ---- select iterator ----
+// ---- select and free-SQL iterators ----
 
-template <class DataObj, class ParamObj = DefaultParamObj<DataObj>>
-class DB_select_iterator : public DB_iterator<DataObj, ParamObj> {
+// What the select and the free-SQL iterator share: opening, fetching, validation and recovery.
+// The free-SQL iterator runs the view's table list as its own statement.
+template <class DataObj, class ParamObj>
+class DB_reading_iterator : public DB_iterator<DataObj, ParamObj> {
     typedef DB_iterator<DataObj, ParamObj> Base;
 
 public:
@@ -514,15 +516,11 @@ public:
     typedef const DataObj* pointer;
     typedef const DataObj& reference;
 
-    // Position 0 is before the first row, 1 the end.
-    DB_select_iterator(DBView<DataObj, ParamObj>& view, int position)
-        : Base(view, SELECT_QUERY, false), at_first(position == 0), at_end(position != 0), no_data(false),
-          unopened(1), sel_validate(view.GetSelValidate()) {}
-    DB_select_iterator(const DB_select_iterator& o)
+    DB_reading_iterator(const DB_reading_iterator& o)
         : Base(o), at_first(o.at_first), at_end(o.at_end), no_data(o.no_data), unopened(o.unopened),
           sel_validate(o.sel_validate) {}
-    ~DB_select_iterator() override {
-        if (this->stmt.IsExecuted())
+    ~DB_reading_iterator() override {
+        if (this->stmt.IsExecuted() && (!FreeSQL() || this->io.NumColumns() > 0))
             this->stmt.CloseOpenCursor();
     }
 
@@ -544,12 +542,8 @@ public:
         return *this->row;
     }
     const DataObj* operator->() { return &**this; }
-    DB_select_iterator& operator++() {
-        FetchNextRow();
-        return *this;
-    }
 
-    bool operator==(DB_select_iterator& o) {
+    bool operator==(DB_reading_iterator& o) {
         if (this->view == o.view && ((at_first && o.at_first) || (AtEnd() && o.AtEnd())))
             return true;
         OpenForComparison();
@@ -557,16 +551,23 @@ public:
         return this->view == o.view && ((at_first && o.at_first) || (AtEnd() && o.AtEnd()) ||
                                         (this->row && this->row.get() == o.row.get()));
     }
-    bool operator!=(DB_select_iterator& o) { return !(*this == o); }
+    bool operator!=(DB_reading_iterator& o) { return !(*this == o); }
 
     bool AtEnd() { return at_end || !this->stmt.valid(); }
+    bool AtFirst() const { return at_first; }
+    bool AtEndFlag() const { return at_end; }
     bool NoData() const { return no_data; }
+    int Unopened() const { return unopened; }
 
     void FetchNextRow() {
-        static const char kMethod[] = "DBView::select_iterator::FetchNextRow()";
+        if (FreeSQL()) {
+            this->last_row = 0;
+            if (this->io.NumColumns() < 1)
+                return;
+        }
         if (this->IsBad()) {
             at_end = true;
-            Raise<DBException>(tstring(kMethod), tstring("iterator tested bad!"), nullptr, nullptr);
+            Raise<DBException>(Method("FetchNextRow()"), tstring("iterator tested bad!"), nullptr, nullptr);
         }
         if (!this->stmt.IsExecuted()) {
             this->Open();
@@ -591,11 +592,27 @@ public:
                 this->last_row = 1;
                 at_first = false;
                 if (!sel_validate(this->io, *this->row))
-                    FailValidation("DBView::select_iterator::operator++()");
+                    FailValidation(FreeSQL() ? Method("FetchNextRow()") : Method("operator++()"));
             }
         }
         this->SetState(dtl_ios_base::goodbit);
     }
+
+protected:
+    DB_reading_iterator(DBView<DataObj, ParamObj>& view, int kind, bool prepare, bool first, bool end)
+        : Base(view, kind, prepare), at_first(first), at_end(end), no_data(false), unopened(1),
+          sel_validate(view.GetSelValidate()) {}
+
+    bool FreeSQL() const { return this->kind == SQL_QUERY; }
+    tstring Method(const char* name) const {
+        return tstring(FreeSQL() ? "DBView::sql_iterator::" : "DBView::select_iterator::") + name;
+    }
+
+    bool at_first;
+    bool at_end;
+    bool no_data;
+    int unopened;
+    ValidateWrap<DataObj> sel_validate;
 
 private:
     void OpenForComparison() {
@@ -609,38 +626,58 @@ private:
         }
     }
 
-    [[noreturn]] void FailValidation(const char* method) {
+    [[noreturn]] void FailValidation(const tstring& method) {
         if (this->stmt.valid()) {
             this->AddState(dtl_ios_base::failbit);
         } else {
             at_end = true;
             this->AddState(dtl_ios_base::badbit);
         }
-        Raise<DBException>(tstring(method), "SelValidate() failed on statement \"" + this->stmt.QueryText() + "\"!",
-                           nullptr, nullptr);
+        Raise<DBException>(method, "SelValidate() failed on statement \"" + this->stmt.QueryText() + "\"!", nullptr,
+                           nullptr);
+    }
+
+    // A batch of statements on SQL Server may return rows of another shape: bind afresh.
+    void RebindForBatch() {
+        this->bca = this->view->GetBCA();
+        this->row.reset(new DataObj());
+        this->io.ClearColumns();
+        this->io.SetBaseObject(*this->row);
+        this->bca(this->io, *this->row);
+        this->BindParameters();
     }
 
     void FetchFirstRow() {
-        static const char kMethod[] = "DBView::select_iterator::FetchFirstRow()";
+        if (FreeSQL() && this->io.NumColumns() < 1)
+            return;
         if (this->IsBad()) {
             at_end = true;
-            Raise<DBException>(tstring(kMethod), tstring("iterator tested bad!"), nullptr, nullptr);
+            Raise<DBException>(Method("FetchFirstRow()"), tstring("iterator tested bad!"), nullptr, nullptr);
         }
-        try {
-            this->io.PropagateToSQL(this->kind, this->stmt);
-        } catch (const RootException&) {
-            this->MarkFailure();
-            if (this->IsBad())
+        if (FreeSQL() && at_end)
+            return;
+        if (!FreeSQL() || !this->stmt.IsExecuted()) {
+            try {
+                if (FreeSQL())
+                    this->io.RunRowCallbacks();
+                this->io.PropagateToSQL(this->kind, this->stmt);
+            } catch (const RootException&) {
+                this->MarkFailure();
+                if (this->IsBad())
+                    at_end = true;
+                throw;
+            }
+            try {
+                this->stmt.Execute();
+                this->io.BindParamsToStmt(this->kind, this->stmt);
+            } catch (const RootException&) {
+                this->AddState(dtl_ios_base::badbit);
                 at_end = true;
-            throw;
-        }
-        try {
-            this->stmt.Execute();
-            this->io.BindParamsToStmt(this->kind, this->stmt);
-        } catch (const RootException&) {
-            this->AddState(dtl_ios_base::badbit);
-            at_end = true;
-            throw;
+                throw;
+            }
+            if (FreeSQL() && this->view->GetConnection().GetDBMSEngine() == DBMS_SQL_SERVER &&
+                this->stmt.QueryText().find(';') != tstring::npos)
+                RebindForBatch();
         }
         at_first = true;
         no_data = false;
@@ -651,19 +688,26 @@ private:
             this->SetState(dtl_ios_base::goodbit);
             return;
         }
+        if (FreeSQL())
+            at_end = false;
         this->io.PropagateFromResults(this->stmt);
         ++this->row_count;
         this->last_row = 1;
         this->SetState(dtl_ios_base::goodbit);
         if (!sel_validate(this->io, *this->row))
-            FailValidation(kMethod);
+            FailValidation(Method("FetchFirstRow()"));
     }
 
     void FetchFirstRowUntilHandled() {
+        if (FreeSQL() && this->io.NumColumns() < 1) {
+            at_end = true;
+            no_data = true;
+            return;
+        }
         try {
             if (this->IsBad())
-                Raise<DBException>(tstring("DBView::select_iterator::FetchFirstRowUntilHandled()"),
-                                   tstring("iterator tested bad!"), nullptr, nullptr);
+                Raise<DBException>(Method("FetchFirstRowUntilHandled()"), tstring("iterator tested bad!"), nullptr,
+                                   nullptr);
             FetchFirstRow();
         } catch (RootException& ex) {
             if (!this->Suppressed(ex))
@@ -679,12 +723,54 @@ private:
             }
         }
     }
+};
 
-    bool at_first;
-    bool at_end;
-    bool no_data;
-    int unopened;
-    ValidateWrap<DataObj> sel_validate;
+template <class DataObj, class ParamObj = DefaultParamObj<DataObj>>
+class DB_select_iterator : public DB_reading_iterator<DataObj, ParamObj> {
+public:
+    // Position 0 is before the first row, 1 the end.
+    DB_select_iterator(DBView<DataObj, ParamObj>& view, int position)
+        : DB_reading_iterator<DataObj, ParamObj>(view, SELECT_QUERY, false, position == 0, position != 0) {}
+
+    DB_select_iterator& operator++() {
+        this->FetchNextRow();
+        return *this;
+    }
+};
+
+template <class DataObj, class ParamObj = DefaultParamObj<DataObj>>
+class DB_sql_iterator : public DB_reading_iterator<DataObj, ParamObj> {
+public:
+    explicit DB_sql_iterator(DB_select_iterator<DataObj, ParamObj>& from)
+        : DB_reading_iterator<DataObj, ParamObj>(*from.GetView(), SQL_QUERY, from.GetStmt().IsPrepared(), false,
+                                                 false),
+          ins_validate(from.GetView()->GetInsValidate()) {
+        this->at_first = from.AtFirst();
+        this->at_end = from.AtEndFlag();
+        this->no_data = from.NoData();
+        this->unopened = from.Unopened();
+        if (this->view->GetConnection().GetDBMSEngine() == DBMS_SQL_SERVER)
+            this->stmt.ClearStmtAttr(SQL_ATTR_CONCURRENCY);
+    }
+
+    DB_sql_iterator& operator++() {
+        this->FetchNextRow();
+        return *this;
+    }
+
+private:
+    ValidateWrap<DataObj> ins_validate;
+};
+
+// The row and binder of the query for the id of the last inserted row.
+struct get_last_insert_rowid_row {
+    std::int32_t id = 0;
+};
+
+struct get_last_insert_rowid_bca {
+    explicit get_last_insert_rowid_bca(const tstring& function_name) : name(function_name) {}
+    void operator()(BoundIOs& io, get_last_insert_rowid_row& row) const { io.BindColumnByName(name).AsOutput(row.id); }
+    tstring name;
 };
 
 }  // namespace dtl
