@@ -8,9 +8,12 @@ set -euo pipefail
 arch=${VORTANO_ARCH:-$(vortano_run_arch)}
 bdir=${BUILD_DIR:-$VORTANO_ROOT/build/$arch}
 deps=$(cat "$VORTANO_CACHE/deps-$arch.path")
+# A compiler cache outside the checkout keeps fresh clones (CI) from compiling everything again.
+export CCACHE_DIR="$VORTANO_CACHE/ccache" CCACHE_BASEDIR="$VORTANO_ROOT" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=4G
 if [ ! -f "$bdir/build.ninja" ] || [ "$(cat "$bdir/.deps" 2>/dev/null)" != "$deps" ]; then
   cmake -S "$VORTANO_ROOT" -B "$bdir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$VORTANO_ROOT/cmake/mingw-$arch.cmake" -DVORTANO_DEPS_DIR="$deps" >/dev/null
+    -DCMAKE_TOOLCHAIN_FILE="$VORTANO_ROOT/cmake/mingw-$arch.cmake" -DVORTANO_DEPS_DIR="$deps" \
+    -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
   echo "$deps" > "$bdir/.deps"
 fi
 cmake --build "$bdir" "$@"

@@ -4,7 +4,7 @@
 set -euo pipefail
 . "$(dirname "$0")/env.sh"
 
-PACKAGES="cmake ninja-build dpkg-dev ca-certificates
+PACKAGES="cmake ninja-build ccache dpkg-dev ca-certificates
   mingw-w64 g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
   gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
   wine wine64 wine32:i386 xvfb xauth imagemagick
