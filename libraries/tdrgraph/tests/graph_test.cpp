@@ -155,6 +155,20 @@ TEST(GraphPaint, DrawsPanesAxesAndDrawablesWhereTheyBelong)
     EXPECT_GT(target.Count(RGB(0xC0, 0xC0, 0xC0), plot_left, grid_y, plot_right, grid_y + 1),
               (plot_right - plot_left) / 2);
     EXPECT_GT(target.CountNotWhite(0, grid_y - 6, plot_left - 1, grid_y + 6), 5);
+    // The y caption reads upwards in the leftmost strip: its ink is far taller than wide.
+    int ink_top = 400, ink_bottom = -1, ink_left = 600, ink_right = -1;
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 20; ++x)
+            if (target.At(x, y) != RGB(255, 255, 255)) {
+                ink_top = std::min(ink_top, y);
+                ink_bottom = std::max(ink_bottom, y);
+                ink_left = std::min(ink_left, x);
+                ink_right = std::max(ink_right, x);
+            }
+    ASSERT_GE(ink_bottom, 0);
+    EXPECT_GT(ink_bottom - ink_top, 3 * (ink_right - ink_left));
+    EXPECT_LT(std::abs((ink_top + ink_bottom) / 2 - 120), 30); // centred on the pane
+
     // The flow axis is labelled under the bottom pane only.
     EXPECT_GT(target.CountNotWhite(plot_left, 400 - bottom.GetBottomMargin() + 2, plot_right, 400), 20);
 }
