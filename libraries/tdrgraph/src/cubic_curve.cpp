@@ -115,7 +115,12 @@ int CCubicCurve::GetSegmentCount() const { return SegmentCountOf(generated_); }
 void CCubicCurve::ComputeCoefficients()
 {
     const std::vector<Point>& control = GetDataPoints();
-    if (control.size() < 2) return;
+    if (control.size() < 2) {
+        // What was generated from earlier points must not outlive them.
+        coefficients_ = Coefficients();
+        generated_.clear();
+        return;
+    }
     std::vector<double> xs, ys;
     for (const Point& p : control) {
         xs.push_back(p.x);

@@ -93,6 +93,10 @@ TEST(CubicCurve, PassesThroughItsControlPointsAndAnswersBothWays)
     ASSERT_EQ(c.InterpolateYAtX(ys, 2.05), 1);
     EXPECT_NEAR(ys[0], 4, 0.05);
 
+    const std::vector<Point> one{{1, 1}};
+    c.SetPoints(one.data(), 1);
+    EXPECT_TRUE(c.GetPoints().empty());
+
     CCubicCurve empty(5);
     std::vector<double> none;
     EXPECT_EQ(empty.SolveXAtY(none, 1), 0);
