@@ -1,0 +1,197 @@
+// Call, If, Set, Stealth, Install, RunGSS and ReplaceString.
+#include <tdr/script/gss.h>
+
+#include "file_commands.h"
+
+#include <cstring>
+#include <strings.h>
+#include <vector>
+
+namespace {
+// Fields of the function names of If and of the section of its INI condition.
+constexpr std::size_t function_field = 60;
+constexpr std::size_t section_field = 20;
+
+// The stored value with "%s" standing for the new value and "%%" for a percent sign. The
+// stored text comes from a file: it is substituted as text, never used as a format.
+std::string fill_pattern(const std::string& pattern, const std::string& value)
+{
+    std::string out;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] == 's') {
+            out += value;
+            ++i;
+        } else if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] == '%') {
+            out += '%';
+            ++i;
+        } else {
+            out += pattern[i];
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> section_keys(const std::string& section, const std::string& ini)
+{
+    std::vector<char> buffer(1024);
+    for (;;) {
+        const DWORD n = GetPrivateProfileStringA(section.c_str(), nullptr, "", buffer.data(),
+                                                 static_cast<DWORD>(buffer.size()), ini.c_str());
+        if (n + 2 < buffer.size() || buffer.size() >= (1u << 24)) break;
+        buffer.resize(buffer.size() * 4);
+    }
+    std::vector<std::string> keys;
+    for (const char* p = buffer.data(); *p; p += std::strlen(p) + 1) keys.emplace_back(p);
+    return keys;
+}
+
+} // namespace
+
+int GSS::ReadBranches(std::string& first, std::string& second, bool& has_second, std::size_t size)
+{
+    NextToken();
+    if (stopped) return 0;
+    if (std::strlen(token) >= size) return ParseError("Function name too long:", token, fp.GetLineNumber());
+    first = token;
+    NextToken();
+    if (stopped) return 0;
+    has_second = std::strcmp(token, ")") != 0;
+    if (!has_second) return 1;
+    if (std::strlen(token) >= size) return ParseError("Function name too long:", token, fp.GetLineNumber());
+    second = token;
+    return 1;
+}
+
+int GSS::ReadTextOrIni(std::string& text)
+{
+    NextToken();
+    if (stopped) return 0;
+    if (std::strcmp(token, "\"") == 0) {
+        if (!GetString()) return 0;
+        text = token;
+        return 1;
+    }
+    if (strcasecmp(token, "INI") == 0) return ReadIniArgument(text);
+    return ParseError("String or INI keyword expected.", token, fp.GetLineNumber());
+}
+
+int GSS::DoCall()
+{
+    if (!CharCheck('(')) return 0;
+    NextToken();
+    if (stopped) return 0;
+    const std::string name = token;
+    Read(name.c_str());
+    return CharCheck(')');
+}
+
+int GSS::DoIf()
+{
+    if (!CharCheck('(')) return 0;
+    NextToken();
+    if (stopped) return 0;
+    bool condition = false;
+    if (std::strcmp(token, "\"") == 0) {
+        std::string path;
+        if (!GetString() || !JoinPath(path, source, token)) return 0;
+        condition = AnyFileMatches(path);
+    } else if (strcasecmp(token, "INI") == 0) {
+        if (!QuotedArgument()) return 0;
+        const std::string file = token;
+        if (!QuotedArgument()) return 0;
+        if (std::strlen(token) >= section_field) return ParseError("Section name too long:", token, fp.GetLineNumber());
+        const std::string section = token;
+        if (!QuotedArgument()) return 0;
+        const std::string key = token;
+        if (!QuotedArgument()) return 0;
+        const std::string expected = token;
+        std::string ini;
+        if (!JoinPath(ini, dest, file.c_str())) return 0;
+        char value[field_size];
+        GetPrivateProfileStringA(section.c_str(), key.c_str(), "", value, field_size, ini.c_str());
+        condition = strcasecmp(value, expected.c_str()) == 0;
+    } else {
+        condition = flags.Get(token) != 0;
+    }
+
+    std::string then_function, else_function;
+    bool has_else = false;
+    if (!ReadBranches(then_function, else_function, has_else, function_field)) return 0;
+    if (condition)
+        Read(then_function.c_str());
+    else if (has_else)
+        Read(else_function.c_str());
+    return has_else ? CharCheck(')') : 1;
+}
+
+int GSS::DoSet()
+{
+    if (!CharCheck('(')) return 0;
+    NextToken();
+    if (stopped) return 0;
+    const std::string name = token;
+    NextToken();
+    if (stopped) return 0;
+    int value;
+    if (strcasecmp(token, "TRUE") == 0)
+        value = 1;
+    else if (strcasecmp(token, "FALSE") == 0)
+        value = 0;
+    else
+        return ParseError("Value must be TRUE or FALSE.", token, fp.GetLineNumber());
+    if (name.size() >= FLAGLIST::name_size) return ParseError("Flag name too long:", name.c_str(), fp.GetLineNumber());
+    if (!flags.Has(name.c_str()) && flags.Full()) return ParseError("Too many flags:", name.c_str(), fp.GetLineNumber());
+    flags.Set(name.c_str(), value);
+    return CharCheck(')');
+}
+
+int GSS::DoStealth()
+{
+    return CharCheck('(') && CharCheck(')');
+}
+
+int GSS::DoInstall()
+{
+    return CharCheck('(') && QuotedArgument() && QuotedArgument() && CharCheck(')');
+}
+
+int GSS::DoRunGSS()
+{
+    if (!CharCheck('(') || !QuotedArgument()) return 0;
+    std::string path;
+    if (!JoinPath(path, source, token)) return 0;
+    RunGSS(nullptr, path.c_str(), 1);
+    return CharCheck(')');
+}
+
+int GSS::DoReplaceString()
+{
+    if (!CharCheck('(') || !QuotedArgument()) return 0;
+    std::string ini;
+    if (!JoinPath(ini, dest, token)) return 0;
+    if (!QuotedArgument()) return 0;
+    const std::string section = token;
+
+    NextToken();
+    if (stopped) return 0;
+    std::vector<std::string> keys;
+    if (std::strcmp(token, "\"") == 0) {
+        if (!GetString()) return 0;
+        keys.emplace_back(token);
+    } else if (strcasecmp(token, "ALL") == 0) {
+        keys = section_keys(section, ini);
+    } else {
+        return ParseError("Unknown ReplaceString keyword (must be ALL, INI, or a string):", token, fp.GetLineNumber());
+    }
+
+    char value[field_size];
+    EvaluateParameter(value);
+    if (stopped) return 0;
+    for (const auto& key : keys) {
+        char present[field_size];
+        GetPrivateProfileStringA(section.c_str(), key.c_str(), "", present, field_size, ini.c_str());
+        const std::string written = std::strchr(present, '%') ? fill_pattern(present, value) : std::string(value);
+        WritePrivateProfileStringA(section.c_str(), key.c_str(), written.c_str(), ini.c_str());
+    }
+    return CharCheck(')');
+}

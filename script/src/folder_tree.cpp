@@ -1,0 +1,163 @@
+#include "folder_tree.h"
+
+#include "process_state.h"
+#include "resource.h"
+
+#include <tdr/utility/folders.h>
+
+#include <commctrl.h>
+
+#include <thread>
+
+namespace {
+
+struct find_closer {
+    void operator()(HANDLE h) const { FindClose(h); }
+};
+
+// The progress bar counts in int: large totals are shifted down to fit.
+int bar_shift(std::uint64_t total)
+{
+    int shift = 0;
+    while ((total >> shift) > 0x7fffffffull) ++shift;
+    return shift;
+}
+
+INT_PTR CALLBACK CopyProgressProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    try {
+        switch (message) {
+        case WM_INITDIALOG: {
+            auto* progress = reinterpret_cast<CopyProgress*>(lparam);
+            SetWindowLongPtrA(dialog, DWLP_USER, lparam);
+            const int shift = bar_shift(progress->total);
+            SendDlgItemMessageA(dialog, IDC_COPY_PROGRESS, PBM_SETRANGE32, 0,
+                                static_cast<LPARAM>(progress->total >> shift));
+            SetTimer(dialog, 1, 300, nullptr);
+            SetDlgItemTextA(dialog, IDC_COPY_CAPTION, progress->caption->c_str());
+            return TRUE;
+        }
+        case WM_TIMER: {
+            auto* progress = reinterpret_cast<CopyProgress*>(GetWindowLongPtrA(dialog, DWLP_USER));
+            if (!progress || wparam != 1) break;
+            std::lock_guard<std::mutex> hold(progress->lock);
+            SendDlgItemMessageA(dialog, IDC_COPY_PROGRESS, PBM_SETPOS,
+                                static_cast<WPARAM>(progress->done >> bar_shift(progress->total)), 0);
+            if (progress->done >= progress->total || progress->finished) EndDialog(dialog, 1);
+            return TRUE;
+        }
+        case WM_COMMAND:
+            if (LOWORD(wparam) == IDCANCEL) {
+                auto* progress = reinterpret_cast<CopyProgress*>(GetWindowLongPtrA(dialog, DWLP_USER));
+                if (progress) {
+                    std::lock_guard<std::mutex> hold(progress->lock);
+                    progress->abort = true;
+                }
+                EndDialog(dialog, 2);
+                return TRUE;
+            }
+            break;
+        case WM_DESTROY:
+            KillTimer(dialog, 1);
+            break;
+        }
+    } catch (...) {
+        EndDialog(dialog, 2);
+    }
+    return FALSE;
+}
+
+void CopyThreadProc(CopyProgress* progress)
+{
+    try {
+        progress->tree->CopyTo(*progress->target, *progress);
+    } catch (...) {
+    }
+    std::lock_guard<std::mutex> hold(progress->lock);
+    progress->finished = true;
+}
+
+std::string join(const std::string& folder, const std::string& name)
+{
+    return folder + '\\' + name;
+}
+
+} // namespace
+
+FolderTree::FolderTree(const std::string& path, const char* pattern) : path_(path)
+{
+    const auto cut = path_.find_last_of("\\:");
+    name_ = cut == std::string::npos ? path_ : path_.substr(cut + 1);
+
+    WIN32_FIND_DATAA data;
+    HANDLE h = FindFirstFileA(join(path_, pattern).c_str(), &data);
+    if (h == INVALID_HANDLE_VALUE) return;
+    std::unique_ptr<void, find_closer> find(h);
+    do {
+        if (data.cFileName[0] == '.') continue;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            folders_.push_back(std::make_unique<FolderTree>(join(path_, data.cFileName), "*.*"));
+        else
+            files_.push_back(FolderFile{data.cFileName,
+                                        (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow});
+    } while (FindNextFileA(h, &data));
+}
+
+std::uint64_t FolderTree::TotalSize() const
+{
+    std::uint64_t total = 0;
+    for (const auto& file : files_) total += file.size;
+    for (const auto& folder : folders_) total += folder->TotalSize();
+    return total;
+}
+
+bool FolderTree::CopyTo(const std::string& target, CopyProgress& progress) const
+{
+    CreateFolderTree(target.c_str());
+    for (const auto& file : files_) {
+        const std::string from = join(path_, file.name);
+        const std::string to = join(target, file.name);
+        WIN32_FILE_ATTRIBUTE_DATA source_data{}, target_data{};
+        const bool have_source = GetFileAttributesExA(from.c_str(), GetFileExInfoStandard, &source_data);
+        const bool have_target = GetFileAttributesExA(to.c_str(), GetFileExInfoStandard, &target_data);
+        const DWORD attributes = source_data.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY;
+        bool copy = !have_target;
+        if (have_target && have_source && CompareFileTime(&target_data.ftLastWriteTime, &source_data.ftLastWriteTime) < 0) {
+            SetFileAttributesA(to.c_str(), attributes);
+            copy = true;
+        }
+        if (copy && have_source && CopyFileA(from.c_str(), to.c_str(), FALSE))
+            SetFileAttributesA(to.c_str(), attributes);
+
+        std::lock_guard<std::mutex> hold(progress.lock);
+        progress.done += file.size;
+        if (progress.abort) return false;
+    }
+    for (const auto& folder : folders_)
+        if (!folder->CopyTo(join(target, folder->Name()), progress)) return false;
+    return true;
+}
+
+void FolderTree::CopyWithProgress(HWND owner, const std::string& target, const std::string& caption) const
+{
+    CopyProgress progress;
+    progress.tree = this;
+    progress.total = TotalSize();
+    progress.target = &target;
+    progress.caption = &caption;
+
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&controls);
+
+    std::thread worker(CopyThreadProc, &progress);
+    DialogBoxParamA(script_state::Module(), MAKEINTRESOURCEA(IDD_COPY_PROGRESS), owner, CopyProgressProc,
+                    reinterpret_cast<LPARAM>(&progress));
+    worker.join();
+}
+
+std::uint64_t CopyFolderTree(const std::string& source, const std::string& target, const std::string& caption)
+{
+    const FolderTree tree(source, "*.*");
+    tree.CopyWithProgress(nullptr, target, caption);
+    return tree.TotalSize();
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Dialog resources of the script library.
+
+#define IDD_COPY_PROGRESS 1066
+#define IDC_COPY_CAPTION 1090
+#define IDC_COPY_PROGRESS 1103
+
+#define IDD_CHOICE 119
+#define IDC_CHOICE_TEXT 1090
+#define IDC_CHOICE_SINGLE 1092
+#define IDC_CHOICE_MANY 1093
+
+#define IDD_DEBUGGER 8
+#define IDC_DBG_STEP 1001
+#define IDC_DBG_STOP 1002
+#define IDC_DBG_RUN 1003
+#define IDC_DBG_FLAGS 1004
+#define IDC_DBG_DEST 1005
+#define IDC_DBG_SOURCE 1006
+#define IDC_DBG_LIST 1007
+#define IDC_DBG_FILENAME 1097
+#define IDC_DBG_LINE 1098
+#define IDC_DBG_OPEN_DEST 1099
+#define IDC_DBG_OPEN_SOURCE 1100
+#define IDC_DBG_EDIT 1101
