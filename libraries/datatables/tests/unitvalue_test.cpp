@@ -22,7 +22,11 @@ CFluid named_liquid(const std::string& name, double kgPerM3)
     return fluid;
 }
 
-// Written like a UnitValue, with any label.
+} // namespace
+
+// Written like a UnitValue, with any label. Not in an anonymous namespace: with MinGW the
+// serialization library's type registry breaks at exit on types of internal linkage.
+namespace unitvalue_test {
 struct LabelRecord {
     std::string unit;
     double value = 0;
@@ -33,6 +37,11 @@ struct LabelRecord {
         ar& boost::serialization::make_nvp("value", value);
     }
 };
+} // namespace unitvalue_test
+
+using unitvalue_test::LabelRecord;
+
+namespace {
 
 template <class Out, class In, class Written, class Read>
 void round_trip(const Written& written, Read& read)
