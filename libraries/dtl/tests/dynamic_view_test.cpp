@@ -79,6 +79,16 @@ TEST_F(DynamicView, ParametersOfThePostfix) {
     EXPECT_EQ(plain.GetParamCount(), 0);
 }
 
+TEST_F(DynamicView, EmptyKeyListDropsKeyMode) {
+    DynamicDBView view(Args("*"));
+    ASSERT_EQ(view.GetKeyMode(), 2);
+    view.SetKeys("");
+    EXPECT_EQ(view.GetKeyMode(), 0);
+    EXPECT_EQ(view.GetKeyColumns(), std::vector<tstring>({"_ROWID_"})) << "the key columns stay";
+    view.SetKeys("id");
+    EXPECT_EQ(view.GetKeyColumns(), std::vector<tstring>({"_ROWID_"})) << "key mode 0 ignores keys";
+}
+
 TEST_F(DynamicView, ZeroTimestampIsRefused) {
     DynamicDBView view(Args("*"));
     variant_row row = view.MakeRow();

@@ -82,6 +82,18 @@ TEST_F(View, BuildsStatementTexts) {
     EXPECT_EQ(copy.BuildQry(SELECT_QUERY), view.BuildQry(SELECT_QUERY));
 }
 
+TEST_F(View, CopyOutlivesItsSource) {
+    std::unique_ptr<PumpView> source(
+        new PumpView(DBViewArgs<Pump>().SetTables("pumps").SetConnection(conn).SetBCA(PumpBCA())));
+    PumpView copy(*source);
+    source.reset();
+    {
+        DB_insert_iterator<Pump> ins(copy);
+        ins = Make(9, 1.5, "copy");
+    }
+    EXPECT_EQ(ReadAll(copy).size(), 1u);
+}
+
 TEST_F(View, RowTypeWithoutBinderCannotBeViewed) {
     try {
         PumpView view(DBViewArgs<Pump>().SetTables("pumps").SetConnection(conn));
