@@ -244,3 +244,34 @@ TEST(GraphPaint, OwnAxisDrawableWithoutItsAxisDrawsInThePaneRange)
     const DevicePoint p = s.top().DataToDevice(200, 50);
     EXPECT_TRUE(target.Near(RGB(255, 0, 255), p.x, p.y, 1));
 }
+
+TEST(GraphPaint, JoinedPanesShareOneTurnedCaptionForAxesOfOneName)
+{
+    SampleGraph s;
+    s.graph.ClearAxes(); // the same Drawables on axes in two units each
+    s.graph.AddAxis(std::make_unique<CAxis>("Flow", "gpm", true, BRACKETED_UNIT));
+    s.graph.AddAxis(std::make_unique<CAxis>("Head", "ft", true, BRACKETED_UNIT));
+    s.graph.AddAxis(std::make_unique<CAxis>("Head", "m", true, BRACKETED_UNIT));
+    s.graph.AddAxis(std::make_unique<CAxis>("Power", "hp", true, BRACKETED_UNIT));
+    s.graph.AddAxis(std::make_unique<CAxis>("Power", "kW", true, BRACKETED_UNIT));
+    s.graph.AddAxes(std::make_unique<CAxes>("Flow", "Head", "gpm", "ft", 1, 1, 60));
+    s.graph.AddAxes(std::make_unique<CAxes>("Flow", "Power", "gpm", "hp", 1, 2, 40));
+    for (const auto& d : s.graph.GetDrawables()) s.graph.AttachDrawable(d.get());
+    s.graph.GetDisplaySettings().remove_space_between_graphs = true;
+
+    RenderTarget target(600, 400);
+    s.graph.PaintInRect(target.dc(), PixelRect{0, 0, 600, 400});
+    target.SavePng(std::string(VORTANO_TEST_OUTPUT) + "/joined_graph.png");
+    CAxes& top = s.top();
+    CAxes& bottom = s.bottom();
+    EXPECT_TRUE(top.GetSharedCaption());
+    EXPECT_EQ(top.GetBottomMargin(), 0);
+    EXPECT_EQ(bottom.GetTopMargin(), 0);
+    EXPECT_EQ(top.GetLeftMargin(), bottom.GetLeftMargin());
+    // Two columns of labels and the turned caption need more room than one column.
+    EXPECT_GT(top.GetLeftMargin(), 2 * 14);
+    // The curves still land where their data says.
+    const DevicePoint p = top.DataToDevice(200, s.head->GetY(200));
+    EXPECT_TRUE(target.Near(kHeadColour, p.x, p.y, 2));
+    EXPECT_GT(target.CountNotWhite(0, 0, 20, 240), 20);
+}
