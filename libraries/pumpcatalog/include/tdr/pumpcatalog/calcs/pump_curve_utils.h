@@ -1,0 +1,44 @@
+#pragma once
+// Free functions over performance curves and their points: rounding, speed texts, the
+// viscosity test and the columns of a curve as plain lists.
+
+#include <tdr/pumpcatalog/calcs/performance_curve.h>
+
+#include <string>
+#include <vector>
+
+class CLanguage;
+
+namespace tdr {
+namespace pump_catalog {
+namespace calcs {
+
+// Halves away from zero.
+double round_to_decimals(double x, int n);
+UnitValue<LENGTH> round_diameter(const UnitValue<LENGTH>& diameter);
+
+std::string get_speed_unit_label(bool hz, const CLanguage* language);
+std::string format_speed_quantity(speed_quantity speed, bool hz);
+std::string format_speed_rpm(unsigned rpm, bool hz);
+
+bool viscosity_correction_required(const UnitValue<VISCOSITY>& viscosity, bool air_operated);
+
+// y0 at x0 and y1 at x1; x0 must differ from x1.
+double interpolate_integer_x(int x0, int x1, int x, double y0, double y1);
+
+// One entry per point; a missing value is 0. With us_units: gpm, ft, hp.
+std::vector<double> get_flow_values(const performance_curve& curve, bool us_units);
+std::vector<double> get_head_values(const performance_curve& curve, bool us_units);
+std::vector<double> get_power_values(const performance_curve& curve, bool us_units);
+std::vector<double> get_input_power_values(const performance_curve& curve, bool us_units);
+std::vector<double> get_efficiency_values(const performance_curve& curve);
+std::vector<double> get_overall_efficiency_values(const performance_curve& curve);
+std::vector<double> get_npshr_values(const performance_curve& curve, bool us_units);
+std::vector<double> get_thrust_factor_values(const performance_curve& curve);
+// Restricted to the flow of the curve's last point; used together as one graph line.
+std::vector<double> get_npsh_flow_values(const performance_curve& curve, bool us_units);
+std::vector<double> get_npsh_head_values(const performance_curve& curve, bool us_units);
+
+} // namespace calcs
+} // namespace pump_catalog
+} // namespace tdr
