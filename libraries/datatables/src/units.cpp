@@ -251,10 +251,10 @@ double density_of(const CFluid* fluid, int densityUnit)
 }
 
 // A custom row that was never defined has factor 0: nothing converts into it.
-bool usable_factor(double factor, const char* file, int line)
+bool usable_factor(double factor)
 {
     if (factor != 0.0) return true;
-    log_error("No conversion factor for custom unit.", file, line);
+    log_error("No conversion factor for custom unit.", __FILE__, __LINE__);
     return false;
 }
 
@@ -456,7 +456,7 @@ double Units::Convert(int unitType, double x, int from, int to, const CFluid* fl
     default: {
         const UnitElement f = GetUnitElement(unitType, from);
         const UnitElement t = GetUnitElement(unitType, to);
-        if (!usable_factor(t.factor, __FILE__, __LINE__)) return 0.0;
+        if (!usable_factor(t.factor)) return 0.0;
         return f.factor * x / t.factor;
     }
     }
@@ -584,7 +584,7 @@ double Units::ConvertFlow(double x, int from, int to, const CFluid* fluid)
         log_error("Flow unit not found.", __FILE__, __LINE__);
         return 0.0;
     }
-    if (!usable_factor(t.factor, __FILE__, __LINE__)) return 0.0;
+    if (!usable_factor(t.factor)) return 0.0;
 
     // Volume flow of a standard gas flow at the fluid's density; 0 without a usable fluid.
     auto gas_to_gpm = [&](const char* message) -> bool {
