@@ -311,8 +311,9 @@ void BoundIO::SendDataAtExec(int kind, DBStmt& statement) {
         statement.PutData(DataAddress(), 0);
         return;
     }
-    for (std::size_t at = 0; at < size; at += staging->size) {
-        const std::size_t n = std::min(staging->size, size - at);
+    const std::size_t piece = std::max<std::size_t>(staging->size, 1);
+    for (std::size_t at = 0; at < size; at += piece) {
+        const std::size_t n = std::min(piece, size - at);
         statement.PutData(const_cast<BYTE*>(data + at), SQLLEN(n));
     }
 }
