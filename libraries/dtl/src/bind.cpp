@@ -443,8 +443,7 @@ std::vector<tstring> BoundIOs::OrderedColumnNames() {
 }
 
 int BoundIOs::CountParams() const {
-    return int(std::count_if(bindings.begin(), bindings.end(),
-                             [](const Map::value_type& b) { return b.second.IsParam(); }));
+    return CountIf([](const BoundIO& b) { return b.IsParam(); });
 }
 
 bool BoundIOs::IsNull(const tstring& name) const {
@@ -549,6 +548,50 @@ void BoundIOs::Print(std::ostream& os) const {
             os << "ColNo: " << b.second.GetColumnNumber() << ", ";
         os << "Ptr: " << b.second.DataAddress() << ", " << (b.second.IsNull() ? "<NULL>" : "<NOT NULL>") << "\n";
     }
+}
+
+template <class Pred>
+int BoundIOs::CountIf(Pred pred) const {
+    return int(std::count_if(bindings.begin(), bindings.end(), [&](const Map::value_type& b) { return pred(b.second); }));
+}
+
+bool BoundIOs::HasTCStringColumns() const {
+    return CountIf([](const BoundIO& b) { return b.IsColumn() && b.GetTypeId() == TYPEID_TCSTRING; }) > 0;
+}
+
+bool BoundIOs::HasOutputParams() const {
+    return CountIf([](const BoundIO& b) {
+               return b.IsParam() && (b.GetParamDirection() == SQL_PARAM_OUTPUT ||
+                                      b.GetParamDirection() == SQL_PARAM_INPUT_OUTPUT);
+           }) > 0;
+}
+
+bool BoundIOs::HasStreamedColumns() const {
+    return CountIf([](const BoundIO& b) { return b.IsColumn() && b.IsString(); }) > 0;
+}
+
+int BoundIOs::NumJtimeColumns() const {
+    return CountIf([](const BoundIO& b) { return b.IsColumn() && b.GetTypeId() == TYPEID_JTIME; });
+}
+
+void BoundIOs::Add(const BoundIO& b) {
+    BoundIO& added = bindings[b.GetName()] = b;
+    added.SetParent(this);
+    if (added.IsColumn())
+        added.SetColumnNumber(column_count++);
+}
+
+BoundIOs BoundIOs::Combine(const BoundIO& a, const BoundIO& b) {
+    BoundIOs set;
+    set.Add(a);
+    set.Add(b);
+    return set;
+}
+
+BoundIOs BoundIOs::Combine(const BoundIOs& set, const BoundIO& b) {
+    BoundIOs combined(set);
+    combined.Add(b);
+    return combined;
 }
 
 }  // namespace dtl

@@ -129,6 +129,37 @@ TEST(BoundIOs, StreamedColumnsComeLast) {
     EXPECT_EQ(copy["0"].GetParent(), &copy) << "copies re-point their bindings";
 }
 
+TEST(BoundIOs, QueriesAndCombination) {
+    struct Row {
+        char code[8];
+        jtime_c at;
+        tstring text;
+        int out;
+    } row;
+    BoundIOs io;
+    io.SetBaseObject(row);
+    io["code"].Bind(row.code);
+    io["at"].Bind(row.at);
+    EXPECT_TRUE(io.HasTCStringColumns());
+    EXPECT_FALSE(io.HasStreamedColumns());
+    EXPECT_EQ(io.NumJtimeColumns(), 1);
+    EXPECT_FALSE(io.HasOutputParams());
+    io["text"].Bind(row.text);
+    EXPECT_TRUE(io.HasStreamedColumns());
+    io[0].AsOutput(row.out);
+    EXPECT_TRUE(io.HasOutputParams());
+
+    BoundIO a("a", BoundIO::COLUMN), b("b", BoundIO::COLUMN), p("0", BoundIO::PARAM);
+    BoundIOs pair = BoundIOs::Combine(a, b);
+    EXPECT_EQ(pair["a"].GetColumnNumber(), 0);
+    EXPECT_EQ(pair["b"].GetColumnNumber(), 1);
+    EXPECT_EQ(pair.NumColumns(), 2);
+    BoundIOs three = BoundIOs::Combine(pair, BoundIO("c", BoundIO::COLUMN));
+    EXPECT_EQ(three["c"].GetColumnNumber(), 2);
+    EXPECT_EQ(three["c"].GetParent(), &three);
+    EXPECT_EQ(BoundIOs::Combine(pair, p).CountParams(), 1);
+}
+
 TEST(BoundIOs, BindingErrors) {
     struct Small {
         int a;

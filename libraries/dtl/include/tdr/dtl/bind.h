@@ -209,7 +209,20 @@ public:
 
     void Print(std::ostream& os) const;
 
+    bool HasTCStringColumns() const;
+    bool HasOutputParams() const;
+    bool HasStreamedColumns() const;
+    int NumJtimeColumns() const;
+
+    // A set of two bindings (two columns are numbered 0 and 1), or a copy with one more
+    // (a column takes the last number).
+    static BoundIOs Combine(const BoundIO& a, const BoundIO& b);
+    static BoundIOs Combine(const BoundIOs& set, const BoundIO& b);
+
 private:
+    void Add(const BoundIO& b);
+    template <class Pred>
+    int CountIf(Pred pred) const;
     void Repoint();
     std::vector<BoundIO*> ColumnsByNumber();
 
