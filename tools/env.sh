@@ -51,20 +51,49 @@ vortano_wine_start() {
   vortano_wine_prefix
   wineserver -p 900 >/dev/null 2>&1 &
   sleep 0.3
+  # Start Wine's background processes now, with their output away from any test's pipe.
+  vortano_wine cmd /c exit >/dev/null 2>&1 </dev/null || true
 }
 vortano_wine_stop() { wineserver -k >/dev/null 2>&1 || true; }
 
-# A virtual display for GUI code, unless one is already given.
+# A virtual display for GUI code, unless one is already given. Concurrent runs share one display
+# (Wine's desktop process is tied to the display it started on); the last one out stops it.
 vortano_display_start() {
-  if [ -z "${DISPLAY:-}" ]; then
-    local n
+  [ -z "${DISPLAY:-}" ] || return 0
+  local state=$VORTANO_CACHE/xvfb.display n pid
+  exec 5>"$VORTANO_CACHE/xvfb.lock"; flock 5
+  if read -r n pid < "$state" 2>/dev/null && kill -0 "$pid" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
+    :
+  else
     for n in $(seq 90 140); do
       [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
     done
     Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    VORTANO_XVFB_PID=$!
-    export DISPLAY=":$n"
-    sleep 0.5
+    pid=$!
+    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+    echo "$n $pid" > "$state"
   fi
+  flock -u 5; exec 5>&-
+  VORTANO_OWN_DISPLAY=yes
+  export DISPLAY=":$n"
 }
-vortano_display_stop() { if [ -n "${VORTANO_XVFB_PID:-}" ]; then kill "$VORTANO_XVFB_PID" 2>/dev/null || true; fi; }
+vortano_display_stop() {
+  local n pid
+  [ -n "${VORTANO_OWN_DISPLAY:-}" ] || return 0
+  if read -r n pid < "$VORTANO_CACHE/xvfb.display" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
+  rm -f "$VORTANO_CACHE/xvfb.display"
+}
+
+# Test runs may overlap (several developers' builds): each holds a shared lock while it runs, and
+# only the last one out stops the wineserver and the display the runs share.
+vortano_run_begin() {
+  mkdir -p "$VORTANO_CACHE"
+  exec 6>"$VORTANO_CACHE/testrun.lock"
+  flock -s 6
+  vortano_display_start
+  vortano_wine_start
+}
+vortano_run_end() {
+  flock -u 6
+  if flock -n -x 6; then vortano_wine_stop; vortano_display_stop; fi
+}

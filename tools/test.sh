@@ -16,8 +16,7 @@ bdir=${BUILD_DIR:-$VORTANO_ROOT/build/$run_arch}
 # The data-access tests connect to a SQLite data source of their own, never the machine's.
 ODBCINI=$("$VORTANO_ROOT/tools/odbc/test-dsn.sh" "$bdir/odbc")
 export ODBCINI
-vortano_display_start
-vortano_wine_start
-trap 'vortano_wine_stop; vortano_display_stop' EXIT
+vortano_run_begin
+trap vortano_run_end EXIT
 cd "$bdir"
 ctest --output-on-failure -j"$(nproc)" "$@"
