@@ -1,0 +1,175 @@
+#include "test_curves.h"
+
+#include <tdr/utility/testing/scratch_folder.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace pumpcatalog_test;
+
+namespace {
+
+const UnitValue<DENSITY> water_kg(1, 1000.0);
+
+performance_curve stage_curve(unsigned rpm)
+{
+    performance_curve c(std::make_shared<DiameterCurveType>(UnitValue<LENGTH>(4, 10.0), rpm, false, ""), 0, {});
+    c.push_back(point(0.0, 50, 0.0));
+    c.push_back(point(0.01, 45, 60.0));
+    c.push_back(point(0.02, 38, 75.0));
+    c.push_back(point(0.03, 25, 70.0));
+    return c;
+}
+
+} // namespace
+
+TEST(CurveTransforms, AffinityScalingSubstitutesTheDefaultNpshExponent)
+{
+    struct Case {
+        double exponent, npsh_factor;
+    };
+    for (const Case& k : {Case{0.0, std::pow(1.2, 1.6)}, Case{2.0, 1.44}}) {
+        performance_curve c = curve_of({{0, 50}, {0.01, 40}});
+        c.points()[1].set_npshr(H(3.0));
+        c.scale_by_speed_ratio(1.2, k.exponent);
+        EXPECT_DOUBLE_EQ(c.points()[1].npshr()->value(), 3.0 * k.npsh_factor);
+        EXPECT_DOUBLE_EQ(c.points()[1].head().value(), 40 * 1.44);
+    }
+}
+
+TEST(CurveTransforms, InfiniteAffinityFactorIsRefused)
+{
+    tdr::testing::log_capture log;
+    for (double ratio : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::max(),
+                         std::numeric_limits<double>::quiet_NaN()}) {
+        performance_curve c = curve_of({{0, 50, 0.0, 100.0}, {0.01, 40, 50.0, 200.0}});
+        const performance_curve before = c;
+        c.scale_by_speed_ratio(ratio, 0.0);
+        EXPECT_EQ(c, before) << ratio;
+    }
+    EXPECT_TRUE(log.contains("Infinite affinity factor."));
+}
+
+TEST(CurveTransforms, StagesMultiplyHeadsPowersThrustsAndGeometry)
+{
+    performance_curve c = curve_of({{0, 50, 0.0, 100.0}, {0.01, 40, 50.0, 200.0}});
+    c.points()[1].set_hydraulic_thrust(si<force_quantity>(10.0));
+    c.points()[1].set_npshr(H(2.0));
+    c.get_geometry().mass = si<mass_quantity>(5.0);
+    c.get_geometry().shaft_diameter = H(0.05);
+    c.get_geometry().bowl_height = H(0.3);
+    const performance_curve one = c;
+    c.apply_stages(1);
+    EXPECT_EQ(c, one);
+    c.apply_stages(3);
+    EXPECT_DOUBLE_EQ(c.points()[1].head().value(), 120.0);
+    EXPECT_DOUBLE_EQ(c.points()[1].power()->value(), 600.0);
+    EXPECT_DOUBLE_EQ(c.points()[1].hydraulic_thrust()->value(), 30.0);
+    EXPECT_DOUBLE_EQ(c.points()[1].npshr()->value(), 2.0);
+    EXPECT_DOUBLE_EQ(c.points()[1].flow().value(), 0.01);
+    EXPECT_DOUBLE_EQ(c.geometry().mass->value(), 15.0);
+    EXPECT_DOUBLE_EQ(c.geometry().bowl_height->value(), 0.9);
+    EXPECT_DOUBLE_EQ(c.geometry().shaft_diameter->value(), 0.05);
+    EXPECT_FALSE(c.geometry().shaft_mass);
+}
+
+TEST(CurveTransforms, PowerAndEfficiencyForAFluid)
+{
+    performance_curve c = curve_of({{0, 50, 0.0, 3000.0}, {0.01, 50, 80.0}, {0.02, 40, 75.0}});
+    c.power_from_efficiency(water_kg);
+    EXPECT_DOUBLE_EQ(c.points()[1].power()->value(), 6129.15625);
+    EXPECT_EQ(c.points()[0].power()->value(), 3000.0);
+
+    // Efficiency 0 at point 1: powers stay.
+    performance_curve zero = curve_of({{0, 50, 0.0, 3000.0}, {0.01, 50, 0.0, 10.0}});
+    zero.power_from_efficiency(water_kg);
+    EXPECT_EQ(zero.points()[1].power()->value(), 10.0);
+
+    performance_curve back = curve_of({{0, 50, boost::none, 3000.0}, {0.01, 50, boost::none, 6129.15625}});
+    back.efficiency_from_power(water_kg);
+    EXPECT_DOUBLE_EQ(*back.points()[1].efficiency(), 80.0);
+    EXPECT_FALSE(back.points()[0].efficiency()); // the shutoff point is skipped
+
+    performance_curve dense = curve_of({{0, 50, boost::none, 3000.0}, {0.01, 50, boost::none, 1000.0}});
+    dense.scale_power_to_density(UnitValue<DENSITY>(0, 2 * 62.3159837));
+    EXPECT_DOUBLE_EQ(dense.points()[1].power()->value(), 2000.0);
+    EXPECT_DOUBLE_EQ(dense.points()[0].power()->value(), 6000.0);
+}
+
+TEST(CurveTransforms, IdenticalStagesInSeriesDoubleHeadsAndPowers)
+{
+    const performance_curve a = stage_curve(1750);
+    const performance_curve sum = a.add_in_series(a, water_kg, false, 0.0);
+    ASSERT_EQ(sum.size(), a.size());
+    EXPECT_FALSE(sum.points()[0].efficiency());
+    for (std::size_t i = 1; i < a.size(); ++i) {
+        EXPECT_DOUBLE_EQ(sum.points()[i].flow().value(), a.points()[i].flow().value());
+        EXPECT_DOUBLE_EQ(sum.points()[i].head().value(), 2 * a.points()[i].head().value());
+        EXPECT_NEAR(*sum.points()[i].efficiency(), *a.points()[i].efficiency(), 1e-9);
+    }
+    EXPECT_EQ(sum.curve_type(), 'D');
+}
+
+TEST(CurveTransforms, SeriesRescalesTheOtherStageToThisSpeed)
+{
+    const performance_curve a = stage_curve(3000);
+    const performance_curve b = stage_curve(2900);
+    const performance_curve sum = a.add_in_series(b, water_kg, false, 0.0);
+    performance_curve scaled = b;
+    scaled.scale_by_speed_ratio(a.get_speed().value() / b.get_speed().value(), 0.0);
+    const auto at = scaled.head_at_flow(Q(0.02), false, false);
+    EXPECT_NEAR(sum.head_at_flow(Q(0.02), false, false)->value(), 38 + at->value(), 1e-9);
+}
+
+TEST(CurveTransforms, SeriesWithoutOverlapRaises)
+{
+    tdr::testing::log_capture log;
+    const performance_curve a = curve_of({{0, 50, 0.0}, {0.001, 40, 50.0}});
+    const performance_curve b = curve_of({{0, 50, 0.0}, {0.01, 45, 50.0}, {0.02, 30, 60.0}});
+    EXPECT_THROW(a.add_in_series(b, water_kg, false, 0.0), curve_combining_results_in_no_curve);
+    EXPECT_THROW(performance_curve().add_in_series(b, water_kg, false, 0.0), curve_combining_results_in_no_curve);
+    EXPECT_TRUE(log.contains("New curve has less than two points."));
+}
+
+TEST(CurveTransforms, CurveTypeDispatch)
+{
+    tdr::testing::log_capture log;
+    performance_curve label(std::make_shared<LabelCurveType>("Curve 1", 2900u, true, ""), 0, {});
+    performance_curve air(std::make_shared<AirPressureCurveType>(UnitValue<PRESSURE>(0, 80), ""), 0, {});
+    performance_curve speed(std::make_shared<SpeedCurveType>(1750u, UnitValue<LENGTH>(4, 9.5), false, ""), 0, {});
+    EXPECT_EQ(label.Trim(), -1.0);
+    EXPECT_EQ(label.Speed(), 2900u);
+    EXPECT_TRUE(label.get_display_speed_as_hz());
+    EXPECT_EQ(air.Speed(), 0u);
+    EXPECT_EQ(air.Trim(), 80.0);
+    EXPECT_EQ(air.getCurveValue(), 80.0);
+    EXPECT_EQ(speed.Trim(), 9.5);
+    EXPECT_EQ(speed.getCurveValue(), 1750.0);
+    EXPECT_EQ(performance_curve().curve_type(), 0);
+    EXPECT_EQ(performance_curve().Speed(), 0u);
+    try {
+        label.getCurveValue();
+        ADD_FAILURE() << "no exception";
+    } catch (const std::domain_error& e) {
+        EXPECT_STREQ(e.what(), "Pump curve type is invalid, getCurveValue has been deprecated: L");
+    }
+    try {
+        performance_curve().Trim();
+        ADD_FAILURE() << "no exception";
+    } catch (const std::domain_error& e) {
+        EXPECT_STREQ(e.what(), "Trim(): Unknown curve type: ");
+    }
+    EXPECT_EQ(label.get_label(nullptr), "Curve 1");
+    EXPECT_EQ(performance_curve().get_label(nullptr), "");
+}
+
+TEST(CurveTransforms, CacheLargerFlowKeepsTheLargerInSi)
+{
+    performance_curve c;
+    c.cache_larger_flow(UnitValue<FLOW>(0, 100.0), UnitValue<FLOW>(9, 10.0));
+    EXPECT_NEAR(c.get_cached_flow()->value(), 100 * 6.30901964e-5, 1e-9);
+    c.cache_larger_flow(UnitValue<FLOW>(0, 10.0), UnitValue<FLOW>(9, 10.0));
+    EXPECT_NEAR(c.get_cached_flow()->value(), 10.0 / 3600, 1e-9);
+}
