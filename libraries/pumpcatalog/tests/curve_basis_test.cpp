@@ -121,7 +121,9 @@ TEST(CurveBasisArchive, RoundTripsEveryTypeThroughItsBasePointer)
         for (const auto& loaded : {text_round_trip(b), xml_round_trip(b)}) {
             ASSERT_TRUE(loaded);
             EXPECT_TRUE(b->equals(*loaded)) << b->type_code();
-            if (auto* s = dynamic_cast<speed_basis*>(loaded.get())) EXPECT_FALSE(s->get_display_speed_as_hz());
+            if (auto* s = dynamic_cast<speed_basis*>(loaded.get())) {
+                EXPECT_FALSE(s->get_display_speed_as_hz());
+            }
             auto* t = dynamic_cast<trim_id_basis*>(loaded.get());
             EXPECT_EQ(t->get_trim_id(), dynamic_cast<trim_id_basis&>(*b).get_trim_id());
         }

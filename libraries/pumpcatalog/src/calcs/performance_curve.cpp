@@ -247,25 +247,32 @@ boost::optional<flow_quantity> performance_curve::flow_at_power(power_quantity p
     return as<flow_quantity>(evaluate<adapter::power, adapter::flow>(from, points_.cend(), p.value(), low, high));
 }
 
+namespace {
+
+// Input power and overall efficiency are left to their own evaluators.
+curve_point point_with_columns(const performance_curve& c, flow_quantity q, length_quantity head, bool low, bool high)
+{
+    return curve_point(q, head, c.efficiency_at_flow(q, low, high), c.power_at_flow(q, low, high),
+                       c.npshr_at_flow(q, low, high), c.thrust_factor_at_flow(q, low, high),
+                       c.hydraulic_thrust_at_flow(q, low, high), c.total_thrust_at_flow(q, low, high), boost::none,
+                       boost::none, boost::none, boost::none, boost::none);
+}
+
+} // namespace
+
 boost::optional<curve_point> performance_curve::point_at_flow(flow_quantity q, bool low, bool high) const
 {
     if (points_.empty()) return boost::none;
     const auto head = head_at_flow(q, low, high);
     if (!head) return boost::none;
-    return curve_point(q, *head, efficiency_at_flow(q, low, high), power_at_flow(q, low, high),
-                       npshr_at_flow(q, low, high), thrust_factor_at_flow(q, low, high),
-                       hydraulic_thrust_at_flow(q, low, high), total_thrust_at_flow(q, low, high), boost::none,
-                       boost::none, boost::none, boost::none, boost::none);
+    return point_with_columns(*this, q, *head, low, high);
 }
 
 boost::optional<curve_point> performance_curve::point_at_head(length_quantity h, bool low, bool high) const
 {
     const auto q = flow_at_head(h, low, high);
     if (!q) return boost::none;
-    return curve_point(*q, h, efficiency_at_flow(*q, low, high), power_at_flow(*q, low, high),
-                       npshr_at_flow(*q, low, high), thrust_factor_at_flow(*q, low, high),
-                       hydraulic_thrust_at_flow(*q, low, high), total_thrust_at_flow(*q, low, high), boost::none,
-                       boost::none, boost::none, boost::none, boost::none);
+    return point_with_columns(*this, *q, h, low, high);
 }
 
 namespace {
