@@ -3,6 +3,7 @@
 #include "table_files.h"
 
 #include "tdr/math/curve_utils.h"
+#include "tdr/utility/file_names.h"
 #include "tdr/utility/logging.h"
 
 using tdr::utility::log_error;
@@ -182,7 +183,7 @@ int CFluid::ReadTable(const std::string& folder, const std::string& tableName, d
 
 int CFluid::LoadTable(const std::string& folder, const std::string& tableName, UnitValue<TEMPERATURE> temperature)
 {
-    if (tableName.size() > CFluidData::NAME_MAX_LENGTH || !tdr::datatables::is_plain_table_name(tableName)) {
+    if (tableName.size() > CFluidData::NAME_MAX_LENGTH || !tdr::utility::is_plain_file_name(tableName)) {
         log_error("Not a fluid table name: " + tableName, __FILE__, __LINE__);
         return 1;
     }

@@ -1,30 +1,20 @@
 #include "table_files.h"
 
+#include "tdr/utility/file_names.h"
 #include "tdr/utility/line_reader.h"
 #include "tdr/utility/logging.h"
 
 namespace tdr {
 namespace datatables {
 
-bool is_plain_table_name(const std::string& name)
-{
-    if (name.empty() || name == "." || name == "..") return false;
-    for (const char c : name) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (u < 32 || c == '\\' || c == '/' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' ||
-            c == '>' || c == '|')
-            return false;
-    }
-    return true;
-}
-
 std::string table_path(const std::string& folder, const std::string& name, const char* extension)
 {
-    if (!is_plain_table_name(name)) {
+    const boost::optional<std::string> path = tdr::utility::file_in_folder(folder, name);
+    if (!path) {
         tdr::utility::log_error("Not a plain table name: " + name, __FILE__, __LINE__);
         return std::string();
     }
-    return folder + "\\" + name + extension;
+    return *path + extension;
 }
 
 std::vector<std::string> split_fields(const std::string& line)

@@ -10,8 +10,7 @@ class CLineReader;
 namespace tdr {
 namespace datatables {
 
-// Table files are named by plain file names and stay inside their folder.
-bool is_plain_table_name(const std::string& name);
+// Table files are named by plain file names and stay inside their folder:
 // folder "\" name extension; empty (after a message) when the name is not a plain name.
 std::string table_path(const std::string& folder, const std::string& name, const char* extension);
 

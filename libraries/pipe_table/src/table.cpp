@@ -8,6 +8,7 @@
 #include <boost/filesystem/operations.hpp>
 #include <boost/make_shared.hpp>
 
+#include "tdr/utility/file_names.h"
 #include "tdr/utility/logging.h"
 
 namespace tdr {
@@ -114,12 +115,7 @@ table load_table(const boost::filesystem::path& path)
 
 boost::filesystem::path table_file_path(const boost::filesystem::path& folder, const std::wstring& name)
 {
-    const bool plain = !name.empty() && name != L"." && name != L".." &&
-                       std::none_of(name.begin(), name.end(), [](wchar_t c) {
-                           return c < 32 || c == L'\\' || c == L'/' || c == L':' || c == L'*' || c == L'?' ||
-                                  c == L'"' || c == L'<' || c == L'>' || c == L'|';
-                       });
-    if (!plain)
+    if (!utility::is_plain_file_name(name))
         utility::throw_logged<std::runtime_error>("Pipe table name is not a plain file name: " + narrow(name),
                                                   __FILE__, __LINE__);
     return folder / name;

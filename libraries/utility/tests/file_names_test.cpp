@@ -1,0 +1,69 @@
+#include "tdr/utility/file_names.h"
+
+#include <boost/optional/optional_io.hpp>
+#include <gtest/gtest.h>
+
+using tdr::utility::file_in_folder;
+using tdr::utility::is_plain_file_name;
+
+namespace {
+
+// The names here are ASCII or Latin-1 bytes, which widen one to one.
+std::wstring widen(const std::string& s)
+{
+    std::wstring w;
+    for (const char c : s) w += static_cast<wchar_t>(static_cast<unsigned char>(c));
+    return w;
+}
+
+} // namespace
+
+TEST(FileNames, OnlyASinglePathComponentWithoutSpecialCharactersIsPlain)
+{
+    struct Case {
+        std::string name;
+        bool plain;
+    };
+    const Case cases[] = {
+        {"Water", true},
+        {"Water.FTBL", true},
+        {".hidden", true},
+        {"a..b", true},
+        {"Steel pipe (new)", true},
+        {"Wasser\xE4\xFF", true},  // bytes above 127 are not control characters
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"..\\Water", false},
+        {"../Water", false},
+        {"fluids\\Water", false},
+        {"fluids/Water", false},
+        {"\\Water", false},
+        {"Water\\", false},
+        {"C:Water", false},
+        {"C:\\Water", false},
+        {"Water:stream", false},
+        {"\\\\server\\share\\Water", false},
+        {"*.FTBL", false},
+        {"Wat?r", false},
+        {"\"Water\"", false},
+        {"<Water>", false},
+        {"Water|Steel", false},
+        {"Water\n", false},
+        {"Wa\tter", false},
+        {"Water\x1F", false},
+        {std::string("Wa\0ter", 6), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(is_plain_file_name(c.name), c.plain) << '"' << c.name << '"';
+        EXPECT_EQ(is_plain_file_name(widen(c.name)), c.plain) << "wide \"" << c.name << '"';
+    }
+    EXPECT_TRUE(is_plain_file_name(std::wstring(L"\x6C34\x0410")));  // characters beyond Latin-1
+}
+
+TEST(FileNames, FileInFolderJoinsOnlyPlainNames)
+{
+    EXPECT_EQ(file_in_folder("C:\\Data\\Fluids", "Water.FTBL"), std::string("C:\\Data\\Fluids\\Water.FTBL"));
+    for (const char* name : {"", ".", "..", "..\\Water.FTBL", "sub/Water.FTBL", "D:Water.FTBL", "*.FTBL"})
+        EXPECT_FALSE(file_in_folder("C:\\Data\\Fluids", name)) << name;
+}
