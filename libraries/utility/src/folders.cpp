@@ -1,6 +1,6 @@
 #include "tdr/utility/folders.h"
 
-#include "ini_file.h"
+#include "tdr/utility/ini_file.h"
 #include "text_format.h"
 
 #include <windows.h>

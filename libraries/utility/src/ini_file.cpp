@@ -1,4 +1,4 @@
-#include "ini_file.h"
+#include "tdr/utility/ini_file.h"
 
 #include <windows.h>
 
@@ -41,9 +41,9 @@ std::string read(const char* section, const char* key, const char* path, const c
         [&](char* b, DWORD n) { return GetPrivateProfileStringA(section, key, fallback, b, n, path); }, 1);
 }
 
-void write(const char* section, const char* key, const char* value, const char* path)
+bool write(const char* section, const char* key, const char* value, const char* path)
 {
-    WritePrivateProfileStringA(section, key, value, path);
+    return WritePrivateProfileStringA(section, key, value, path) != FALSE;
 }
 
 bool erase(const char* section, const char* key, const char* path)
