@@ -140,6 +140,7 @@ box_watcher::~box_watcher()
 {
     quit_ = true;
     thread_.join();
+    EXPECT_FALSE(timed_out_) << "a dialog stayed open until the watcher gave up on it";
 }
 
 void box_watcher::set_answer(answer_fn fn)
@@ -184,13 +185,26 @@ void box_watcher::handle(HWND window)
 {
     const std::string caption = window_text(window);
     if (class_name(window) != "#32770") return;
-    if (GetDlgItem(window, 1092)) {
+    if (GetDlgItem(window, 1092) || caption == "Script Debugger") {
         dialog_fn fn;
         {
             std::lock_guard<std::mutex> hold(lock_);
             fn = dialog_;
         }
-        if (fn && fn(window)) handled_.push_back(window);
+        if (fn && fn(window)) {
+            handled_.push_back(window);
+            return;
+        }
+        // A dialog the test does not finish would hang the run: give up on it and say so.
+        const DWORD now = GetTickCount();
+        auto first = std::find_if(waiting_.begin(), waiting_.end(), [&](const auto& w) { return w.first == window; });
+        if (first == waiting_.end()) {
+            waiting_.emplace_back(window, now);
+        } else if (now - first->second > 20000) {
+            timed_out_ = true;
+            handled_.push_back(window);
+            click(window, caption == "Script Debugger" ? 1002 : IDCANCEL);
+        }
         return;
     }
     if (caption != "Installation" && caption != "Runtime Error") return;
@@ -205,7 +219,61 @@ void box_watcher::handle(HWND window)
     }
     handled_.push_back(window);
     if (!GetDlgItem(window, button)) button = GetDlgItem(window, IDYES) ? IDYES : IDOK;
-    PostMessageA(window, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(window, button)));
+    click(window, button);
+}
+
+void click(HWND dialog, int id)
+{
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+std::string item_text(HWND dialog, int id)
+{
+    char text[1024];
+    GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
+std::vector<COLORREF> capture_window(HWND window, const std::string& bmp_path)
+{
+    RECT r{};
+    GetClientRect(window, &r);
+    const int w = r.right, h = r.bottom;
+    std::vector<COLORREF> pixels;
+    if (w <= 0 || h <= 0) return pixels;
+    // A dialog that has just appeared may not have painted all its controls yet.
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Sleep(200);
+    HDC screen = GetDC(window);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, w, h, screen, 0, 0, SRCCOPY);
+    GdiFlush();
+    const auto* quads = static_cast<const RGBQUAD*>(bits);
+    for (int i = 0; i < w * h; ++i) pixels.push_back(RGB(quads[i].rgbRed, quads[i].rgbGreen, quads[i].rgbBlue));
+    if (!bmp_path.empty()) {
+        BITMAPFILEHEADER file{};
+        file.bfType = 0x4D42;
+        file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+        file.bfSize = file.bfOffBits + static_cast<DWORD>(w * h * 4);
+        std::ofstream out(bmp_path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(&file), sizeof file);
+        out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
+        out.write(static_cast<const char*>(bits), w * h * 4);
+    }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(window, screen);
+    return pixels;
 }
 
 std::string win_path(std::string path)

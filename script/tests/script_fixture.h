@@ -28,7 +28,7 @@ class box_watcher {
 public:
     // Returns the button to press for a message box; 0 leaves the box alone.
     using answer_fn = std::function<int(const shown_box&)>;
-    // Drives any other dialog (the Choice list); returns true once it has acted.
+    // Drives the Choice list and the debugger; called again until it returns true.
     using dialog_fn = std::function<bool(HWND)>;
 
     box_watcher();
@@ -51,6 +51,8 @@ private:
     dialog_fn dialog_;
     std::vector<shown_box> boxes_;
     std::vector<HWND> handled_;
+    std::vector<std::pair<HWND, DWORD>> waiting_;
+    bool timed_out_ = false;
     std::atomic<bool> quit_{false};
     std::thread thread_;
 };
@@ -69,6 +71,13 @@ private:
     std::string key_;
     HKEY base_ = nullptr;
 };
+
+// A click on a dialog's button, posted as the button would.
+void click(HWND dialog, int id);
+std::string item_text(HWND dialog, int id);
+
+// Saves what the window shows as a bitmap file; the pixels, top row first, as COLORREFs.
+std::vector<COLORREF> capture_window(HWND window, const std::string& bmp_path = "");
 
 // Windows path helpers for the tests.
 std::string win_path(std::string path);

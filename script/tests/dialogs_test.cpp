@@ -1,0 +1,176 @@
+// Message, Question, Choice and Wait as a user meets them.
+#include "script_fixture.h"
+
+using namespace script_test;
+
+namespace {
+
+// What a click in a list box tells its dialog.
+void notify_selection(HWND dialog, int list_id)
+{
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(list_id, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, list_id)));
+}
+
+} // namespace
+
+class Dialogs : public ScriptTest {};
+
+TEST_F(Dialogs, MessageShowsItsTextWithLineBreaks)
+{
+    box_watcher watcher;
+    run("main() { msg(\"one|two\") }");
+    ASSERT_EQ(watcher.texts().size(), 1u);
+    EXPECT_EQ(watcher.texts()[0], "one\r\ntwo");
+}
+
+TEST_F(Dialogs, QuestionRunsTheFunctionOfTheAnswer)
+{
+    struct Case {
+        int answer;
+        std::string functions;
+        const char* made;
+    };
+    const Case cases[] = {
+        {IDYES, "yes no", "yes"},
+        {IDNO, "yes no", "no"},
+        {IDNO, "yes", nullptr},
+    };
+    for (const auto& c : cases) {
+        RemoveDirectoryA(dst("yes").c_str());
+        RemoveDirectoryA(dst("no").c_str());
+        RemoveDirectoryA(dst("after").c_str());
+        box_watcher watcher;
+        watcher.answer(c.answer);
+        run("main() { Question(\"Install?\" " + c.functions + ") MkDir(\"after\") }\n"
+            "yes() { MkDir(\"yes\") }\nno() { MkDir(\"no\") }\n");
+        ASSERT_EQ(watcher.texts().size(), 1u);
+        EXPECT_EQ(watcher.texts()[0], "Install?");
+        EXPECT_EQ(exists(dst("yes")), c.made && std::string(c.made) == "yes") << c.functions;
+        EXPECT_EQ(exists(dst("no")), c.made && std::string(c.made) == "no") << c.functions;
+        EXPECT_TRUE(exists(dst("after")));
+    }
+}
+
+TEST_F(Dialogs, ChoiceOfOneRunsTheSelectedFunction)
+{
+    box_watcher watcher;
+    std::string caption, list_state;
+    watcher.set_dialog_handler([&](HWND dialog) {
+        caption = item_text(dialog, 1090);
+        list_state = std::to_string(IsWindowVisible(GetDlgItem(dialog, 1092))) +
+                     std::to_string(IsWindowVisible(GetDlgItem(dialog, 1093))) +
+                     std::to_string(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+        SendDlgItemMessageA(dialog, 1092, LB_SETCURSEL, 1, 0);
+        capture_window(dialog, std::string(VORTANO_TEST_OUTPUT) + "/choice.bmp");
+        click(dialog, IDOK);
+        return true;
+    });
+    run("main() { Choice(\"Pick a catalog\" ONE OPTIONAL) { \"Alpha\" fa \"Beta\" fb } MkDir(\"after\") }\n"
+        "fa() { MkDir(\"a\") }\nfb() { MkDir(\"b\") }\n");
+    EXPECT_TRUE(watcher.texts().empty());
+    EXPECT_EQ(caption, "Pick a catalog");
+    EXPECT_EQ(list_state, "101");
+    EXPECT_FALSE(exists(dst("a")));
+    EXPECT_TRUE(exists(dst("b")));
+    EXPECT_TRUE(exists(dst("after")));
+}
+
+TEST_F(Dialogs, ChoiceOfManyRequiresASelectionAndRunsInListOrder)
+{
+    box_watcher watcher;
+    std::vector<int> ok_enabled;
+    watcher.set_dialog_handler([&](HWND dialog) {
+        HWND ok = GetDlgItem(dialog, IDOK);
+        ok_enabled.push_back(IsWindowEnabled(ok));
+        SendDlgItemMessageA(dialog, 1093, LB_SETSEL, TRUE, 2);
+        notify_selection(dialog, 1093);
+        ok_enabled.push_back(IsWindowEnabled(ok));
+        SendDlgItemMessageA(dialog, 1093, LB_SETSEL, FALSE, -1);
+        notify_selection(dialog, 1093);
+        ok_enabled.push_back(IsWindowEnabled(ok));
+        SendDlgItemMessageA(dialog, 1093, LB_SETSEL, TRUE, 2);
+        SendDlgItemMessageA(dialog, 1093, LB_SETSEL, TRUE, 0);
+        notify_selection(dialog, 1093);
+        click(dialog, IDOK);
+        return true;
+    });
+    // The second function only succeeds after the first: it makes a folder inside the first's.
+    run("main() { Choice(\"Parts\" many required) { \"First\" f1 \"Second\" f2 \"Third\" f3 } }\n"
+        "f1() { MkDir(\"one\") }\nf2() { MkDir(\"two\") }\nf3() { MkDir(\"one\\three\") }\n");
+    EXPECT_EQ(ok_enabled, (std::vector<int>{0, 1, 0}));
+    EXPECT_TRUE(exists(dst("one\\three")));
+    EXPECT_FALSE(exists(dst("two")));
+}
+
+TEST_F(Dialogs, ChoiceKeepsItsOwnTextAndCutsLongOptions)
+{
+    box_watcher watcher;
+    std::string text, first_option;
+    watcher.set_dialog_handler([&](HWND dialog) {
+        text = item_text(dialog, 1090);
+        char option[64] = "";
+        SendDlgItemMessageA(dialog, 1092, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(option));
+        first_option = option;
+        click(dialog, IDOK);
+        return true;
+    });
+    const std::string long_option(40, 'o');
+    run("main() { Choice(\"\") { \"" + long_option + "\" fa } MkDir(\"after\") }\nfa() { MkDir(\"a\") }\n");
+    EXPECT_EQ(text, "\nPlease select from the following:");
+    EXPECT_EQ(first_option, long_option.substr(0, 31));
+    EXPECT_FALSE(exists(dst("a")));
+    EXPECT_TRUE(exists(dst("after")));
+}
+
+TEST_F(Dialogs, CancelledChoiceAsksAndThenStopsTheScript)
+{
+    box_watcher watcher;
+    int answers = 0;
+    watcher.set_answer([&](const shown_box&) { return ++answers == 1 ? IDNO : IDYES; });
+    int clicks = 0;
+    watcher.set_dialog_handler([&](HWND dialog) {
+        // One Cancel per answered question: the first is taken back, the second confirmed.
+        if (clicks == static_cast<int>(watcher.boxes().size()) && !GetWindow(dialog, GW_ENABLEDPOPUP)) {
+            ++clicks;
+            click(dialog, IDCANCEL);
+        }
+        return clicks == 2;
+    });
+    run("main() { Choice(\"c\") { \"a\" fa } MkDir(\"after\") }\nfa() { MkDir(\"a\") }\n");
+    ASSERT_EQ(watcher.texts().size(), 2u);
+    EXPECT_EQ(watcher.texts()[0], "Cancel operation?");
+    EXPECT_EQ(watcher.boxes()[0].caption, "Installation");
+    EXPECT_FALSE(exists(dst("after")));
+}
+
+TEST_F(Dialogs, WaitShowsChangesAndClosesItsWindow)
+{
+    box_watcher watcher;
+    std::vector<std::string> seen;
+    watcher.set_answer([&](const shown_box&) {
+        HWND wait = FindWindowA("PLEASEWAIT_BOX", nullptr);
+        std::string state = "none";
+        if (wait) {
+            char text[256];
+            GetWindowTextA(wait, text, sizeof text);
+            RECT r;
+            GetWindowRect(wait, &r);
+            state = std::string(text) + (IsWindowVisible(wait) ? " shown " : " hidden ") + std::to_string(r.right - r.left);
+        }
+        seen.push_back(state);
+        return IDOK;
+    });
+    run("main() { Wait(\"\") Message(\"0\") Wait(\"Loading\") Message(\"1\")\n"
+        " Wait(\"Loading the pump catalogs, please wait\") Message(\"2\") Wait(\"\") Message(\"3\")\n"
+        " Wait(\"Left open\") }\n");
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0], "none");
+    EXPECT_EQ(seen[1].rfind("Loading shown ", 0), 0u) << seen[1];
+    EXPECT_EQ(seen[2].rfind("Loading the pump catalogs, please wait shown ", 0), 0u) << seen[2];
+    const int narrow = std::stoi(seen[1].substr(seen[1].rfind(' ')));
+    const int wide = std::stoi(seen[2].substr(seen[2].rfind(' ')));
+    EXPECT_GT(wide, narrow);
+    EXPECT_EQ(seen[3], "none");
+    EXPECT_EQ(FindWindowA("PLEASEWAIT_BOX", nullptr), nullptr);  // the run closed the last one
+}
