@@ -39,6 +39,27 @@ std::vector<double> get_thrust_factor_values(const performance_curve& curve);
 std::vector<double> get_npsh_flow_values(const performance_curve& curve, bool us_units);
 std::vector<double> get_npsh_head_values(const performance_curve& curve, bool us_units);
 
+// --- impeller trims ---
+// The curves of a diameter pump are held largest diameter first; every curve carries a
+// DiameterCurveType basis (a curve without one is refused with std::invalid_argument).
+
+// False when the increment is in the requested system's unit but the catalog diameters are not:
+// then only the increment grid is offered.
+bool keep_catalog_diameters(int requested_unit, int catalog_unit, int increment_unit);
+bool keep_catalog_npsha_values(bool flag, int unit_a, int unit_b);
+
+// The valid trim for a request given in the unit of the curves' diameters, in that unit.
+UnitValue<LENGTH> select_trim_diameter(const UnitValue<LENGTH>& requested, bool us_units,
+                                       const UnitValue<LENGTH>& us_increment,
+                                       const UnitValue<LENGTH>& metric_increment, int catalog_unit,
+                                       const std::vector<performance_curve>& curves);
+
+// Appends the selectable trims, smallest first. Adapts the diameters of the given curves to the
+// unit system, so callers pass a copy.
+void get_diameter_trims(bool us_units, std::vector<UnitValue<LENGTH>>& trims,
+                        const UnitValue<LENGTH>& us_increment, const UnitValue<LENGTH>& metric_increment,
+                        int catalog_unit, std::vector<performance_curve>& curves);
+
 } // namespace calcs
 } // namespace pump_catalog
 } // namespace tdr
