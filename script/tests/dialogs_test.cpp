@@ -1,6 +1,8 @@
 // Message, Question, Choice and Wait as a user meets them.
 #include "script_fixture.h"
 
+#include <tdr/script/listinfo.h>
+
 using namespace script_test;
 
 namespace {
@@ -173,4 +175,24 @@ TEST_F(Dialogs, WaitShowsChangesAndClosesItsWindow)
     EXPECT_GT(wide, narrow);
     EXPECT_EQ(seen[3], "none");
     EXPECT_EQ(FindWindowA("PLEASEWAIT_BOX", nullptr), nullptr);  // the run closed the last one
+}
+
+TEST_F(Dialogs, OptionListHoldsAtMost255OptionsAndCopiesDeeply)
+{
+    box_watcher watcher;
+    ListInfo list;
+    for (int i = 0; i < 256; ++i) list.AddInfo(("option " + std::to_string(i)).c_str(), "a_function_name_too_long");
+    EXPECT_EQ(list.GetCount(), 255);
+    ASSERT_EQ(watcher.boxes().size(), 1u);
+    EXPECT_EQ(watcher.boxes()[0].caption, "Runtime Error");
+    EXPECT_EQ(watcher.boxes()[0].text, "Option count exceeded.");
+    EXPECT_STREQ(list.GetInfo(254).text, "option 254");
+    EXPECT_STREQ(list.GetInfo(0).function, "a_function_name");
+
+    ListInfo copy(list);
+    copy.Tag(3, 1);
+    copy.SetCaption(std::string(200, 'c').c_str());
+    EXPECT_EQ(list.GetInfo(3).chosen, 0);
+    EXPECT_EQ(copy.GetInfo(3).chosen, 1);
+    EXPECT_EQ(std::string(copy.GetCaption()), std::string(127, 'c'));
 }
