@@ -51,8 +51,12 @@ vortano_wine_start() {
   vortano_wine_prefix
   wineserver -p 900 >/dev/null 2>&1 &
   sleep 0.3
-  # Start Wine's background processes now, with their output away from any test's pipe.
-  vortano_wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+  # Start Wine's background processes now, with their output away from any test's pipe. No window
+  # manager runs on our own virtual display: unmanaged windows hide at once instead of waiting
+  # two seconds for a manager that never answers.
+  local managed=Y
+  [ -z "${VORTANO_OWN_DISPLAY:-}" ] || managed=N
+  vortano_wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d $managed /f >/dev/null 2>&1 </dev/null || true
 }
 vortano_wine_stop() { wineserver -k >/dev/null 2>&1 || true; }
 
@@ -62,7 +66,7 @@ vortano_display_start() {
   [ -z "${DISPLAY:-}" ] || return 0
   local state=$VORTANO_CACHE/xvfb.display n pid
   exec 5>"$VORTANO_CACHE/xvfb.lock"; flock 5
-  if read -r n pid < "$state" 2>/dev/null && kill -0 "$pid" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
+  if read -r n pid 2>/dev/null < "$state" && kill -0 "$pid" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
     :
   else
     for n in $(seq 90 140); do
@@ -80,7 +84,7 @@ vortano_display_start() {
 vortano_display_stop() {
   local n pid
   [ -n "${VORTANO_OWN_DISPLAY:-}" ] || return 0
-  if read -r n pid < "$VORTANO_CACHE/xvfb.display" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
+  if read -r n pid 2>/dev/null < "$VORTANO_CACHE/xvfb.display"; then kill "$pid" 2>/dev/null || true; fi
   rm -f "$VORTANO_CACHE/xvfb.display"
 }
 
