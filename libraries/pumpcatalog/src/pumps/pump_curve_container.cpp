@@ -1,0 +1,364 @@
+#include <tdr/pumpcatalog/pumps/pump_curve_container.h>
+
+#include <tdr/datatables/unit_catalogue.h>
+#include <tdr/math/curve_utils.h>
+#include <tdr/pumpcatalog/calcs/curve_visitors.h>
+#include <tdr/pumpcatalog/calcs/pump_curve_utils.h>
+#include <tdr/pumpcatalog/graphing/speed_rpm.h>
+#include <tdr/utility/error.h>
+#include <tdr/utility/logging.h>
+#include <tdr/utility/numbers.h>
+
+#include <boost/archive/text_iarchive.hpp>
+#include <boost/archive/text_oarchive.hpp>
+#include <boost/archive/xml_iarchive.hpp>
+#include <boost/archive/xml_oarchive.hpp>
+
+#include <algorithm>
+#include <sstream>
+#include <stdexcept>
+
+BOOST_CLASS_EXPORT_IMPLEMENT(tdr::pump_catalog::pumps::diameter_curve_container)
+BOOST_CLASS_EXPORT_IMPLEMENT(tdr::pump_catalog::pumps::label_curve_container)
+BOOST_CLASS_EXPORT_IMPLEMENT(tdr::pump_catalog::pumps::NPSH_curve_container)
+BOOST_CLASS_EXPORT_IMPLEMENT(tdr::pump_catalog::pumps::air_pressure_curve_container)
+
+namespace tdr {
+namespace pump_catalog {
+namespace pumps {
+
+using namespace calcs;
+
+namespace {
+
+[[noreturn]] void trim_out_of_range()
+{
+    utility::log_error("Curve trim not within range of source curves.", __FILE__, __LINE__);
+    utility::log_error("Curve trim not within range.", __FILE__, __LINE__);
+    throw utility::general_error("Curve trim not within range.");
+}
+
+void stamp_speed(curve_basis& basis, const boost::optional<unsigned>& rpm, bool hz)
+{
+    if (auto* speed = dynamic_cast<speed_basis*>(&basis)) {
+        if (rpm) speed->set_rpm(*rpm);
+        speed->set_display_speed_as_hz(hz);
+    }
+}
+
+} // namespace
+
+bool same_speed(const optional_speed& a, const optional_speed& b)
+{
+    if (!a || !b) return !a && !b;
+    return a->value() == b->value();
+}
+
+bool same_increment(const UnitValue<LENGTH>& a, const UnitValue<LENGTH>& b)
+{
+    return math::compare_with_tolerance(a.value(), b.value_in(a.unit()), 1e-5) == 1;
+}
+
+// --- pump_curve_container ---
+
+std::vector<UnitValue<LENGTH>> pump_curve_container::trims(bool) const { return {}; }
+
+std::vector<std::string> pump_curve_container::trim_texts(bool) const { return {}; }
+
+std::vector<std::string> pump_curve_container::curve_labels(bool, const CLanguage* language) const
+{
+    std::vector<std::string> labels;
+    for (const auto& curve : waterCurves.Curves) labels.push_back(curve.get_label(language));
+    return labels;
+}
+
+std::string pump_curve_container::trim_unit_label(bool) const { return {}; }
+
+optional_speed pump_curve_container::synch_speed() const { return boost::none; }
+
+void pump_curve_container::accept(utility::visitor& v)
+{
+    utility::offer<const pump_curve_container>(v, *this);
+    waterCurves.accept(v);
+}
+
+char pump_curve_container::curve_type() const
+{
+    return waterCurves.Curves.empty() ? 0 : waterCurves.Curves.front().curve_type();
+}
+
+std::shared_ptr<curve_basis> pump_curve_container::make_basis() const
+{
+    if (waterCurves.Curves.empty() || !waterCurves.Curves.front().get_basis()) {
+        utility::log_error("Must have a curve to make more curve types.", __FILE__, __LINE__);
+        return nullptr;
+    }
+    return std::shared_ptr<curve_basis>(waterCurves.Curves.front().get_basis()->clone());
+}
+
+bool pump_curve_container::operator==(const pump_curve_container& other) const
+{
+    return waterCurves == other.waterCurves && flags_ == other.flags_ && effRounder == other.effRounder;
+}
+
+optional_speed pump_curve_container::speed_of_curve_type(const curve_basis& basis)
+{
+    get_speed_visitor visitor;
+    basis.accept(visitor);
+    return visitor.speed;
+}
+
+optional_speed pump_curve_container::speed_of_first_curve() const
+{
+    if (waterCurves.Curves.empty() || !waterCurves.Curves.front().get_basis()) return boost::none;
+    return speed_of_curve_type(*waterCurves.Curves.front().get_basis());
+}
+
+void pump_curve_container::set_curve_speeds(pump_hydraulics& hydraulics, unsigned rpm)
+{
+    for (auto& curve : hydraulics.Curves)
+        if (auto* speed = dynamic_cast<speed_basis*>(curve.get_basis().get())) speed->set_rpm(rpm);
+}
+
+double pump_curve_container::curve_value(const curve_basis& basis)
+{
+    if (const auto* d = dynamic_cast<const DiameterCurveType*>(&basis)) return d->curve_diameter().value();
+    if (const auto* n = dynamic_cast<const NPSHCurveType*>(&basis)) return n->get_NPSHa().value();
+    if (const auto* a = dynamic_cast<const AirPressureCurveType*>(&basis)) return a->get_air_pressure().value();
+    const char* message = "Only trimmable curves should be processed by curve_value function.";
+    utility::log_error(message, __FILE__, __LINE__);
+    throw std::invalid_argument(message);
+}
+
+std::size_t pump_curve_container::trim_index(const pump_hydraulics& hydraulics, double x)
+{
+    std::size_t i = 0;
+    for (; i < hydraulics.Curves.size(); ++i) {
+        const auto& basis = hydraulics.Curves[i].get_basis();
+        if (basis && !(curve_value(*basis) > x)) break;
+    }
+    return i;
+}
+
+std::pair<double, double> pump_curve_container::blend_scales(const pump_hydraulics& source)
+{
+    const performance_curve& first = source.Curves.front();
+    if (first.size() == 0) return {1.0, 1.0};
+    return {units::gpm.from_base(first.get_pt(first.last_index()).flow().value()),
+            units::ft.from_base(first.get_pt(0).head().value())};
+}
+
+performance_curve pump_curve_container::blend(const pump_hydraulics& source, std::size_t slower, double fraction,
+                                              const iso_line_list& iso_lines, bool not_air_operated) const
+{
+    const auto scales = blend_scales(source);
+    return generate_blended_curve(source.Curves[slower - 1], source.Curves[slower], fraction, scales.first,
+                                  scales.second, iso_lines, flags_.allow_iso_efficiency, not_air_operated,
+                                  flags_.dont_draw_to_shutoff, !is_air_pressure());
+}
+
+performance_curve pump_curve_container::generate_curve(const curve_basis& requested, const pump_hydraulics& source,
+                                                       const iso_line_list& iso_lines, double, bool hz) const
+{
+    boost::optional<unsigned> rpm;
+    if (const auto speed = speed_of_curve_type(requested)) rpm = speed_to_rpm(*speed);
+
+    if (dynamic_cast<const LabelCurveType*>(&requested) != nullptr) {
+        for (const auto& curve : source.Curves) {
+            if (curve.get_basis() && curve.get_basis()->equals(requested)) {
+                performance_curve result(curve);
+                stamp_speed(*result.get_basis(), rpm, hz);
+                return result;
+            }
+        }
+        const char* message = "Could not find performance curve that was requested.";
+        utility::log_error(message, __FILE__, __LINE__);
+        throw std::invalid_argument(message);
+    }
+
+    double value = 0.0;
+    const char type = curve_type();
+    if (type == 'A' || type == 'D' || type == 'N') {
+        // The request is of the container's own type; another type has no trim value.
+        try {
+            value = curve_value(requested);
+        } catch (const std::invalid_argument&) {
+            value = 0.0;
+        }
+    }
+    if (value == 0.0) utility::log_error("Valid trim not found while generating curve.", __FILE__, __LINE__);
+
+    const std::size_t i = trim_index(source, value);
+    if (i >= source.Curves.size()) trim_out_of_range();
+
+    performance_curve result;
+    if (curve_value(*source.Curves[i].get_basis()) == value) {
+        result = source.Curves[i];
+    } else if (i > 0) {
+        const double above = curve_value(*source.Curves[i - 1].get_basis());
+        const double below = curve_value(*source.Curves[i].get_basis());
+        const auto basis = make_basis();
+        result = blend(source, i, (above - value) / (above - below), iso_lines, !is_air_pressure());
+        result.set_basis(basis);
+    } else {
+        // Above the largest published value: refused like a request below the smallest.
+        trim_out_of_range();
+    }
+
+    if (const auto& basis = result.get_basis()) {
+        stamp_speed(*basis, rpm, hz);
+        if (auto* diameter = dynamic_cast<diameter_basis*>(basis.get()))
+            diameter->set_diameter(dynamic_cast<const diameter_basis&>(requested).get_diameter());
+        else if (auto* npsh = dynamic_cast<NPSHCurveType*>(basis.get()))
+            npsh->set_NPSHa(dynamic_cast<const NPSHCurveType&>(requested).get_NPSHa());
+        else if (auto* air = dynamic_cast<AirPressureCurveType*>(basis.get()))
+            air->set_air_pressure(dynamic_cast<const AirPressureCurveType&>(requested).get_air_pressure());
+    }
+    return result;
+}
+
+namespace {
+
+enum class speed_scaling { whole_set, top_curve, none };
+
+pump_hydraulics rescale_to_speed(const pump_curve_container& container, const curve_basis& requested,
+                                 pump_hydraulics hydraulics, double npsh_exponent, speed_scaling scaling)
+{
+    const auto wanted = pump_curve_container::speed_of_curve_type(requested);
+    const auto published = container.speed_of_first_curve();
+    if (!wanted || !published) return hydraulics;
+    const unsigned r = speed_to_rpm(*wanted);
+    const unsigned q = speed_to_rpm(*published);
+    if (r == q) return hydraulics;
+    if (q == 0) {
+        // Curves published at 0 rpm cannot be scaled; relabelling them would hide that.
+        const char* message = "The published curves have no speed to scale from.";
+        utility::log_error(message, __FILE__, __LINE__);
+        throw std::domain_error(message);
+    }
+    const double ratio = pump_curve_container::speed_ratio(r, q);
+    if (ratio != 0.0) {
+        if (scaling == speed_scaling::whole_set)
+            hydraulics.scale_by_speed_ratio(ratio, npsh_exponent);
+        else if (scaling == speed_scaling::top_curve && !hydraulics.Curves.empty())
+            hydraulics.Curves.front().scale_by_speed_ratio(ratio, npsh_exponent);
+    }
+    pump_curve_container::set_curve_speeds(hydraulics, r);
+    return hydraulics;
+}
+
+} // namespace
+
+pump_hydraulics pump_curve_container::scaled_hydraulics(const curve_basis& requested, pump_hydraulics hydraulics,
+                                                        double npsh_exponent) const
+{
+    return rescale_to_speed(*this, requested, std::move(hydraulics), npsh_exponent, speed_scaling::whole_set);
+}
+
+pump_hydraulics pump_curve_container::top_curve_scaled_hydraulics(const curve_basis& requested,
+                                                                  pump_hydraulics hydraulics,
+                                                                  double npsh_exponent) const
+{
+    return rescale_to_speed(*this, requested, std::move(hydraulics), npsh_exponent, speed_scaling::top_curve);
+}
+
+pump_hydraulics pump_curve_container::relabelled_hydraulics(const curve_basis& requested, pump_hydraulics hydraulics,
+                                                            double npsh_exponent) const
+{
+    return rescale_to_speed(*this, requested, std::move(hydraulics), npsh_exponent, speed_scaling::none);
+}
+
+// --- the trim and label kinds ---
+
+bool diameter_curve_container::own_fields_equal(const diameter_curve_container& other) const
+{
+    return same_increment(us_cut_increment, other.us_cut_increment) &&
+           same_increment(metric_cut_increment, other.metric_cut_increment) && speeds_ == other.speeds_;
+}
+
+std::vector<UnitValue<LENGTH>> diameter_curve_container::trims(bool us_units) const
+{
+    std::vector<UnitValue<LENGTH>> result;
+    if (waterCurves.Curves.empty()) return result;
+    std::vector<performance_curve> curves = waterCurves.Curves;
+    const auto* first = dynamic_cast<const DiameterCurveType*>(curves.front().get_basis().get());
+    if (first == nullptr) return result;
+    get_diameter_trims(us_units, result, us_cut_increment, metric_cut_increment, first->get_diameter().unit(), curves);
+    std::reverse(result.begin(), result.end());
+    return result;
+}
+
+std::vector<std::string> diameter_curve_container::trim_texts(bool us_units) const
+{
+    std::vector<std::string> texts;
+    for (const auto& trim : trims(us_units)) {
+        std::ostringstream text;
+        text << trim.value();
+        texts.push_back(text.str());
+    }
+    return texts;
+}
+
+std::vector<std::string> diameter_curve_container::curve_labels(bool us_units, const CLanguage* language) const
+{
+    std::vector<std::string> labels;
+    for (const auto& published : waterCurves.Curves) {
+        performance_curve curve(published);
+        const auto& basis = curve.get_basis();
+        if (!basis) continue;
+        if (auto* diameter = dynamic_cast<diameter_basis*>(basis.get()))
+            diameter->adapt_diameter_units(us_units, us_cut_increment, metric_cut_increment);
+        labels.push_back(basis->to_string(language));
+    }
+    return labels;
+}
+
+std::string diameter_curve_container::trim_unit_label(bool us_units) const
+{
+    return us_units ? us_cut_increment.label() : metric_cut_increment.label();
+}
+
+std::shared_ptr<pump_curve_container> air_pressure_curve_container::clone() const
+{
+    return std::make_shared<air_pressure_curve_container>(*this);
+}
+
+bool air_pressure_curve_container::equals(const pump_curve_container& other) const
+{
+    if (this == &other) return true;
+    return typeid(other) == typeid(*this) && pump_curve_container::operator==(other);
+}
+
+std::vector<UnitValue<PRESSURE>> air_pressure_curve_container::air_pressure_steps(int unit) const
+{
+    return air_pressure_steps(unit, waterCurves.Curves);
+}
+
+std::vector<UnitValue<PRESSURE>> air_pressure_curve_container::air_pressure_steps(
+    int unit, const std::vector<performance_curve>& curves)
+{
+    std::vector<UnitValue<PRESSURE>> steps;
+    auto pressure_of = [](const performance_curve& c) -> const AirPressureCurveType& {
+        const auto* air = dynamic_cast<const AirPressureCurveType*>(c.get_basis().get());
+        if (air == nullptr) {
+            const char* message = "An air-operated pump has a curve without an air pressure.";
+            utility::log_error(message, __FILE__, __LINE__);
+            throw std::invalid_argument(message);
+        }
+        return *air;
+    };
+    if (curves.empty()) return steps;
+    const UnitValue<PRESSURE> first = pressure_of(curves.front()).get_air_pressure();
+    const UnitValue<PRESSURE> last(first.unit(), pressure_of(curves.back()).get_air_pressure().value_in(first.unit()));
+    std::string text;
+    const double high = FormatNumber(first.value_in(unit), text);
+    const double low = FormatNumber(last.value_in(unit), text);
+    const double step = unit == 0 ? 1.0 : unit == 2 ? 0.1 : 10.0;
+    for (double p = low; p < high; p += step) steps.emplace_back(unit, FormatNumber(p, text));
+    steps.emplace_back(unit, high);
+    return steps;
+}
+
+} // namespace pumps
+} // namespace pump_catalog
+} // namespace tdr
