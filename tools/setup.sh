@@ -35,14 +35,12 @@ SRC
 fi
 
 # Both architectures' dependencies: i686 for the shipped programs, x86_64 where this host
-# cannot run 32-bit code (see env.sh). Built side by side.
+# cannot run 32-bit code (see env.sh). One after the other: each build already uses every core,
+# and they share the unpacked sources.
 archs="i686"; vortano_host_runs_32bit || archs="i686 x86_64"
-pids=""
 for a in $archs; do
-  "$VORTANO_ROOT/tools/deps.sh" "$a" > "$VORTANO_CACHE/deps-$a.path" 2> "$VORTANO_CACHE/deps-$a.log" &
-  pids="$pids $!"
-done
-for p in $pids; do
-  wait "$p" || { echo "dependency build failed:" >&2; tail -40 "$VORTANO_CACHE"/deps-*.log >&2; exit 1; }
+  if ! "$VORTANO_ROOT/tools/deps.sh" "$a" > "$VORTANO_CACHE/deps-$a.path" 2> "$VORTANO_CACHE/deps-$a.log"; then
+    echo "dependency build for $a failed:" >&2; tail -n 40 "$VORTANO_CACHE/deps-$a.log" >&2; exit 1
+  fi
 done
 vortano_wine_prefix
