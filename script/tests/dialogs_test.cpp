@@ -3,6 +3,8 @@
 
 #include <tdr/script/listinfo.h>
 
+#include <map>
+
 using namespace script_test;
 
 namespace {
@@ -12,6 +14,52 @@ void notify_selection(HWND dialog, int list_id)
 {
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(list_id, LBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, list_id)));
+}
+
+// A dialog as captured, with where its items lie in its client area.
+struct dialog_picture {
+    int width = 0;
+    std::vector<COLORREF> pixels;
+    std::map<int, RECT> items;
+
+    COLORREF at(int x, int y) const { return pixels.at(static_cast<std::size_t>(y) * width + x); }
+
+    // How many pixels of the item's area (its border included) satisfy the test.
+    template <typename Test>
+    int count(int id, Test test) const
+    {
+        const RECT& r = items.at(id);
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) n += test(at(x, y)) ? 1 : 0;
+        return n;
+    }
+};
+
+dialog_picture capture_dialog(HWND dialog, const std::vector<int>& ids, const std::string& bmp_path)
+{
+    dialog_picture picture;
+    RECT client{};
+    GetClientRect(dialog, &client);
+    picture.width = client.right;
+    for (int id : ids) {
+        RECT r{};
+        GetWindowRect(GetDlgItem(dialog, id), &r);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+        picture.items[id] = r;
+    }
+    picture.pixels = capture_window(dialog, bmp_path);
+    return picture;
+}
+
+int brightness(COLORREF c)
+{
+    return GetRValue(c) + GetGValue(c) + GetBValue(c);
+}
+
+bool dark(COLORREF c)
+{
+    return brightness(c) < 3 * 0x80;
 }
 
 } // namespace
@@ -58,13 +106,14 @@ TEST_F(Dialogs, ChoiceOfOneRunsTheSelectedFunction)
 {
     box_watcher watcher;
     std::string caption, list_state;
+    dialog_picture picture;
     watcher.set_dialog_handler([&](HWND dialog) {
         caption = item_text(dialog, 1090);
         list_state = std::to_string(IsWindowVisible(GetDlgItem(dialog, 1092))) +
                      std::to_string(IsWindowVisible(GetDlgItem(dialog, 1093))) +
                      std::to_string(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
         SendDlgItemMessageA(dialog, 1092, LB_SETCURSEL, 1, 0);
-        capture_window(dialog, std::string(VORTANO_TEST_OUTPUT) + "/choice.bmp");
+        picture = capture_dialog(dialog, {1090, 1092, IDOK}, std::string(VORTANO_TEST_OUTPUT) + "/choice.bmp");
         click(dialog, IDOK);
         return true;
     });
@@ -73,6 +122,24 @@ TEST_F(Dialogs, ChoiceOfOneRunsTheSelectedFunction)
     EXPECT_TRUE(watcher.texts().empty());
     EXPECT_EQ(caption, "Pick a catalog");
     EXPECT_EQ(list_state, "101");
+
+    // What the user saw: the dialog's face, its text, the bordered list with Beta selected
+    // and the OK button's label.
+    ASSERT_GT(picture.width, 0);
+    const COLORREF face = GetSysColor(COLOR_3DFACE), window = GetSysColor(COLOR_WINDOW);
+    ASSERT_NE(face, window);
+    const int height = static_cast<int>(picture.pixels.size()) / picture.width;
+    EXPECT_EQ(picture.at(2, 2), face);
+    EXPECT_EQ(picture.at(picture.width - 3, height - 3), face);
+    const RECT list = picture.items.at(1092);
+    const COLORREF border = picture.at(list.left, (list.top + list.bottom) / 2);
+    // Themes draw the border black or grey, but always darker than the face around it.
+    EXPECT_LT(brightness(border), brightness(face)) << std::hex << border;
+    EXPECT_EQ(picture.at(list.left + 3, list.bottom - 3), window);
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+    EXPECT_GT(picture.count(1092, [&](COLORREF c) { return c == highlight; }), 0);
+    EXPECT_GT(picture.count(1090, dark), 0);
+    EXPECT_GT(picture.count(IDOK, dark), 0);
     EXPECT_FALSE(exists(dst("a")));
     EXPECT_TRUE(exists(dst("b")));
     EXPECT_TRUE(exists(dst("after")));
