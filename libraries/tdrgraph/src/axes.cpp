@@ -17,6 +17,7 @@ using Gdiplus::GpGraphics;
 using Gdiplus::GpFont;
 using Gdiplus::GpPointF;
 using Gdiplus::GpSolidFill;
+using Gdiplus::GpFontFamily;
 using Gdiplus::GpMatrix;
 using Gdiplus::GpPath;
 using Gdiplus::GpPen;
@@ -545,6 +546,37 @@ Point CAxes::GetTextOrigin(const std::string& text, Point anchor, unsigned flags
 
 void CAxes::DrawText(DevicePoint anchor, const std::string& text, int length, unsigned flags)
 {
+    DrawTextAs(anchor, text, length, flags, nullptr);
+}
+
+bool CAxes::GetGlyphOffset(float& x, float& y) const
+{
+    // Where a plain string laid out at a point puts its first glyph's origin: the leading
+    // margin of a sixth of an em, and the baseline one cell ascent down.
+    const Context& c = *context_;
+    x = y = 0.0f;
+    if (!c.font || c.graphics == nullptr) return false;
+    GpFontFamily* family = nullptr;
+    if (gdip::GdipGetFamily(c.font.get(), &family) != Ok || family == nullptr) return false;
+    INT style = 0;
+    UINT16 em = 0, ascent = 0, spacing = 0;
+    REAL height = 0;
+    const bool known = gdip::GdipGetFontStyle(c.font.get(), &style) == Ok &&
+                       gdip::GdipGetEmHeight(family, style, &em) == Ok &&
+                       gdip::GdipGetCellAscent(family, style, &ascent) == Ok &&
+                       gdip::GdipGetLineSpacing(family, style, &spacing) == Ok &&
+                       gdip::GdipGetFontHeight(c.font.get(), c.graphics, &height) == Ok;
+    gdip::GdipDeleteFontFamily(family);
+    if (!known || em == 0 || spacing == 0 || height <= 0) return false;
+    const REAL per_unit = height / spacing;
+    x = per_unit * em / 6.0f;
+    y = per_unit * ascent;
+    return true;
+}
+
+void CAxes::DrawTextAs(DevicePoint anchor, const std::string& text, int length, unsigned flags,
+                       const float* glyph_offset)
+{
     Context& c = *context_;
     if (!c.font || c.graphics == nullptr) return;
     const std::string part = length < 0 ? text : text.substr(0, static_cast<std::size_t>(length));
@@ -557,6 +589,18 @@ void CAxes::DrawText(DevicePoint anchor, const std::string& text, int length, un
     }
     if (!c.text_brush) return;
     const std::wstring wide = to_wide(part);
+    // A single line of plain characters skips the string layout, the larger half of the cost of a label.
+    const bool plain = glyph_offset != nullptr && !wide.empty() &&
+                       std::all_of(wide.begin(), wide.end(), [](wchar_t ch) { return ch >= L' ' && ch < 0x7f; });
+    if (plain) {
+        const Gdiplus::PointF at(static_cast<REAL>(o.x) + glyph_offset[0], static_cast<REAL>(o.y) + glyph_offset[1]);
+        if (gdip::GdipDrawDriverString(c.graphics, reinterpret_cast<const UINT16*>(wide.c_str()),
+                                       static_cast<INT>(wide.size()), c.font.get(), c.text_brush.get(), &at,
+                                       Gdiplus::DriverStringOptionsCmapLookup |
+                                           Gdiplus::DriverStringOptionsRealizedAdvance,
+                                       nullptr) == Ok)
+            return;
+    }
     const RectF layout(static_cast<REAL>(o.x), static_cast<REAL>(o.y), 0, 0);
     gdip::GdipDrawString(c.graphics, wide.c_str(), static_cast<INT>(wide.size()), c.font.get(), &layout, nullptr,
                          c.text_brush.get());
@@ -848,10 +892,12 @@ void CAxes::DrawGridSegments(std::vector<GridSegment>& segments, GpFont* tick_fo
     }
     SetTextColor(settings.GetTickLabelColor());
     CopyFont(tick_font);
+    float offset[2];
+    const bool direct = GetGlyphOffset(offset[0], offset[1]);
     for (const GridSegment& s : segments) {
         if (s.label.empty()) continue;
-        DrawText(s.label_anchor, language != nullptr ? language->LocalizeDecimal(s.label) : s.label, -1,
-                 s.label_alignment);
+        DrawTextAs(s.label_anchor, language != nullptr ? language->LocalizeDecimal(s.label) : s.label, -1,
+                   s.label_alignment, direct ? offset : nullptr);
     }
 }
 
