@@ -49,6 +49,10 @@ struct CAxes::Context {
     COLORREF text_colour = 0;
     BrushPtr text_brush;
     COLORREF text_brush_colour = 0;
+    // Where the current font's first glyph sits from a text's layout origin, kept per font key.
+    std::string glyph_offset_key;
+    float glyph_offset[2] = {0.0f, 0.0f};
+    bool glyph_offset_known = false;
     std::vector<GpPointF> polyline;
     PixelRect rect;
     bool last_pane = false;
@@ -544,11 +548,6 @@ Point CAxes::GetTextOrigin(const std::string& text, Point anchor, unsigned flags
     return o;
 }
 
-void CAxes::DrawText(DevicePoint anchor, const std::string& text, int length, unsigned flags)
-{
-    DrawTextAs(anchor, text, length, flags, nullptr);
-}
-
 bool CAxes::GetGlyphOffset(float& x, float& y) const
 {
     // Where a plain string laid out at a point puts its first glyph's origin: the leading
@@ -574,11 +573,15 @@ bool CAxes::GetGlyphOffset(float& x, float& y) const
     return true;
 }
 
-void CAxes::DrawTextAs(DevicePoint anchor, const std::string& text, int length, unsigned flags,
-                       const float* glyph_offset)
+void CAxes::DrawText(DevicePoint anchor, const std::string& text, int length, unsigned flags)
 {
     Context& c = *context_;
     if (!c.font || c.graphics == nullptr) return;
+    if (c.font_key.empty() || c.font_key != c.glyph_offset_key) {
+        c.glyph_offset_known = GetGlyphOffset(c.glyph_offset[0], c.glyph_offset[1]);
+        c.glyph_offset_key = c.font_key;
+    }
+    const float* glyph_offset = c.glyph_offset_known ? c.glyph_offset : nullptr;
     const std::string part = length < 0 ? text : text.substr(0, static_cast<std::size_t>(length));
     const Point o = GetTextOrigin(part, Point{static_cast<double>(anchor.x), static_cast<double>(anchor.y)}, flags);
     if (!c.text_brush || c.text_brush_colour != c.text_colour) {
@@ -589,7 +592,8 @@ void CAxes::DrawTextAs(DevicePoint anchor, const std::string& text, int length, 
     }
     if (!c.text_brush) return;
     const std::wstring wide = to_wide(part);
-    // A single line of plain characters skips the string layout, the larger half of the cost of a label.
+    // A single line of plain characters skips the string layout, the larger half of the cost of a text;
+    // others keep it for line breaks and font fallback.
     const bool plain = glyph_offset != nullptr && !wide.empty() &&
                        std::all_of(wide.begin(), wide.end(), [](wchar_t ch) { return ch >= L' ' && ch < 0x7f; });
     if (plain) {
@@ -892,12 +896,10 @@ void CAxes::DrawGridSegments(std::vector<GridSegment>& segments, GpFont* tick_fo
     }
     SetTextColor(settings.GetTickLabelColor());
     CopyFont(tick_font);
-    float offset[2];
-    const bool direct = GetGlyphOffset(offset[0], offset[1]);
     for (const GridSegment& s : segments) {
         if (s.label.empty()) continue;
-        DrawTextAs(s.label_anchor, language != nullptr ? language->LocalizeDecimal(s.label) : s.label, -1,
-                   s.label_alignment, direct ? offset : nullptr);
+        DrawText(s.label_anchor, language != nullptr ? language->LocalizeDecimal(s.label) : s.label, -1,
+                 s.label_alignment);
     }
 }
 

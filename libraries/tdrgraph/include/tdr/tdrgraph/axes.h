@@ -161,8 +161,6 @@ private:
                           const GraphDisplaySettings& settings);
     // Offset from a label's layout origin to its first glyph's baseline origin in the current font.
     bool GetGlyphOffset(float& x, float& y) const;
-    // glyph_offset (x, y) set: a one-line label of plain characters is drawn glyph by glyph from there.
-    void DrawTextAs(DevicePoint anchor, const std::string& text, int length, unsigned flags, const float* glyph_offset);
 
     bool shared_caption_ = false;
     std::string x_axis_name_;
