@@ -6,6 +6,7 @@
 #include <tdr/tdrgraph/display_settings.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -171,6 +172,59 @@ TEST_F(PaneDrawing, TextIsPlacedByItsAlignmentFlags)
     // Ink left of the anchor, around its height, none to the right.
     EXPECT_GT(target.CountNotWhite(0, 30, 60, 50), 0);
     EXPECT_EQ(target.CountNotWhite(62, 0, 120, 80), 0);
+}
+
+// Texts skip the string layout where they can; the ink must be where the layout puts it.
+TEST_F(PaneDrawing, TextInkMatchesTheLaidOutString)
+{
+    struct Case {
+        const char* text;
+        double size;
+        int weight;
+        unsigned flags;
+    };
+    const Case cases[] = {
+        {"1250", 12, 400, 0x18000000u},  {"-0.75", 11, 400, kAlignCentredAbove}, {"gpm", 13, 400, 0},
+        {"Head (ft)", 14, 800, kAlignCentredAbove}, {"1.5E+06", 9, 400, 0x18000000u}, {"two\nlines", 12, 400, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.text);
+        RenderTarget drawn(120, 80), expected(120, 80);
+        TargetGraphics on_drawn(drawn), on_expected(expected);
+        pane.SetGraphics(on_drawn.get(), 96);
+        pane.SetFont(k.size, k.weight);
+        pane.SetTextColor(RGB(0, 0, 0));
+        pane.DrawText(DevicePoint{60, 40}, k.text, -1, k.flags);
+        on_drawn.Flush();
+        const Point o = pane.GetTextOrigin(k.text, Point{60, 40}, k.flags);
+
+        LOGFONTA lf = {};
+        lf.lfHeight = static_cast<LONG>(std::lround(k.size));
+        lf.lfWeight = k.weight;
+        lstrcpynA(lf.lfFaceName, "Arial", LF_FACESIZE);
+        Gdiplus::GpFont* font = nullptr;
+        Gdiplus::GpSolidFill* brush = nullptr;
+        HDC dc = nullptr;
+        ASSERT_EQ(Gdiplus::DllExports::GdipGetDC(on_expected.get(), &dc), Gdiplus::Ok);
+        ASSERT_EQ(Gdiplus::DllExports::GdipCreateFontFromLogfontA(dc, &lf, &font), Gdiplus::Ok);
+        Gdiplus::DllExports::GdipReleaseDC(on_expected.get(), dc);
+        ASSERT_EQ(Gdiplus::DllExports::GdipCreateSolidFill(0xFF000000u, &brush), Gdiplus::Ok);
+        const std::wstring wide(k.text, k.text + std::strlen(k.text));
+        const Gdiplus::RectF layout(static_cast<Gdiplus::REAL>(o.x), static_cast<Gdiplus::REAL>(o.y), 0, 0);
+        Gdiplus::DllExports::GdipDrawString(on_expected.get(), wide.c_str(), static_cast<INT>(wide.size()), font,
+                                            &layout, nullptr, brush);
+        Gdiplus::DllExports::GdipDeleteBrush(brush);
+        Gdiplus::DllExports::GdipDeleteFont(font);
+        on_expected.Flush();
+
+        ASSERT_GT(expected.CountNotWhite(0, 0, 120, 80), 0);
+        int differing = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 120; ++x)
+                if (drawn.At(x, y) != expected.At(x, y)) ++differing;
+        EXPECT_EQ(differing, 0);
+    }
+    pane.SetGraphics(graphics.get(), 96);
 }
 
 TEST_F(PaneDrawing, BoxesAreKeptInsideThePlot)
