@@ -19,6 +19,9 @@ endfunction()
 # VORTANO_TEST_DATA is the Windows path of tests/data; VORTANO_TEST_OUTPUT a folder in the
 # build tree for files a person may want to look at (screenshots).
 function(vortano_tests name)
+  if(NOT VORTANO_BUILD_TESTS)
+    return()
+  endif()
   cmake_parse_arguments(A "GUI" "" "DEPS;SOURCES" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   set(exe ${name}_tests)

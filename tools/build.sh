@@ -2,6 +2,7 @@
 # Sets up (tools/setup.sh) and builds. Arguments go to `cmake --build` (e.g. --target utility_tests).
 #   VORTANO_ARCH  i686 (the shipped programs) or x86_64; default: the one this host can run
 #   BUILD_DIR     build folder; default build/<arch>
+#   VORTANO_BUILD_TESTS  ON (default) or OFF
 set -euo pipefail
 . "$(dirname "$0")/env.sh"
 "$VORTANO_ROOT/tools/setup.sh"
@@ -10,10 +11,11 @@ bdir=${BUILD_DIR:-$VORTANO_ROOT/build/$arch}
 deps=$(cat "$VORTANO_CACHE/deps-$arch.path")
 # A compiler cache outside the checkout keeps fresh clones (CI) from compiling everything again.
 export CCACHE_DIR="$VORTANO_CACHE/ccache" CCACHE_BASEDIR="$VORTANO_ROOT" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=4G
-if [ ! -f "$bdir/build.ninja" ] || [ "$(cat "$bdir/.deps" 2>/dev/null)" != "$deps" ]; then
+tests=${VORTANO_BUILD_TESTS:-ON}
+if [ ! -f "$bdir/build.ninja" ] || [ "$(cat "$bdir/.deps" 2>/dev/null)" != "$deps $tests" ]; then
   cmake -S "$VORTANO_ROOT" -B "$bdir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$VORTANO_ROOT/cmake/mingw-$arch.cmake" -DVORTANO_DEPS_DIR="$deps" \
-    -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
-  echo "$deps" > "$bdir/.deps"
+    -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DVORTANO_BUILD_TESTS="$tests" >/dev/null
+  echo "$deps $tests" > "$bdir/.deps"
 fi
 cmake --build "$bdir" "$@"
