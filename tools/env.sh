@@ -1,5 +1,7 @@
 # Shared settings of the build and test scripts; sourced, not run.
 VORTANO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# CI may start us without HOME; Wine and the caches need one.
+export HOME="${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}"
 : "${VORTANO_CACHE:=${XDG_CACHE_HOME:-$HOME/.cache}/vortano}"
 export VORTANO_CACHE
 # One 64-bit prefix runs both 32- and 64-bit programs.
