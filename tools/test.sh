@@ -7,10 +7,9 @@ run_arch=$(vortano_run_arch)
 if [ $# -eq 0 ]; then
   # The shipped 32-bit programs must always build, whatever this host can run; their test
   # programs only where they can run.
-  if [ "$run_arch" = i686 ]; then
-    VORTANO_ARCH=i686 BUILD_DIR="$VORTANO_ROOT/build/i686" "$VORTANO_ROOT/tools/build.sh"
-  else
-    VORTANO_ARCH=i686 BUILD_DIR="$VORTANO_ROOT/build/i686" VORTANO_BUILD_TESTS=OFF "$VORTANO_ROOT/tools/build.sh"
+  tests=ON; [ "$run_arch" = i686 ] || tests=OFF
+  VORTANO_ARCH=i686 BUILD_DIR="$VORTANO_ROOT/build/i686" VORTANO_BUILD_TESTS=$tests "$VORTANO_ROOT/tools/build.sh"
+  if [ "$run_arch" != i686 ]; then
     echo "This host cannot run 32-bit code: the tests run as 64-bit Windows programs." >&2
     VORTANO_ARCH=$run_arch BUILD_DIR="$VORTANO_ROOT/build/$run_arch" "$VORTANO_ROOT/tools/build.sh"
   fi
