@@ -15,7 +15,7 @@ function(vortano_library name)
 endfunction()
 
 # The folder's tests/ (any depth) become <name>_tests, one ctest entry per executable:
-# a Windows process start under emulation costs far more than a test case.
+# starting a Windows program under Wine costs far more than a test case.
 # VORTANO_TEST_DATA is the Windows path of tests/data; VORTANO_TEST_OUTPUT a folder in the
 # build tree for files a person may want to look at (screenshots).
 function(vortano_tests name)
