@@ -1,0 +1,73 @@
+#pragma once
+// The settings file beside a legacy catalog: read whole into memory and answered by section
+// and key, names compared without regard to case. A lookup adds what it does not find (with
+// an empty value), so later key lists show it; getters treat an empty value as missing.
+
+#include <cstddef>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace tdr {
+namespace pump_catalog {
+namespace catalog {
+
+class CIniFile {
+public:
+    // Plain tables, names compared with regard to case.
+    using key_values = std::map<std::string, std::string>;
+    using section_map = std::map<std::string, key_values>;
+
+    // Files larger than this are refused by Load; settings files are a few kilobytes.
+    static constexpr std::size_t max_file_size = 16u << 20;
+
+    CIniFile();
+    // Loads the file; the result of the load is not reported (see IsLoaded).
+    explicit CIniFile(const std::string& path);
+    // Line by line: "[name]" headers, "key=value" lines, ";" and "#" comments.
+    explicit CIniFile(std::istream& in);
+    // Keeps only non-empty values and sections that keep a key; later names that differ only in
+    // case replace earlier ones.
+    explicit CIniFile(const section_map& sections);
+    CIniFile(const CIniFile& other);
+    CIniFile& operator=(const CIniFile& other);
+    ~CIniFile();
+
+    bool operator==(const CIniFile& other) const;
+    bool operator!=(const CIniFile& other) const { return !(*this == other); }
+
+    // Replaces the content by the file's. False when the file cannot be opened or read (logged
+    // unless the file does not exist), is too large, or is malformed: a "[" without a later
+    // "]", or a key line without a later "=". What was parsed before a malformed spot stays.
+    bool Load(const std::string& path);
+    bool IsLoaded() const;
+    const std::string& GetFileName() const;
+
+    // Private-profile style lookup into buffer (size bytes, never overrun). A null key gives the
+    // section's keys, each followed by a NUL, and a closing NUL (only into a buffer of more than
+    // 2 bytes). A found value returns its length plus its NUL (size when cut); the default
+    // returns its own length.
+    std::size_t ReadString(const char* section, const char* key, const char* fallback, char* buffer,
+                           std::size_t size);
+    // The stored value, or fallback when it is missing or empty. The pointer is valid until the
+    // next Load or the object's end.
+    const char* GetValue(const char* section, const char* key, const char* fallback = "");
+    std::string GetString(const std::string& section, const std::string& key, const std::string& fallback = "");
+    // Missing or empty gives the default; otherwise the C library's atof / atoi of the value.
+    double GetDouble(const char* section, const char* key, double fallback);
+    int GetInt(const char* section, const char* key, int fallback);
+
+    // Every key of the section with its value, empty values included.
+    key_values GetSection(const char* section);
+    // Only non-empty values, only sections that keep a key.
+    section_map GetSections() const;
+
+private:
+    struct data;
+    std::unique_ptr<data> data_;
+};
+
+} // namespace catalog
+} // namespace pump_catalog
+} // namespace tdr
