@@ -39,6 +39,24 @@ std::vector<double> get_thrust_factor_values(const performance_curve& curve);
 std::vector<double> get_npsh_flow_values(const performance_curve& curve, bool us_units);
 std::vector<double> get_npsh_head_values(const performance_curve& curve, bool us_units);
 
+// --- whole curves for the loader, the graph's lines and the printouts ---
+
+// All points brought to the highest point speed by the affinity laws (an exponent of 0 means
+// 1.6); a curve with speeds on some points only is logged and returned as it is.
+performance_curve get_normalized_curve_at_max_speed(const performance_curve& curve, double npsh_exponent);
+// Crossings of the two (flow, head) polylines along A; every optional value empty.
+std::vector<curve_point> find_curve_intersections(const performance_curve& A, const performance_curve& B);
+// A's points before its first crossing with B, then that crossing; A itself when nothing is cut.
+performance_curve cut_curve_at_intersection(const performance_curve& A, const performance_curve& B);
+// The first point whose power lies within 1 W of the given one.
+boost::optional<curve_point> find_point_at_power(const performance_curve& curve, power_quantity power);
+// The leading points below the limit and the first one at or over it.
+performance_curve cut_curve_at_power(const performance_curve& curve, power_quantity limit);
+// The curve rescaled by the ratio, kept to the power the limit and the curve allow.
+performance_curve scale_curve_to_speed_ratio(const performance_curve& curve, double ratio, power_quantity limit);
+performance_curve curve_at_speed_up_to_power(const performance_curve& curve, unsigned rpm, power_quantity limit);
+performance_curve derate_efficiencies(const performance_curve& curve, double percent);
+
 // --- impeller trims ---
 // The curves of a diameter pump are held largest diameter first; every curve carries a
 // DiameterCurveType basis (a curve without one is refused with std::invalid_argument).
