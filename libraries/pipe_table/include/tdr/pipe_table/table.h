@@ -16,6 +16,7 @@
 #include <tdr/datatables/quantity_kinds.h>
 
 #include "tdr/pipe_table/pipe_table.h"
+#include "tdr/pipe_table/ptbl_file_reader.h"
 
 namespace tdr {
 namespace pipe_table {
@@ -23,7 +24,17 @@ namespace pipe_table {
 using si_length = units::base_quantity<units::length>;
 
 // Persistent types store their fields under their names; lengths go through the
-// archive's SI quantity record, which the catalog format provides.
+// archive's SI quantity record, which the catalog format provides. Texts are stored as
+// 8-bit texts, one byte per character, as the table files hold them.
+
+template <class Archive>
+void serialize_text(Archive& ar, const char* key, std::wstring& text)
+{
+    std::string stored;
+    if (Archive::is_saving::value) stored = narrow(text);
+    ar& boost::serialization::make_nvp(key, stored);
+    if (Archive::is_loading::value) text = widen(stored);
+}
 
 struct size {
     size();
@@ -35,8 +46,8 @@ struct size {
     template <class Archive>
     void serialize(Archive& ar, unsigned int /*version*/)
     {
-        ar& boost::serialization::make_nvp("label_in", label_in);
-        ar& boost::serialization::make_nvp("label_mm", label_mm);
+        serialize_text(ar, "label_in", label_in);
+        serialize_text(ar, "label_mm", label_mm);
         ar& boost::serialization::make_nvp("inside_diameter", inside_diameter);
         ar& boost::serialization::make_nvp("thickness", thickness);
     }
@@ -57,7 +68,7 @@ struct schedule {
     template <class Archive>
     void serialize(Archive& ar, unsigned int /*version*/)
     {
-        ar& boost::serialization::make_nvp("name", name);
+        serialize_text(ar, "name", name);
         ar& boost::serialization::make_nvp("size_table", size_table);
     }
 
@@ -75,9 +86,9 @@ struct table {
     template <class Archive>
     void serialize(Archive& ar, unsigned int /*version*/)
     {
-        ar& boost::serialization::make_nvp("material", material);
-        ar& boost::serialization::make_nvp("standard", standard);
-        ar& boost::serialization::make_nvp("version", version);
+        serialize_text(ar, "material", material);
+        serialize_text(ar, "standard", standard);
+        serialize_text(ar, "version", version);
         ar& boost::serialization::make_nvp("metric", metric);
         ar& boost::serialization::make_nvp("hazen_williams_c", hazen_williams_c);
         ar& boost::serialization::make_nvp("roughness", roughness);
