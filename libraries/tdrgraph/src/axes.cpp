@@ -53,6 +53,14 @@ struct CAxes::Context {
     std::string glyph_offset_key;
     float glyph_offset[2] = {0.0f, 0.0f};
     bool glyph_offset_known = false;
+    // Advances of the glyphs ' ' to '~', kept per font key, for batched texts.
+    std::string advances_key;
+    int advances[95] = {};
+    bool advances_known = false;
+    bool batching = false;
+    std::wstring batch_text;
+    const GpFont* batch_font = nullptr;
+    std::vector<Gdiplus::PointF> batch_at;
     std::vector<GpPointF> polyline;
     PixelRect rect;
     bool last_pane = false;
@@ -248,8 +256,10 @@ bool CAxes::HitTest(DevicePoint p, Point* data) const
 void CAxes::SetGraphics(GpGraphics* graphics, unsigned dpi)
 {
     if (context_->graphics != graphics) {
-        // Pending points belong to the graphics they were meant for.
+        // Pending points and texts belong to the graphics they were meant for.
         context_->polyline.clear();
+        context_->batch_text.clear();
+        context_->batch_at.clear();
     }
     context_->graphics = graphics;
     context_->dash_dpi = dpi;
@@ -315,6 +325,13 @@ void CAxes::LineToPixel(DevicePoint p)
 }
 
 void CAxes::FlushPolyline()
+{
+    // Texts collected before the lines go first, keeping the drawing order.
+    FlushTextBatch();
+    DrawPendingPolyline();
+}
+
+void CAxes::DrawPendingPolyline()
 {
     Context& c = *context_;
     if (c.polyline.size() >= 2 && c.graphics != nullptr && c.pen)
@@ -426,6 +443,7 @@ void CAxes::SetFont(double size, int weight)
     Context& c = *context_;
     const float rounded = static_cast<float>(std::lround(size));
     if (c.font && c.font_size == rounded && c.font_weight == weight) return;
+    FlushTextBatch();
     FontPtr font = make_font(c.graphics, size, weight, "Arial");
     c.font = std::move(font);
     c.font_size = c.font ? rounded : 0.0f;
@@ -438,6 +456,7 @@ void CAxes::SetFontFromTextLine(const TextLine& line) { SetFont(line.size, line.
 void CAxes::SetFontFromHandle(HFONT font)
 {
     Context& c = *context_;
+    FlushTextBatch();
     GpFont* made = nullptr;
     LOGFONTA lf;
     {
@@ -470,6 +489,7 @@ void CAxes::SetFontFromHandle(HFONT font)
 void CAxes::CopyFont(GpFont* font)
 {
     Context& c = *context_;
+    FlushTextBatch();
     GpFont* clone = nullptr;
     if (font == nullptr || gdip::GdipCloneFont(font, &clone) != Ok) clone = nullptr;
     c.font.reset(clone);
@@ -585,6 +605,7 @@ void CAxes::DrawText(DevicePoint anchor, const std::string& text, int length, un
     const std::string part = length < 0 ? text : text.substr(0, static_cast<std::size_t>(length));
     const Point o = GetTextOrigin(part, Point{static_cast<double>(anchor.x), static_cast<double>(anchor.y)}, flags);
     if (!c.text_brush || c.text_brush_colour != c.text_colour) {
+        FlushTextBatch();
         GpSolidFill* brush = nullptr;
         if (gdip::GdipCreateSolidFill(opaque_argb(c.text_colour), &brush) != Ok) brush = nullptr;
         c.text_brush.reset(brush);
@@ -596,8 +617,31 @@ void CAxes::DrawText(DevicePoint anchor, const std::string& text, int length, un
     // others keep it for line breaks and font fallback.
     const bool plain = glyph_offset != nullptr && !wide.empty() &&
                        std::all_of(wide.begin(), wide.end(), [](wchar_t ch) { return ch >= L' ' && ch < 0x7f; });
+    if (plain && c.batching) {
+        if (c.advances_key != c.font_key) {
+            c.advances_known = GetGlyphAdvances(c.advances);
+            c.advances_key = c.font_key;
+        }
+        if (c.advances_known) {
+            DrawPendingPolyline();
+            if (c.batch_font != c.font.get()) FlushTextBatch();
+            c.batch_font = c.font.get();
+            // Whole pixels, as the driver rounds a text's first glyph; a half pixel left to it
+            // would be rounded differently per glyph.
+            REAL x = std::floor(static_cast<REAL>(o.x) + glyph_offset[0] + 0.5f);
+            const REAL y = std::floor(static_cast<REAL>(o.y) + glyph_offset[1] + 0.5f);
+            for (wchar_t ch : wide) {
+                c.batch_text += ch;
+                c.batch_at.emplace_back(x, y);
+                x += static_cast<REAL>(c.advances[ch - L' ']);
+            }
+            return;
+        }
+    }
+    FlushTextBatch();
     if (plain) {
-        const Gdiplus::PointF at(static_cast<REAL>(o.x) + glyph_offset[0], static_cast<REAL>(o.y) + glyph_offset[1]);
+        const Gdiplus::PointF at(std::floor(static_cast<REAL>(o.x) + glyph_offset[0] + 0.5f),
+                                 std::floor(static_cast<REAL>(o.y) + glyph_offset[1] + 0.5f));
         if (gdip::GdipDrawDriverString(c.graphics, reinterpret_cast<const UINT16*>(wide.c_str()),
                                        static_cast<INT>(wide.size()), c.font.get(), c.text_brush.get(), &at,
                                        Gdiplus::DriverStringOptionsCmapLookup |
@@ -608,6 +652,62 @@ void CAxes::DrawText(DevicePoint anchor, const std::string& text, int length, un
     const RectF layout(static_cast<REAL>(o.x), static_cast<REAL>(o.y), 0, 0);
     gdip::GdipDrawString(c.graphics, wide.c_str(), static_cast<INT>(wide.size()), c.font.get(), &layout, nullptr,
                          c.text_brush.get());
+}
+
+void CAxes::BeginTextBatch() { context_->batching = true; }
+
+void CAxes::EndTextBatch()
+{
+    FlushTextBatch();
+    context_->batching = false;
+}
+
+void CAxes::FlushTextBatch()
+{
+    Context& c = *context_;
+    if (!c.batch_text.empty() && c.graphics != nullptr && c.font && c.font.get() == c.batch_font && c.text_brush)
+        gdip::GdipDrawDriverString(c.graphics, reinterpret_cast<const UINT16*>(c.batch_text.c_str()),
+                                   static_cast<INT>(c.batch_text.size()), c.font.get(), c.text_brush.get(),
+                                   c.batch_at.data(), Gdiplus::DriverStringOptionsCmapLookup, nullptr);
+    c.batch_text.clear();
+    c.batch_at.clear();
+}
+
+bool CAxes::GetGlyphAdvances(int (&advances)[95]) const
+{
+    // The driver-string call advances by whole pixels of the font it realizes from the logical font;
+    // the same font here gives the same steps, so collected labels land where separate calls put them.
+    const Context& c = *context_;
+    LOGFONTW lf;
+    if (!c.font || c.graphics == nullptr || gdip::GdipGetLogFontW(c.font.get(), c.graphics, &lf) != Ok) return false;
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (dc == nullptr) return false;
+    // The realized font is made with the average character width of the plain one set explicitly.
+    GdiPtr<HFONT> font(CreateFontIndirectW(&lf));
+    TEXTMETRICW metrics;
+    const HGDIOBJ old = SelectObject(dc, font.get());
+    if (font && GetTextMetricsW(dc, &metrics)) {
+        lf.lfWidth = metrics.tmAveCharWidth;
+        SelectObject(dc, old);
+        font.reset(CreateFontIndirectW(&lf));
+        SelectObject(dc, font.get());
+    }
+    if (!font) {
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        return false;
+    }
+    const MAT2 identity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+    bool known = true;
+    for (int i = 0; i < 95 && known; ++i) {
+        GLYPHMETRICS gm;
+        known = GetGlyphOutlineW(dc, static_cast<UINT>(L' ' + i), GGO_GRAY8_BITMAP, &gm, 0, nullptr, &identity) != GDI_ERROR &&
+                gm.gmCellIncY == 0;
+        advances[i] = known ? gm.gmCellIncX : 0;
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return known;
 }
 
 void CAxes::DrawTextAtData(Point p, const std::string& text, int length, unsigned flags)
@@ -896,11 +996,13 @@ void CAxes::DrawGridSegments(std::vector<GridSegment>& segments, GpFont* tick_fo
     }
     SetTextColor(settings.GetTickLabelColor());
     CopyFont(tick_font);
+    BeginTextBatch();
     for (const GridSegment& s : segments) {
         if (s.label.empty()) continue;
         DrawText(s.label_anchor, language != nullptr ? language->LocalizeDecimal(s.label) : s.label, -1,
                  s.label_alignment);
     }
+    EndTextBatch();
 }
 
 void CAxes::DrawSharedCaption(GpFont* caption_font, int left_axis_width, const GraphDisplaySettings& settings)

@@ -218,13 +218,53 @@ TEST_F(PaneDrawing, TextInkMatchesTheLaidOutString)
         on_expected.Flush();
 
         ASSERT_GT(expected.CountNotWhite(0, 0, 120, 80), 0);
-        int differing = 0;
-        for (int y = 0; y < 80; ++y)
-            for (int x = 0; x < 120; ++x)
-                if (drawn.At(x, y) != expected.At(x, y)) ++differing;
-        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(drawn.CountDiffering(expected), 0);
     }
     pane.SetGraphics(graphics.get(), 96);
+}
+
+// Collected labels go out in one call; each must land exactly where a call of its own puts it,
+// through font and colour changes and a line drawn in between.
+TEST_F(PaneDrawing, BatchedTextsMatchTextsDrawnOneByOne)
+{
+    struct Label {
+        DevicePoint at;
+        const char* text;
+        double size;
+        COLORREF colour;
+        unsigned flags;
+    };
+    const Label labels[] = {
+        {{10, 12}, "0", 11, RGB(0, 0, 0), 0},           {{118, 4}, "1,250.75", 11, RGB(0, 0, 0), kAlignRight},
+        {{60, 30}, "-12.5", 11, RGB(0, 0, 0), 0x18000000u}, {{60, 30}, "x10^3", 13, RGB(0, 0, 0), kAlignCentredAbove},
+        {{5, 60}, "Wi|ji", 13, RGB(200, 0, 0), 0},      {{70, 70}, "two\nlines", 12, RGB(0, 0, 0), 0},
+        {{90, 75}, "%@~", 9, RGB(0, 0, 0), 0},
+    };
+    auto draw_all = [&](RenderTarget& target, bool batched) {
+        {
+            TargetGraphics on_target(target);
+            pane.SetGraphics(on_target.get(), 96);
+            if (batched) pane.BeginTextBatch();
+            for (const Label& l : labels) {
+                pane.SetFont(l.size, 400);
+                pane.SetTextColor(l.colour);
+                pane.DrawText(l.at, l.text, -1, l.flags);
+                if (l.at.y == 30) {
+                    pane.MoveToPixel(DevicePoint{0, 32}, RGB(0, 160, 0), 1, 0);
+                    pane.LineToPixel(DevicePoint{119, 32});
+                }
+            }
+            if (batched) pane.EndTextBatch();
+            pane.FlushPolyline();
+            on_target.Flush();
+            pane.SetGraphics(graphics.get(), 96);
+        }
+    };
+    RenderTarget separate(120, 80), batched(120, 80);
+    draw_all(separate, false);
+    draw_all(batched, true);
+    ASSERT_GT(separate.CountNotWhite(0, 0, 120, 80), 200);
+    EXPECT_EQ(batched.CountDiffering(separate), 0);
 }
 
 TEST_F(PaneDrawing, BoxesAreKeptInsideThePlot)

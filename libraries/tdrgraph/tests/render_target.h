@@ -66,6 +66,15 @@ public:
         const std::uint32_t p = bits_[y * width_ + x];
         return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
     }
+    // Pixels that differ from the other target's (of the same size).
+    int CountDiffering(const RenderTarget& other) const
+    {
+        int n = 0;
+        for (int y = 0; y < height_; ++y)
+            for (int x = 0; x < width_; ++x)
+                if (At(x, y) != other.At(x, y)) ++n;
+        return n;
+    }
     // Pixels of exactly this colour inside the rectangle (right and bottom exclusive).
     int Count(COLORREF colour, int left, int top, int right, int bottom) const
     {

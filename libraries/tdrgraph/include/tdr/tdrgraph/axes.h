@@ -130,6 +130,11 @@ public:
     void DrawText(DevicePoint anchor, const std::string& text, int length, unsigned flags);
     void DrawTextAtData(Point p, const std::string& text, int length, unsigned flags);
     void DrawTextLines(Point anchor, const std::vector<TextLine>& lines, bool turn, bool stack, unsigned flags);
+    // Between these two, single-line plain texts are collected and drawn in one call when the batch
+    // ends, the font or colour changes or anything else is drawn: a label then costs a fraction of a
+    // call of its own.
+    void BeginTextBatch();
+    void EndTextBatch();
 
     // Layout and drawing.
     void RegenerateTicks(Gdiplus::GpGraphics* graphics, const GraphDisplaySettings& settings, int left_margin,
@@ -161,6 +166,11 @@ private:
                           const GraphDisplaySettings& settings);
     // Offset from a label's layout origin to its first glyph's baseline origin in the current font.
     bool GetGlyphOffset(float& x, float& y) const;
+    // Device-pixel advances of the printable ASCII glyphs of the current font, as a driver-string
+    // call realizes them; false when they cannot be known.
+    bool GetGlyphAdvances(int (&advances)[95]) const;
+    void FlushTextBatch();
+    void DrawPendingPolyline();
 
     bool shared_caption_ = false;
     std::string x_axis_name_;
