@@ -1,0 +1,178 @@
+#pragma once
+// The graph objects that show the user's criteria over a pump's curves: design points,
+// design guides, system resistance curves and the lines that bound the preferred operating
+// area. The criteria record owns one set of them; graph builders make further ones.
+
+#include <tdr/datatables/unitvalue.h>
+#include <tdr/pumpcatalog/calcs/performance_curve.h>
+#include <tdr/pumpcatalog/graphing/head_n_flow.h>
+#include <tdr/tdrgraph/curve.h>
+#include <tdr/tdrgraph/spline.h>
+
+#include <boost/optional.hpp>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace tdr {
+namespace pump_catalog {
+namespace graphing {
+
+// A drawable whose axis questions are answered by its HeadNFlow part, through either base.
+template <class Base>
+class with_head_n_flow : public Base, public HeadNFlow {
+public:
+    using Base::Base;
+
+    std::string GetAxisName(int axis) const override { return HeadNFlow::GetAxisName(axis); }
+    std::string GetAxisUnitLabel(int axis) const override { return HeadNFlow::GetAxisUnitLabel(axis); }
+    double ConvertValue(int axis, double value, const std::string& unit) const override
+    {
+        return HeadNFlow::ConvertValue(axis, value, unit);
+    }
+    std::vector<ValueLabel> GetValueLabels(int axis) const override { return HeadNFlow::GetValueLabels(axis); }
+    int GetYAxisBinding() const override { return 0; }
+};
+
+// Flow below, flow above, head above, head below, as fractions; zeros for an unknown grade.
+std::array<double, 4> GetAcceptanceTolerances(int grade);
+
+// Design points in the user's units: point 0 the rated one, point 1 the secondary one.
+class CDesignPoint : public with_head_n_flow<Drawable> {
+public:
+    using point = std::pair<double, double>; // (flow, head)
+
+    // The previous point of that index in US gpm and ft; (0, 0) when there was none. A zero
+    // flow or head removes the point.
+    point SetPoint(int index, double flow, double head);
+    void AddPoint(double flow, double head) { points_.emplace_back(flow, head); }
+    void AddPointValues(const UnitValue<FLOW>& flow, const UnitValue<HEAD>& head);
+    void Clear() { points_.clear(); }
+    bool GetPoint(int index, point& out) const;
+    // Converted from the user's units into US gpm (flow unit 0) and ft (head unit 8).
+    bool GetPointInDisplayUnits(int index, point& out) const;
+    // Point 0 in the user's units; two empty values without a point.
+    std::pair<UnitValue<FLOW>, UnitValue<HEAD>> GetDesignPointText() const;
+    bool HasValidPoints() const;
+    // Every point of this set occurs among the other's.
+    bool HasSamePoints(const CDesignPoint& other) const;
+    const std::vector<point>& GetPoints() const { return points_; }
+    std::size_t GetPointCount() const { return points_.size(); }
+
+    void SetLineWidth(unsigned width) { line_width_ = width; }
+    void SetKneeSize(unsigned size) { knee_size_ = size; }
+    void SetShowFlowLines(bool on) { flow_lines_ = on; }
+    void SetAcceptanceGrade(int grade) { acceptance_grade_ = grade; }
+    void SetFlowLineTop(int index, double head) { flow_line_tops_[index] = head; }
+    double GetFlowLineTop(int index) const;
+
+    Range GetRange(const std::string& axis_name) const override;
+    void Draw(CAxes& pane) override;
+    virtual bool DrawPoint(CAxes& pane, int index);
+
+private:
+    std::vector<point> points_;
+    unsigned line_width_ = 0;
+    unsigned knee_size_ = 0;
+    bool flow_lines_ = true;
+    std::map<int, double> flow_line_tops_;
+    int acceptance_grade_ = 0;
+};
+
+// A line at a percentage of the design flow (vertical) or head (horizontal).
+class CDesignGuide : public with_head_n_flow<Drawable> {
+public:
+    void SetGuide(std::shared_ptr<const Drawable> reference, double design_value, bool vertical);
+    void SetWidth(int pixels) { pen_width_ = pixels; }
+    void SetPercent(int percent) { percent_ = percent; }
+    int GetPercent() const { return percent_; }
+    double GetDesignValue() const { return design_value_; }
+    bool IsVertical() const { return vertical_; }
+    bool operator!=(const CDesignGuide& other) const;
+    bool operator==(const CDesignGuide& other) const { return !(*this != other); }
+
+    std::string GetAxisName(int axis) const override;
+    std::string GetAxisUnitLabel(int axis) const override;
+    double ConvertValue(int axis, double value, const std::string& unit) const override;
+    std::vector<ValueLabel> GetValueLabels(int axis) const override;
+    int GetYAxisBinding() const override;
+    std::string GetValueAxisName() const override;
+    Range GetRange(const std::string& axis_name) const override;
+    void Draw(CAxes& pane) override;
+
+private:
+    int percent_ = 0;
+    std::shared_ptr<const Drawable> reference_;
+    double design_value_ = 0.0; // US gpm for a vertical guide, ft for a horizontal one
+    bool vertical_ = false;
+    int pen_width_ = 0;
+};
+
+using design_guide_set = std::array<CDesignGuide, 5>;
+void InitDesignGuides(design_guide_set& guides);
+void UpdateDesignGuides(design_guide_set& guides);
+void SetDesignGuideUnits(design_guide_set& guides, const Units* units, const CFluid* fluid, CLanguage* language);
+
+// A system curve: a spline through at most five control points, with the coefficient and
+// static head of the parabola it was made from.
+class CResistanceCurve : public with_head_n_flow<CSpline> {
+public:
+    CResistanceCurve() : with_head_n_flow<CSpline>(10) {}
+
+    void Assign(const CResistanceCurve& other) { *this = other; }
+    // Keeps the first point and each later one whose flow and head are both non-zero; fewer
+    // than two points leave the curve without any.
+    void SetPointVector(const std::vector<Point>* points) override;
+    // Logged when there are more than five, and all returned.
+    std::vector<Point> GetControlPoints() const;
+
+    void SetMarkers(bool markers) { markers_ = markers; }
+    bool GetMarkers() const { return markers_; }
+    void SetMarkerSize(int pixels) { marker_size_ = pixels; }
+    int GetMarkerSize() const { return marker_size_; }
+    void SetCoefficient(double k) { coefficient_ = k; }
+    double GetCoefficient() const { return coefficient_; }
+    void SetStaticHead(double head) { static_head_ = head; }
+    double GetStaticHead() const { return static_head_; }
+
+    // Can lower a head axis to the curve's lowest point; widens nothing else.
+    Range GetRange(const std::string& axis_name) const override;
+    void Draw(CAxes& pane) override;
+
+private:
+    bool markers_ = false;
+    double coefficient_ = 0.0;
+    double static_head_ = 0.0;
+    int marker_size_ = 0;
+};
+
+// A boundary of the preferred operating area, from a point on one curve to a point on another.
+class CCrossFlowLine : public with_head_n_flow<CCurve> {
+public:
+    // A null curve keeps the copy held before; references, value and switch are always replaced.
+    void SetCurves(std::shared_ptr<const CCurve> first_ref, std::shared_ptr<const CCurve> second_ref,
+                   const calcs::performance_curve* first, const calcs::performance_curve* second, double value,
+                   bool percent_of_bep);
+    double GetValue() const { return value_; }
+    bool IsPercentOfBep() const { return percent_of_bep_; }
+    bool operator!=(const CCrossFlowLine& other) const;
+
+    bool HasPoints() const override { return value_ != 0.0; }
+    Range GetRange(const std::string& axis_name) const override;
+    void DrawPolyline(CAxes& pane) override;
+
+private:
+    double value_ = 0.0;
+    bool percent_of_bep_ = false;
+    std::shared_ptr<const CCurve> first_ref_;
+    std::shared_ptr<const CCurve> second_ref_;
+    boost::optional<calcs::performance_curve> first_;
+    boost::optional<calcs::performance_curve> second_;
+};
+
+} // namespace graphing
+} // namespace pump_catalog
+} // namespace tdr

@@ -1,0 +1,392 @@
+#include <tdr/pumpcatalog/graphing/graph_objects.h>
+
+#include <tdr/datatables/units.h>
+#include <tdr/tdrgraph/axes.h>
+#include <tdr/utility/logging.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tdr {
+namespace pump_catalog {
+namespace graphing {
+
+namespace {
+
+constexpr int solid = 0;
+constexpr int dashed = 1;
+
+void line(CAxes& pane, DevicePoint from, DevicePoint to, COLORREF colour, double width, int dash_style)
+{
+    pane.MoveToPixel(from, colour, width, dash_style);
+    pane.LineToPixel(to);
+    pane.FlushPolyline();
+}
+
+void data_line(CAxes& pane, Point from, Point to, COLORREF colour, double width, int dash_style)
+{
+    pane.BeginPolyline(from, colour, width, dash_style);
+    pane.AddPolylinePoint(to);
+    pane.FlushPolyline();
+}
+
+double convert(const Units* units, int type, double value, int from, int to, const CFluid* fluid)
+{
+    return units != nullptr ? units->Convert(type, value, from, to, fluid) : value;
+}
+
+} // namespace
+
+std::array<double, 4> GetAcceptanceTolerances(int grade)
+{
+    switch (grade) {
+    case 1:
+    case 2:
+        return {0.05, 0.05, 0.03, 0.03};
+    case 3:
+        return {0.0, 0.10, 0.06, 0.0};
+    case 4:
+        return {0.08, 0.08, 0.05, 0.05};
+    case 5:
+        return {0.0, 0.16, 0.10, 0.0};
+    case 6:
+        return {0.09, 0.09, 0.07, 0.07};
+    case 7:
+        return {0.08, 0.08, 0.10, 0.10};
+    default:
+        return {0.0, 0.0, 0.0, 0.0};
+    }
+}
+
+// --- design points ---
+
+CDesignPoint::point CDesignPoint::SetPoint(int index, double flow, double head)
+{
+    point previous(0.0, 0.0);
+    GetPointInDisplayUnits(index, previous);
+    const bool given = flow != 0.0 || head != 0.0;
+    const bool zero = flow == 0.0 || head == 0.0;
+    if (index >= 0 && static_cast<std::size_t>(index) < points_.size()) {
+        if (zero)
+            points_.erase(points_.begin() + index);
+        else
+            points_[static_cast<std::size_t>(index)] = point(flow, head);
+    } else if (given) {
+        points_.emplace_back(flow, head);
+    }
+    return previous;
+}
+
+void CDesignPoint::AddPointValues(const UnitValue<FLOW>& flow, const UnitValue<HEAD>& head)
+{
+    const Units* units = GetUnits();
+    if (units == nullptr) {
+        AddPoint(flow.value(), head.value());
+        return;
+    }
+    AddPoint(flow.value_in_fluid(units->GetUserUnit(FLOW), GetFluid()),
+             head.value_in_fluid(units->GetUserUnit(HEAD), GetFluid()));
+}
+
+bool CDesignPoint::GetPoint(int index, point& out) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= points_.size()) {
+        out = point(0.0, 0.0);
+        return false;
+    }
+    out = points_[static_cast<std::size_t>(index)];
+    return true;
+}
+
+bool CDesignPoint::GetPointInDisplayUnits(int index, point& out) const
+{
+    if (!GetPoint(index, out)) return false;
+    out.first = convert(GetUnits(), FLOW, out.first, USER_UNIT, 0, GetFluid());
+    out.second = convert(GetUnits(), HEAD, out.second, USER_UNIT, 8, GetFluid());
+    return true;
+}
+
+std::pair<UnitValue<FLOW>, UnitValue<HEAD>> CDesignPoint::GetDesignPointText() const
+{
+    if (points_.empty()) return {};
+    const Units* units = GetUnits();
+    const int flow_unit = units != nullptr ? units->GetUserUnit(FLOW) : 0;
+    const int head_unit = units != nullptr ? units->GetUserUnit(HEAD) : 8;
+    return {UnitValue<FLOW>(flow_unit, GetFluid(), points_[0].first),
+            UnitValue<HEAD>(head_unit, GetFluid(), points_[0].second)};
+}
+
+bool CDesignPoint::HasValidPoints() const
+{
+    if (points_.empty()) return false;
+    return std::none_of(points_.begin(), points_.end(),
+                        [](const point& p) { return p.first == 0.0 || p.second == 0.0; });
+}
+
+bool CDesignPoint::HasSamePoints(const CDesignPoint& other) const
+{
+    return std::all_of(points_.begin(), points_.end(), [&other](const point& p) {
+        return std::find(other.points_.begin(), other.points_.end(), p) != other.points_.end();
+    });
+}
+
+double CDesignPoint::GetFlowLineTop(int index) const
+{
+    const auto it = flow_line_tops_.find(index);
+    return it != flow_line_tops_.end() ? it->second : 0.0;
+}
+
+Range CDesignPoint::GetRange(const std::string& axis_name) const
+{
+    Range r;
+    if (GetUnits() == nullptr) return r;
+    const bool flow = axis_name == GetAxisName(1);
+    for (const auto& p : points_) {
+        if (p.first == 0.0 || p.second == 0.0) continue;
+        const double v = flow ? p.first : p.second;
+        r.min = std::min(r.min, v);
+        r.max = std::max(r.max, v);
+    }
+    return r;
+}
+
+void CDesignPoint::Draw(CAxes& pane)
+{
+    for (int i = 0; DrawPoint(pane, i); ++i) {
+    }
+}
+
+bool CDesignPoint::DrawPoint(CAxes& pane, int index)
+{
+    point pt;
+    if (!GetPoint(index, pt)) return false;
+    if (pt.first == 0.0 && pt.second == 0.0) return false;
+
+    const PixelRect plot = pane.GetPlotRect();
+    const int w = plot.width();
+    int knee = knee_size_ != 0 ? static_cast<int>(knee_size_) : w / 30 + 7;
+    int pen = line_width_ != 0 ? static_cast<int>(line_width_) : w / 200 + 1;
+    if (index != 0) {
+        knee /= 2;
+        pen /= 2;
+    }
+    knee = std::max(knee, 1);
+    pen = std::max(pen, 1);
+    const COLORREF colour = GetColor();
+
+    const DevicePoint at = pane.DataToDevice(pt.first, pt.second);
+    DevicePoint upper = at;
+    DevicePoint lower = at;
+    if (acceptance_grade_ != 0 && index == 0) {
+        const auto tol = GetAcceptanceTolerances(acceptance_grade_);
+        const int cross_pen = std::max(pen / 2, 1);
+        const double flow = pt.first, head = pt.second;
+        const std::pair<double, Point> arms[] = {
+            {tol[2], {flow, head * (1 + tol[2])}},
+            {tol[3], {flow, head * (1 - tol[3])}},
+            {tol[0], {flow * (1 - tol[0]), head}},
+            {tol[1], {flow * (1 + tol[1]), head}},
+        };
+        for (const auto& arm : arms)
+            if (arm.first > 0.0) line(pane, at, pane.DataToDevice(arm.second.x, arm.second.y), colour, cross_pen, solid);
+    } else {
+        line(pane, at, DevicePoint{at.x - knee, at.y}, colour, pen, solid);
+        lower = DevicePoint{at.x, at.y + knee};
+        line(pane, at, lower, colour, pen, solid);
+    }
+    if (!flow_lines_) return true;
+
+    const DevicePoint low_start{lower.x, lower.y + knee / 2};
+    line(pane, low_start, DevicePoint{low_start.x, plot.bottom}, colour, pen, dashed);
+
+    const DevicePoint up_start{upper.x, upper.y - knee / 2};
+    int target = plot.top;
+    const double top = GetFlowLineTop(index);
+    if (top > 0.0) {
+        const int y = pane.DataToDevice(pt.first, top).y;
+        if (y > plot.top) target = y;
+    }
+    if (target < up_start.y) line(pane, up_start, DevicePoint{up_start.x, target}, colour, pen, dashed);
+    return true;
+}
+
+// --- design guides ---
+
+void CDesignGuide::SetGuide(std::shared_ptr<const Drawable> reference, double design_value, bool vertical)
+{
+    reference_ = std::move(reference);
+    design_value_ = design_value;
+    vertical_ = vertical;
+}
+
+bool CDesignGuide::operator!=(const CDesignGuide& other) const
+{
+    return design_value_ != other.design_value_ || vertical_ != other.vertical_ || percent_ != other.percent_;
+}
+
+std::string CDesignGuide::GetAxisName(int axis) const
+{
+    return reference_ ? reference_->GetAxisName(axis) : "X";
+}
+
+std::string CDesignGuide::GetAxisUnitLabel(int axis) const
+{
+    return reference_ ? reference_->GetAxisUnitLabel(axis) : std::string();
+}
+
+double CDesignGuide::ConvertValue(int axis, double value, const std::string& unit) const
+{
+    return reference_ ? reference_->ConvertValue(axis, value, unit) : design_value_;
+}
+
+std::vector<ValueLabel> CDesignGuide::GetValueLabels(int axis) const
+{
+    return reference_ ? reference_->GetValueLabels(axis) : std::vector<ValueLabel>();
+}
+
+int CDesignGuide::GetYAxisBinding() const { return reference_ ? reference_->GetYAxisBinding() : 0; }
+
+std::string CDesignGuide::GetValueAxisName() const { return reference_ ? reference_->GetValueAxisName() : "Y"; }
+
+Range CDesignGuide::GetRange(const std::string&) const { return Range(); }
+
+void CDesignGuide::Draw(CAxes& pane)
+{
+    if (percent_ == 0) return;
+    const Units* units = GetUnits();
+    const double share = percent_ / 100.0;
+    if (vertical_) {
+        const double x = convert(units, FLOW, design_value_, 0, USER_UNIT, GetFluid()) * share;
+        const Range y = pane.GetYRange();
+        data_line(pane, Point{x, y.min}, Point{x, y.max}, GetColor(), pen_width_, dashed);
+        return;
+    }
+    const double y = GetYUnit().find('%') != std::string::npos
+                         ? share * design_value_
+                         : convert(units, HEAD, design_value_, 8, USER_UNIT, GetFluid()) * share;
+    const Range x = pane.GetXRange();
+    data_line(pane, Point{x.min, y}, Point{x.max, y}, GetColor(), pen_width_, dashed);
+}
+
+void InitDesignGuides(design_guide_set& guides)
+{
+    for (auto& g : guides) g.SetGuide(nullptr, 0.0, g.IsVertical());
+}
+
+void UpdateDesignGuides(design_guide_set& guides)
+{
+    for (auto& g : guides) g.Refresh();
+}
+
+void SetDesignGuideUnits(design_guide_set& guides, const Units* units, const CFluid* fluid, CLanguage* language)
+{
+    for (auto& g : guides) g.SetUnits(units, fluid, language);
+}
+
+// --- resistance curves ---
+
+void CResistanceCurve::SetPointVector(const std::vector<Point>* points)
+{
+    std::vector<Point> kept;
+    if (points != nullptr && points->size() >= 2) {
+        kept.push_back(points->front());
+        for (std::size_t i = 1; i < points->size(); ++i)
+            if ((*points)[i].x != 0.0 && (*points)[i].y != 0.0) kept.push_back((*points)[i]);
+    }
+    CSpline::SetPointVector(&kept);
+}
+
+std::vector<Point> CResistanceCurve::GetControlPoints() const
+{
+    const auto& points = GetDataPoints();
+    if (points.size() > 5) utility::log_error("CResistanceCurve point vector size > 5.", __FILE__, __LINE__);
+    return points;
+}
+
+Range CResistanceCurve::GetRange(const std::string& axis_name) const
+{
+    Range r = CSpline::GetRange(axis_name);
+    if (axis_name == GetAxisName(1)) r.min = std::numeric_limits<double>::infinity();
+    r.max = -std::numeric_limits<double>::infinity();
+    return r;
+}
+
+void CResistanceCurve::Draw(CAxes& pane)
+{
+    if (!markers_) {
+        CSpline::Draw(pane);
+        return;
+    }
+    const int width = GetLineWidth();
+    const int m = marker_size_ != 0 ? marker_size_
+                                    : (pane.GetPlotRect().height() <= 950
+                                           ? 7
+                                           : static_cast<int>(std::lround(width * 6.4)));
+    const auto& points = GetDataPoints();
+    for (std::size_t i = 0; i < points.size() && i < 5; ++i) {
+        if (!(points[i].x > 0.0 || points[i].y > 0.0)) continue;
+        const DevicePoint d = pane.DataToDevice(points[i].x, points[i].y);
+        line(pane, DevicePoint{d.x + m, d.y}, DevicePoint{d.x - m, d.y}, GetColor(), width, solid);
+        line(pane, DevicePoint{d.x, d.y - m}, DevicePoint{d.x, d.y + m}, GetColor(), width, solid);
+    }
+}
+
+// --- preferred operating area lines ---
+
+void CCrossFlowLine::SetCurves(std::shared_ptr<const CCurve> first_ref, std::shared_ptr<const CCurve> second_ref,
+                               const calcs::performance_curve* first, const calcs::performance_curve* second,
+                               double value, bool percent_of_bep)
+{
+    if (first != nullptr) first_ = *first;
+    if (second != nullptr) second_ = *second;
+    first_ref_ = std::move(first_ref);
+    second_ref_ = std::move(second_ref);
+    value_ = value;
+    percent_of_bep_ = percent_of_bep;
+}
+
+bool CCrossFlowLine::operator!=(const CCrossFlowLine& other) const
+{
+    return value_ != other.value_ || percent_of_bep_ != other.percent_of_bep_;
+}
+
+Range CCrossFlowLine::GetRange(const std::string&) const { return Range(); }
+
+void CCrossFlowLine::DrawPolyline(CAxes& pane)
+{
+    auto gpm = [](flow_quantity q) { return UnitValue<FLOW>(10, q.value()).value_in(0); };
+    double x1 = value_, x2 = value_;
+    if (first_ && second_ && first_->get_cached_flow() && second_->get_cached_flow()) {
+        x1 = gpm(*first_->get_cached_flow());
+        x2 = gpm(*second_->get_cached_flow());
+    } else if (percent_of_bep_ && first_ && second_ && first_->size() > 0 && second_->size() > 0) {
+        x1 = gpm(first_->get_pt(first_->get_bep_index()).flow()) * value_ * 0.01;
+        x2 = gpm(second_->get_pt(second_->get_bep_index()).flow()) * value_ * 0.01;
+    }
+    double y1 = 0.0, y2 = 0.0;
+    if (first_ref_ && second_ref_) {
+        const auto a = first_ref_->GetYValues(x1, 0);
+        const auto b = second_ref_->GetYValues(x2, 0);
+        if (!a.empty()) y1 = a.front();
+        if (!b.empty()) y2 = b.front();
+    }
+    auto head_on = [](const boost::optional<calcs::performance_curve>& curve, double x) {
+        if (!curve) return 0.0;
+        const auto h = curve->head_at(UnitValue<FLOW>(0, x), true, true);
+        return h ? h->value_in(8) : 0.0;
+    };
+    if (y1 == 0.0) y1 = head_on(first_, x1);
+    if (y2 == 0.0) y2 = head_on(second_, x2);
+
+    const Units* units = GetUnits();
+    const Point from{convert(units, FLOW, x1, 0, USER_UNIT, GetFluid()),
+                     convert(units, HEAD, y1, 8, USER_UNIT, GetFluid())};
+    const Point to{convert(units, FLOW, x2, 0, USER_UNIT, GetFluid()),
+                   convert(units, HEAD, y2, 8, USER_UNIT, GetFluid())};
+    data_line(pane, from, to, GetColor(), static_cast<int>(GetLineWidth() * 2.1333), solid);
+}
+
+} // namespace graphing
+} // namespace pump_catalog
+} // namespace tdr

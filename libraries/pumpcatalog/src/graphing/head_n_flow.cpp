@@ -1,0 +1,63 @@
+#include <tdr/pumpcatalog/graphing/head_n_flow.h>
+
+#include <tdr/datatables/units.h>
+
+namespace tdr {
+namespace pump_catalog {
+namespace graphing {
+
+int AxesLabel::GetCaptionStyle(int axis) const
+{
+    // The flow axis shows only its unit.
+    return axis == 1 ? 4 : 0;
+}
+
+void AxesLabel::SetCaption(int axis, const std::string& text)
+{
+    (axis == 1 ? x_caption_ : y_caption_) = text;
+}
+
+HeadNFlow::~HeadNFlow() = default;
+
+void HeadNFlow::SetUnits(const Units* units, const CFluid* fluid, CLanguage* language)
+{
+    units_ = units;
+    fluid_ = fluid;
+    language_ = language;
+    Refresh();
+}
+
+std::string HeadNFlow::GetAxisName(int axis) const { return axis == 1 ? "Flow" : "Head"; }
+
+std::string HeadNFlow::GetAxisUnitLabel(int axis) const
+{
+    if (units_ == nullptr) return axis == 1 ? "X" : "Y";
+    const char* label = units_->GetUserUnitLabel(axis == 1 ? FLOW : HEAD);
+    return label != nullptr ? label : "";
+}
+
+double HeadNFlow::ConvertValue(int axis, double value, const std::string& unit_label) const
+{
+    if (units_ == nullptr) return value;
+    return units_->ConvertByLabels(axis == 1 ? FLOW : HEAD, value, GetAxisUnitLabel(axis).c_str(),
+                                   unit_label.c_str());
+}
+
+std::vector<ValueLabel> HeadNFlow::GetValueLabels(int axis) const
+{
+    if (units_ == nullptr) return {};
+    const bool us = units_->IsUS();
+    ValueLabel label;
+    if (axis == 1) {
+        label.tag = 2;
+        label.text = Units::GetUnitLabel(FLOW, us ? 9 : 0);
+    } else {
+        label.tag = 1;
+        label.text = Units::GetUnitLabel(HEAD, us ? 9 : 8);
+    }
+    return {label};
+}
+
+} // namespace graphing
+} // namespace pump_catalog
+} // namespace tdr
