@@ -1,0 +1,94 @@
+#pragma once
+// A catalog's coupling selector: what the configuration builders ask for the couplings that fit
+// a configuration. The magnetic kind sizes the magnetic drive from the catalog's magnet table;
+// the vertical-turbine kind combines the catalog's lineshafts, column pipes and seals.
+
+#include <tdr/pumpcatalog/coupling/table_reader.h>
+#include <tdr/pumpcatalog/vertical_turbine/vertical_turbine_data.h>
+
+#include <boost/serialization/assume_abstract.hpp>
+#include <boost/serialization/base_object.hpp>
+#include <boost/serialization/export.hpp>
+#include <boost/serialization/map.hpp>
+#include <boost/serialization/shared_ptr.hpp>
+#include <boost/serialization/string.hpp>
+#include <boost/serialization/version.hpp>
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace tdr {
+namespace pump_catalog {
+namespace configuration {
+
+class coupling_selector {
+public:
+    virtual ~coupling_selector() = default;
+    // True for the very same object, false for another kind, else the kind's own comparison.
+    virtual bool equals(const coupling_selector& other) const = 0;
+
+    template <class Archive>
+    void serialize(Archive&, const unsigned int)
+    {
+    }
+};
+
+class magnetic_coupling_selector : public coupling_selector {
+public:
+    // Equal settings, and both without a magnet table or both with equal tables.
+    bool equals(const coupling_selector& other) const override;
+
+    template <class Archive>
+    void serialize(Archive& ar, const unsigned int version)
+    {
+        using boost::serialization::make_nvp;
+        ar& make_nvp("coupling_selector", boost::serialization::base_object<coupling_selector>(*this));
+        if (version >= 1) {
+            ar& make_nvp("hp_table", hp_table);
+            ar& make_nvp("settings", settings);
+        } else if (Archive::is_loading::value) {
+            hp_table.reset();
+            settings.clear();
+        }
+    }
+
+    // The magnet table, shared with the couplings made from it.
+    std::shared_ptr<CTableReader> hp_table;
+    // The magnet table's column names and the other coupling settings.
+    std::map<std::string, std::string> settings;
+};
+
+class vertical_turbine_coupling_selector : public coupling_selector {
+public:
+    vertical_turbine_coupling_selector() = default;
+    explicit vertical_turbine_coupling_selector(std::shared_ptr<vertical_turbine::column_data> data)
+        : column_data(std::move(data))
+    {
+    }
+    // The column data compared by value.
+    bool equals(const coupling_selector& other) const override;
+
+    template <class Archive>
+    void serialize(Archive& ar, const unsigned int)
+    {
+        using boost::serialization::make_nvp;
+        ar& make_nvp("coupling_selector", boost::serialization::base_object<coupling_selector>(*this));
+        ar& make_nvp("column_data", column_data);
+    }
+
+    std::shared_ptr<vertical_turbine::column_data> column_data;
+};
+
+} // namespace configuration
+} // namespace pump_catalog
+} // namespace tdr
+
+BOOST_SERIALIZATION_ASSUME_ABSTRACT(tdr::pump_catalog::configuration::coupling_selector)
+BOOST_CLASS_VERSION(tdr::pump_catalog::configuration::coupling_selector, 0)
+BOOST_CLASS_VERSION(tdr::pump_catalog::configuration::magnetic_coupling_selector, 1)
+BOOST_CLASS_VERSION(tdr::pump_catalog::configuration::vertical_turbine_coupling_selector, 0)
+BOOST_CLASS_EXPORT_KEY2(tdr::pump_catalog::configuration::magnetic_coupling_selector,
+                        "tdr::pump_catalog::configuration::magnetic_coupling_selector")
+BOOST_CLASS_EXPORT_KEY2(tdr::pump_catalog::configuration::vertical_turbine_coupling_selector,
+                        "tdr::pump_catalog::configuration::vertical_turbine_coupling_selector")
