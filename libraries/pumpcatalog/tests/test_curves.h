@@ -1,6 +1,7 @@
 #pragma once
 // Small curves the tests share.
 
+#include <tdr/datatables/unit_catalogue.h>
 #include <tdr/pumpcatalog/calcs/performance_curve.h>
 
 #include <initializer_list>
@@ -31,6 +32,16 @@ inline performance_curve curve_of(std::initializer_list<row> rows)
 {
     performance_curve c;
     for (const auto& r : rows) c.push_back(point(r.flow, r.head, r.eff, r.power));
+    return c;
+}
+
+// The same in US gpm, ft and percent.
+inline performance_curve curve_in_us_units(std::initializer_list<row> rows)
+{
+    performance_curve c;
+    for (const auto& r : rows)
+        c.push_back(point(tdr::units::gpm.to_base(r.flow), tdr::units::ft.to_base(r.head), r.eff,
+                          r.power ? boost::optional<double>(tdr::units::hp_elec.to_base(*r.power)) : boost::none));
     return c;
 }
 
