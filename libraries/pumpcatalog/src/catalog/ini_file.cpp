@@ -281,6 +281,23 @@ CIniFile::section_map CIniFile::GetSections() const
     return result;
 }
 
+LocalizedResourceMap CIniFile::GetLocalizedResourceMap(const std::string& section, bool lower_case_keys,
+                                                        const std::vector<std::string>& language_codes)
+{
+    LocalizedResourceMap texts("en", lower_case_keys);
+    auto read_as = [this, &texts, &section](const std::string& code, const std::string& suffix) {
+        const std::string name = suffix.empty() ? section : section + ":" + suffix;
+        const key_table keys = data_->section(name.c_str());
+        for (const auto& kv : keys) texts.set(code, kv.first, kv.second);
+    };
+    read_as("en", "");
+    for (const std::string& code : language_codes) {
+        read_as(code, code);
+        if (code.size() == 5) read_as(code.substr(0, 2), code.substr(0, 2));
+    }
+    return texts;
+}
+
 } // namespace catalog
 } // namespace pump_catalog
 } // namespace tdr

@@ -169,3 +169,25 @@ TEST(CatalogSettingsFile, StreamAndPlainTablesFollowTheirOwnRules)
     EXPECT_EQ(copy, plain);
     EXPECT_NE(CIniFile(sections{{"A", {{"z", "4"}}}}), plain);
 }
+
+TEST(CatalogSettingsFile, LocalizedSectionsGiveTextsPerLanguage)
+{
+    CIniFile ini(sections{{"LOGO", {{"Path", "a.bmp"}, {"Curve", "c"}}},
+                          {"LOGO:de", {{"Path", "b.bmp"}}},
+                          {"LOGO:pt-BR", {{"Path", "br.bmp"}}},
+                          {"LOGO:pt", {{"Path", "pt.bmp"}, {"Extra", "x"}}}});
+    const auto english_only = ini.GetLocalizedResourceMap("LOGO", false);
+    EXPECT_EQ(english_only.get("de", "Path", "none"), "a.bmp");
+
+    const auto texts = ini.GetLocalizedResourceMap("logo", false, {"de", "pt-BR"});
+    EXPECT_EQ(texts.get("en", "Path", "none"), "a.bmp");
+    EXPECT_EQ(texts.get("de", "Path", "none"), "b.bmp");
+    EXPECT_EQ(texts.get("pt-br", "Path", "none"), "br.bmp");
+    EXPECT_EQ(texts.get("pt", "Path", "none"), "pt.bmp");
+    EXPECT_EQ(texts.get("pt", "Extra", "none"), "x");
+    EXPECT_EQ(texts.get("en", "curve", "none"), "none");
+
+    const auto lowered = ini.GetLocalizedResourceMap("LOGO", true);
+    EXPECT_EQ(lowered.get("en", "CURVE", "none"), "c");
+    EXPECT_EQ(lowered.entry("curve").get("en"), "c");
+}

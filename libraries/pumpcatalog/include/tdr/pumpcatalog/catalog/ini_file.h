@@ -3,11 +3,14 @@
 // and key, names compared without regard to case. A lookup adds what it does not find (with
 // an empty value), so later key lists show it; getters treat an empty value as missing.
 
+#include <tdr/pumpcatalog/catalog/localized_resource_map.h>
+
 #include <cstddef>
 #include <iosfwd>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tdr {
 namespace pump_catalog {
@@ -62,6 +65,13 @@ public:
     key_values GetSection(const char* section);
     // Only non-empty values, only sections that keep a key.
     section_map GetSections() const;
+
+    // The section's texts in several languages: the section itself as "en", then for each code
+    // the section "<section>:<code>" and, for a five-character code, "<section>:<its first two
+    // characters>" under the two-character code. The codes are those of the language table's
+    // languages after its first; without a language table there are none.
+    LocalizedResourceMap GetLocalizedResourceMap(const std::string& section, bool lower_case_keys,
+                                                 const std::vector<std::string>& language_codes = {});
 
 private:
     struct data;
