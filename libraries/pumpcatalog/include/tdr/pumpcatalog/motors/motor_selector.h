@@ -1,0 +1,121 @@
+#pragma once
+// Motor selectors: made by a factory for one configuration of a pump, they choose its motor
+// and the power it is sized for, and are dropped afterwards.
+
+#include <tdr/pumpcatalog/configured_hydraulics.h>
+#include <tdr/pumpcatalog/motors/motor_selector_factory.h>
+#include <tdr/pumpcatalog/pumps/pump_flags.h>
+#include <tdr/pumpcatalog/visitor.h>
+
+#include <boost/optional.hpp>
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace tdr {
+namespace pump_catalog {
+
+class CPump;
+
+namespace configuration {
+class options;
+}
+
+namespace motors {
+
+struct motor_selector : virtual utility::visitor {
+    virtual ~motor_selector() = default;
+
+    virtual boost::optional<Motor> selected_motor() const = 0;
+    // The motors the choice is made from.
+    virtual boost::optional<CMotorList> motor_list() const = 0;
+    virtual void record_hydraulics(const CPump&, const configuration::options&, const calcs::configured_hydraulics&)
+    {
+    }
+    // The power the motor is sized for (SI).
+    virtual optional_power sizing_power_for(const calcs::configured_hydraulics&) const { return boost::none; }
+    virtual optional_power sizing_power() const { return boost::none; }
+};
+
+class fixed_motor_selector : public motor_selector {
+public:
+    fixed_motor_selector(Motor motor, CMotorList motors) : fixed_motor(std::move(motor)), motors(std::move(motors)) {}
+
+    boost::optional<Motor> selected_motor() const override { return fixed_motor; }
+    boost::optional<CMotorList> motor_list() const override { return motors; }
+
+private:
+    Motor fixed_motor;
+    CMotorList motors;
+};
+
+// A selector that sizes the motor against the configured hydraulics of the pump that
+// visited it. Ready once the hydraulics and the pump's flags are recorded; until then it
+// chooses no motor.
+class dynamic_motor_selector : public motor_selector,
+                               public utility::visitor_of<const calcs::configured_hydraulics> {
+public:
+    explicit dynamic_motor_selector(const motor_sizing_settings& settings) : settings(settings) {}
+
+    boost::optional<Motor> selected_motor() const override = 0;
+    virtual bool is_ready() const { return hydraulics && pump_flags; }
+    virtual boost::optional<CMotorList> extra_motor_list() const { return boost::none; }
+
+    // Records a copy of the hydraulics.
+    void visit(const calcs::configured_hydraulics& h) override { hydraulics = h; }
+
+protected:
+    motor_sizing_settings settings;
+    boost::optional<calcs::configured_hydraulics> hydraulics;
+    boost::optional<pumps::pump_flags> pump_flags;
+    boost::optional<speed_quantity> synchronous_speed;
+    bool speed_curves = false;
+    optional_power min_motor_power_hp, max_motor_power_hp, min_motor_power_kw, max_motor_power_kw;
+    int circulator_mode = 0;
+};
+
+class keyed_motor_selector : public dynamic_motor_selector {
+public:
+    keyed_motor_selector(keyed_motor_selector_factory::motor_map_type motor_map, const motor_sizing_settings& settings)
+        : dynamic_motor_selector(settings), motor_map(std::move(motor_map))
+    {
+    }
+
+    boost::optional<Motor> selected_motor() const override;
+    // The motors mapped to the pump's key, present even when none is; empty without a key.
+    boost::optional<CMotorList> motor_list() const override;
+    bool is_ready() const override { return dynamic_motor_selector::is_ready() && motor_key.is_initialized(); }
+private:
+    keyed_motor_selector_factory::motor_map_type motor_map;
+    boost::optional<std::string> motor_key;
+};
+
+class motor_list_selector : public dynamic_motor_selector {
+public:
+    motor_list_selector(CMotorList motors, const motor_sizing_settings& settings)
+        : dynamic_motor_selector(settings), motors(std::move(motors))
+    {
+    }
+
+    boost::optional<Motor> selected_motor() const override;
+    boost::optional<CMotorList> motor_list() const override { return motors; }
+protected:
+    CMotorList motors;
+    std::shared_ptr<const CMotorList> pump_motor_list;
+};
+
+class mfg_motor_list_selector : public motor_list_selector {
+public:
+    using motor_list_selector::motor_list_selector;
+
+    // The pump's own list when it has one.
+    boost::optional<CMotorList> motor_list() const override
+    {
+        return pump_motor_list ? *pump_motor_list : motors;
+    }
+};
+
+} // namespace motors
+} // namespace pump_catalog
+} // namespace tdr
