@@ -93,10 +93,7 @@ void CBinaryDiskIO::open_for_reading(bool rewind)
         stream->open(file_name, std::ios::in | std::ios::binary);
         measure_file();
     } else if (stream->is_open()) {
-        if (rewind) {
-            stream->clear();
-            stream->seekg(0);
-        }
+        if (rewind) position = 0;
     } else {
         stream->open(file_name, std::ios::in | std::ios::binary);
         if (stream->is_open())
@@ -124,50 +121,72 @@ void CBinaryDiskIO::measure_file()
 {
     // Taken at every open, so that a file another program extended is seen whole on reopening.
     size_at_open = 0;
+    position = 0;
+    stream_position = -1;
+    cached_head_at = -1;
     if (!stream->is_open()) return;
     stream->seekg(0, std::ios::end);
     const std::streampos end = stream->tellg();
     if (end != std::streampos(-1)) size_at_open = static_cast<std::int64_t>(end);
-    stream->clear();
-    stream->seekg(0);
 }
 
-bool CBinaryDiskIO::read_magic()
+bool CBinaryDiskIO::read_bytes(void* into, std::size_t count)
 {
-    unsigned char b[4];
-    if (!stream->read(reinterpret_cast<char*>(b), 4)) return false;
-    return le32(b) == record_magic;
+    if (!stream || stream->bad()) return false;
+    // Seeks only when the stream is not already there: a walk through the records then reads
+    // the file front to back without a single seek.
+    if (stream_position != position || !stream->good()) {
+        stream->clear();
+        stream->seekg(position);
+        if (!*stream) {
+            stream_position = -1;
+            return false;
+        }
+        stream_position = position;
+    }
+    if (!stream->read(static_cast<char*>(into), std::streamsize(count))) {
+        stream_position = -1;
+        return false;
+    }
+    position += std::int64_t(count);
+    stream_position = position;
+    return true;
 }
 
-bool CBinaryDiskIO::read_length_word(std::uint32_t& length_word)
+bool CBinaryDiskIO::read_record_head(std::uint32_t& length_word)
 {
-    unsigned char b[4];
-    if (!stream->read(reinterpret_cast<char*>(b), 4)) return false;
-    length_word = le32(b);
+    if (cached_head_at == position && position >= 0) {
+        length_word = cached_length_word;
+        position += std::int64_t(header_size);
+        return true;
+    }
+    const std::int64_t at = position;
+    unsigned char b[header_size];
+    if (!read_bytes(b, 4)) return false;
+    if (le32(b) != record_magic) return false;
+    if (!read_bytes(b + 4, 4)) return false;
+    length_word = le32(b + 4);
+    cached_head_at = at;
+    cached_length_word = length_word;
     return true;
 }
 
 bool CBinaryDiskIO::skip_stored(std::uint32_t length_word)
 {
-    const std::int64_t here = static_cast<std::int64_t>(stream->tellg());
-    if (here < 0) return false;
-    const std::int64_t next = here + stored_length(length_word);
-    // A seek past the end sets no end-of-file state, so the end is compared by hand; a record
-    // that ends exactly at the end of the file has nothing after it.
+    const std::int64_t next = position + stored_length(length_word);
+    // A record that ends at or past the end of the file has nothing after it.
     if (next >= size_at_open) return false;
-    stream->seekg(next);
-    return bool(*stream);
+    position = next;
+    return true;
 }
 
 int CBinaryDiskIO::ReadBody(void* buffer, int size, std::uint32_t length_word)
 {
     if (!stream) return 0;
     const std::uint16_t stored = stored_length(length_word);
-    const std::int64_t here = static_cast<std::int64_t>(stream->tellg());
-    if (here < 0 || here + stored > size_at_open) return 0;
+    if (position + stored > size_at_open) return 0;
     std::vector<unsigned char> bytes(stored);
-    stream->read(reinterpret_cast<char*>(bytes.data()), stored);
-    if (!stream->good()) return 0;
+    if (stored != 0 && !read_bytes(bytes.data(), stored)) return 0;
     Decode(static_cast<unsigned char*>(buffer), std::max(size, 0), bytes.data(), stored);
     return 1;
 }
@@ -175,19 +194,12 @@ int CBinaryDiskIO::ReadBody(void* buffer, int size, std::uint32_t length_word)
 int CBinaryDiskIO::ReadCurrent(void* buffer, int size)
 {
     if (!stream) return 0;
-    if (!stream->bad()) stream->clear();
-    const std::streampos start = stream->tellg();
-    if (start == std::streampos(-1)) return 0;
-    if (!read_magic()) return 0;
+    const std::int64_t start = position;
     std::uint32_t length_word = 0;
-    int delivered = 0;
-    bool ok = false;
-    if (read_length_word(length_word)) {
-        delivered = std::min<int>(decoded_length(length_word), std::max(size, 0));
-        ok = ReadBody(buffer, delivered, length_word) != 0;
-    }
-    if (!stream->bad()) stream->clear();
-    stream->seekg(start);
+    if (!read_record_head(length_word)) return 0;
+    const int delivered = std::min<int>(decoded_length(length_word), std::max(size, 0));
+    const bool ok = ReadBody(buffer, delivered, length_word) != 0;
+    position = start;
     return ok ? delivered : 0;
 }
 
@@ -198,12 +210,11 @@ int CBinaryDiskIO::ReadFirst(void* buffer, int size)
     return ReadCurrent(buffer, size);
 }
 
-int CBinaryDiskIO::ReadAt(void* buffer, int size, std::int64_t position)
+int CBinaryDiskIO::ReadAt(void* buffer, int size, std::int64_t at)
 {
     open_for_reading(false);
-    if (!stream->bad()) stream->clear();
-    stream->seekg(position);
-    record_position = position;
+    position = at;
+    record_position = at;
     // Reports the read's outcome rather than success whatever happened.
     return ReadCurrent(buffer, size) > 0 ? 1 : 0;
 }
@@ -211,61 +222,51 @@ int CBinaryDiskIO::ReadAt(void* buffer, int size, std::int64_t position)
 int CBinaryDiskIO::ReadNext(void* buffer, int size)
 {
     if (!reopen_if_closed()) return 0;
-    if (!stream->bad()) stream->clear();
     std::uint32_t length_word = 0;
-    if (!read_magic() || !read_length_word(length_word) || !skip_stored(length_word)) {
-        if (!stream->bad()) stream->clear();
-        stream->seekg(std::max<std::int64_t>(record_position, 0));
+    if (!read_record_head(length_word) || !skip_stored(length_word)) {
+        position = std::max<std::int64_t>(record_position, 0);
         return 0;
     }
-    record_position = static_cast<std::int64_t>(stream->tellg());
+    record_position = position;
     return ReadCurrent(buffer, size) > 0 ? 1 : 0;
 }
 
-int CBinaryDiskIO::ReadRecord(void* buffer, int size, std::int64_t position)
+int CBinaryDiskIO::ReadRecord(void* buffer, int size, std::int64_t at)
 {
     open_for_reading(false);
-    if (position != -1) record_position = position;
+    if (at != -1) record_position = at;
     if (record_position == -1) record_position = 0;
-    if (!stream->bad()) stream->clear();
-    stream->seekg(record_position);
-    if (!read_magic()) return 0;
+    position = record_position;
     std::uint32_t length_word = 0;
-    const bool ok = read_length_word(length_word) && ReadBody(buffer, size, length_word) != 0;
-    if (!stream->bad()) stream->clear();
-    stream->seekg(record_position);
+    if (!read_record_head(length_word)) return 0;
+    const bool ok = ReadBody(buffer, size, length_word) != 0;
+    position = record_position;
     return ok ? 1 : 0;
 }
 
 int CBinaryDiskIO::ReadFollowing(void* buffer, int size)
 {
     if (!reopen_if_closed()) return 0;
-    if (!stream->bad()) stream->clear();
     const std::int64_t current = std::max<std::int64_t>(record_position, 0);
-    stream->seekg(current);
-    unsigned char magic[4];
-    std::uint32_t length_word = 0;
-    if (!stream->read(reinterpret_cast<char*>(magic), 4) || !read_length_word(length_word) ||
-        !skip_stored(length_word)) {
-        if (!stream->bad()) stream->clear();
-        stream->seekg(current);
+    position = current;
+    // The magic is not looked at here; ReadRecord checks the following one.
+    unsigned char head[header_size];
+    if (!read_bytes(head, header_size) || !skip_stored(le32(head + 4))) {
+        position = current;
         return 0;
     }
-    record_position = static_cast<std::int64_t>(stream->tellg());
+    record_position = position;
     return ReadRecord(buffer, size, -1) != 0 ? 1 : 0;
 }
 
-std::uint32_t CBinaryDiskIO::GetRecordSize(std::int64_t position)
+std::uint32_t CBinaryDiskIO::GetRecordSize(std::int64_t at)
 {
     if (!reopen_if_closed()) return 0;
-    if (!stream->bad()) stream->clear();
-    const std::int64_t at = position != -1 ? position : std::max<std::int64_t>(record_position, 0);
-    stream->seekg(at + 4);
-    std::uint32_t length_word = 0;
-    const bool ok = read_length_word(length_word);
-    if (!stream->bad()) stream->clear();
-    stream->seekg(std::max<std::int64_t>(record_position, 0));
-    return ok ? decoded_length(length_word) : 0;
+    position = (at != -1 ? at : std::max<std::int64_t>(record_position, 0)) + 4;
+    unsigned char word[4];
+    const bool ok = read_bytes(word, 4);
+    position = std::max<std::int64_t>(record_position, 0);
+    return ok ? decoded_length(le32(word)) : 0;
 }
 
 int CBinaryDiskIO::CloseFile()
@@ -305,6 +306,9 @@ int CBinaryDiskIO::WriteRecord(const void* buffer, int size)
     unsigned char head[header_size];
     put_le32(head, record_magic);
     put_le32(head + 4, (std::uint32_t(size) << 16) | std::uint32_t(stored_count));
+    // What was read or cached before no longer describes the file.
+    stream_position = -1;
+    cached_head_at = -1;
     stream->write(reinterpret_cast<const char*>(head), sizeof head);
     stream->write(reinterpret_cast<const char*>(stored.data()), stored_count);
     return (stream->fail() || stream->bad()) ? 0 : 1;

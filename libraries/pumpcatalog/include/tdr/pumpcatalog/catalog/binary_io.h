@@ -64,11 +64,11 @@ public:
     int WriteFirst(const void* buffer, int size) override;
     int WriteAppend(const void* buffer, int size) override;
     int ReadFirst(void* buffer, int size) override;
-    int ReadAt(void* buffer, int size, std::int64_t position) override;
+    int ReadAt(void* buffer, int size, std::int64_t at) override;
     int ReadNext(void* buffer, int size) override;
-    int ReadRecord(void* buffer, int size, std::int64_t position) override;
+    int ReadRecord(void* buffer, int size, std::int64_t at) override;
     int ReadFollowing(void* buffer, int size) override;
-    std::uint32_t GetRecordSize(std::int64_t position) override;
+    std::uint32_t GetRecordSize(std::int64_t at) override;
     int CloseFile() override;
     int ReadBody(void* buffer, int size, std::uint32_t length_word) override;
     int ReadCurrent(void* buffer, int size) override;
@@ -81,15 +81,23 @@ private:
     void open_for_writing(std::ios::openmode mode);
     // Reopens a closed file in an existing stream; false without a stream.
     bool reopen_if_closed();
-    bool read_magic();
-    bool read_length_word(std::uint32_t& length_word);
-    // Moves forward over the stored bytes, refusing a length that runs past the end of the file.
+    // Reads at `position` and moves it on; false on a short read.
+    bool read_bytes(void* into, std::size_t count);
+    // Magic and length word at `position`, then `position` after them; the last one read is
+    // kept, so that stepping to the next record reads nothing twice.
+    bool read_record_head(std::uint32_t& length_word);
+    // Moves `position` over the stored bytes, refusing a length that reaches the end of the file.
     bool skip_stored(std::uint32_t length_word);
     void measure_file();
 
     std::string file_name;
     std::unique_ptr<std::fstream> stream;
     std::int64_t size_at_open = 0;
+    // Where the next read takes place, and where the stream stands (-1 unknown).
+    std::int64_t position = 0;
+    std::int64_t stream_position = -1;
+    std::int64_t cached_head_at = -1;
+    std::uint32_t cached_length_word = 0;
 };
 
 } // namespace catalog
