@@ -64,6 +64,7 @@ private:
 inline bytes zero_run_code(const bytes& plain)
 {
     bytes out;
+    out.reserve(plain.size() + plain.size() / 2 + 1);
     std::size_t i = 0;
     while (i < plain.size()) {
         if (plain[i] != 0) {
@@ -85,8 +86,12 @@ inline bytes zero_run_code(const bytes& plain)
 inline bytes framed(const bytes& plain)
 {
     const bytes stored = zero_run_code(plain);
-    bytes out = {0xAB, 0xAB, 0x00, 0x00, std::uint8_t(stored.size()), std::uint8_t(stored.size() >> 8),
-                 std::uint8_t(plain.size()), std::uint8_t(plain.size() >> 8)};
+    bytes out;
+    out.reserve(8 + stored.size());
+    for (std::uint8_t b : {std::uint8_t(0xAB), std::uint8_t(0xAB), std::uint8_t(0), std::uint8_t(0),
+                           std::uint8_t(stored.size()), std::uint8_t(stored.size() >> 8), std::uint8_t(plain.size()),
+                           std::uint8_t(plain.size() >> 8)})
+        out.push_back(b);
     out.insert(out.end(), stored.begin(), stored.end());
     return out;
 }
@@ -198,7 +203,7 @@ inline std::size_t data_record_length(int v)
     return 284;
 }
 
-inline bytes data_bytes(const data_record& d, int v)
+inline bytes data_bytes(const data_record& d, int v, bool full_length = false)
 {
     field_writer w(5152);
     w.text(0, 40, d.model).i16(40, d.type_index).i16(42, d.speed_index).i16(44, d.note_number).i16(46, d.test_speed);
@@ -225,7 +230,7 @@ inline bytes data_bytes(const data_record& d, int v)
     for (std::size_t k = 0; k < 4; ++k) w.f32(5128 + 4 * k, d.iso_power_display[k]);
     w.f32(5144, d.rated_flow).f32(5148, d.lower_buffer_percentage);
     bytes b = w.data();
-    b.resize(data_record_length(v));
+    if (!full_length) b.resize(data_record_length(v));
     return b;
 }
 
@@ -297,6 +302,8 @@ inline curve_slot diameter_curve(float diameter, float scale = 1.0f)
 struct pump {
     data_record data;
     curve_record curves;
+    // Writes every data record field whatever the version, to show which ones a version reads.
+    bool full_length = false;
 };
 
 // Header, then a data record and a curve record per pump; the pump count is taken from the list.
@@ -305,7 +312,7 @@ inline bytes catalog_file(header h, const std::vector<pump>& pumps)
     h.pump_count = int(pumps.size());
     std::vector<bytes> records = {header_bytes(h)};
     for (const pump& p : pumps) {
-        records.push_back(data_bytes(p.data, h.version));
+        records.push_back(data_bytes(p.data, h.version, p.full_length));
         records.push_back(curve_bytes(p.curves, h.version < 100));
     }
     return record_file(records);
