@@ -59,16 +59,10 @@ keyed_motor_selector_factory::keyed_motor_selector_factory(
     motor_map_type motor_map, int motor_method, boost::optional<search::design_point> design_point,
     UnitValue<HEAD> static_head, int unit_system, catalog::catalog_flags catalog_flags,
     bool select_motor_at_test_speed, bool criteria_calc_duty_point_at_design_point_flow, double service_factor)
-    : motor_map_(std::move(motor_map))
+    : motor_map_(std::move(motor_map)),
+      settings_(motor_method, std::move(design_point), std::move(static_head), unit_system, std::move(catalog_flags),
+                select_motor_at_test_speed, criteria_calc_duty_point_at_design_point_flow, service_factor)
 {
-    settings_.motor_method = motor_method;
-    settings_.design_point = std::move(design_point);
-    settings_.static_head = std::move(static_head);
-    settings_.unit_system = unit_system;
-    settings_.catalog_flags = std::move(catalog_flags);
-    settings_.select_motor_at_test_speed = select_motor_at_test_speed;
-    settings_.criteria_calc_duty_point_at_design_point_flow = criteria_calc_duty_point_at_design_point_flow;
-    settings_.service_factor = service_factor;
 }
 
 std::shared_ptr<motor_selector_factory> keyed_motor_selector_factory::clone() const

@@ -88,6 +88,22 @@ private:
 
 // The settings that the sizing selectors copy from their factory.
 struct motor_sizing_settings {
+    motor_sizing_settings() = default;
+    motor_sizing_settings(int motor_method, boost::optional<search::design_point> design_point,
+                          UnitValue<HEAD> static_head, int unit_system, catalog::catalog_flags catalog_flags,
+                          bool select_motor_at_test_speed, bool criteria_calc_duty_point_at_design_point_flow,
+                          double service_factor)
+        : motor_method(motor_method),
+          design_point(std::move(design_point)),
+          static_head(std::move(static_head)),
+          unit_system(unit_system),
+          select_motor_at_test_speed(select_motor_at_test_speed),
+          service_factor(service_factor),
+          catalog_flags(std::move(catalog_flags)),
+          criteria_calc_duty_point_at_design_point_flow(criteria_calc_duty_point_at_design_point_flow)
+    {
+    }
+
     int motor_method = no_sizing;
     boost::optional<search::design_point> design_point;
     UnitValue<HEAD> static_head;
@@ -140,16 +156,13 @@ public:
                                       int unit_system, catalog::catalog_flags catalog_flags,
                                       bool select_motor_at_test_speed,
                                       bool criteria_calc_duty_point_at_design_point_flow, double service_factor)
-        : standard_(motors.standard()), enclosure_(motors.enclosure()), motors_(motors)
+        : standard_(motors.standard()),
+          enclosure_(motors.enclosure()),
+          motors_(motors),
+          settings_(motor_method, std::move(design_point), std::move(static_head), unit_system,
+                    std::move(catalog_flags), select_motor_at_test_speed,
+                    criteria_calc_duty_point_at_design_point_flow, service_factor)
     {
-        settings_.motor_method = motor_method;
-        settings_.design_point = std::move(design_point);
-        settings_.static_head = std::move(static_head);
-        settings_.unit_system = unit_system;
-        settings_.catalog_flags = std::move(catalog_flags);
-        settings_.select_motor_at_test_speed = select_motor_at_test_speed;
-        settings_.criteria_calc_duty_point_at_design_point_flow = criteria_calc_duty_point_at_design_point_flow;
-        settings_.service_factor = service_factor;
     }
 
     std::shared_ptr<motor_selector_factory> clone() const override
