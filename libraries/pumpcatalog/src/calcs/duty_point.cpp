@@ -3,6 +3,7 @@
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/pumpcatalog/calcs/cubic_spline.h>
 #include <tdr/pumpcatalog/calcs/curve_functions.h>
+#include <tdr/pumpcatalog/catalog/srcfactory.h>
 #include <tdr/utility/logging.h>
 
 #include <algorithm>
@@ -28,18 +29,22 @@ design_point make_design_point(double gpm, double ft)
     return design_point(UnitValue<FLOW>(us_gpm, gpm), UnitValue<HEAD>(feet, ft));
 }
 
-// The system curve through the design point from the static head: only its zero-flow point
-// and the design point decide the parabola.
-system_curve_points system_curve_of(const UnitValue<FLOW>& design_flow, const UnitValue<HEAD>& design_head,
-                                    const UnitValue<HEAD>& static_head, const CFluid* fluid)
+// The system curve through the design point from the static head, up to the pump's top head.
+// A design head at or below the static head has none.
+boost::optional<graphing::CResistanceCurve> system_curve_of(const UnitValue<FLOW>& design_flow,
+                                                            const UnitValue<HEAD>& design_head,
+                                                            const UnitValue<HEAD>& static_head,
+                                                            const performance_curve& curve, const CFluid* fluid)
 {
     const double q = in_gpm(design_flow, fluid);
-    const double d = in_feet(design_head, fluid);
     const double s = static_head.value() == 0.0 ? 0.0 : in_feet(static_head, fluid);
-    system_curve_points points(5, {0.0, 0.0});
-    points[0] = {0.0, s};
-    points[3] = {q, d};
-    return points;
+    if (q > 0.0 && !(in_feet(design_head, fluid) > s)) {
+        utility::log_error("Can't calculate a duty point. Returning null design point.", __FILE__, __LINE__);
+        return boost::none;
+    }
+    return catalog::make_src_curve_points(UnitValue<HEAD>(feet, in_feet(design_head, fluid)), feet,
+                                          UnitValue<FLOW>(us_gpm, q), us_gpm, get_curve_end_point(curve),
+                                          static_head, fluid);
 }
 
 // The static head must not exceed what the pump gives at shutoff.
@@ -82,16 +87,18 @@ boost::optional<design_point> duty_point_from_system_curve(const std::shared_ptr
 {
     if (design_flow.value() == 0.0 || design_head.value() == 0.0) return boost::none;
     if (!static_head_reachable(static_head, curve, fluid.get())) return boost::none;
-    return intersect_system_curve(system_curve_of(design_flow, design_head, static_head, fluid.get()), curve);
+    const auto system = system_curve_of(design_flow, design_head, static_head, curve, fluid.get());
+    if (!system) return boost::none;
+    return intersect_system_curve(system->GetControlPoints(), curve);
 }
 
 boost::optional<design_point> intersect_system_curve(const system_curve_points& points,
                                                      const performance_curve& curve)
 {
     if (points.size() < 4) return boost::none;
-    const double h0 = points[0].second;
-    const double qs = points[3].first;
-    const double hs = points[3].second;
+    const double h0 = points[0].y;
+    const double qs = points[3].x;
+    const double hs = points[3].y;
     const double k = system_curve_coefficient(hs, qs, h0);
 
     if (hs == 0.0) {
@@ -238,11 +245,14 @@ boost::optional<curve_point> motor_slip_duty_point(const std::shared_ptr<CFluid>
     if (curve.size() == 0) return boost::none;
     const curve_columns col(curve);
 
-    const system_curve_points system = system_curve_of(design_flow, design_head, static_head, fluid.get());
-    const double h0 = system[0].second;
-    const double k = system_curve_coefficient(system[3].second, system[3].first, h0);
+    const auto system = system_curve_of(design_flow, design_head, static_head, curve, fluid.get());
+    if (!system) return boost::none;
     // The curve must end under the system curve to cross it.
-    if (col.heads.back() > h0 + k * col.flows.back() * col.flows.back()) return boost::none;
+    if (col.heads.back() > system->GetY(col.flows.back())) return boost::none;
+    const auto control = system->GetControlPoints();
+    if (control.size() < 4) return boost::none;
+    const double h0 = control[0].y;
+    const double k = system_curve_coefficient(control[3].y, control[3].x, h0);
 
     // Flows that repeat leave no spline through the points.
     if (!knots_strictly_increasing(col.flows)) return boost::none;

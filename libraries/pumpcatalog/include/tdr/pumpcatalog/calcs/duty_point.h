@@ -4,9 +4,9 @@
 
 #include <tdr/pumpcatalog/calcs/performance_curve.h>
 #include <tdr/pumpcatalog/search/design_point.h>
+#include <tdr/tdrgraph/types.h>
 
 #include <memory>
-#include <utility>
 #include <vector>
 
 class CFluid;
@@ -17,7 +17,7 @@ namespace calcs {
 
 using search::design_point;
 // (flow in US gpm, head in ft); point 0 is at zero flow, point 3 the design point.
-using system_curve_points = std::vector<std::pair<double, double>>;
+using system_curve_points = std::vector<Point>;
 
 // The curve's head at the design flow when at_design_flow, else the crossing with the system
 // curve. Flow in US gpm, head in ft; empty when there is none.
