@@ -2,6 +2,7 @@
 
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/math/curve_utils.h>
+#include <tdr/pumpcatalog/graphing/speed_rpm.h>
 
 #include <boost/algorithm/string/classification.hpp>
 #include <boost/algorithm/string/split.hpp>
@@ -82,7 +83,7 @@ Motor::Motor(std::uint32_t speed, double hp, double kW, std::string frame, doubl
 
 speed_quantity Motor::get_speed_quantity() const
 {
-    return speed_quantity::from_value(tdr::units::rpm.to_base(static_cast<double>(speed)));
+    return tdr::pump_catalog::rpm_to_speed(speed);
 }
 
 tdr::units::dynamic_quantity<tdr::units::power> Motor::get_power(bool hp_wanted) const

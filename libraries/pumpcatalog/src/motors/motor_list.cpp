@@ -1,6 +1,6 @@
 #include <tdr/pumpcatalog/motors/motor_list.h>
 
-#include <tdr/datatables/unit_catalogue.h>
+#include <tdr/pumpcatalog/graphing/speed_rpm.h>
 #include <tdr/utility/logging.h>
 #include <tdr/utility/numbers.h>
 
@@ -94,7 +94,7 @@ std::vector<Motor> CMotorList::suitable_motors(const boost::optional<speed_quant
                                                const optional_power& min_power_kw, const optional_power& max_power_kw,
                                                bool us, double service_factor) const
 {
-    const unsigned rpm = speed ? static_cast<unsigned>(tdr::units::rpm.from_base(speed->value())) : 9999u;
+    const unsigned rpm = speed ? tdr::pump_catalog::speed_to_rpm(*speed) : 9999u;
     std::vector<Motor> found;
     for (std::size_t i = 1; i < motors_.size(); ++i) {
         const int status = motors_[i].is_suitable(rpm, boost::none, fluid_temperature, ignore_speed, min_power_hp,
@@ -109,7 +109,7 @@ boost::optional<Motor> CMotorList::find_by_rating(const boost::optional<speed_qu
                                                   const std::string& hp_text, const std::string& kw_text) const
 {
     if (!speed) return boost::none;
-    return find_by_rating(static_cast<unsigned>(tdr::units::rpm.from_base(speed->value())), hp_text, kw_text);
+    return find_by_rating(tdr::pump_catalog::speed_to_rpm(*speed), hp_text, kw_text);
 }
 
 boost::optional<Motor> CMotorList::find_by_rating(unsigned rpm, const std::string& hp_text,

@@ -228,6 +228,13 @@ TEST(MotorList, FindByRatingText)
         const auto found = list.find_by_rating(c.speed, c.hp, c.kw);
         EXPECT_EQ(found ? list.index_of(*found) : 0u, c.index) << c.hp << "/" << c.kw;
     }
+    // Speeds that do not come back whole from revolutions per second are rounded.
+    const auto odd_speed = make_motor_list({Motor(), parse_motor_line("3\t2.2\t965\t213T\t85\t84\t82\t77", "N", "T")});
+    EXPECT_TRUE(odd_speed->find_by_rating(rpm(965), "3", ""));
+    EXPECT_EQ(odd_speed->suitable_motors(rpm(965), degF(60), false, boost::none, boost::none, boost::none,
+                                         boost::none, true, 1.0)
+                  .size(),
+              1u);
     ASSERT_TRUE(list.find_by_rating(1800u, "5", ""));
     EXPECT_EQ(list.find_by_rating(1800u, "5", "")->get_frame(), "184T");
 }
