@@ -1,28 +1,50 @@
 #pragma once
-// One pump of a catalog. This holds what the curve model needs of it: the curve container
-// (never shared between pumps), the materials and the accessors over the container.
+// One pump of a catalog: its curve container (never shared between pumps), catalog properties,
+// materials, stage table, vertical-turbine limits, keys, specific speeds, circulator data,
+// identifier and custom fields.
 
+#include <tdr/pumpcatalog/calcs/performance_curve.h>
 #include <tdr/pumpcatalog/materials.h>
+#include <tdr/pumpcatalog/pump_properties.h>
 #include <tdr/pumpcatalog/pumps/pump_curve_container.h>
+#include <tdr/pumpcatalog/pumps/specific_speed.h>
+#include <tdr/pumpcatalog/pumps/stage.h>
+#include <tdr/pumpcatalog/pumps/vt_config_constraints.h>
 
+#include <boost/uuid/uuid.hpp>
+
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace tdr {
 namespace pump_catalog {
 
 class CPump {
 public:
+    enum circulator_modes : std::int32_t { no_circulator = 0, constant_pressure, proportional_pressure, fixed_speed };
+    using point_list = std::vector<calcs::curve_point>;
+
     // An empty diameter curve container.
     CPump();
     // The container is cloned, never shared with the source.
     CPump(const CPump& other);
     CPump& operator=(const CPump& other);
+    CPump(CPump&&) = default;
+    CPump& operator=(CPump&&) = default;
     virtual ~CPump() = default;
 
     virtual std::shared_ptr<CPump> clone() const { return std::make_shared<CPump>(*this); }
     virtual bool equals(const CPump& other) const;
     // False when there is no container.
     virtual bool accept(utility::visitor& v);
+    // A one-character kind code; plain pumps answer to 0.
+    virtual bool is_pump_type(char code) const { return code == 0; }
+    virtual std::shared_ptr<CPump> get_low_npsh_pump(const boost::uuids::uuid& id) const;
+    // An empty text gives no pump; any other text must be a uuid.
+    virtual std::shared_ptr<CPump> get_low_npsh_pump(const std::string& id) const;
 
     bool operator==(const CPump& other) const;
     bool operator!=(const CPump& other) const { return !(*this == other); }
@@ -37,9 +59,66 @@ public:
     speed_quantity get_min_speed() const { return or_zero(curves->min_speed()); }
     speed_quantity get_max_speed() const { return or_zero(curves->max_speed()); }
     const pumps::pump_flags& get_pump_flags() const { return curves->flags(); }
+    void set_pump_flags(const pumps::pump_flags& flags) { curves->set_flags(flags); }
     pumps::CEffRounder get_eff_rounder() const { return curves->get_eff_rounder(); }
+    void set_eff_rounder(const pumps::CEffRounder& rounder) { curves->set_eff_rounder(rounder); }
 
+    // 1 when the pump lists no stage counts.
+    unsigned get_min_stages() const { return stages.empty() ? 1u : stages.begin()->first; }
+    unsigned get_max_stages() const { return stages.empty() ? 1u : stages.rbegin()->first; }
+    bool has_fixed_stages() const { return get_min_stages() == get_max_stages(); }
+    boost::optional<pumps::stage> get_stage(unsigned count) const;
+    // A derate of 0 is no derate.
+    boost::optional<double> get_stage_eff_derate(unsigned count) const;
+    boost::optional<double> get_stage_head_derate(unsigned count) const;
+    bool is_multistage() const;
+    bool is_staging_precalculated() const { return get_pump_flags().staging_precalculated; }
+
+    const boost::uuids::uuid& get_id() const { return id; }
+    void set_id(const boost::uuids::uuid& value) { id = value; }
+    std::string get_id_text() const;
+    std::int64_t get_date_modified() const { return date_modified; }
+
+    boost::optional<double> get_selectable_area_lower_buffer() const
+    {
+        return props.selectable_area_lower_buffer_percentage;
+    }
+    void set_selectable_area_lower_buffer(boost::optional<double> percentage)
+    {
+        props.selectable_area_lower_buffer_percentage = percentage;
+    }
+    std::vector<std::string> get_custom_field_names() const;
+
+    // Air-operated pumps: the flow unit of air consumption, scfm in US units and standard
+    // cubic metres per hour or minute otherwise.
+    int air_consumption_unit(bool us_units) const;
+    std::string air_consumption_unit_label(const Units& units) const;
+    // A consumption in scfm in that unit, rounded as shown; the shown text goes to text.
+    double air_consumption_in_display_unit(double scfm, std::string& text, bool us_units) const;
+
+    template <class Archive>
+    void serialize(Archive& ar, const unsigned int version);
+
+    PumpProperties props;
     materials::materials_of_construction materials;
+    std::map<std::uint32_t, pumps::stage> stages;
+    boost::optional<pumps::vt_config_constraints> vt_config_constraints;
+    std::string motor_key;
+    boost::optional<pumps::specific_speed> pump_specific_speed;
+    boost::optional<pumps::specific_speed> suction_specific_speed;
+    std::int32_t circulator_mode = no_circulator;
+    // Linked after a whole catalog is read; neither stored nor compared.
+    std::map<boost::uuids::uuid, std::shared_ptr<CPump>> low_npsh_pumps;
+    std::vector<std::string> low_npsh_pump_guids;
+    // The original first curve of a fixed-speed circulator; neither stored nor compared.
+    boost::optional<calcs::performance_curve> circulator_curve;
+    std::vector<point_list> circulator_aux_points;
+    boost::optional<point_list> twin_head_curve_points;
+    std::string pump_relationship_key;
+    double min_speed_eff_derate = 0.0;
+    std::map<std::string, std::string> custom_fields;
+    boost::uuids::uuid id{};
+    std::int64_t date_modified = 0;
 
 private:
     static speed_quantity or_zero(const pumps::optional_speed& s) { return s ? *s : speed_quantity::from_value(0.0); }
@@ -49,3 +128,6 @@ private:
 
 } // namespace pump_catalog
 } // namespace tdr
+
+BOOST_CLASS_VERSION(tdr::pump_catalog::CPump, 9)
+BOOST_CLASS_EXPORT_KEY2(tdr::pump_catalog::CPump, "CPump")
