@@ -60,7 +60,8 @@ bool PumpProperties::operator==(const PumpProperties& o) const { return fields(*
 CPump::CPump() : curves(std::make_shared<pumps::diameter_curve_container>()) {}
 
 CPump::CPump(const CPump& other)
-    : props(other.props),
+    : maximum_nol_power(other.maximum_nol_power),
+      props(other.props),
       materials(other.materials),
       stages(other.stages),
       vt_config_constraints(other.vt_config_constraints),
@@ -75,6 +76,7 @@ CPump::CPump(const CPump& other)
       twin_head_curve_points(other.twin_head_curve_points),
       pump_relationship_key(other.pump_relationship_key),
       min_speed_eff_derate(other.min_speed_eff_derate),
+      nol_power_table(other.nol_power_table),
       custom_fields(other.custom_fields),
       id(other.id),
       date_modified(other.date_modified),
@@ -128,7 +130,8 @@ bool CPump::operator==(const CPump& other) const
            circulator_aux_points == other.circulator_aux_points &&
            twin_head_curve_points == other.twin_head_curve_points &&
            pump_relationship_key == other.pump_relationship_key &&
-           min_speed_eff_derate == other.min_speed_eff_derate && low_npsh_pump_guids == other.low_npsh_pump_guids &&
+           min_speed_eff_derate == other.min_speed_eff_derate && nol_power_table == other.nol_power_table &&
+           maximum_nol_power == other.maximum_nol_power && low_npsh_pump_guids == other.low_npsh_pump_guids &&
            custom_fields == other.custom_fields;
 }
 
@@ -207,16 +210,12 @@ void CPump::serialize(Archive& ar, const unsigned int version)
         catalog::bounded_vector<point_list> aux(circulator_aux_points);
         ar& make_nvp("circulator_aux_points", aux);
     }
-    if (version >= 3) {
-        catalog::bounded_optional_vector<calcs::curve_point> twin(twin_head_curve_points);
-        ar& make_nvp("twin_head_curve_points", twin);
-    }
+    if (version >= 3) ar& make_nvp("twin_head_curve_points", twin_head_curve_points);
     if (version >= 4) ar& make_nvp("pump_relationship_key", pump_relationship_key);
     if (version >= 5) ar& make_nvp("min_speed_eff_derate", min_speed_eff_derate);
-    if (version >= 8) {
-        catalog::bounded_vector<std::string> guids(low_npsh_pump_guids);
-        ar& make_nvp("low_npsh_pump_guids", guids);
-    }
+    if (version >= 6) ar& make_nvp("nol_power_table", nol_power_table);
+    if (version >= 7) ar& make_nvp("maximum_nol_power", maximum_nol_power);
+    if (version >= 8) ar& make_nvp("low_npsh_pump_guids", low_npsh_pump_guids);
     if (version >= 9) ar& make_nvp("custom_fields", custom_fields);
 }
 

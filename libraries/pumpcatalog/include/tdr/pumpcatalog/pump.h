@@ -5,6 +5,7 @@
 
 #include <tdr/pumpcatalog/calcs/performance_curve.h>
 #include <tdr/pumpcatalog/materials.h>
+#include <tdr/pumpcatalog/motors/nol_power_table.h>
 #include <tdr/pumpcatalog/pump_properties.h>
 #include <tdr/pumpcatalog/pumps/pump_curve_container.h>
 #include <tdr/pumpcatalog/pumps/specific_speed.h>
@@ -99,6 +100,10 @@ public:
     template <class Archive>
     void serialize(Archive& ar, const unsigned int version);
 
+    boost::optional<power_quantity> get_maximum_nol_power() const { return maximum_nol_power; }
+    void set_maximum_nol_power(boost::optional<power_quantity> power) { maximum_nol_power = power; }
+
+    boost::optional<power_quantity> maximum_nol_power;
     PumpProperties props;
     materials::materials_of_construction materials;
     std::map<std::uint32_t, pumps::stage> stages;
@@ -116,6 +121,7 @@ public:
     boost::optional<point_list> twin_head_curve_points;
     std::string pump_relationship_key;
     double min_speed_eff_derate = 0.0;
+    NOLPowerTable nol_power_table;
     std::map<std::string, std::string> custom_fields;
     boost::uuids::uuid id{};
     std::int64_t date_modified = 0;
