@@ -7,6 +7,7 @@
 #include <boost/archive/archive_exception.hpp>
 #include <boost/optional/optional_io.hpp>
 #include <boost/serialization/shared_ptr.hpp>
+#include <boost/serialization/utility.hpp>
 #include <boost/serialization/vector.hpp>
 #include <boost/uuid/string_generator.hpp>
 
@@ -170,13 +171,13 @@ TEST(PumpArchive, DamagedArchivesThrowArchiveErrors)
 namespace pump_archive_test {
 
 struct bounded_holder {
-    std::vector<std::string> names;
+    std::vector<std::pair<std::string, std::string>> names;
     std::vector<double> numbers;
 
     template <class Archive>
     void serialize(Archive& ar, const unsigned int)
     {
-        tdr::pump_catalog::catalog::bounded_vector<std::string> n(names);
+        tdr::pump_catalog::catalog::bounded_vector<std::pair<std::string, std::string>> n(names);
         tdr::pump_catalog::catalog::bounded_vector<double> d(numbers);
         ar& boost::serialization::make_nvp("names", n);
         ar& boost::serialization::make_nvp("numbers", d);
@@ -184,7 +185,7 @@ struct bounded_holder {
 };
 
 struct plain_holder {
-    std::vector<std::string> names;
+    std::vector<std::pair<std::string, std::string>> names;
     std::vector<double> numbers;
 
     template <class Archive>
@@ -202,7 +203,7 @@ using pump_archive_test::plain_holder;
 
 TEST(BoundedVector, IsStoredAsTheLibrarysVector)
 {
-    const plain_holder plain{{"a", "b c"}, {1.5, -2.0}};
+    const plain_holder plain{{{"a", "b c"}, {"", "d"}}, {1.5, -2.0}};
     const bounded_holder bounded{plain.names, plain.numbers};
     std::ostringstream a, b;
     {
@@ -224,7 +225,7 @@ TEST(BoundedVector, ACraftedCountFailsAsAnArchiveErrorWithoutReserving)
 {
     // Four billion elements announced, two present: the library's own reader would reserve
     // them all first.
-    const std::string text = "22 serialization::archive 15 0 0 0 0 4000000000 0 1 a 1 b";
+    const std::string text = "22 serialization::archive 15 0 0 0 0 4000000000 0 0 0 1 a 1 b";
     std::istringstream in(text);
     boost::archive::text_iarchive ar(in);
     bounded_holder h;

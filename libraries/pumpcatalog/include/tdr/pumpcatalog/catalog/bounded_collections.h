@@ -3,7 +3,8 @@
 // count before reading a single element, so a crafted count makes it allocate at will; this one
 // grows with the elements actually read. It is stored exactly as the library stores the vector,
 // class information included, so it may stand in for a vector type only where every occurrence
-// of that type in a file goes through it (the class information is written once per type).
+// of that type in a file goes through it (the class information is written once per type) and
+// no vector of that type is serialized through a pointer (which would make the type tracked).
 //
 //   bounded_vector<std::shared_ptr<CPump>> items(pumps);
 //   ar & make_nvp("pumps", items);
