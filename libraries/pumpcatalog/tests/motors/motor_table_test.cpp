@@ -143,6 +143,13 @@ TEST(MotorTable, EqualityAndStoredFormKeepTheDefaultsShared)
         EXPECT_EQ(loaded.default_list(true).get(), loaded.lists()[0].get());
         EXPECT_EQ(loaded.default_list(false).get(), loaded.lists()[2].get());
     }
+    // Catalogs hold their table as a shared constant one.
+    const auto shared = std::make_shared<const CMotorTable>(table);
+    const auto loaded = pumpcatalog_test::xml_round_trip(shared);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(*loaded, table);
+    EXPECT_EQ(*pumpcatalog_test::text_round_trip(shared), table);
+
     EXPECT_NE(parsed(header + sections), parsed(header));
     // An empty default and a present one differ even when the lists agree.
     const std::string no_us = "STANDARD\tNEMA\tIEC\nENCLOSURE\tTEFC\tODP\nUS\tIEC\tODP\nMetric\tIEC\tTEFC\n";
