@@ -60,7 +60,8 @@ bool PumpProperties::operator==(const PumpProperties& o) const { return fields(*
 CPump::CPump() : curves(std::make_shared<pumps::diameter_curve_container>()) {}
 
 CPump::CPump(const CPump& other)
-    : maximum_nol_power(other.maximum_nol_power),
+    : mfg_motor_list(other.mfg_motor_list),
+      maximum_nol_power(other.maximum_nol_power),
       props(other.props),
       materials(other.materials),
       stages(other.stages),
@@ -122,7 +123,9 @@ std::shared_ptr<CPump> CPump::get_low_npsh_pump(const std::string& key) const
 bool CPump::operator==(const CPump& other) const
 {
     const bool same_curves = curves && other.curves ? curves->equals(*other.curves) : !curves && !other.curves;
-    return same_curves && props == other.props && materials == other.materials && stages == other.stages &&
+    const bool same_motors = mfg_motor_list == other.mfg_motor_list ||
+                             (mfg_motor_list && other.mfg_motor_list && *mfg_motor_list == *other.mfg_motor_list);
+    return same_curves && same_motors && props == other.props && materials == other.materials && stages == other.stages &&
            vt_config_constraints == other.vt_config_constraints && motor_key == other.motor_key &&
            pump_specific_speed == other.pump_specific_speed &&
            suction_specific_speed == other.suction_specific_speed && id == other.id &&
@@ -196,6 +199,7 @@ void CPump::serialize(Archive& ar, const unsigned int version)
 {
     using boost::serialization::make_nvp;
     ar& make_nvp("curves", curves);
+    ar& make_nvp("mfg_motor_list", mfg_motor_list);
     ar& make_nvp("props", props);
     ar& make_nvp("materials", materials);
     ar& make_nvp("stages", stages);

@@ -83,6 +83,8 @@ std::shared_ptr<CPump> full_pump(const char* type)
     pump->maximum_nol_power = P(15000.0);
     pump->low_npsh_pump_guids = {"11111111-2222-3333-4444-555555555555"};
     pump->custom_fields["Seal"] = "Mechanical";
+    const Motor motor(1750, 10.0, 7.5, "215T", 1.15, "NEMA", "TEFC", 40.0);
+    pump->set_mfg_motor_list(make_motor_list({Motor(), motor}));
     return pump;
 }
 

@@ -5,6 +5,7 @@
 
 #include <tdr/pumpcatalog/calcs/performance_curve.h>
 #include <tdr/pumpcatalog/materials.h>
+#include <tdr/pumpcatalog/motors/motor_list.h>
 #include <tdr/pumpcatalog/motors/nol_power_table.h>
 #include <tdr/pumpcatalog/pump_properties.h>
 #include <tdr/pumpcatalog/pumps/pump_curve_container.h>
@@ -100,9 +101,14 @@ public:
     template <class Archive>
     void serialize(Archive& ar, const unsigned int version);
 
+    std::shared_ptr<const CMotorList> get_mfg_motor_list() const { return mfg_motor_list; }
+    void set_mfg_motor_list(std::shared_ptr<const CMotorList> list) { mfg_motor_list = std::move(list); }
+
     boost::optional<power_quantity> get_maximum_nol_power() const { return maximum_nol_power; }
     void set_maximum_nol_power(boost::optional<power_quantity> power) { maximum_nol_power = power; }
 
+    // The manufacturer's own motors for this pump; may be empty.
+    std::shared_ptr<const CMotorList> mfg_motor_list;
     boost::optional<power_quantity> maximum_nol_power;
     PumpProperties props;
     materials::materials_of_construction materials;
