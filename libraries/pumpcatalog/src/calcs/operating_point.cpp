@@ -4,6 +4,7 @@
 #include <tdr/pumpcatalog/calcs/duty_point.h>
 #include <tdr/pumpcatalog/graphing/speed_rpm.h>
 #include <tdr/pumpcatalog/pump.h>
+#include <tdr/pumpcatalog/search/pump_selection.h>
 
 namespace tdr {
 namespace pump_catalog {
@@ -43,8 +44,9 @@ boost::optional<curve_point> calculate_operating_point(int circulator_mode, cons
     }
     if (q == 0.0 || h == 0.0) return boost::none;
 
-    const UnitValue<FLOW> flow(us_gpm, f, q);
-    const UnitValue<HEAD> head(feet, f, h);
+    // Already in gpm and ft: no fluid needed to read them back, and none to copy per call.
+    const UnitValue<FLOW> flow(us_gpm, q);
+    const UnitValue<HEAD> head(feet, h);
 
     if (circulator_mode == 0) {
         if (flags.motor_slip) return motor_slip_duty_point(fluid, flow, head, static_head, curve);
@@ -68,6 +70,29 @@ boost::optional<curve_point> calculate_operating_point(int circulator_mode, cons
         point.set_overall_efficiency(curve.overall_efficiency_at_flow(q_si, false, false));
     }
     return point;
+}
+
+boost::optional<curve_point> get_operating_point(const CPump& pump, const configured_hydraulics& hydraulics,
+                                                 const performance_curve& curve, const std::shared_ptr<CFluid>& fluid,
+                                                 const boost::optional<bool>& calc_at_design_flow,
+                                                 const UnitValue<HEAD>& static_head,
+                                                 const UnitValue<FLOW>& design_flow,
+                                                 const UnitValue<HEAD>& design_head,
+                                                 const catalog::catalog_flags& catalog_flags)
+{
+    return calculate_operating_point(pump.circulator_mode, pump.get_pump_flags(), hydraulics, curve, fluid,
+                                     calc_at_design_flow, static_head, design_flow, design_head, catalog_flags);
+}
+
+boost::optional<curve_point> get_operating_point_for_selection(const CPump& pump,
+                                                               const configured_hydraulics& hydraulics,
+                                                               const performance_curve& curve,
+                                                               const CPumpSelection& criteria,
+                                                               const catalog::catalog_flags& catalog_flags)
+{
+    return get_operating_point(pump, hydraulics, curve, criteria.get_fluid(), criteria.get_rating_options(),
+                               criteria.get_static_head(), criteria.get_rated_flow(), criteria.get_rated_head(),
+                               catalog_flags);
 }
 
 boost::optional<curve_point> operating_point_at_flow(const UnitValue<FLOW>& flow, const CPump& pump,

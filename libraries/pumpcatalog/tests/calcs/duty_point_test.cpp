@@ -1,4 +1,5 @@
 #include "../test_curves.h"
+#include "us_units.h"
 
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/pumpcatalog/calcs/cubic_spline.h>
@@ -11,16 +12,11 @@
 #include <string>
 
 using namespace pumpcatalog_test;
+using namespace us_units;
 
 namespace {
 
-UnitValue<FLOW> gpm(double v) { return UnitValue<FLOW>(0, v); }
-UnitValue<HEAD> ft(double v) { return UnitValue<HEAD>(8, v); }
-double to_gpm(flow_quantity q) { return tdr::units::gpm.from_base(q.value()); }
-double to_ft(length_quantity h) { return tdr::units::ft.from_base(h.value()); }
-
 const performance_curve falling = curve_in_us_units({{0, 80}, {100, 70}, {150, 50}});
-const std::shared_ptr<CFluid> no_fluid;
 
 } // namespace
 

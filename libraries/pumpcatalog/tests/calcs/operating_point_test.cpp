@@ -1,26 +1,23 @@
 #include "../test_curves.h"
+#include "us_units.h"
 
 #include <tdr/pumpcatalog/calcs/duty_point.h>
 #include <tdr/pumpcatalog/calcs/operating_point.h>
 #include <tdr/pumpcatalog/graphing/speed_rpm.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/pumps/pump_curve_container.h>
+#include <tdr/pumpcatalog/search/pump_selection.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 using namespace pumpcatalog_test;
+using namespace us_units;
 using tdr::pump_catalog::catalog::catalog_flags;
 using tdr::pump_catalog::pumps::pump_flags;
 
 namespace {
-
-UnitValue<FLOW> gpm(double v) { return UnitValue<FLOW>(0, v); }
-UnitValue<HEAD> ft(double v) { return UnitValue<HEAD>(8, v); }
-double to_gpm(flow_quantity q) { return tdr::units::gpm.from_base(q.value()); }
-double to_ft(length_quantity h) { return tdr::units::ft.from_base(h.value()); }
-const std::shared_ptr<CFluid> no_fluid;
 
 // Heads fall from 80 to 20 ft; power and efficiency on every point.
 const performance_curve falling = curve_in_us_units({{0, 80, 0.0, 2.0},
@@ -225,4 +222,33 @@ TEST(OperatingPoint, AtFlowCarriesTheSpeedOfASpeedBasis)
     ASSERT_TRUE(plain);
     EXPECT_FALSE(plain->speed());
     EXPECT_FALSE(operating_point_at_flow(gpm(400), pump, no_fluid, configured(falling)));
+}
+
+TEST(OperatingPoint, PumpAndCriteriaSupplyModeFlagsAndDesignPoint)
+{
+    CPump pump = three_curve_pump();
+    const configured_hydraulics ch = configured(falling);
+    const auto ordinary = get_operating_point(pump, ch, falling, no_fluid, boost::none, ft(20), gpm(100), ft(60),
+                                              catalog_flags());
+    ASSERT_TRUE(ordinary);
+    EXPECT_NEAR(to_gpm(ordinary->flow()), (-0.4 + std::sqrt(0.16 + 4 * 0.004 * 90)) / (2 * 0.004), 1e-6);
+
+    pump.circulator_mode = CPump::constant_pressure;
+    const auto circulator = get_operating_point(pump, ch, falling, no_fluid, boost::none, ft(20), gpm(100), ft(60),
+                                                catalog_flags());
+    ASSERT_TRUE(circulator);
+    EXPECT_NEAR(to_gpm(circulator->flow()), 100, 1e-9);
+    EXPECT_NEAR(to_ft(circulator->head()), 60, 1e-9);
+
+    pump.circulator_mode = CPump::no_circulator;
+    CPumpSelection criteria;
+    criteria.set_design_point_criteria(100, 60, -1, 0, -1);
+    criteria.set_static_head(ft(20));
+    const auto selected = get_operating_point_for_selection(pump, ch, falling, criteria, catalog_flags());
+    ASSERT_TRUE(selected);
+    EXPECT_EQ(*selected, *ordinary);
+
+    // Without a design point the criteria give zeros, and there is no point.
+    CPumpSelection empty;
+    EXPECT_FALSE(get_operating_point_for_selection(pump, ch, falling, empty, catalog_flags()));
 }

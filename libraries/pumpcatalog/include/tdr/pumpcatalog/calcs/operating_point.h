@@ -9,6 +9,7 @@
 #include <memory>
 
 class CFluid;
+class CPumpSelection;
 
 namespace tdr {
 namespace pump_catalog {
@@ -26,6 +27,22 @@ boost::optional<curve_point> calculate_operating_point(int circulator_mode, cons
                                                        const UnitValue<FLOW>& design_flow,
                                                        const UnitValue<HEAD>& design_head,
                                                        const catalog::catalog_flags& catalog_flags);
+
+// The same with the circulator mode and flags of the pump.
+boost::optional<curve_point> get_operating_point(const CPump& pump, const configured_hydraulics& hydraulics,
+                                                 const performance_curve& curve, const std::shared_ptr<CFluid>& fluid,
+                                                 const boost::optional<bool>& calc_at_design_flow,
+                                                 const UnitValue<HEAD>& static_head,
+                                                 const UnitValue<FLOW>& design_flow,
+                                                 const UnitValue<HEAD>& design_head,
+                                                 const catalog::catalog_flags& catalog_flags);
+
+// For the criteria's rated flow and head, static head, fluid and design-flow option.
+boost::optional<curve_point> get_operating_point_for_selection(const CPump& pump,
+                                                               const configured_hydraulics& hydraulics,
+                                                               const performance_curve& curve,
+                                                               const CPumpSelection& criteria,
+                                                               const catalog::catalog_flags& catalog_flags);
 
 // The point of the hydraulics at a flow, with the speed of a speed-basis curve.
 boost::optional<curve_point> operating_point_at_flow(const UnitValue<FLOW>& flow, const CPump& pump,
