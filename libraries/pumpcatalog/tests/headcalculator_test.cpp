@@ -176,3 +176,33 @@ TEST(HeadCalculator, FittingNamesOutsideTheTableAreErrors)
     EXPECT_EQ(head_calculator::fitting_name(12), "error");
     EXPECT_EQ(head_calculator::fitting_name(-1), "error");
 }
+
+TEST(HeadCalculator, SelectsPipeSizesFromATable)
+{
+    const std::string folder = std::string(VORTANO_TEST_DATA) + "/pipes";
+    installation i;
+    EXPECT_EQ(i.calc.get_pipe_text_a(), "");
+    ASSERT_TRUE(i.calc.select_pipe_from_folder(folder, "Steel", "40", UnitValue<LENGTH>(4, 3.0),
+                                               UnitValue<LENGTH>(4, 2.0)));
+    EXPECT_EQ(i.calc.get_pipe_text_a(), "Steel");
+    EXPECT_EQ(i.calc.get_pipe_text_b(), "40");
+    EXPECT_EQ(i.calc.suction.inside_diameter.unit(), 4);
+    EXPECT_DOUBLE_EQ(i.calc.suction.inside_diameter.value(), 3.068);
+    EXPECT_DOUBLE_EQ(i.calc.discharge.inside_diameter.value(), 2.067);
+    EXPECT_DOUBLE_EQ(i.calc.discharge.nominal_size.value(), 2.0);
+    EXPECT_DOUBLE_EQ(i.calc.suction.roughness.value_in(4), 0.0018);
+
+    // A size the schedule lacks: the roughness is taken, the sizes stay.
+    i.calc.suction.roughness = UnitValue<LENGTH>(4, 0.01);
+    EXPECT_FALSE(i.calc.select_pipe_from_folder(folder, "Steel", "80", UnitValue<LENGTH>(4, 3.0),
+                                                UnitValue<LENGTH>(4, 2.0)));
+    EXPECT_DOUBLE_EQ(i.calc.suction.roughness.value_in(4), 0.0018);
+    EXPECT_DOUBLE_EQ(i.calc.suction.inside_diameter.value(), 3.068);
+
+    i.calc.suction.roughness = UnitValue<LENGTH>(4, 0.01);
+    EXPECT_FALSE(i.calc.select_pipe_from_folder(folder, "Steel", "160", UnitValue<LENGTH>(4, 2.0),
+                                                UnitValue<LENGTH>(4, 2.0)));
+    EXPECT_FALSE(i.calc.select_pipe_from_folder(folder, "Missing", "40", UnitValue<LENGTH>(4, 2.0),
+                                                UnitValue<LENGTH>(4, 2.0)));
+    EXPECT_DOUBLE_EQ(i.calc.suction.roughness.value_in(4), 0.01);
+}
