@@ -1,0 +1,165 @@
+#include <tdr/pumpcatalog/configuration/options.h>
+
+#include <tdr/datatables/fluid.h>
+#include <tdr/datatables/unit_catalogue.h>
+#include <tdr/pumpcatalog/calcs/pump_curve_utils.h>
+#include <tdr/pumpcatalog/calcs/speedcurvetype.h>
+#include <tdr/pumpcatalog/coupling/coupling.h>
+#include <tdr/pumpcatalog/motors/motor_selector_factory.h>
+#include <tdr/pumpcatalog/pump.h>
+
+#include "../archive_instances.h"
+
+#include <boost/serialization/optional.hpp>
+#include <boost/serialization/shared_ptr.hpp>
+#include <boost/serialization/utility.hpp>
+
+#include <typeinfo>
+
+BOOST_CLASS_EXPORT_IMPLEMENT(tdr::pump_catalog::configuration::options)
+
+namespace tdr {
+namespace pump_catalog {
+namespace configuration {
+
+namespace {
+
+template <class T>
+std::shared_ptr<T> cloned(const std::shared_ptr<T>& p)
+{
+    return p ? std::shared_ptr<T>(p->clone()) : nullptr;
+}
+
+// Both empty, or both set and alike by the given test.
+template <class P, class Same>
+bool both_or_neither(const P& a, const P& b, Same same)
+{
+    if (!a || !b) return !a && !b;
+    return same(*a, *b);
+}
+
+template <class P>
+bool equal_values(const P& a, const P& b)
+{
+    return both_or_neither(a, b, [](const auto& x, const auto& y) { return x == y; });
+}
+
+bool factor_changes(const material_choice& m) { return m && m->second.factor != 1.0; }
+
+} // namespace
+
+options::options()
+    : atmospheric_pressure(pressure_quantity::from_value(units::psi.to_base(14.7)))
+{
+}
+
+options::options(const options& other)
+    : curve(cloned(other.curve)),
+      fluid(other.fluid),
+      coupling(other.coupling ? other.coupling->clone() : nullptr),
+      corrections(other.corrections),
+      trim_in_inches(other.trim_in_inches),
+      atmospheric_pressure(other.atmospheric_pressure),
+      discharge_coefficient(other.discharge_coefficient),
+      motor_selector(other.motor_selector),
+      casing_material(other.casing_material),
+      impeller_material(other.impeller_material),
+      orig_motor_curve(other.orig_motor_curve),
+      new_motor_curve(other.new_motor_curve)
+{
+}
+
+options& options::operator=(const options& other)
+{
+    if (this != &other) {
+        options copy(other);
+        curve = std::move(copy.curve);
+        fluid = std::move(copy.fluid);
+        coupling = std::move(copy.coupling);
+        corrections = std::move(copy.corrections);
+        trim_in_inches = copy.trim_in_inches;
+        atmospheric_pressure = copy.atmospheric_pressure;
+        discharge_coefficient = copy.discharge_coefficient;
+        motor_selector = std::move(copy.motor_selector);
+        casing_material = std::move(copy.casing_material);
+        impeller_material = std::move(copy.impeller_material);
+        orig_motor_curve = std::move(copy.orig_motor_curve);
+        new_motor_curve = std::move(copy.new_motor_curve);
+    }
+    return *this;
+}
+
+options::~options() = default;
+
+std::unique_ptr<options> options::clone() const { return std::make_unique<options>(*this); }
+
+int options::apply_stages(const CPump&, calcs::configured_hydraulics&, const UnitValue<DENSITY>&, double,
+                          calcs::transforms::transform_pump&) const
+{
+    return 1;
+}
+
+bool options::modifies_curves(const CPump& pump) const { return base_modifies_curves(pump); }
+
+bool options::base_modifies_curves(const CPump& pump) const
+{
+    if (!pump.is_pump_type('A') && fluid && calcs::viscosity_correction_required(fluid->GetViscosity(), false))
+        return true;
+    if (corrections.has_factors()) return true;
+    if (factor_changes(impeller_material) || factor_changes(casing_material)) return true;
+    const auto head_derate = pump.get_stage_head_derate(static_cast<unsigned>(stage_count()));
+    if (head_derate && *head_derate != 1.0) return true;
+    return static_cast<bool>(new_motor_curve);
+}
+
+bool options::equals(const options& other) const
+{
+    if (this == &other) return true;
+    return typeid(*this) == typeid(other) && base_equals(other);
+}
+
+bool options::base_equals(const options& o) const
+{
+    return both_or_neither(curve, o.curve, [](const auto& a, const auto& b) { return a.equals(b); }) &&
+           equal_values(fluid, o.fluid) &&
+           both_or_neither(coupling, o.coupling, [](const auto& a, const auto& b) { return a.equals(b); }) &&
+           corrections == o.corrections && trim_in_inches == o.trim_in_inches &&
+           atmospheric_pressure.value() == o.atmospheric_pressure.value() &&
+           discharge_coefficient == o.discharge_coefficient &&
+           both_or_neither(motor_selector, o.motor_selector, [](const auto& a, const auto& b) { return a.equals(b); }) &&
+           casing_material == o.casing_material && impeller_material == o.impeller_material &&
+           orig_motor_curve == o.orig_motor_curve && new_motor_curve == o.new_motor_curve;
+}
+
+void options::accept(utility::visitor& v) const
+{
+    if (curve) curve->accept(v);
+    utility::offer<const options>(v, *this);
+}
+
+template <class Archive>
+void options::serialize(Archive& ar, const unsigned int version)
+{
+    using boost::serialization::make_nvp;
+    ar& make_nvp("curve", curve);
+    ar& make_nvp("coupling", coupling);
+    ar& make_nvp("corrections", corrections);
+    ar& make_nvp("trim_in_inches", trim_in_inches);
+    ar& make_nvp("atmospheric_pressure", atmospheric_pressure);
+    ar& make_nvp("discharge_coefficient", discharge_coefficient);
+    if (version >= 1) ar& make_nvp("motor_selector", motor_selector);
+    if (version >= 2) {
+        ar& make_nvp("casing_material", casing_material);
+        ar& make_nvp("impeller_material", impeller_material);
+    }
+    if (version >= 3) {
+        ar& make_nvp("orig_motor_curve", orig_motor_curve);
+        ar& make_nvp("new_motor_curve", new_motor_curve);
+    }
+}
+
+TDR_ARCHIVE_INSTANCES(options)
+
+} // namespace configuration
+} // namespace pump_catalog
+} // namespace tdr
