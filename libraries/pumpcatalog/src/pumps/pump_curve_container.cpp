@@ -27,6 +27,9 @@ namespace tdr {
 namespace pump_catalog {
 namespace pumps {
 
+// Referenced by register_curve_archive_keys, so that this unit and its export keys are linked.
+void link_curve_container_keys() {}
+
 using namespace calcs;
 
 namespace {

@@ -11,6 +11,7 @@
 #include <boost/serialization/base_object.hpp>
 #include <boost/serialization/export.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <typeinfo>
 #include <string>
@@ -29,7 +30,7 @@ using calcs::pump_hydraulics;
 
 // Non-zero: efficiencies show and round to tenths of a percent.
 struct CEffRounder {
-    int iEffPrecTenths = 1;
+    std::int32_t iEffPrecTenths = 1;
 
     bool operator==(const CEffRounder& o) const { return iEffPrecTenths == o.iEffPrecTenths; }
 
