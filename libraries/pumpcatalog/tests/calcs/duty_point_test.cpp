@@ -160,3 +160,36 @@ TEST(MotorSlipDutyPoint, NoPointWithoutACrossing)
     // One point: no segment to cross.
     EXPECT_THROW(motor_slip_duty_point(no_fluid, gpm(100), ft(60), ft(20), curve_in_us_units({{150, 30}})), std::out_of_range);
 }
+
+TEST(MotorSlipDutyPoint, EveryColumnFromItsOwnSpline)
+{
+    // NPSH test points end at 80 gpm, before the crossing: their last segment carries on.
+    const double flows[] = {0, 50, 100, 150, 200};
+    const double heads[] = {100, 90, 80, 70, 60};
+    const double powers[] = {2, 3, 3.8, 4.4, 4.8};
+    const double npsh_flows[] = {0, 25, 50, 75, 80};
+    const double npsh_heads[] = {4, 5, 7, 10, 10.5};
+    performance_curve c;
+    for (int i = 0; i < 5; ++i) {
+        auto p = point(tdr::units::gpm.to_base(flows[i]), tdr::units::ft.to_base(heads[i]), 10.0 * i,
+                       tdr::units::hp_elec.to_base(powers[i]));
+        p.set_npsh_flow(si<flow_quantity>(tdr::units::gpm.to_base(npsh_flows[i])));
+        p.set_npsh_head(si<length_quantity>(tdr::units::ft.to_base(npsh_heads[i])));
+        c.push_back(p);
+    }
+    const auto p = motor_slip_duty_point(no_fluid, gpm(100), ft(60), ft(20), c);
+    ASSERT_TRUE(p);
+    const double q = to_gpm(p->flow());
+    EXPECT_GT(q, 80);
+
+    auto spline_at = [&](const double* xs, const double* ys) {
+        cubic_spline s;
+        s.build(std::vector<double>(xs, xs + 5), std::vector<double>(ys, ys + 5));
+        return s.value_at(q);
+    };
+    ASSERT_TRUE(p->power());
+    EXPECT_NEAR(tdr::units::hp_elec.from_base(p->power()->value()), spline_at(flows, powers), 1e-9);
+    ASSERT_TRUE(p->npsh_head());
+    EXPECT_NEAR(to_ft(*p->npsh_head()), spline_at(npsh_flows, npsh_heads), 1e-9);
+    EXPECT_FALSE(p->npsh_flow());
+}
