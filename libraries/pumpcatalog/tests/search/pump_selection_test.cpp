@@ -161,6 +161,7 @@ TEST(PumpSelection, CloneSharesNothingThatOneSideCouldChange)
     original->select_speed(1750, true);
     original->get_corrections().head_factor = 0.9;
     original->seal_key = std::string("S1");
+    original->get_resistance_set().method = 2;
 
     auto copy = original->clone();
     EXPECT_EQ(copy->get_design_flow_value(), 300.0);
@@ -169,6 +170,7 @@ TEST(PumpSelection, CloneSharesNothingThatOneSideCouldChange)
     EXPECT_EQ(copy->get_corrections().head_factor, 0.9);
     EXPECT_EQ(*copy->seal_key, "S1");
     EXPECT_EQ(copy->get_units(), original->get_units());
+    EXPECT_EQ(copy->get_resistance_set().method, 0);
 
     copy->set_advanced_criteria(60, 110, 150, 40, 0, 0);
     EXPECT_EQ(original->get_poa_from_percent(), 70.0);

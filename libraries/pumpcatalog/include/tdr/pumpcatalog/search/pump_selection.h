@@ -7,6 +7,7 @@
 #include <tdr/datatables/unitvalue.h>
 #include <tdr/pumpcatalog/calcs/npsh_available.h>
 #include <tdr/pumpcatalog/calcs/performance_curve.h>
+#include <tdr/pumpcatalog/calcs/resistance_curve_set.h>
 #include <tdr/pumpcatalog/configuration/hydraulic_corrections.h>
 #include <tdr/pumpcatalog/graphing/graph_objects.h>
 #include <tdr/pumpcatalog/search/design_point.h>
@@ -137,6 +138,10 @@ public:
     tdr::pump_catalog::graphing::CDesignPoint& get_design_points() { return design_points; }
     const tdr::pump_catalog::graphing::CDesignPoint& get_design_points() const { return design_points; }
     std::shared_ptr<Units> get_units() const { return units; }
+    // Read and edited by the pump model; the record itself never changes it, and copies start
+    // from an empty set.
+    tdr::pump_catalog::calcs::resistance_curve_set& get_resistance_set() { return resistance_set; }
+    const tdr::pump_catalog::calcs::resistance_curve_set& get_resistance_set() const { return resistance_set; }
 
     // --- derived values ---
     // Point 0 in the record's units; empty without a point or with a zero flow or head.
@@ -209,6 +214,7 @@ private:
     boost::optional<bool> rating_options;
     tdr::pump_catalog::graphing::design_guide_set design_guides;
     std::vector<tdr::pump_catalog::graphing::CResistanceCurve> resistance_curves;
+    tdr::pump_catalog::calcs::resistance_curve_set resistance_set;
     std::shared_ptr<Units> units;
     std::int32_t configuration_mode = 0;
     std::int32_t trim_mode = 0;
