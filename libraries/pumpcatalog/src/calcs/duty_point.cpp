@@ -29,22 +29,33 @@ design_point make_design_point(double gpm, double ft)
     return design_point(UnitValue<FLOW>(us_gpm, gpm), UnitValue<HEAD>(feet, ft));
 }
 
-// The system curve through the design point from the static head, up to the pump's top head.
-// A design head at or below the static head has none.
+// A design head at or below the static head gives no rising system curve.
+bool system_curve_rises(double q, double d, double s)
+{
+    if (q > 0.0 && !(d > s)) {
+        utility::log_error("Can't calculate a duty point. Returning null design point.", __FILE__, __LINE__);
+        return false;
+    }
+    return true;
+}
+
+double static_feet(const UnitValue<HEAD>& static_head, const CFluid* fluid)
+{
+    return static_head.value() == 0.0 ? 0.0 : in_feet(static_head, fluid);
+}
+
+// The system curve through the design point from the static head, up to the pump's top head,
+// as the graph draws it.
 boost::optional<graphing::CResistanceCurve> system_curve_of(const UnitValue<FLOW>& design_flow,
                                                             const UnitValue<HEAD>& design_head,
                                                             const UnitValue<HEAD>& static_head,
                                                             const performance_curve& curve, const CFluid* fluid)
 {
     const double q = in_gpm(design_flow, fluid);
-    const double s = static_head.value() == 0.0 ? 0.0 : in_feet(static_head, fluid);
-    if (q > 0.0 && !(in_feet(design_head, fluid) > s)) {
-        utility::log_error("Can't calculate a duty point. Returning null design point.", __FILE__, __LINE__);
-        return boost::none;
-    }
-    return catalog::make_src_curve_points(UnitValue<HEAD>(feet, in_feet(design_head, fluid)), feet,
-                                          UnitValue<FLOW>(us_gpm, q), us_gpm, get_curve_end_point(curve),
-                                          static_head, fluid);
+    const double d = in_feet(design_head, fluid);
+    if (!system_curve_rises(q, d, static_feet(static_head, fluid))) return boost::none;
+    return catalog::make_src_curve_points(UnitValue<HEAD>(feet, d), feet, UnitValue<FLOW>(us_gpm, q), us_gpm,
+                                          get_curve_end_point(curve), static_head, fluid);
 }
 
 // The static head must not exceed what the pump gives at shutoff.
@@ -86,10 +97,18 @@ boost::optional<design_point> duty_point_from_system_curve(const std::shared_ptr
                                                            const performance_curve& curve)
 {
     if (design_flow.value() == 0.0 || design_head.value() == 0.0) return boost::none;
-    if (!static_head_reachable(static_head, curve, fluid.get())) return boost::none;
-    const auto system = system_curve_of(design_flow, design_head, static_head, curve, fluid.get());
-    if (!system) return boost::none;
-    return intersect_system_curve(system->GetControlPoints(), curve);
+    const CFluid* f = fluid.get();
+    if (!static_head_reachable(static_head, curve, f)) return boost::none;
+    // Only the zero-flow point and the design point decide the parabola; the drawable curve
+    // would cost several times the rest of the calculation.
+    const double q = in_gpm(design_flow, f);
+    const double d = in_feet(design_head, f);
+    const double s = static_feet(static_head, f);
+    if (!system_curve_rises(q, d, s)) return boost::none;
+    system_curve_points points(5, Point{0.0, 0.0});
+    points[0] = Point{0.0, s};
+    points[3] = Point{q, d};
+    return intersect_system_curve(points, curve);
 }
 
 boost::optional<design_point> intersect_system_curve(const system_curve_points& points,
