@@ -264,3 +264,19 @@ TEST(MotorList, EqualityAndStoredForms)
     EXPECT_NE(*make_motor_list(fewer), list);
     EXPECT_THROW(motor_list_from_string("not an archive"), boost::archive::archive_exception);
 }
+
+TEST(MotorList, ACraftedCountIsNotTakenOnTrust)
+{
+    // Four thousand million motors announced, none there: the reader fails on the first
+    // missing motor instead of making room for all of them.
+    const std::string xml = pumpcatalog_test::xml_archive(R"(<list class_id="0" tracking_level="0" version="0">
+	<motors class_id="1" tracking_level="0" version="0"><count>4000000000</count><item_version>2</item_version></motors>
+</list>)");
+    EXPECT_THROW(pumpcatalog_test::from_xml<CMotorList>(xml, "list"), boost::archive::archive_exception);
+    const std::string text = "22 serialization::archive 15 0 0 0 0 4000000000 2 0 2 1800 10";
+    EXPECT_THROW(motor_list_from_string(text), boost::archive::archive_exception);
+    // The same for the points of a motor's curve.
+    const std::string curve = "22 serialization::archive 15 0 0 0 0 1 2 0 2 1800 10 7.5 0 1 0 1 4 215T 4 NEMA 4 TEFC 0  0 0 "
+                              "3000000000 1 0 1 0 0 2288 1870";
+    EXPECT_THROW(motor_list_from_string(curve), boost::archive::archive_exception);
+}

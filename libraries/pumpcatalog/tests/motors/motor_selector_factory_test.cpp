@@ -104,7 +104,9 @@ TEST(MotorSelectorFactory, CloneKeepsEveryMemberAndEqualityComparesThem)
         EXPECT_TRUE(f->equals(*f));
         EXPECT_EQ(copy->motors_empty(), f->motors_empty());
         for (const auto& other : one_of_each())
-            if (typeid(*other) != typeid(*f)) EXPECT_FALSE(f->equals(*other)) << typeid(*f).name();
+            if (typeid(*other) != typeid(*f)) {
+                EXPECT_FALSE(f->equals(*other)) << typeid(*f).name();
+            }
     }
     const auto k = std::static_pointer_cast<keyed_motor_selector_factory>(keyed()->clone());
     EXPECT_EQ(k->settings().service_factor, 1.15);
@@ -242,7 +244,9 @@ TEST(MotorSelectorFactoryArchive, EveryKindRoundTripsThroughItsBase)
             ASSERT_TRUE(loaded);
             EXPECT_EQ(typeid(*loaded), typeid(*f));
             EXPECT_TRUE(loaded->equals(*f)) << typeid(*f).name();
-            if (typeid(*f) != typeid(keyed_motor_selector_factory)) EXPECT_TRUE(loaded->motors_empty());
+            if (typeid(*f) != typeid(keyed_motor_selector_factory)) {
+                EXPECT_TRUE(loaded->motors_empty());
+            }
         }
     }
     const std::string keys[] = {

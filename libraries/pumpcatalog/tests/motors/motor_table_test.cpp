@@ -183,7 +183,9 @@ TEST(BuiltInMotorTable, ThreeSectionsOfTheListedSizes)
             const Motor b = list.motor_at(static_cast<unsigned>(r));
             EXPECT_TRUE(a.get_hp() < b.get_hp() || (a.get_hp() == b.get_hp() && a.get_speed() != b.get_speed()))
                 << cases[i].enclosure << " row " << r;
-            if (a.get_hp() == b.get_hp() && a.get_kW() == b.get_kW()) EXPECT_LT(a.get_speed(), b.get_speed());
+            if (a.get_hp() == b.get_hp() && a.get_kW() == b.get_kW()) {
+                EXPECT_LT(a.get_speed(), b.get_speed());
+            }
         }
         for (std::size_t r = 1; r + 1 < list.size(); r += 2) {
             const Motor a = list.motor_at(static_cast<unsigned>(r));
@@ -226,8 +228,12 @@ TEST(BuiltInMotorTable, PublishedRows)
         const Motor expected = parse_motor_line(c.row, list.standard(), list.enclosure());
         const unsigned index = list.index_of(expected);
         EXPECT_NE(index, 0u) << c.row;
-        if (c.position == 1) EXPECT_EQ(index, 1u) << c.row;
-        if (c.position == -1) EXPECT_EQ(index, list.size() - 1) << c.row;
+        if (c.position == 1) {
+            EXPECT_EQ(index, 1u) << c.row;
+        }
+        if (c.position == -1) {
+            EXPECT_EQ(index, list.size() - 1) << c.row;
+        }
         EXPECT_EQ(list.motor_at(index).get_eff75(), expected.get_eff75()) << c.row;
     }
 }

@@ -5,6 +5,7 @@
 
 #include <tdr/datatables/dynamic_quantity.h>
 #include <tdr/datatables/unitvalue.h>
+#include <tdr/pumpcatalog/catalog/bounded_collections.h>
 #include <tdr/pumpcatalog/quantities.h>
 
 #include <boost/optional.hpp>
@@ -172,7 +173,9 @@ void Motor::save(Archive& ar, const unsigned int) const
     ar << make_nvp("standard", standard);
     ar << make_nvp("enclosure", enclosure);
     ar << make_nvp("vendor_id", vendor_id);
-    ar << make_nvp("motor_curve", motor_curve);
+    const tdr::pump_catalog::catalog::bounded_vector<tdr::pump_catalog::motors::motor_curve_point> curve(
+        const_cast<curve_type&>(motor_curve));
+    ar << make_nvp("motor_curve", curve);
 }
 
 template <class Archive>
@@ -197,7 +200,9 @@ void Motor::load(Archive& ar, const unsigned int version)
     ar >> make_nvp("enclosure", enclosure);
     if (version >= 2) ar >> make_nvp("vendor_id", vendor_id);
     if (version >= 1) {
-        ar >> make_nvp("motor_curve", motor_curve);
+        // Untrusted files: the curve grows with the points actually read.
+        tdr::pump_catalog::catalog::bounded_vector<tdr::pump_catalog::motors::motor_curve_point> curve(motor_curve);
+        ar >> make_nvp("motor_curve", curve);
     } else {
         motor_curve = tdr::pump_catalog::motors::make_motor_curve(tdr::pump_catalog::motors::rated_curve_power(hp, kW),
                                                                   eff100, eff75, eff50, eff25);

@@ -89,7 +89,9 @@ template <class Archive>
 void CMotorList::serialize(Archive& ar, const unsigned int)
 {
     using boost::serialization::make_nvp;
-    ar& make_nvp("motors", motors_);
+    // Untrusted files: the list grows with the motors actually read.
+    tdr::pump_catalog::catalog::bounded_vector<Motor> motors(motors_);
+    ar& make_nvp("motors", motors);
     ar& make_nvp("standard", standard_);
     ar& make_nvp("enclosure", enclosure_);
 }

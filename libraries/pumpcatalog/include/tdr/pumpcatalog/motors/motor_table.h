@@ -73,7 +73,8 @@ template <class Archive>
 void CMotorTable::serialize(Archive& ar, const unsigned int)
 {
     using boost::serialization::make_nvp;
-    ar& make_nvp("motor_lists", motor_lists);
+    tdr::pump_catalog::catalog::bounded_vector<list_ptr> lists(motor_lists);
+    ar& make_nvp("motor_lists", lists);
     ar& make_nvp("motor_std", motor_std);
     ar& make_nvp("motor_encl", motor_encl);
     ar& make_nvp("motor_margin_hp", motor_margin_hp);
