@@ -10,7 +10,6 @@
 
 #include <typeinfo>
 
-// Registered here, beside the base's destructor that every user of a factory links in.
 BOOST_CLASS_EXPORT_IMPLEMENT(tdr::pump_catalog::motors::fixed_motor_selector_factory)
 BOOST_CLASS_EXPORT_IMPLEMENT(tdr::pump_catalog::motors::keyed_motor_selector_factory)
 BOOST_CLASS_EXPORT_IMPLEMENT(tdr::pump_catalog::motors::mfg_motor_list_selector_factory)
@@ -21,6 +20,10 @@ namespace pump_catalog {
 namespace motors {
 
 motor_selector_factory::~motor_selector_factory() = default;
+
+void register_motor_selector_factory_keys()
+{
+}
 
 bool motor_selector_factory::equals(const motor_selector_factory&) const
 {

@@ -217,6 +217,11 @@ public:
     std::shared_ptr<motor_selector> make_selector() const override;
 };
 
+// The factories' export keys live in the translation unit this function is in; a program that
+// reads factories only through pointers to the base calls it before its first archive, so
+// that the linker keeps them.
+void register_motor_selector_factory_keys();
+
 namespace detail {
 
 // The members that came with version 4 of the keyed factory and version 6 of the list ones.
