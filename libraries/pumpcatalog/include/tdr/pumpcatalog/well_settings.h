@@ -22,8 +22,17 @@ struct well_settings {
     bool operator!=(const well_settings& o) const { return !(*this == o); }
 
     void accept(utility::visitor& v) const { utility::offer<const well_settings>(v, *this); }
+
+    template <class Archive>
+    void serialize(Archive& ar, const unsigned int)
+    {
+        ar& boost::serialization::make_nvp("setting_depth", setting_depth);
+        ar& boost::serialization::make_nvp("suction_pressure", suction_pressure);
+    }
 };
 
 } // namespace configuration
 } // namespace pump_catalog
 } // namespace tdr
+
+BOOST_CLASS_VERSION(tdr::pump_catalog::configuration::well_settings, 0)
