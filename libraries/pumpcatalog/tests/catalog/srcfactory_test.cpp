@@ -1,4 +1,6 @@
+#include <tdr/datatables/fluid.h>
 #include <tdr/datatables/units.h>
+#include <tdr/pumpcatalog/headcalculator.h>
 #include <tdr/pumpcatalog/catalog/srcfactory.h>
 #include <tdr/utility/testing/scratch_folder.h>
 
@@ -214,4 +216,34 @@ TEST(SrcCurve, AirCompressionPower)
     EXPECT_NEAR(power.value(), 0.014895, 1e-5);
     EXPECT_EQ(air_compression_power(air, supply, 0.0, atmosphere).value(), 0.0);
     EXPECT_EQ(air_compression_power(air, supply, 293.0, UnitValue<PRESSURE>(1, 0.0)).value(), 0.0);
+}
+
+TEST(SrcCurve, FiveHeadsOfTheHeadCalculator)
+{
+    const Units units(US_UNITS);
+    auto fluid = std::make_shared<CFluid>();
+    fluid->SetUserFluidValues("water", User_Liquid, UnitValue<TEMPERATURE>(), UnitValue<PRESSURE>(),
+                              UnitValue<DENSITY>(0, 62.4), UnitValue<VISCOSITY>(0, 1.0), UnitValue<PRESSURE>(0, 0.5),
+                              0.0);
+    tdr::pump_catalog::head_calculator calc;
+    calc.reset(units, fluid);
+    calc.discharge.length = UnitValue<LENGTH>(5, 100);
+    calc.discharge.roughness = UnitValue<LENGTH>(4, 0.0018);
+    calc.discharge.nominal_size = UnitValue<LENGTH>(4, 2.0);
+    calc.discharge.inside_diameter = UnitValue<LENGTH>(4, 2.067);
+    calc.elevations = {UnitValue<LENGTH>(5, 10), UnitValue<LENGTH>(5, 40)};
+
+    const auto curve = make_head_calculator_src_curve(calc, UnitValue<FLOW>(0, 90));
+    const auto points = curve.GetControlPoints();
+    ASSERT_EQ(points.size(), 5u);
+    // 1.25 x 90 shows as 112.
+    const double flows[] = {0, 30, 60, 90, 112.5};
+    const double shown[] = {0, 30, 60, 90, 112};
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(points[i].x, shown[i]) << i;
+        const double exact = calc.calculate_total_head(UnitValue<FLOW>(0, i == 0 ? 1e-12 : flows[i])).value();
+        EXPECT_NEAR(points[i].y, exact, 0.05) << i;
+    }
+    EXPECT_LT(points[0].y, points[4].y);
+    EXPECT_EQ(curve.GetCoefficient(), 0.0);
 }
