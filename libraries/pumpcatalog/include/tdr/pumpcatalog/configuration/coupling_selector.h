@@ -17,14 +17,34 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
+
+class CPumpSelection;
 
 namespace tdr {
 namespace pump_catalog {
+
+class CPump;
+
+namespace calcs {
+class configured_hydraulics;
+}
+namespace coupling {
+class coupling;
+}
+
 namespace configuration {
+
+using coupling_list = std::vector<std::shared_ptr<coupling::coupling>>;
 
 class coupling_selector {
 public:
     virtual ~coupling_selector() = default;
+    // One coupling per one that fits the configuration and the criteria; possibly none.
+    virtual coupling_list select(const calcs::configured_hydraulics& hydraulics, const CPumpSelection& criteria,
+                                 const CPump& pump) const = 0;
+    // Whether the selector takes part in this search.
+    virtual bool applies(const CPumpSelection&) const { return true; }
     // True for the very same object, false for another kind, else the kind's own comparison.
     virtual bool equals(const coupling_selector& other) const = 0;
 
@@ -36,6 +56,10 @@ public:
 
 class magnetic_coupling_selector : public coupling_selector {
 public:
+    // The magnetic drive sized for the power at the configuration's minimum flow; none when
+    // that point or its power is missing.
+    coupling_list select(const calcs::configured_hydraulics& hydraulics, const CPumpSelection& criteria,
+                         const CPump& pump) const override;
     // Equal settings, and both without a magnet table or both with equal tables.
     bool equals(const coupling_selector& other) const override;
 
@@ -66,6 +90,13 @@ public:
         : column_data(std::move(data))
     {
     }
+    // Every lineshaft with every column pipe size wider than it that the criteria and the
+    // pump's constraints allow, with the criteria's seal. Unknown seal keys, sizes, materials
+    // and diameters are logged and thrown.
+    coupling_list select(const calcs::configured_hydraulics& hydraulics, const CPumpSelection& criteria,
+                         const CPump& pump) const override;
+    // A setting depth other than 0 and a column pipe schedule are given.
+    bool applies(const CPumpSelection& criteria) const override;
     // The column data compared by value.
     bool equals(const coupling_selector& other) const override;
 
