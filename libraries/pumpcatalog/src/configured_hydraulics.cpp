@@ -1,6 +1,7 @@
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 
 #include <tdr/datatables/unit_catalogue.h>
+#include <tdr/pumpcatalog/configuration/options.h>
 #include <tdr/pumpcatalog/graphing/speed_rpm.h>
 #include <tdr/pumpcatalog/minimum_flow.h>
 #include <tdr/utility/logging.h>
@@ -29,11 +30,17 @@ configured_hydraulics& configured_hydraulics::operator=(configured_hydraulics&& 
     }
     std::swap(curve, other.curve);
     std::swap(hydraulics, other.hydraulics);
+    std::swap(viscosity_corrections, other.viscosity_corrections);
+    std::swap(options, other.options);
     std::swap(flag, other.flag);
     return *this;
 }
 
-void configured_hydraulics::accept(utility::visitor& v) { utility::offer<const configured_hydraulics>(v, *this); }
+void configured_hydraulics::accept(utility::visitor& v)
+{
+    if (options) options->accept(v);
+    utility::offer<const configured_hydraulics>(v, *this);
+}
 
 UnitValue<FLOW> configured_hydraulics::get_min_flow(const performance_curve& on_curve) const
 {

@@ -1,5 +1,6 @@
 #include "test_curves.h"
 
+#include <tdr/pumpcatalog/configuration/options.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 
 #include <gtest/gtest.h>
@@ -99,11 +100,43 @@ TEST(ConfiguredHydraulics, MoveAssignmentSwapsAndSelfMoveKeepsTheObject)
     auto a = configured(with_power, 0.012);
     auto b = configured(curve_of({{0.0, 10}, {0.01, 5}}));
     b.flag = true;
+    b.viscosity_corrections.flow_factor = 0.9;
+    b.options = std::make_shared<tdr::pump_catalog::configuration::options>();
+    const auto b_options = b.options;
     a = std::move(b);
     EXPECT_TRUE(a.flag);
     EXPECT_EQ(a.curve.size(), 2u);
+    EXPECT_EQ(*a.viscosity_corrections.flow_factor, 0.9);
+    EXPECT_EQ(a.options, b_options);
     EXPECT_EQ(b.curve.size(), 4u);
+    EXPECT_FALSE(b.viscosity_corrections.flow_factor);
+    EXPECT_FALSE(b.options);
     auto& self = a;
     a = std::move(self);
     EXPECT_EQ(a.curve.size(), 2u);
+}
+
+TEST(ConfiguredHydraulics, CopiesShareTheOptionsAndVisitorsSeeThemFirst)
+{
+    using tdr::pump_catalog::configuration::options;
+    struct order_visitor : tdr::utility::visitor,
+                           tdr::utility::visitor_of<const options>,
+                           tdr::utility::visitor_of<const configured_hydraulics> {
+        void visit(const options&) override { seen += "options "; }
+        void visit(const configured_hydraulics&) override { seen += "hydraulics"; }
+        std::string seen;
+    };
+    auto h = configured(with_power);
+    h.viscosity_corrections.correction_required = true;
+    order_visitor without;
+    h.accept(without);
+    EXPECT_EQ(without.seen, "hydraulics");
+
+    h.options = std::make_shared<options>();
+    const configured_hydraulics copy = h;
+    EXPECT_EQ(copy.options, h.options);
+    EXPECT_EQ(copy.viscosity_corrections, h.viscosity_corrections);
+    order_visitor with;
+    h.accept(with);
+    EXPECT_EQ(with.seen, "options hydraulics");
 }

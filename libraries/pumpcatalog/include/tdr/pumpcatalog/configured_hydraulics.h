@@ -3,11 +3,18 @@
 // same configuration, and the questions asked of them at a flow.
 
 #include <tdr/pumpcatalog/calcs/pump_hydraulics.h>
+#include <tdr/pumpcatalog/calcs/transforms/viscosity_correction_info.h>
 #include <tdr/pumpcatalog/pumps/pump_flags.h>
 #include <tdr/pumpcatalog/visitor.h>
 
+#include <memory>
+
 namespace tdr {
 namespace pump_catalog {
+namespace configuration {
+struct options;
+}
+
 namespace calcs {
 
 class configured_hydraulics {
@@ -27,6 +34,7 @@ public:
     configured_hydraulics& operator=(configured_hydraulics&& other);
     virtual ~configured_hydraulics() = default;
 
+    // The options see the visitor first.
     virtual void accept(utility::visitor& v);
 
     // The whole operating point at a flow; null curve: the configured curve.
@@ -48,6 +56,10 @@ public:
 
     performance_curve curve;
     pump_hydraulics hydraulics;
+    // Default when no viscosity correction was applied.
+    transforms::viscosity_correction_info viscosity_corrections;
+    // The options that produced these hydraulics, shared with whoever holds them; may be empty.
+    std::shared_ptr<configuration::options> options;
     bool flag = false;
 };
 
