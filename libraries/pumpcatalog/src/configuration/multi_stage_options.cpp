@@ -17,11 +17,6 @@
 #include <stdexcept>
 #include <typeinfo>
 
-BOOST_CLASS_EXPORT_IMPLEMENT(tdr::pump_catalog::configuration::simple_multi_stage_options)
-BOOST_CLASS_EXPORT_IMPLEMENT(tdr::pump_catalog::configuration::config_stage)
-BOOST_CLASS_EXPORT_IMPLEMENT(tdr::pump_catalog::configuration::multi_stage_options)
-BOOST_CLASS_EXPORT_IMPLEMENT(tdr::pump_catalog::configuration::low_npsh_multi_stage_options)
-
 namespace tdr {
 namespace pump_catalog {
 namespace configuration {

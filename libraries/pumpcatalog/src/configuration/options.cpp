@@ -1,5 +1,7 @@
 #include <tdr/pumpcatalog/configuration/options.h>
 
+#include <tdr/pumpcatalog/configuration/multi_stage_options.h>
+
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/pumpcatalog/calcs/pump_curve_utils.h>
@@ -16,7 +18,13 @@
 
 #include <typeinfo>
 
+// Every kind is registered here, so that a program that reads option sets only through the
+// base pointer still links the kinds in.
 BOOST_CLASS_EXPORT_IMPLEMENT(tdr::pump_catalog::configuration::options)
+BOOST_CLASS_EXPORT_IMPLEMENT(tdr::pump_catalog::configuration::simple_multi_stage_options)
+BOOST_CLASS_EXPORT_IMPLEMENT(tdr::pump_catalog::configuration::config_stage)
+BOOST_CLASS_EXPORT_IMPLEMENT(tdr::pump_catalog::configuration::multi_stage_options)
+BOOST_CLASS_EXPORT_IMPLEMENT(tdr::pump_catalog::configuration::low_npsh_multi_stage_options)
 
 namespace tdr {
 namespace pump_catalog {
@@ -141,6 +149,7 @@ template <class Archive>
 void options::serialize(Archive& ar, const unsigned int version)
 {
     using boost::serialization::make_nvp;
+    motors::register_motor_selector_factory_keys();
     ar& make_nvp("curve", curve);
     ar& make_nvp("coupling", coupling);
     ar& make_nvp("corrections", corrections);
