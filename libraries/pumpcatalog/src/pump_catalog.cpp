@@ -1,5 +1,6 @@
 #include <tdr/pumpcatalog/pump_catalog.h>
 
+#include <tdr/pumpcatalog/catalog/indexeddocumentprovider.h>
 #include <tdr/pumpcatalog/graphing/speed_rpm.h>
 
 #include <boost/uuid/string_generator.hpp>
@@ -26,6 +27,13 @@ bool same_selector(const std::shared_ptr<configuration::coupling_selector>& a,
     return a && b && a->equals(*b);
 }
 
+bool same_provider(const std::unique_ptr<catalog::DocumentProvider>& a,
+                   const std::unique_ptr<catalog::DocumentProvider>& b)
+{
+    if (a == b) return true;
+    return a && b && a->equals(*b);
+}
+
 bool same_pumps(const std::vector<CPumpCatalog::pump_ptr>& a, const std::vector<CPumpCatalog::pump_ptr>& b)
 {
     if (a.size() != b.size()) return false;
@@ -41,7 +49,12 @@ int unit_system_code(const CPumpCatalog::units_ptr& units) { return units->IsUS(
 
 } // namespace
 
-CPumpCatalog::CPumpCatalog() = default;
+CPumpCatalog::CPumpCatalog() : docs(std::make_unique<catalog::IndexedDocumentProvider>()) {}
+
+void CPumpCatalog::set_catalog_location(const std::string& catalog_file_path)
+{
+    if (docs) docs->set_catalog_location(catalog_file_path);
+}
 
 bool CPumpCatalog::operator==(const CPumpCatalog& o) const
 {
@@ -64,7 +77,8 @@ bool CPumpCatalog::operator==(const CPumpCatalog& o) const
            cost_analysis_template_landscape == o.cost_analysis_template_landscape &&
            cost_analysis_template_portrait == o.cost_analysis_template_portrait &&
            same_pointee(motor_table, o.motor_table) && motor_map == o.motor_map &&
-           motor_power_list_hp == o.motor_power_list_hp && aodd_catalog == o.aodd_catalog;
+           motor_power_list_hp == o.motor_power_list_hp && same_provider(docs, o.docs) &&
+           aodd_catalog == o.aodd_catalog;
 }
 
 std::vector<std::string> CPumpCatalog::get_pump_types() const

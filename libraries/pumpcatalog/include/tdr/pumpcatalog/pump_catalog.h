@@ -4,6 +4,7 @@
 // read. Loaders fill it; afterwards it is only read.
 
 #include <tdr/pumpcatalog/catalog/catalog_flags.h>
+#include <tdr/pumpcatalog/catalog/document_provider.h>
 #include <tdr/pumpcatalog/catalog/localized_resource_map.h>
 #include <tdr/pumpcatalog/configuration/coupling_selector.h>
 #include <tdr/pumpcatalog/critics/critic_factory_collection.h>
@@ -12,6 +13,8 @@
 #include <tdr/pumpcatalog/pump.h>
 
 #include <boost/optional.hpp>
+#include <boost/serialization/export.hpp>
+#include <boost/serialization/version.hpp>
 
 #include <cstdint>
 #include <map>
@@ -112,6 +115,12 @@ public:
     bool speed_as_hz() const { return flags.speed_as_hz(); }
     // The entry of exactly that synchronous speed.
     boost::optional<power_quantity> get_maximum_nol_power(double synchronous_rpm) const;
+
+    // Owned by the catalog; may be null.
+    catalog::DocumentProvider* get_document_provider() const { return docs.get(); }
+    // The catalog keeps its own copy.
+    void set_document_provider(const catalog::DocumentProvider& provider) { docs = provider.clone(); }
+    void set_catalog_location(const std::string& catalog_file_path);
 
     std::shared_ptr<const CMotorTable> get_motor_table() const { return motor_table; }
     void set_motor_table(std::shared_ptr<const CMotorTable> table) { motor_table = std::move(table); }
@@ -243,6 +252,7 @@ private:
     std::shared_ptr<const CMotorTable> motor_table;
     motor_map_type motor_map;
     std::vector<double> motor_power_list_hp;
+    std::unique_ptr<catalog::DocumentProvider> docs;
 
     template <class Test>
     bool any_pump(Test test) const;
@@ -250,3 +260,8 @@ private:
 
 } // namespace pump_catalog
 } // namespace tdr
+
+BOOST_CLASS_VERSION(tdr::pump_catalog::custom_pump_print_config, 0)
+BOOST_CLASS_VERSION(tdr::pump_catalog::print_data, 0)
+BOOST_CLASS_VERSION(tdr::pump_catalog::CPumpCatalog, 9)
+BOOST_CLASS_EXPORT_KEY2(tdr::pump_catalog::CPumpCatalog, "CPumpCatalog")
