@@ -1,6 +1,9 @@
 #include <tdr/pumpcatalog/catalog/nol_table_files.h>
 
+#include <tdr/datatables/unit_catalogue.h>
+#include <tdr/pumpcatalog/graphing/speed_rpm.h>
 #include <tdr/pumpcatalog/motors/nol_power_table.h>
+#include <tdr/pumpcatalog/pump.h>
 #include <tdr/utility/file_names.h>
 #include <tdr/utility/logging.h>
 
@@ -78,6 +81,29 @@ bool load_nol_power_table(NOLPowerTable& table, const std::string& catalog_folde
         return true;
     }
     return false;
+}
+
+std::string nol_table_file_name(const CPump& pump, bool by_id)
+{
+    if (by_id) return nol_table_file_name_from_id(pump.get_id());
+    const auto synch = pump.get_curves().synch_speed();
+    const unsigned rpm = synch ? speed_to_rpm(*synch) : 9999u;
+    const auto& props = pump.props;
+    const double gpm = props.rated_flow ? units::gpm.from_base(props.rated_flow->value()) : 0.0;
+    return nol_table_file_name_from_properties(props.mfg_type, props.size, rpm, gpm, props.impeller_id);
+}
+
+std::string nol_table_path(const CPump& pump, const std::string& catalog_folder, bool by_id)
+{
+    return nol_table_path(catalog_folder, nol_table_file_name(pump, by_id));
+}
+
+bool load_nol_power_table(CPump& pump, const std::string& catalog_folder)
+{
+    pump.nol_power_table.clear();
+    if (!pump.props.rated_flow) return false;
+    return load_nol_power_table(pump.nol_power_table, catalog_folder,
+                                {nol_table_file_name(pump, true), nol_table_file_name(pump, false)});
 }
 
 } // namespace catalog

@@ -1,5 +1,9 @@
 #include <tdr/pumpcatalog/catalog/nol_table_files.h>
+#include <tdr/datatables/unit_catalogue.h>
+#include <tdr/pumpcatalog/graphing/speed_rpm.h>
 #include <tdr/pumpcatalog/motors/nol_power_table.h>
+#include <tdr/pumpcatalog/pump.h>
+#include <tdr/pumpcatalog/pumps/speed_curve_container.h>
 
 #include <boost/uuid/string_generator.hpp>
 #include <gtest/gtest.h>
@@ -122,4 +126,58 @@ TEST_F(NolFolder, AFileThatCannotBeOpenedIsNotLoaded)
     EXPECT_FALSE(first);
     EXPECT_TRUE(second);
     EXPECT_EQ(t.pressures(1), std::vector<double>{300});
+}
+
+namespace {
+
+using namespace tdr::pump_catalog;
+
+CPump split_case(boost::optional<double> rated_gpm)
+{
+    CPump pump;
+    pumps::catalog_speeds speeds;
+    speeds.synch = rpm_to_speed(1780);
+    pump.set_curves(std::make_shared<pumps::diameter_curve_container>(speeds));
+    pump.props.mfg_type = "Split Case";
+    pump.props.size = "4x3-10.5";
+    if (rated_gpm) pump.props.rated_flow = flow_quantity::from_value(tdr::units::gpm.to_base(*rated_gpm));
+    pump.set_id(boost::uuids::string_generator()("0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9"));
+    return pump;
+}
+
+} // namespace
+
+TEST(NolTableFileNames, APumpIsNamedByItsIdOrItsProperties)
+{
+    const CPump pump = split_case(250.7);
+    EXPECT_EQ(nol_table_file_name(pump, true), "0a1b2c3d4e5f60718293a4b5c6d7e8f9.noltbl");
+    EXPECT_EQ(nol_table_file_name(pump, false), "Split-Case__4x3-10-5__1780__250.noltbl");
+    EXPECT_EQ(nol_table_path(pump, "C:\\cat", false), "C:\\cat\\NOL_Power_Tables\\Split-Case__4x3-10-5__1780__250.noltbl");
+    EXPECT_EQ(nol_table_path(pump, "", true), "");
+
+    // A pump without a synchronous speed, and one with neither flow nor impeller id.
+    CPump speed_pump = split_case(boost::none);
+    speed_pump.set_curves(std::make_shared<pumps::speed_curve_container>());
+    speed_pump.props.impeller_id = "B";
+    EXPECT_EQ(nol_table_file_name(speed_pump, false), "Split-Case__4x3-10-5__9999__B.noltbl");
+}
+
+TEST_F(NolFolder, APumpLoadsByIdFirstAndOnlyWithARatedFlow)
+{
+    CPump pump = split_case(250.7);
+    write("0a1b2c3d4e5f60718293a4b5c6d7e8f9.noltbl", good_table);
+    write("Split-Case__4x3-10-5__1780__250.noltbl", "PSI\tHP\n300\t40\n");
+    EXPECT_TRUE(load_nol_power_table(pump, folder));
+    EXPECT_EQ(pump.nol_power_table.pressures(1), (std::vector<double>{100, 150}));
+
+    std::filesystem::remove(folder + "/NOL_Power_Tables/0a1b2c3d4e5f60718293a4b5c6d7e8f9.noltbl");
+    EXPECT_TRUE(load_nol_power_table(pump, folder));
+    EXPECT_EQ(pump.nol_power_table.pressures(1), std::vector<double>{300});
+
+    CPump no_flow = split_case(boost::none);
+    no_flow.nol_power_table = pump.nol_power_table;
+    write("Split-Case__4x3-10-5__9999.noltbl", good_table);
+    write("Split-Case__4x3-10-5__1780.noltbl", good_table);
+    EXPECT_FALSE(load_nol_power_table(no_flow, folder));
+    EXPECT_TRUE(no_flow.nol_power_table.table.empty());
 }

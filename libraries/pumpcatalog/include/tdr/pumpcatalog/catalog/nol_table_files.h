@@ -11,6 +11,9 @@ class NOLPowerTable;
 
 namespace tdr {
 namespace pump_catalog {
+
+class CPump;
+
 namespace catalog {
 
 // Each of \/:?"<>|., ^ becomes '-'.
@@ -35,6 +38,15 @@ std::string nol_table_path(const std::string& catalog_folder, const std::string&
 // std::runtime_error "Error loading NOL power table table (path)".
 bool load_nol_power_table(NOLPowerTable& table, const std::string& catalog_folder,
                           const std::vector<std::string>& file_names);
+
+// The pump's table file named by its id or by its properties; the speed of a pump without a
+// synchronous speed is written 9999.
+std::string nol_table_file_name(const CPump& pump, bool by_id);
+std::string nol_table_path(const CPump& pump, const std::string& catalog_folder, bool by_id);
+
+// Empties the pump's table; a pump with a rated flow then gets the table of its id-named file,
+// or failing that of its property-named file. True when a file was loaded.
+bool load_nol_power_table(CPump& pump, const std::string& catalog_folder);
 
 } // namespace catalog
 } // namespace pump_catalog
