@@ -1,6 +1,7 @@
 #include "../test_curves.h"
 
 #include <tdr/pumpcatalog/catalog/curve_archive.h>
+#include <tdr/pumpcatalog/pumps/pump_curve_container.h>
 #include <tdr/pumpcatalog/pumps/speed_curve_container.h>
 
 #include <boost/archive/text_iarchive.hpp>
@@ -69,6 +70,35 @@ speed_curve_container expected_container()
     return s;
 }
 
+diameter_curve_container expected_diameter_container()
+{
+    performance_curve c(std::make_shared<DiameterCurveType>(UnitValue<LENGTH>(4, 10.0), 1750u, false, ""), 0, {});
+    c.push_back(point(0.0, 30.0, boost::none, boost::none));
+    curve_point p = point(0.02, 25.0, 70.0, 7000.0);
+    p.set_npshr(si<length_quantity>(3.0));
+    c.push_back(p);
+    pump_hydraulics h;
+    h.Curves = {c};
+    h.SelCurve.clear();
+    IsoCurve line;
+    line.iso_value = 65;
+    line.iso_curve_type = 2;
+    IsoPoint iso;
+    iso.Eff = 65;
+    iso.Flo = si<flow_quantity>(0.01);
+    iso.Head = si<length_quantity>(28);
+    line.curve_points = {iso};
+    h.IsoEfficiencyCurves = {line};
+    catalog_speeds speeds;
+    speeds.synch = si<speed_quantity>(30.0);
+    diameter_curve_container d(UnitValue<LENGTH>(4, 0.125), UnitValue<LENGTH>(3, 1.0), speeds);
+    d.set_hydraulics(h);
+    pump_flags f;
+    f.motor_slip = true;
+    d.set_flags(f);
+    return d;
+}
+
 } // namespace
 
 TEST(CurveArchive, EveryExportKeyIsRegistered)
@@ -113,4 +143,23 @@ TEST(CurveArchive, OlderVersionsOfEveryCurveRecordLoadFromTextAndXml)
         EXPECT_EQ(curve.Speed(), 1750u);
         EXPECT_TRUE(same_speed(c->max_speed(), expected.max_speed()));
     }
+}
+
+TEST(CurveArchive, VersionZeroPointsDropTheirThrustsInATextArchive)
+{
+    // Curve points 0 (NPSHr before the thrust factor, two thrusts read and dropped), curve
+    // type 0 and flags 2.
+    const auto c = load<boost::archive::text_iarchive>(fixture("diameter_container_old.txt"));
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(c->equals(expected_diameter_container()));
+    const auto h = c->get_hydraulics();
+    const auto& p = h.Curves.front().get_pt(1);
+    EXPECT_FALSE(p.hydraulic_thrust());
+    EXPECT_FALSE(p.total_thrust());
+    EXPECT_EQ(p.npshr()->value(), 3.0);
+    EXPECT_FALSE(p.speed());
+    EXPECT_TRUE(c->flags().motor_slip);
+    EXPECT_FALSE(c->flags().disallow_auto_iso_efficiency);
+    ASSERT_EQ(h.IsoEfficiencyCurves.size(), 1u);
+    EXPECT_EQ(h.IsoEfficiencyCurves.front().iso_value, 65.0);
 }
