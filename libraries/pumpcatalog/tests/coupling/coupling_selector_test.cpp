@@ -2,6 +2,9 @@
 #include "../vertical_turbine/vt_fixtures.h"
 
 #include <tdr/pumpcatalog/configuration/coupling_selector.h>
+#include <tdr/pumpcatalog/coupling/magnetic_coupling.h>
+
+#include <boost/serialization/utility.hpp>
 
 #include <gtest/gtest.h>
 
@@ -105,5 +108,21 @@ TEST(CouplingSelectors, VersionZeroMagneticSelectorHoldsOnlyItsBase)
         EXPECT_FALSE(m->hp_table);
         EXPECT_TRUE(m->settings.empty());
         EXPECT_TRUE(m->equals(magnetic_coupling_selector()));
+    }
+}
+
+TEST(CouplingSelectors, MagnetTableStaysSharedWithTheCouplingsMadeFromIt)
+{
+    const auto table = magnet_table("0.5");
+    auto coupling = std::make_shared<tdr::pump_catalog::coupling::magnetic_coupling>();
+    coupling->hp_table = table;
+    using stored = std::pair<selector_ptr, std::shared_ptr<tdr::pump_catalog::coupling::coupling>>;
+    const stored original(magnetic(table, {{"AddedHP", "AddedHP"}}), coupling);
+    for (const stored& loaded : {text_round_trip(original), xml_round_trip(original)}) {
+        const auto& s = dynamic_cast<const magnetic_coupling_selector&>(*loaded.first);
+        const auto& c = dynamic_cast<const tdr::pump_catalog::coupling::magnetic_coupling&>(*loaded.second);
+        ASSERT_TRUE(s.hp_table);
+        EXPECT_EQ(s.hp_table, c.hp_table);
+        EXPECT_EQ(*s.hp_table, *table);
     }
 }

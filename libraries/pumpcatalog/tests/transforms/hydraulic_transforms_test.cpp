@@ -92,9 +92,13 @@ TEST(HydraulicTransform, ScalesPointsUpToTheFirstZeroHead)
             EXPECT_DOUBLE_EQ(p.flow().value(), c.out[i].flow) << c.what << " " << i;
             EXPECT_DOUBLE_EQ(p.head().value(), c.out[i].head) << c.what << " " << i;
             EXPECT_EQ(p.efficiency().is_initialized(), c.out[i].eff.is_initialized()) << c.what << " " << i;
-            if (p.efficiency()) EXPECT_NEAR(*p.efficiency(), *c.out[i].eff, 1e-12) << c.what << " " << i;
+            if (p.efficiency()) {
+                EXPECT_NEAR(*p.efficiency(), *c.out[i].eff, 1e-12) << c.what << " " << i;
+            }
             EXPECT_EQ(p.npshr().is_initialized(), c.npshr[i].is_initialized()) << c.what << " " << i;
-            if (p.npshr()) EXPECT_DOUBLE_EQ(p.npshr()->value(), *c.npshr[i]) << c.what << " " << i;
+            if (p.npshr()) {
+                EXPECT_DOUBLE_EQ(p.npshr()->value(), *c.npshr[i]) << c.what << " " << i;
+            }
         }
     }
 }
