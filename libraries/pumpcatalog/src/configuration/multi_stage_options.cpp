@@ -1,6 +1,7 @@
 #include <tdr/pumpcatalog/configuration/multi_stage_options.h>
 
 #include <tdr/pumpcatalog/calcs/speedcurvetype.h>
+#include <tdr/pumpcatalog/catalog/bounded_collections.h>
 #include <tdr/pumpcatalog/calcs/transforms/transform_pump.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/pump.h>
@@ -192,7 +193,9 @@ void multi_stage_options::serialize(Archive& ar, const unsigned int version)
         stages_.clear();
         for (auto& c : curves) stages_.emplace_back(std::move(c), materials::materials_of_construction(), "", "", "");
     } else {
-        ar& make_nvp("stages", stages_);
+        // Stored option sets may come from files: grow with the stages read.
+        catalog::bounded_vector<config_stage> items(stages_);
+        ar& make_nvp("stages", items);
     }
     ar& make_nvp("well", well);
 }

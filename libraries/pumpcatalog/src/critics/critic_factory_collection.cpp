@@ -1,5 +1,6 @@
 #include <tdr/pumpcatalog/critics/critic_factory_collection.h>
 
+#include <tdr/pumpcatalog/catalog/bounded_collections.h>
 #include <tdr/pumpcatalog/critics/critic_factories.h>
 #include <tdr/pumpcatalog/critics/pump_warning_critic.h>
 
@@ -50,7 +51,9 @@ bool critic_factory_collection::operator==(const critic_factory_collection& o) c
 template <class Archive>
 void critic_factory_collection::serialize(Archive& ar, const unsigned int)
 {
-    ar& boost::serialization::make_nvp("factories", factories);
+    // Collections come from catalog files: grow with the factories read, not the stored count.
+    catalog::bounded_vector<std::shared_ptr<const critic_factory>> items(factories);
+    ar& boost::serialization::make_nvp("factories", items);
 }
 
 TDR_ARCHIVE_INSTANCES(critic_factory_collection)

@@ -7,6 +7,7 @@
 
 #include "archive_helpers.h"
 
+#include <boost/archive/archive_exception.hpp>
 #include <boost/serialization/shared_ptr.hpp>
 #include <gtest/gtest.h>
 
@@ -276,6 +277,13 @@ TEST(MultiStageArchive, EveryKindRoundTripsThroughTheBasePointer)
             EXPECT_TRUE(back->equals(*o)) << typeid(*o).name();
         }
     }
+    // A crafted stage count fails at the end of the data.
+    std::string huge = to_xml(std::shared_ptr<options>(listed), "o");
+    const auto at = huge.find("<count>1</count>");
+    ASSERT_NE(at, std::string::npos);
+    huge.replace(at, 16, "<count>2000000000</count>");
+    EXPECT_THROW(from_xml<std::shared_ptr<options>>(huge, "o"), boost::archive::archive_exception);
+
     const auto back = xml_round_trip(std::shared_ptr<options>(simple));
     EXPECT_EQ(dynamic_cast<simple_multi_stage_options&>(*back).well.setting_depth.value(), 12.5);
     EXPECT_NE(to_xml(std::shared_ptr<options>(low), "o").find(

@@ -327,6 +327,10 @@ TEST(CriticFactoryCollectionArchive, BadRecordsFailTheLoad)
     EXPECT_THROW(collection_from_xml(stored_collection(factory_record("motor_undersized", 1, ""))),
                  boost::archive::archive_exception);
     EXPECT_THROW(collection_from_text("not an archive"), boost::archive::archive_exception);
+    // A crafted count ends at the end of the data, not in an allocation of that size.
+    std::string huge = stored_collection(factory_record("motor_undersized", 0, ""));
+    huge.replace(huge.find("<count>1</count>"), 16, "<count>2000000000</count>");
+    EXPECT_THROW(collection_from_xml(huge), boost::archive::archive_exception);
 }
 
 TEST(CriticFactoryCollectionArchive, AnEmptyCollectionStaysEmpty)
