@@ -73,6 +73,8 @@ src_header parse_header(const std::string& line)
     h.flow_factor = boost::lexical_cast<double>(fields[skip + 2]);
     h.mass_flow = fields[skip + 3][0] == 'M';
     h.density = boost::lexical_cast<double>(fields[skip + 4]);
+    // A mass flow becomes a volume flow through the density.
+    if (h.mass_flow && !(h.density > 0.0)) refuse(invalid_format);
     return h;
 }
 

@@ -116,6 +116,8 @@ TEST(SrcFile, RefusesFilesItCannotRead)
         {"long flow label", src({"8\tx\tx\tx\tU\tSixteen letters!\t1\tV\t1", "", "0", "60"}),
          "SRC file has an invalid file format."},
         {"long line", src({us_header, std::string(600, 'x'), "0\t100", "60\t55"}), "SRC file has an invalid file format."},
+        {"mass flow without a density", src({"8\tx\tx\tx\tU\tlb/hr\t1\tM\t0", "", "0\t100", "60\t55"}),
+         "SRC file has an invalid file format."},
     };
     for (const auto& c : cases) {
         folder.write("case.SRC", c.text);
