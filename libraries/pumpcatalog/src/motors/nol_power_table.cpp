@@ -5,7 +5,9 @@
 #include <boost/algorithm/string/trim.hpp>
 #include <boost/lexical_cast.hpp>
 
+#include <cmath>
 #include <string>
+#include <typeinfo>
 
 namespace {
 
@@ -21,10 +23,13 @@ std::vector<std::string> tab_fields(std::string line)
     return fields;
 }
 
+// A NaN key would break the ordering of the rows; infinities are no ratings either.
 double number(std::string field)
 {
     boost::algorithm::trim(field);
-    return boost::lexical_cast<double>(field);
+    const double value = boost::lexical_cast<double>(field);
+    if (!std::isfinite(value)) throw boost::bad_lexical_cast(typeid(std::string), typeid(double));
+    return value;
 }
 
 } // namespace

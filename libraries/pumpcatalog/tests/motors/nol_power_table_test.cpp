@@ -108,7 +108,8 @@ TEST(NOLPowerTable, LoadingReadsHeadingAndTwoFieldRows)
 
 TEST(NOLPowerTable, AFieldThatIsNotANumberThrowsAndStoresNothing)
 {
-    for (const char* text : {"PSI\tHP\n100\t5\nabc\t6\n", "PSI\tHP\n100\t\n", "PSI\tHP\n100\t5x\n"}) {
+    for (const char* text : {"PSI\tHP\n100\t5\nabc\t6\n", "PSI\tHP\n100\t\n", "PSI\tHP\n100\t5x\n",
+                             "PSI\tHP\nnan\t5\n", "PSI\tHP\n100\tinf\n"}) {
         NOLPowerTable t(1, {{50.0, UnitValue<POWER>(hp, 1.0)}});
         std::istringstream in(text);
         EXPECT_THROW(t.load(in, 1), boost::bad_lexical_cast) << text;
