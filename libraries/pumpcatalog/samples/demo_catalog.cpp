@@ -1,0 +1,157 @@
+#include "demo_catalog.h"
+
+#include <tdr/pumpcatalog/calcs/speedcurvetype.h>
+#include <tdr/pumpcatalog/graphing/speed_rpm.h>
+#include <tdr/pumpcatalog/pump_catalog.h>
+#include <tdr/pumpcatalog/pump_factory.h>
+#include <tdr/pumpcatalog/pumps/pump_curve_container.h>
+#include <tdr/pumpcatalog/pumps/speed_curve_container.h>
+
+#include <boost/uuid/name_generator.hpp>
+#include <boost/uuid/string_generator.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace tdr {
+namespace pump_catalog {
+namespace samples {
+
+namespace {
+
+using namespace calcs;
+
+constexpr double gpm = 6.30901964e-5; // m3/s
+constexpr double foot = 0.3048;      // m
+constexpr double water_density = 998.2;
+constexpr double g = 9.80665;
+
+// A pump's published shape at its largest impeller and its rated speed, US units.
+struct design {
+    const char* kind; // pump factory kind name
+    const char* type;
+    const char* size;
+    unsigned rpm;
+    double shutoff_ft;   // head at zero flow
+    double runout_gpm;   // last published flow
+    double best_eff;     // percent at the best-efficiency point
+    double npsh_ft;      // NPSHr at the best-efficiency point
+    bool metric;         // diameters in mm
+    double diameter;     // largest impeller, in or mm
+    char curves;         // 'D' trims, 'S' speeds
+};
+
+const design designs[] = {
+    {"Centrifugal", "End Suction", "1.5x2-6", 3550, 210, 160, 58, 7, false, 6.25, 'D'},
+    {"Centrifugal", "End Suction", "2x3-8", 3550, 340, 420, 68, 11, false, 8.5, 'D'},
+    {"Centrifugal", "End Suction", "3x4-10", 1750, 118, 650, 76, 9, false, 10.5, 'D'},
+    {"Centrifugal", "End Suction", "4x6-13", 1750, 200, 1500, 81, 12, false, 13.25, 'D'},
+    {"Centrifugal", "Split Case", "6x8-17", 1180, 150, 2600, 86, 14, false, 17.0, 'D'},
+    {"Centrifugal", "Inline", "65-160", 2900, 125, 520, 72, 10, true, 174, 'D'},
+    {"Centrifugal", "Inline", "80-200", 1450, 60, 700, 75, 8, true, 219, 'D'},
+    {"Centrifugal", "Inline", "100-250", 1450, 92, 1250, 79, 9, true, 266, 'D'},
+    {"Centrifugal", "Variable Speed", "VS-50", 3500, 160, 300, 66, 8, false, 7.0, 'S'},
+    {"Disc", "Disc", "D-3", 1150, 95, 260, 45, 4, false, 12.0, 'D'},
+    {"Regenerative_Turbine", "Regenerative Turbine", "RT-1", 3450, 520, 38, 42, 6, false, 5.5, 'D'},
+    {"Centrifugal", "Variable Speed", "VS-80", 3500, 240, 650, 74, 10, false, 9.0, 'S'},
+};
+
+// Head falls with the square of flow; efficiency is a parabola through zero, best at 60 % of
+// the run-out flow; power follows from both.
+std::vector<curve_point> points_of(const design& d, double speed_ratio, double diameter_ratio)
+{
+    const double flow_scale = speed_ratio * diameter_ratio;
+    const double head_scale = speed_ratio * speed_ratio * diameter_ratio * diameter_ratio;
+    const double q_max = d.runout_gpm * flow_scale;
+    const double q_best = 0.6 * q_max;
+    std::vector<curve_point> points;
+    const int steps = 10;
+    for (int i = 0; i <= steps; ++i) {
+        const double q = q_max * i / steps;
+        const double h = d.shutoff_ft * head_scale * (1.0 - 0.72 * (q / q_max) * (q / q_max));
+        curve_point p;
+        p.set_flow(si<flow_quantity>(q * gpm));
+        p.set_head(si<length_quantity>(h * foot));
+        const double eff = std::max(0.0, d.best_eff * (1.0 - std::pow((q - q_best) / q_best, 2)));
+        p.set_efficiency(eff);
+        // At shut-off the pump still takes about a third of its best-efficiency power.
+        const double best_power = q_best * gpm * d.shutoff_ft * head_scale * foot * water_density * g / (d.best_eff / 100.0);
+        const double water_power = q * gpm * h * foot * water_density * g;
+        p.set_power(si<power_quantity>(eff > 0.5 ? water_power / (eff / 100.0) : 0.35 * best_power));
+        const double npshr_ft = d.npsh_ft * speed_ratio * speed_ratio * (0.45 + 0.55 * std::pow(q / q_best, 2));
+        p.set_npshr(si<length_quantity>(npshr_ft * foot));
+        points.push_back(p);
+    }
+    return points;
+}
+
+// Trims in whole millimetres or eighths of an inch.
+UnitValue<LENGTH> diameter_value(const design& d, double ratio)
+{
+    const double steps_per_unit = d.metric ? 1.0 : 8.0;
+    return UnitValue<LENGTH>(d.metric ? 3 : 4, std::round(d.diameter * ratio * steps_per_unit) / steps_per_unit);
+}
+
+performance_curve curve(std::shared_ptr<curve_basis> basis, std::vector<curve_point> points)
+{
+    performance_curve c(std::move(basis), 0, curve_basis_geometry());
+    for (auto& p : points) c.push_back(p);
+    return c;
+}
+
+std::shared_ptr<pumps::pump_curve_container> curves_of(const design& d, double scale)
+{
+    pump_hydraulics hydraulics;
+    std::shared_ptr<pumps::pump_curve_container> container;
+    if (d.curves == 'D') {
+        pumps::catalog_speeds speeds;
+        speeds.synch = speeds.test = rpm_to_speed(d.rpm);
+        container = std::make_shared<pumps::diameter_curve_container>(
+            UnitValue<LENGTH>(4, 0.125), UnitValue<LENGTH>(3, 1.0), speeds);
+        for (double ratio : {1.0, 0.92, 0.84, 0.76}) {
+            auto basis = std::make_shared<DiameterCurveType>(diameter_value(d, ratio * scale), d.rpm, false, "");
+            hydraulics.Curves.push_back(curve(basis, points_of(d, 1.0, ratio * scale)));
+        }
+    } else {
+        container = std::make_shared<pumps::speed_curve_container>(rpm_to_speed(1150), rpm_to_speed(d.rpm));
+        for (unsigned rpm : {3500u, 2900u, 2300u, 1750u, 1150u}) {
+            auto basis = std::make_shared<SpeedCurveType>(rpm, diameter_value(d, scale), false, "");
+            hydraulics.Curves.push_back(curve(basis, points_of(d, double(rpm) / d.rpm, scale)));
+        }
+    }
+    container->set_hydraulics(hydraulics);
+    return container;
+}
+
+} // namespace
+
+std::unique_ptr<CPumpCatalog> make_demo_catalog(std::size_t pump_count)
+{
+    auto catalog = std::make_unique<CPumpCatalog>();
+    catalog->file_name = "DEMO.PMP";
+    catalog->catalog_vendor = "Vortano Demonstration Pumps";
+    catalog->catalog_version = "1.0";
+    catalog->catalog_update_date = "2026-12-14";
+    // Pump identifiers are derived from their names, so that the file is the same on every build.
+    const boost::uuids::name_generator_sha1 ids(boost::uuids::string_generator()("6f1c2a4e-3b7d-4e59-9a0b-5c8d1e2f3a4b"));
+    const std::size_t n = sizeof designs / sizeof designs[0];
+    for (std::size_t i = 0; i < pump_count; ++i) {
+        const design& d = designs[i % n];
+        const double scale = 1.0 - 0.002 * static_cast<double>(i / n);
+        std::shared_ptr<CPump> pump = make_pump(d.kind);
+        pump->set_curves(curves_of(d, scale));
+        pump->props.mfg_type = d.type;
+        pump->props.size = i < n ? std::string(d.size) : std::string(d.size) + "/" + std::to_string(i / n);
+        pump->props.company = catalog->catalog_vendor;
+        pump->props.catalog = "DEMO";
+        pump->set_id(ids(pump->props.mfg_type + " " + pump->props.size));
+        catalog->pumps.push_back(pump);
+    }
+    return catalog;
+}
+
+} // namespace samples
+} // namespace pump_catalog
+} // namespace tdr

@@ -1,0 +1,113 @@
+#include <tdr/pumpcatalog/catalog/file/catalog_file.h>
+
+#include <tdr/pumpcatalog/pump_catalog.h>
+
+#include <tdr/utility/logging.h>
+
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+namespace tdr {
+namespace pump_catalog {
+namespace catalog {
+namespace file {
+
+namespace {
+
+constexpr char magic = static_cast<char>(0xAC);
+constexpr unsigned char file_version = 0;
+const char* const corrupt_header = "Corrupt data header, can't read record version: ";
+
+} // namespace
+
+unsigned char take_layer_version(std::string& layer)
+{
+    if (layer.empty()) utility::throw_logged<std::domain_error>(corrupt_header, __FILE__, __LINE__);
+    const auto version = static_cast<unsigned char>(layer.front());
+    layer.erase(0, 1);
+    return version;
+}
+
+catalog_file::catalog_file() = default;
+
+catalog_file::~catalog_file() = default;
+
+catalog_file& catalog_file::add_encrypter(unsigned char version, std::unique_ptr<encrypter> strategy)
+{
+    encrypters_.add(version, std::move(strategy));
+    return *this;
+}
+
+catalog_file& catalog_file::add_compressor(unsigned char version, std::unique_ptr<compressor> strategy)
+{
+    compressors_.add(version, std::move(strategy));
+    return *this;
+}
+
+catalog_file& catalog_file::add_serializer(unsigned char version, std::unique_ptr<serializer> strategy)
+{
+    serializers_.add(version, std::move(strategy));
+    return *this;
+}
+
+std::unique_ptr<CPumpCatalog> catalog_file::load(std::istream& in) const
+{
+    char head[4] = {};
+    if (!in.read(head, sizeof head) || head[0] != magic || head[1] != magic || head[2] != magic || head[3] != magic)
+        utility::throw_logged<std::invalid_argument>("Invalid file format.", __FILE__, __LINE__);
+    char version = 0;
+    // A file that ends after its magic has no version to read, like an empty layer.
+    if (!in.get(version)) utility::throw_logged<std::domain_error>(corrupt_header, __FILE__, __LINE__);
+    if (static_cast<unsigned char>(version) != file_version) {
+        utility::log_error("Unsupported version: " + std::to_string(static_cast<unsigned char>(version)), __FILE__,
+                           __LINE__);
+        throw unsupported_version(static_cast<unsigned char>(version));
+    }
+    std::string layer;
+    {
+        std::ostringstream rest;
+        if (in.peek() != std::char_traits<char>::eof()) rest << in.rdbuf();
+        layer = rest.str();
+    }
+    const unsigned char encrypter_version = take_layer_version(layer);
+    layer = encrypters_.get(encrypter_version).second->decrypt(std::move(layer));
+    const unsigned char compressor_version = take_layer_version(layer);
+    layer = compressors_.get(compressor_version).second->decompress(std::move(layer));
+    const unsigned char serializer_version = take_layer_version(layer);
+    return serializers_.get(serializer_version).second->load(std::move(layer));
+}
+
+void catalog_file::save(const CPumpCatalog& catalog, std::ostream& out) const
+{
+    const auto serializer = serializers_.get();
+    const auto compressor = compressors_.get();
+    const auto encrypter = encrypters_.get();
+    std::string layer = static_cast<char>(serializer.first) + serializer.second->save(&catalog);
+    layer = static_cast<char>(compressor.first) + compressor.second->compress(std::move(layer));
+    layer = static_cast<char>(encrypter.first) + encrypter.second->encrypt(std::move(layer));
+    const char head[] = {magic, magic, magic, magic, static_cast<char>(file_version)};
+    out.write(head, sizeof head);
+    out.write(layer.data(), static_cast<std::streamsize>(layer.size()));
+    if (!out.flush()) utility::throw_logged<std::runtime_error>("Catalog file could not be written.", __FILE__, __LINE__);
+}
+
+std::unique_ptr<catalog_file> catalog_file_factory::make(unsigned char generation)
+{
+    if (generation > 2)
+        utility::throw_logged<std::invalid_argument>(
+            "Invalid catalog_file version requested: " + std::to_string(generation), __FILE__, __LINE__);
+    auto file = std::make_unique<catalog_file>();
+    file->add_encrypter(0, std::make_unique<null_encrypter>())
+        .add_compressor(0, std::make_unique<null_compressor>())
+        .add_serializer(0, std::make_unique<boost_serializer<xml_archive>>());
+    if (generation >= 1)
+        file->add_encrypter(1, std::make_unique<encrypter_v1>()).add_compressor(1, std::make_unique<compressor_v1>());
+    if (generation >= 2) file->add_serializer(2, std::make_unique<boost_serializer<text_archive>>());
+    return file;
+}
+
+} // namespace file
+} // namespace catalog
+} // namespace pump_catalog
+} // namespace tdr

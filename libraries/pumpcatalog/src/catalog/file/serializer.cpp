@@ -1,0 +1,65 @@
+#include <tdr/pumpcatalog/catalog/file/serializer.h>
+
+#include <tdr/pumpcatalog/pump_catalog.h>
+
+#include <boost/archive/text_iarchive.hpp>
+#include <boost/archive/text_oarchive.hpp>
+#include <boost/archive/xml_iarchive.hpp>
+#include <boost/archive/xml_oarchive.hpp>
+#include <boost/serialization/nvp.hpp>
+
+#include <sstream>
+
+namespace tdr {
+namespace pump_catalog {
+namespace catalog {
+namespace file {
+
+namespace {
+
+template <class Kind>
+struct archives;
+
+template <>
+struct archives<text_archive> {
+    using out = boost::archive::text_oarchive;
+    using in = boost::archive::text_iarchive;
+};
+
+template <>
+struct archives<xml_archive> {
+    using out = boost::archive::xml_oarchive;
+    using in = boost::archive::xml_iarchive;
+};
+
+} // namespace
+
+template <class Archive>
+std::string boost_serializer<Archive>::save(const CPumpCatalog* catalog) const
+{
+    std::ostringstream out;
+    {
+        typename archives<Archive>::out ar(out);
+        ar << boost::serialization::make_nvp("catalog", catalog);
+    }
+    return out.str();
+}
+
+template <class Archive>
+std::unique_ptr<CPumpCatalog> boost_serializer<Archive>::load(std::string bytes) const
+{
+    std::istringstream in(bytes);
+    bytes = std::string();
+    typename archives<Archive>::in ar(in);
+    CPumpCatalog* catalog = nullptr;
+    ar >> boost::serialization::make_nvp("catalog", catalog);
+    return std::unique_ptr<CPumpCatalog>(catalog);
+}
+
+template class boost_serializer<text_archive>;
+template class boost_serializer<xml_archive>;
+
+} // namespace file
+} // namespace catalog
+} // namespace pump_catalog
+} // namespace tdr
