@@ -4,13 +4,27 @@
 
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/pumpcatalog/catalog/binary_io.h>
+#include <tdr/pumpcatalog/catalog/catalog_settings.h>
+#include <tdr/pumpcatalog/critics/critic_factory_collection.h>
+#include <tdr/pumpcatalog/motors/motor_selector_factory.h>
+#include <tdr/pumpcatalog/motors/motor_table.h>
+#include <tdr/pumpcatalog/pump.h>
+#include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/utility/error.h>
+#include <tdr/utility/file_names.h>
 #include <tdr/utility/logging.h>
 #include <tdr/utility/numbers.h>
+
+#include <boost/algorithm/string/case_conv.hpp>
+#include <boost/algorithm/string/predicate.hpp>
+#include <boost/archive/archive_exception.hpp>
+#include <boost/archive/xml_iarchive.hpp>
+#include <boost/serialization/shared_ptr.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 
 namespace tdr {
 namespace pump_catalog {
@@ -76,7 +90,153 @@ const std::string& type_name_of(std::int16_t index, const std::vector<std::strin
     return names[std::size_t(index)];
 }
 
+// The settings file beside a catalog: its name with the extension replaced by ".ini".
+std::string settings_file_of(const std::string& file_name)
+{
+    const std::size_t dot = file_name.find_last_of('.');
+    const std::size_t separator = file_name.find_last_of("\\/");
+    if (dot == std::string::npos || (separator != std::string::npos && dot < separator)) return file_name + ".ini";
+    return file_name.substr(0, dot) + ".ini";
+}
+
+// A file the settings name, kept inside the catalog's folder: a plain name, or nothing.
+boost::optional<std::string> catalog_side_file(const std::string& catalog_file, const std::string& name)
+{
+    const std::string folder = catalog_folder_path(catalog_file);
+    return utility::file_in_folder(folder.empty() ? std::string(".") : folder, name);
+}
+
 } // namespace
+
+const char* const disc_tool_library_name = "disc_pump_catalog_tool.dll";
+
+catalog_loader::~catalog_loader() = default;
+
+void catalog_loader::apply_header(const legacy_catalog_header& h, CPumpCatalog& catalog)
+{
+    catalog.vortano_version = h.program_version;
+    catalog.security = h.security;
+    catalog.aodd_catalog = h.aodd_catalog();
+    catalog.catalog_vendor = h.vendor;
+    catalog.catalog_update_date = h.update_date;
+    catalog.catalog_version = h.catalog_version;
+
+    pumps::CEffRounder rounder;
+    rounder.iEffPrecTenths = std::abs(int(h.efficiency_precision));
+    legacy_data = legacy_catalog_data(h.npsh_affinity_exponent, h.specific_speed_conversion, rounder);
+    legacy_data.convert_power_to_efficiency = h.convert_power_to_efficiency;
+
+    catalog.flags.set_speed_as_hz(h.speed_as_hz());
+    catalog.flags.set_head_tolerance(std::uint32_t(std::max<int>(h.head_tolerance, 0)));
+    catalog.flags.set_calc_duty_point_at_design_flow(h.design_flow_switch != 0);
+    catalog.flags.set_efficiency_show_tenths(h.efficiency_precision != 0);
+    catalog.flags.set_convert_power_to_efficiency(h.convert_power_to_efficiency == 1);
+}
+
+std::unique_ptr<CPumpCatalog> catalog_loader::load(const std::string& file_name, const pump_id_generator& generator)
+{
+    records.clear();
+    std::unique_ptr<CPumpCatalog> catalog = build_catalog(file_name, generator);
+    if (!catalog)
+        throw_logged<general_error>("Failed to load the specified catalog file (" + file_name + ")", __FILE__,
+                                    __LINE__);
+    return catalog;
+}
+
+std::unique_ptr<CPumpCatalog> catalog_loader::build_catalog(const std::string& file_name,
+                                                            const pump_id_generator& generator)
+{
+    auto catalog = std::make_unique<CPumpCatalog>();
+    const legacy_catalog_header header = read_record_file(file_name, generator);
+    catalog->file_name = file_name;
+    apply_header(header, *catalog);
+
+    auto settings = std::make_shared<CIniFile>();
+    settings->Load(settings_file_of(file_name));
+    legacy_data.settings = settings;
+
+    apply_catalog_settings(settings, *catalog, file_name, default_logos);
+    motor_table_path = settings->GetString("MOTOR", "Path");
+    critics_file = settings->GetString("CATALOG", "critics");
+
+    catalog->set_motor_table(load_motor_table(file_name));
+
+    const auto factory = read_motor_selector_factory(file_name, settings->GetString("MOTOR", "motor_selector_factory"));
+    if (const auto* keyed = dynamic_cast<const motors::keyed_motor_selector_factory*>(factory.get()))
+        catalog->set_motor_map(keyed->motor_map());
+
+    const bool disc_pump_catalog =
+        boost::algorithm::to_lower_copy(settings->GetString("TOOLDLL", "Path")).find(disc_tool_library_name) !=
+        std::string::npos;
+
+    // The pump loader sees the catalog without owning it.
+    std::shared_ptr<CPumpCatalog> view(catalog.get(), [](CPumpCatalog*) {});
+    pump_loader pumps(view, records, legacy_data, disc_pump_catalog, catalog_folder_path(file_name));
+    catalog->pumps = pumps.load_all();
+
+    catalog->critic_factories = make_critic_factories(*catalog, settings->GetDouble("NPSH", "SelectionRange", 0.1));
+    return catalog;
+}
+
+std::shared_ptr<const CMotorTable> catalog_loader::load_motor_table(const std::string& file_name) const
+{
+    if (motor_table_path.empty()) return CMotorTable::make_default();
+    if (boost::algorithm::iequals(motor_table_path, "None")) return nullptr;
+    const auto path = catalog_side_file(file_name, motor_table_path);
+    std::ifstream in;
+    if (path) in.open(*path);
+    if (!path || !in)
+        throw_logged<general_error>("Error opening motor table (" + path.value_or(motor_table_path) + ")", __FILE__,
+                                    __LINE__);
+    auto table = std::make_shared<CMotorTable>();
+    if (table->parse(in) != 0)
+        throw_logged<general_error>("Error loading motor table (" + *path + ")", __FILE__, __LINE__);
+    return table;
+}
+
+std::shared_ptr<motors::motor_selector_factory>
+catalog_loader::read_motor_selector_factory(const std::string& file_name, const std::string& factory_file) const
+{
+    if (factory_file.empty()) return nullptr;
+    const auto path = catalog_side_file(file_name, factory_file);
+    if (!path)
+        throw_logged<general_error>("Motor selector factory file is not a plain file name: " + factory_file, __FILE__,
+                                    __LINE__);
+    std::ifstream in(*path);
+    std::shared_ptr<motors::motor_selector_factory> factory;
+    try {
+        boost::archive::xml_iarchive archive(in);
+        archive >> boost::serialization::make_nvp("motor_selector_factory", factory);
+    } catch (const boost::archive::archive_exception&) {
+        // Files written from a plain pointer are read the second way.
+        in.clear();
+        in.seekg(0);
+        boost::archive::xml_iarchive archive(in);
+        motors::motor_selector_factory* raw = nullptr;
+        archive >> boost::serialization::make_nvp("motor_selector_factory", raw);
+        factory.reset(raw);
+    }
+    return factory;
+}
+
+critics::critic_factory_collection catalog_loader::make_critic_factories(const CPumpCatalog& catalog,
+                                                                         double selection_range) const
+{
+    critics::critic_factory_collection collection;
+    if (!critics_file.empty()) {
+        const auto path = catalog_side_file(catalog.file_name, critics_file);
+        if (!path || !std::ifstream(*path))
+            throw_logged<std::invalid_argument>("catalog, critics specified in ini, but not found on disk: " +
+                                                    path.value_or(critics_file),
+                                                __FILE__, __LINE__);
+        std::ifstream in(*path);
+        boost::archive::xml_iarchive archive(in);
+        archive >> boost::serialization::make_nvp("critic_factory_collection", collection);
+    }
+    if (collection.factories.empty())
+        collection = critics::critic_factory_collection::default_collection(selection_range, catalog.flags);
+    return collection;
+}
 
 void catalog_loader::read_data_record(legacy_pump_record& rec, const unsigned char* bytes, int v,
                                       const pump_id_generator& generator) const

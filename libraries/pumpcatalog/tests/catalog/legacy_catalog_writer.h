@@ -3,9 +3,13 @@
 // with its zero-run code, the header record, data records and curve records of both layouts.
 // The program itself never writes this format.
 
+#include <boost/uuid/uuid.hpp>
+
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -316,6 +320,17 @@ inline bytes catalog_file(header h, const std::vector<pump>& pumps)
         records.push_back(curve_bytes(p.curves, h.version < 100));
     }
     return record_file(records);
+}
+
+// Pump ids 1, 2, 3, ... in the last byte, for catalogs that keep none.
+inline std::function<boost::uuids::uuid()> counting_ids()
+{
+    auto next = std::make_shared<int>(0);
+    return [next] {
+        boost::uuids::uuid id{};
+        id.data[15] = std::uint8_t(++*next);
+        return id;
+    };
 }
 
 } // namespace legacy_fixture

@@ -1,9 +1,10 @@
-// Damaged legacy catalogs: whatever the bytes, reading ends in records or in an exception with
+// Damaged legacy catalogs: whatever the bytes, loading ends in a catalog or in an exception with
 // a text, never in a crash or a hang.
 
 #include "legacy_catalog_writer.h"
 
 #include <tdr/pumpcatalog/catalog/catalog_loader.h>
+#include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/utility/testing/scratch_folder.h>
 
 #include <gtest/gtest.h>
@@ -88,7 +89,7 @@ private:
 
 } // namespace
 
-TEST(LegacyFuzz, DamagedFilesGiveRecordsOrAnExceptionWithText)
+TEST(LegacyFuzz, DamagedFilesGiveCatalogsOrAnExceptionWithText)
 {
     scratch_folder dir;
     const std::string path = dir.file("fuzz.pmp");
@@ -136,7 +137,8 @@ TEST(LegacyFuzz, DamagedFilesGiveRecordsOrAnExceptionWithText)
 
         catalog_loader loader;
         try {
-            loader.read_record_file(path, below(2) ? pump_id_generator() : [] { return boost::uuids::uuid{}; });
+            const auto catalog =
+                loader.load(path, below(2) ? pump_id_generator() : [] { return boost::uuids::uuid{}; });
             ++loaded;
         } catch (const std::exception& e) {
             ++refused;

@@ -15,17 +15,6 @@ using tdr::testing::scratch_folder;
 
 namespace {
 
-// Ids 1, 2, 3, ... in the last byte.
-pump_id_generator counting_ids()
-{
-    auto next = std::make_shared<int>(0);
-    return [next] {
-        boost::uuids::uuid id{};
-        id.data[15] = std::uint8_t(++*next);
-        return id;
-    };
-}
-
 class LegacyRecords : public ::testing::Test {
 protected:
     // Writes the catalog and reads its records.

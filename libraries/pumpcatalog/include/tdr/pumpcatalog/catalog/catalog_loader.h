@@ -3,13 +3,29 @@
 // record per pump.
 
 #include <tdr/pumpcatalog/catalog/legacy_records.h>
+#include <tdr/pumpcatalog/catalog/pump_loader.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+class CMotorTable;
+
 namespace tdr {
 namespace pump_catalog {
+
+class CPumpCatalog;
+namespace critics {
+struct critic_factory_collection;
+}
+namespace motors {
+class motor_selector_factory;
+}
+
 namespace catalog {
+
+// File name of an outside disc-pump maker's catalog tool library.
+extern const char* const disc_tool_library_name;
 
 class catalog_loader {
 public:
@@ -21,7 +37,10 @@ public:
 
     catalog_loader() : catalog_loader(true) {}
     explicit catalog_loader(bool default_logos) : default_logos(default_logos) {}
-    virtual ~catalog_loader() = default;
+    virtual ~catalog_loader();
+
+    // The catalog of the file, owned by the caller. Failures are logged and thrown with their texts.
+    std::unique_ptr<CPumpCatalog> load(const std::string& file_name, const pump_id_generator& generator);
 
     // Reads the header and every pump's records into `records`; returns the header. Failures
     // are logged and thrown with their texts.
@@ -39,8 +58,23 @@ public:
     const std::vector<legacy_pump_record>& get_records() const { return records; }
     const std::vector<std::uint16_t>& get_sync_speeds() const { return sync_speeds; }
     const std::vector<std::string>& get_type_names() const { return type_names; }
+    const legacy_catalog_data& get_legacy_data() const { return legacy_data; }
+
+    // The settings' [MOTOR] Path: empty gives the built-in table, "None" no table, otherwise a
+    // file of that plain name in the catalog's folder.
+    std::shared_ptr<const CMotorTable> load_motor_table(const std::string& file_name) const;
+    std::shared_ptr<motors::motor_selector_factory> read_motor_selector_factory(const std::string& file_name,
+                                                                               const std::string& factory_file) const;
+    critics::critic_factory_collection make_critic_factories(const CPumpCatalog& catalog, double selection_range) const;
 
 private:
+    std::unique_ptr<CPumpCatalog> build_catalog(const std::string& file_name, const pump_id_generator& generator);
+    // The header's texts, flags and catalog-wide values into the catalog and legacy_data.
+    void apply_header(const legacy_catalog_header& header, CPumpCatalog& catalog);
+
+    legacy_catalog_data legacy_data;
+    std::string critics_file;
+    std::string motor_table_path;
     std::vector<legacy_pump_record> records;
     std::vector<std::uint16_t> sync_speeds;
     std::vector<std::string> type_names;
