@@ -14,6 +14,7 @@ BOOST_CLASS_EXPORT_IMPLEMENT(tdr::pump_catalog::motors::fixed_motor_selector_fac
 BOOST_CLASS_EXPORT_IMPLEMENT(tdr::pump_catalog::motors::keyed_motor_selector_factory)
 BOOST_CLASS_EXPORT_IMPLEMENT(tdr::pump_catalog::motors::mfg_motor_list_selector_factory)
 BOOST_CLASS_EXPORT_IMPLEMENT(tdr::pump_catalog::motors::motor_list_selector_factory)
+BOOST_CLASS_EXPORT_IMPLEMENT(tdr::pump_catalog::motors::fire_pump_motor_selector_factory)
 
 namespace tdr {
 namespace pump_catalog {
@@ -94,6 +95,24 @@ std::shared_ptr<motor_selector> mfg_motor_list_selector_factory::make_selector()
 std::shared_ptr<motor_selector> motor_list_selector_factory::make_selector() const
 {
     return std::make_shared<motor_list_selector>(motors_, settings_);
+}
+
+std::shared_ptr<motor_selector_factory> fire_pump_motor_selector_factory::clone() const
+{
+    return std::make_shared<fire_pump_motor_selector_factory>(*this);
+}
+
+std::shared_ptr<motor_selector> fire_pump_motor_selector_factory::make_selector() const
+{
+    return std::make_shared<fire_pump_motor_selector>(power_list_, nol_table_, design_point_, service_factor_);
+}
+
+bool fire_pump_motor_selector_factory::equals(const motor_selector_factory& other) const
+{
+    if (this == &other) return true;
+    if (typeid(*this) != typeid(other)) return false;
+    return service_factor_ == static_cast<const fire_pump_motor_selector_factory&>(other).service_factor_ &&
+           motor_selector_factory::equals(other);
 }
 
 } // namespace motors

@@ -19,7 +19,7 @@ namespace pump_catalog {
 class CPump;
 
 namespace configuration {
-class options;
+struct options;
 }
 
 namespace motors {
@@ -54,7 +54,8 @@ private:
 // visited it. Ready once the hydraulics and the pump's flags are recorded; until then it
 // chooses no motor.
 class dynamic_motor_selector : public motor_selector,
-                               public utility::visitor_of<const calcs::configured_hydraulics> {
+                               public utility::visitor_of<const calcs::configured_hydraulics>,
+                               public utility::visitor_of<const CPump> {
 public:
     explicit dynamic_motor_selector(const motor_sizing_settings& settings) : settings(settings) {}
 
@@ -64,6 +65,8 @@ public:
 
     // Records a copy of the hydraulics.
     void visit(const calcs::configured_hydraulics& h) override { hydraulics = h; }
+    // Records the pump's speed, flags, motor power limits and circulator mode.
+    void visit(const CPump& pump) override;
 
 protected:
     motor_sizing_settings settings;
@@ -86,6 +89,9 @@ public:
     // The motors mapped to the pump's key, present even when none is; empty without a key.
     boost::optional<CMotorList> motor_list() const override;
     bool is_ready() const override { return dynamic_motor_selector::is_ready() && motor_key.is_initialized(); }
+    // Records the speed, the flags and the motor key; the power limits stay unknown.
+    void visit(const CPump& pump) override;
+    using dynamic_motor_selector::visit;
 private:
     keyed_motor_selector_factory::motor_map_type motor_map;
     boost::optional<std::string> motor_key;
@@ -115,6 +121,47 @@ public:
         return pump_motor_list ? *pump_motor_list : motors;
     }
 };
+
+class fire_pump_motor_selector : public motor_selector,
+                                 public utility::visitor_of<const calcs::configured_hydraulics>,
+                                 public utility::visitor_of<const CPump> {
+public:
+    fire_pump_motor_selector(std::vector<double> power_list, NOLPowerTable nol_table,
+                             boost::optional<search::design_point> design_point, double service_factor)
+        : power_list(std::move(power_list)),
+          nol_table(std::move(nol_table)),
+          design_point(std::move(design_point)),
+          service_factor(service_factor)
+    {
+    }
+
+    // The smallest listed power that carries the non-overloading power of the configuration.
+    boost::optional<Motor> selected_motor() const override;
+    // One motor per listed power, in the catalog's order.
+    boost::optional<CMotorList> motor_list() const override;
+    void record_hydraulics(const CPump& pump, const configuration::options& options,
+                           const calcs::configured_hydraulics& h) override;
+    bool is_ready() const;
+
+    void visit(const calcs::configured_hydraulics& h) override { hydraulics = h; }
+    // Takes the pump's own non-overloading power table and its flags.
+    void visit(const CPump& pump) override;
+
+private:
+    std::vector<double> power_list;
+    NOLPowerTable nol_table;
+    boost::optional<search::design_point> design_point;
+    double service_factor;
+    boost::optional<calcs::configured_hydraulics> hydraulics;
+    boost::optional<pumps::pump_flags> pump_flags;
+    // Of the option set the hydraulics were configured with.
+    boost::optional<int> stages;
+    boost::optional<double> specific_gravity;
+};
+
+// The motor a fire pump gets for a listed power in horsepower: rated at that power, without
+// losses, frame, standard and enclosure "NA".
+Motor fire_pump_motor(double hp);
 
 } // namespace motors
 } // namespace pump_catalog

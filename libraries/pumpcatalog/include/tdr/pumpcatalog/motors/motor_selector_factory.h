@@ -5,12 +5,14 @@
 
 #include <tdr/pumpcatalog/catalog/catalog_flags.h>
 #include <tdr/pumpcatalog/motors/motor_list.h>
+#include <tdr/pumpcatalog/motors/nol_power_table.h>
 #include <tdr/pumpcatalog/search/design_point.h>
 
 #include <boost/optional.hpp>
 #include <boost/serialization/base_object.hpp>
 #include <boost/serialization/export.hpp>
 #include <boost/serialization/map.hpp>
+#include <boost/serialization/vector.hpp>
 #include <boost/serialization/version.hpp>
 // optional.hpp needs version.hpp first.
 #include <boost/serialization/optional.hpp>
@@ -217,6 +219,47 @@ public:
     std::shared_ptr<motor_selector> make_selector() const override;
 };
 
+// Fire pumps: the motor carries the pump's non-overloading power and is taken from the
+// catalog's plain list of horsepower ratings.
+class fire_pump_motor_selector_factory : public motor_selector_factory {
+public:
+    explicit fire_pump_motor_selector_factory(double service_factor = 1.0) : service_factor_(service_factor) {}
+    fire_pump_motor_selector_factory(std::vector<double> power_list, double service_factor)
+        : power_list_(std::move(power_list)), service_factor_(service_factor)
+    {
+    }
+
+    std::shared_ptr<motor_selector_factory> clone() const override;
+    std::shared_ptr<motor_selector> make_selector() const override;
+    bool motors_empty() const override { return power_list_.empty(); }
+    // Only the service factors compare.
+    bool equals(const motor_selector_factory& other) const override;
+    virtual void set_design_point(const boost::optional<search::design_point>& design_point)
+    {
+        design_point_ = design_point;
+    }
+
+    void set_power_list(const std::vector<double>& power_list) { power_list_ = power_list; }
+    const std::vector<double>& power_list() const { return power_list_; }
+    const boost::optional<search::design_point>& design_point() const { return design_point_; }
+    double service_factor() const { return service_factor_; }
+
+    // The list, table and design point are set by the catalog, not stored.
+    template <class Archive>
+    void serialize(Archive& ar, const unsigned int)
+    {
+        using boost::serialization::make_nvp;
+        ar& make_nvp("motor_selector_factory", boost::serialization::base_object<motor_selector_factory>(*this));
+        ar& make_nvp("service_factor", service_factor_);
+    }
+
+private:
+    std::vector<double> power_list_;
+    NOLPowerTable nol_table_;
+    boost::optional<search::design_point> design_point_;
+    double service_factor_ = 1.0;
+};
+
 // The factories' export keys live in the translation unit this function is in; a program that
 // reads factories only through pointers to the base calls it before its first archive, so
 // that the linker keeps them.
@@ -301,6 +344,7 @@ BOOST_CLASS_VERSION(tdr::pump_catalog::motors::fixed_motor_selector_factory, 1)
 BOOST_CLASS_VERSION(tdr::pump_catalog::motors::keyed_motor_selector_factory, 4)
 BOOST_CLASS_VERSION(tdr::pump_catalog::motors::mfg_motor_list_selector_factory, 6)
 BOOST_CLASS_VERSION(tdr::pump_catalog::motors::motor_list_selector_factory, 6)
+BOOST_CLASS_VERSION(tdr::pump_catalog::motors::fire_pump_motor_selector_factory, 1)
 BOOST_CLASS_EXPORT_KEY2(tdr::pump_catalog::motors::fixed_motor_selector_factory,
                         "tdr::pump_catalog::motors::fixed_motor_selector_factory")
 BOOST_CLASS_EXPORT_KEY2(tdr::pump_catalog::motors::keyed_motor_selector_factory,
@@ -309,3 +353,5 @@ BOOST_CLASS_EXPORT_KEY2(tdr::pump_catalog::motors::mfg_motor_list_selector_facto
                         "tdr::pump_catalog::motors::mfg_motor_list_selector_factory")
 BOOST_CLASS_EXPORT_KEY2(tdr::pump_catalog::motors::motor_list_selector_factory,
                         "tdr::pump_catalog::motors::motor_list_selector_factory")
+BOOST_CLASS_EXPORT_KEY2(tdr::pump_catalog::motors::fire_pump_motor_selector_factory,
+                        "tdr::pump_catalog::motors::fire_pump_motor_selector_factory")
