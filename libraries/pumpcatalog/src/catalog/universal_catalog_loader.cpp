@@ -3,6 +3,7 @@
 #include <tdr/pumpcatalog/calcs/curve_functions.h>
 #include <tdr/pumpcatalog/calcs/pump_curve_utils.h>
 #include <tdr/pumpcatalog/calcs/speedcurvetype.h>
+#include <tdr/pumpcatalog/catalog/catalog_loader.h>
 #include <tdr/pumpcatalog/catalog/file/catalog_file.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/utility/logging.h>
@@ -70,12 +71,12 @@ boost::uuids::uuid new_pump_id()
     return generator();
 }
 
-// Legacy record catalogs are read by their own loader, which this build does not have yet.
-std::unique_ptr<CPumpCatalog> load_legacy_catalog(const std::string& file_name, bool,
-                                                  boost::uuids::uuid (*)())
+// Legacy record catalogs are read by their own loader; pumps without ids get random ones.
+std::unique_ptr<CPumpCatalog> load_legacy_catalog(const std::string& file_name, bool default_logos,
+                                                  boost::uuids::uuid (*pump_id)())
 {
-    utility::throw_logged<std::invalid_argument>("Legacy catalogs cannot be loaded yet: " + file_name, __FILE__,
-                                                 __LINE__);
+    catalog_loader loader(default_logos);
+    return loader.load(file_name, pump_id);
 }
 
 [[noreturn]] void refuse_format(catalog_format format)

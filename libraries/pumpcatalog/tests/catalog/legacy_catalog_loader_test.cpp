@@ -3,6 +3,7 @@
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/pumpcatalog/catalog/catalog_loader.h>
 #include <tdr/pumpcatalog/catalog/catalog_settings.h>
+#include <tdr/pumpcatalog/catalog/universal_catalog_loader.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/pump_kinds.h>
@@ -269,4 +270,16 @@ TEST(LegacyCatalogSettings, MotorSizingTexts)
     const std::pair<const char*, std::int32_t> cases[] = {
         {"MaxCurve", 3}, {"DP", 1}, {"none", 2}, {"NoSizing", 0}, {"designcurve", 2}, {"INVALID", 2}};
     for (const auto& c : cases) EXPECT_EQ(motor_sizing_from_text(c.first), c.second) << c.first;
+}
+
+TEST_F(LegacyCatalogLoader, LoadingEntryTakesLegacyFilesToThisLoader)
+{
+    header h;
+    h.version = 86; // no ids of its own: the entry draws random ones
+    const auto catalog = load_catalog(write(h, two_pumps(), "[MOTOR]\nMsg=entry\n"), true);
+    ASSERT_EQ(catalog->pumps.size(), 2u);
+    EXPECT_EQ(catalog->motor_msg, "entry");
+    EXPECT_FALSE(catalog->pumps[0]->get_id().is_nil());
+    EXPECT_NE(catalog->pumps[0]->get_id(), catalog->pumps[1]->get_id());
+    EXPECT_EQ(catalog_format_of(dir.file("Kestrel.PMP")), legacy_catalog_format);
 }
