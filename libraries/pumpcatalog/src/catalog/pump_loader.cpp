@@ -220,8 +220,8 @@ void pump_loader::read_stages(CPump& pump, const legacy_pump_record& r) const
 {
     auto& stages = pump.stages;
     for (const legacy_stage_range& range : r.stage_ranges) {
-        const boost::optional<double> derate =
-            range.eff_derate != 0.0 ? boost::optional<double>(range.eff_derate) : boost::none;
+        boost::optional<double> derate;
+        if (range.eff_derate != 0.0) derate = range.eff_derate;
         // A count of 0 or less names no stage; the counts are 16-bit in the file.
         for (std::int32_t count = range.first; count <= range.last; ++count)
             if (count > 0) stages.emplace(std::uint32_t(count), pumps::stage(derate, boost::none));
