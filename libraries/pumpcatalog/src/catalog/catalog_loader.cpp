@@ -5,6 +5,7 @@
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/pumpcatalog/catalog/binary_io.h>
 #include <tdr/pumpcatalog/catalog/catalog_settings.h>
+#include <tdr/pumpcatalog/catalog/indexeddocumentprovider.h>
 #include <tdr/pumpcatalog/critics/critic_factory_collection.h>
 #include <tdr/pumpcatalog/motors/motor_selector_factory.h>
 #include <tdr/pumpcatalog/motors/motor_table.h>
@@ -160,6 +161,10 @@ std::unique_ptr<CPumpCatalog> catalog_loader::build_catalog(const std::string& f
     critics_file = settings->GetString("CATALOG", "critics");
 
     catalog->set_motor_table(load_motor_table(file_name));
+
+    IndexedDocumentProvider documents(settings);
+    documents.set_catalog_file(file_name, "");
+    catalog->set_document_provider(documents);
 
     const auto factory = read_motor_selector_factory(file_name, settings->GetString("MOTOR", "motor_selector_factory"));
     if (const auto* keyed = dynamic_cast<const motors::keyed_motor_selector_factory*>(factory.get()))

@@ -3,6 +3,7 @@
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/pumpcatalog/catalog/catalog_loader.h>
 #include <tdr/pumpcatalog/catalog/catalog_settings.h>
+#include <tdr/pumpcatalog/catalog/indexeddocumentprovider.h>
 #include <tdr/pumpcatalog/catalog/universal_catalog_loader.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
@@ -133,6 +134,7 @@ TEST_F(LegacyCatalogLoader, LoadsPumpsAndSettings)
     EXPECT_EQ(catalog->get_result_alias("curve"), "Trim");
     ASSERT_TRUE(catalog->get_motor_table()) << "no [MOTOR] Path: the built-in table";
     EXPECT_FALSE(catalog->critic_factories.factories.empty()) << "the default critics";
+    EXPECT_NE(dynamic_cast<const IndexedDocumentProvider*>(catalog->get_document_provider()), nullptr);
 
     ASSERT_EQ(catalog->pumps.size(), 2u);
     const CPump& d = *catalog->pumps[0];
