@@ -188,6 +188,12 @@ CPumpCatalog::factory_ptr CPumpCatalog::make_motor_selector_factory(
         return std::make_shared<motors::keyed_motor_selector_factory>(
             motor_map, motor_method, design_point, static_head, unit_system, flags, select_motor_at_test_speed,
             calc_duty_point_at_design_flow, service_factor);
+    if (has_fire_pumps()) {
+        auto factory = std::make_shared<motors::fire_pump_motor_selector_factory>(service_factor);
+        factory->set_power_list(motor_power_list_hp);
+        factory->set_design_point(design_point);
+        return factory;
+    }
     if (!motor_table) return nullptr;
     const motor_list_ptr list = motor_list_for(standard, enclosure, units);
     const CMotorList motors = list ? *list : CMotorList();
@@ -253,6 +259,9 @@ void CPumpCatalog::update_motor_selector_factory(motors::motor_selector_factory&
     } else if (auto* fixed = dynamic_cast<motors::fixed_motor_selector_factory*>(&factory)) {
         const motor_list_ptr list = motor_list_for(fixed->standard(), fixed->enclosure(), units);
         fixed->apply_motor_table(list ? *list : CMotorList());
+    } else if (auto* fire = dynamic_cast<motors::fire_pump_motor_selector_factory*>(&factory)) {
+        fire->set_design_point(design_point);
+        fire->set_power_list(motor_power_list_hp);
     }
 }
 

@@ -161,6 +161,14 @@ TEST(PumpCatalog, ChoosesTheMotorSelectorFactory)
     c.pumps.push_back(slip_pump());
     EXPECT_EQ(factory_of(c, "", ""), nullptr) << "pumps whose motor slips";
 
+    c.pumps = {fire_pump()};
+    c.set_motor_map({});
+    c.set_motor_power_list({10.0, 15.0});
+    auto fire = std::dynamic_pointer_cast<motors::fire_pump_motor_selector_factory>(factory_of(c, "", ""));
+    ASSERT_NE(fire, nullptr) << "fire pumps win over the motor table";
+    EXPECT_EQ(fire->power_list(), (std::vector<double>{10.0, 15.0}));
+    EXPECT_DOUBLE_EQ(fire->service_factor(), 1.15);
+
     c.pumps = {pump_at(1750)};
     c.set_motor_map({});
     auto list = std::dynamic_pointer_cast<motors::motor_list_selector_factory>(factory_of(c, "none", "none", METRIC_UNITS));
@@ -207,6 +215,12 @@ TEST(PumpCatalog, BindsAStoredFactoryToItsMotors)
     EXPECT_EQ(list.settings().unit_system, 2);
     ASSERT_TRUE(list.settings().design_point);
     EXPECT_EQ(list.motors(), *table->default_list(false));
+
+    motors::fire_pump_motor_selector_factory fire(1.25);
+    c.set_motor_power_list({20.0});
+    c.update_motor_selector_factory(fire, duty, units(US_UNITS));
+    EXPECT_EQ(fire.power_list(), (std::vector<double>{20.0}));
+    EXPECT_TRUE(fire.design_point());
 
     motors::fixed_motor_selector_factory fixed(Motor(1750, 10.0, 7.5, "215T", 1.15, "none", "none", 40.0));
     c.update_motor_selector_factory(fixed, boost::none, units(US_UNITS));
