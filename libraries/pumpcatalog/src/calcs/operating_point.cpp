@@ -5,6 +5,8 @@
 #include <tdr/pumpcatalog/graphing/speed_rpm.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
+#include <tdr/pumpcatalog/search/speed_search.h>
+#include <tdr/pumpcatalog/configuration/options.h>
 
 namespace tdr {
 namespace pump_catalog {
@@ -105,6 +107,26 @@ boost::optional<curve_point> operating_point_at_flow(const UnitValue<FLOW>& flow
         if (const auto* speed = dynamic_cast<const speed_basis*>(hydraulics.curve.get_basis().get()))
             point->set_speed(rpm_to_speed(speed->rpm()));
     }
+    return point;
+}
+
+boost::optional<curve_point> operating_point_at_best_speed(const UnitValue<FLOW>& flow, const UnitValue<HEAD>& head,
+                                                           const CPump& pump, const std::shared_ptr<CFluid>& fluid,
+                                                           const configuration::options& options,
+                                                           bool without_corrections)
+{
+    const design_point duty(flow, head);
+    const auto rpm = configuration::find_best_speed(options, duty, pump, 0, 0, without_corrections);
+    if (!rpm) return boost::none;
+
+    const std::unique_ptr<configuration::options> at_speed = options.clone();
+    // The search found a speed, so the curve has a speed basis.
+    dynamic_cast<speed_basis&>(*at_speed->curve).set_rpm(*rpm);
+    const configured_hydraulics h = pump.configure(*pump.make_options(*at_speed));
+
+    const UnitValue<FLOW> q(us_gpm, flow.value_in_fluid(us_gpm, fluid.get()));
+    auto point = h.get_point(q, pump.get_pump_flags(), nullptr);
+    if (point) point->set_speed(rpm_to_speed(*rpm));
     return point;
 }
 

@@ -42,7 +42,7 @@ int resistance_curve_set::effective_method(const CPump& pump) const
 std::vector<resistance_curve_entry> resistance_curve_set::calculate_operating_points(
     const CPump& pump, const UnitValue<HEAD>& static_head, const boost::optional<search::design_point>& design,
     const configured_hydraulics& hydraulics, const std::shared_ptr<CFluid>& fluid, bool speed_request,
-    const boost::optional<bool>& calc_at_design_flow, const catalog::catalog_flags& flags, bool /*search*/) const
+    const boost::optional<bool>& calc_at_design_flow, const catalog::catalog_flags& flags, bool search) const
 {
     std::vector<resistance_curve_entry> result = entries;
     const int m = effective_method(pump);
@@ -74,12 +74,15 @@ std::vector<resistance_curve_entry> resistance_curve_set::calculate_operating_po
     for (auto& entry : result) {
         if (through_design)
             entry.head = catalog::src_curve_head_at(*through_design, entry.flow, entry.head.unit(), fluid.get());
-        // Meeting a curve at another speed needs the speed search of the configuration
-        // builders; without a found speed the entry keeps no point and its stored speed.
-        entry.operating_point =
-            speed ? boost::none
-                  : get_operating_point(pump, hydraulics, hydraulics.curve, fluid, calc_at_design_flow, static_head,
-                                        entry.flow, entry.head, flags);
+        if (speed)
+            entry.operating_point =
+                hydraulics.options ? operating_point_at_best_speed(entry.flow, entry.head, pump, fluid,
+                                                                   *hydraulics.options, search)
+                                   : boost::none;
+        else
+            entry.operating_point = get_operating_point(pump, hydraulics, hydraulics.curve, fluid,
+                                                        calc_at_design_flow, static_head, entry.flow, entry.head,
+                                                        flags);
         take_speed(entry);
     }
     return result;

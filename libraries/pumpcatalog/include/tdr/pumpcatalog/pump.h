@@ -24,6 +24,16 @@
 namespace tdr {
 namespace pump_catalog {
 
+namespace configuration {
+struct options;
+}
+namespace calcs {
+class configured_hydraulics;
+namespace transforms {
+class composite_transform;
+}
+} // namespace calcs
+
 class CPump {
 public:
     enum circulator_modes : std::int32_t { no_circulator = 0, constant_pressure, proportional_pressure, fixed_speed };
@@ -100,6 +110,28 @@ public:
 
     template <class Archive>
     void serialize(Archive& ar, const unsigned int version);
+
+    // Configuring the pump for one option set (pump_configuration.cpp).
+    UnitValue<DENSITY> get_fluid_density(const configuration::options& o) const;
+    // A clone of the set whose curve basis lies within what the pump offers.
+    std::shared_ptr<configuration::options> make_options(const configuration::options& o) const;
+    void set_option_ranges(calcs::curve_basis& basis, bool trim_in_inches) const;
+    calcs::configured_hydraulics build_hydraulics(const configuration::options& o) const;
+    void generate_curves(const configuration::options& o, calcs::configured_hydraulics& h, bool iso) const;
+    calcs::configured_hydraulics configure(const configuration::options& o) const;
+    // The curves for the set's basis, with no correction of any kind.
+    calcs::configured_hydraulics configure_without_transforms(const configuration::options& o) const;
+    virtual void power_from_efficiency(calcs::pump_hydraulics& h, calcs::performance_curve& curve,
+                                       const UnitValue<DENSITY>& density, const UnitValue<PRESSURE>& pressure) const;
+    virtual void efficiency_from_power(calcs::pump_hydraulics& h, calcs::performance_curve& curve,
+                                       const UnitValue<DENSITY>& density) const;
+    virtual void convert_power_to_efficiency(calcs::pump_hydraulics& h) const;
+    virtual void drop_unconverted_efficiencies(calcs::configured_hydraulics& h) const;
+    virtual void apply_hydraulic_transforms(const configuration::options& o, calcs::configured_hydraulics& h,
+                                            const UnitValue<DENSITY>& density,
+                                            calcs::transforms::composite_transform& chain) const;
+    virtual std::shared_ptr<calcs::transforms::composite_transform> make_hydraulic_transforms(
+        const configuration::options& o, const UnitValue<DENSITY>& density) const;
 
     std::shared_ptr<const CMotorList> get_mfg_motor_list() const { return mfg_motor_list; }
     void set_mfg_motor_list(std::shared_ptr<const CMotorList> list) { mfg_motor_list = std::move(list); }

@@ -14,6 +14,9 @@ class CPumpSelection;
 namespace tdr {
 namespace pump_catalog {
 class CPump;
+namespace configuration {
+struct options;
+}
 namespace calcs {
 
 // A missing design flow or head is read from the curve at the other one. Empty when no point
@@ -48,6 +51,14 @@ boost::optional<curve_point> get_operating_point_for_selection(const CPump& pump
 boost::optional<curve_point> operating_point_at_flow(const UnitValue<FLOW>& flow, const CPump& pump,
                                                      const std::shared_ptr<CFluid>& fluid,
                                                      const configured_hydraulics& hydraulics);
+
+// The point at the flow once the pump runs at the lowest whole speed that reaches the head
+// there; empty when the options have no speed or no speed of the pump's range reaches it.
+// without_corrections: the trial configurations skip the correction chain.
+boost::optional<curve_point> operating_point_at_best_speed(const UnitValue<FLOW>& flow, const UnitValue<HEAD>& head,
+                                                           const CPump& pump, const std::shared_ptr<CFluid>& fluid,
+                                                           const configuration::options& options,
+                                                           bool without_corrections);
 
 } // namespace calcs
 } // namespace pump_catalog

@@ -1,0 +1,244 @@
+#include <tdr/pumpcatalog/pump.h>
+
+#include <tdr/datatables/fluid.h>
+#include <tdr/datatables/unit_catalogue.h>
+#include <tdr/pumpcatalog/calcs/transforms/hydraulic_transforms.h>
+#include <tdr/pumpcatalog/calcs/transforms/transform_pump.h>
+#include <tdr/pumpcatalog/configuration/multi_stage_options.h>
+#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configured_hydraulics.h>
+#include <tdr/pumpcatalog/coupling/coupling.h>
+#include <tdr/pumpcatalog/equations.h>
+#include <tdr/utility/logging.h>
+
+#include <stdexcept>
+#include <utility>
+
+namespace tdr {
+namespace pump_catalog {
+
+namespace {
+
+constexpr double water_density_lb_ft3 = 62.3159837;
+constexpr int lb_per_ft3 = 0;
+constexpr int psi = 0;
+constexpr int millimetres = 3;
+constexpr int inches = 4;
+
+// A zero bound is no bound.
+double clamp_to_range(double low, double high, double value)
+{
+    if (low > high) std::swap(low, high);
+    if (high != 0.0 && value > high) value = high;
+    if (low != 0.0 && value < low) value = low;
+    return value;
+}
+
+struct cut_increments {
+    UnitValue<LENGTH> us;
+    UnitValue<LENGTH> metric;
+};
+
+cut_increments increments_of(const PumpProperties& props)
+{
+    const double us = props.cut_increment_us ? props.cut_increment_us->value() / 0.0254 : 0.0;
+    const double metric = props.cut_increment_metric ? props.cut_increment_metric->value() * 1000.0 : 0.0;
+    return {UnitValue<LENGTH>(inches, us), UnitValue<LENGTH>(millimetres, metric)};
+}
+
+const calcs::curve_basis& basis_of(const configuration::options& o)
+{
+    if (!o.curve) {
+        const char* message = "The options hold no curve to configure the pump with.";
+        utility::log_error(message, __FILE__, __LINE__);
+        throw std::invalid_argument(message);
+    }
+    return *o.curve;
+}
+
+UnitValue<PRESSURE> atmosphere_in_psi(const configuration::options& o)
+{
+    return UnitValue<PRESSURE>(psi, units::psi.from_base(o.atmospheric_pressure.value()));
+}
+
+void apply(calcs::transforms::transform_pump& t, calcs::configured_hydraulics& h) { t.apply(h.hydraulics, h.curve); }
+
+void clear_column(calcs::performance_curve& curve, bool overall)
+{
+    for (auto& p : curve.points()) {
+        if (overall)
+            p.set_overall_efficiency(boost::none);
+        else
+            p.set_efficiency(boost::none);
+    }
+}
+
+} // namespace
+
+UnitValue<DENSITY> CPump::get_fluid_density(const configuration::options& o) const
+{
+    if (!o.fluid || is_standard_water(*o.fluid)) return UnitValue<DENSITY>(lb_per_ft3, water_density_lb_ft3);
+    return o.fluid->GetDensity();
+}
+
+std::shared_ptr<configuration::options> CPump::make_options(const configuration::options& o) const
+{
+    std::shared_ptr<configuration::options> result = o.clone();
+    if (result->curve) set_option_ranges(*result->curve, result->trim_in_inches);
+    if (auto* low_npsh = dynamic_cast<configuration::low_npsh_multi_stage_options*>(result.get())) {
+        const auto other = get_low_npsh_pump(low_npsh->low_npsh_pump_guid);
+        if (other && low_npsh->low_npsh_impeller_curve)
+            other->set_option_ranges(*low_npsh->low_npsh_impeller_curve, result->trim_in_inches);
+    }
+    return result;
+}
+
+void CPump::set_option_ranges(calcs::curve_basis& basis, bool trim_in_inches) const
+{
+    if (auto* speed = dynamic_cast<calcs::speed_basis*>(&basis)) {
+        const double v = clamp_to_range(get_min_speed().value(), get_max_speed().value(), speed->get_speed().value());
+        speed->set_speed(speed_quantity::from_value(v));
+    }
+    if (auto* air = dynamic_cast<calcs::AirPressureCurveType*>(&basis)) {
+        // Published from the highest pressure to the lowest.
+        const auto catalog = get_hydraulics();
+        std::vector<UnitValue<PRESSURE>> pressures;
+        for (const auto& c : catalog.Curves)
+            if (const auto* a = dynamic_cast<const calcs::AirPressureCurveType*>(c.get_basis().get()))
+                pressures.push_back(a->get_air_pressure());
+        if (!pressures.empty()) {
+            const double wanted = air->get_air_pressure().value_in(psi);
+            if (wanted > pressures.front().value_in(psi))
+                air->set_air_pressure(pressures.front());
+            else if (wanted < pressures.back().value_in(psi))
+                air->set_air_pressure(pressures.back());
+        }
+    }
+    if (auto* diameter = dynamic_cast<calcs::diameter_basis*>(&basis)) {
+        const auto inc = increments_of(props);
+        diameter->adapt_diameter_units(trim_in_inches, inc.us, inc.metric);
+    }
+}
+
+calcs::configured_hydraulics CPump::build_hydraulics(const configuration::options& o) const
+{
+    calcs::configured_hydraulics h;
+    h.options = o.clone();
+    h.hydraulics = get_hydraulics();
+    const auto inc = increments_of(props);
+    h.hydraulics.set_curve_diameters(o.trim_in_inches, inc.us, inc.metric);
+    return h;
+}
+
+void CPump::generate_curves(const configuration::options& o, calcs::configured_hydraulics& h, bool /*iso*/) const
+{
+    const calcs::curve_basis& basis = basis_of(o);
+    const double exponent = props.npsh_affinity_exponent;
+    switch (circulator_mode) {
+    case no_circulator: h.hydraulics = curves->scaled_hydraulics(basis, h.hydraulics, exponent); break;
+    case fixed_speed: h.hydraulics = curves->relabelled_hydraulics(basis, h.hydraulics, exponent); break;
+    default: h.hydraulics = curves->top_curve_scaled_hydraulics(basis, h.hydraulics, exponent); break;
+    }
+    // Iso-efficiency lines are not drawn into configured curves yet: the blend gets none.
+    const calcs::iso_line_list iso_lines;
+    const auto catalog = get_hydraulics();
+    const bool hz = !catalog.Curves.empty() && catalog.Curves.front().get_display_speed_as_hz();
+    h.curve = curves->generate_curve(basis, h.hydraulics, iso_lines, exponent, hz);
+}
+
+calcs::configured_hydraulics CPump::configure_without_transforms(const configuration::options& o) const
+{
+    calcs::configured_hydraulics h = build_hydraulics(o);
+    generate_curves(o, h, false);
+    return h;
+}
+
+std::shared_ptr<calcs::transforms::composite_transform> CPump::make_hydraulic_transforms(
+    const configuration::options& o, const UnitValue<DENSITY>& /*density*/) const
+{
+    auto chain = std::make_shared<calcs::transforms::composite_transform>();
+    chain->transforms.push_back(calcs::transforms::make_hydraulic_transform(o.corrections));
+    return chain;
+}
+
+void CPump::convert_power_to_efficiency(calcs::pump_hydraulics& h) const
+{
+    h.efficiency_from_power(UnitValue<DENSITY>(lb_per_ft3, water_density_lb_ft3));
+}
+
+void CPump::apply_hydraulic_transforms(const configuration::options& o, calcs::configured_hydraulics& h,
+                                       const UnitValue<DENSITY>& density,
+                                       calcs::transforms::composite_transform& chain) const
+{
+    if (get_pump_flags().convert_power_to_efficiency) convert_power_to_efficiency(h.hydraulics);
+    generate_curves(o, h, true);
+    apply(chain, h);
+    for (const auto& t : chain.transforms)
+        if (const auto* v = dynamic_cast<const calcs::transforms::viscosity_transform*>(t.get()))
+            h.viscosity_corrections = v->viscosity_corrections();
+    power_from_efficiency(h.hydraulics, h.curve, density,
+                          atmosphere_in_psi(o));
+}
+
+void CPump::power_from_efficiency(calcs::pump_hydraulics& h, calcs::performance_curve& curve,
+                                  const UnitValue<DENSITY>& density, const UnitValue<PRESSURE>& /*pressure*/) const
+{
+    h.power_from_efficiency(density);
+    curve.power_from_efficiency(density);
+}
+
+void CPump::efficiency_from_power(calcs::pump_hydraulics& h, calcs::performance_curve& curve,
+                                  const UnitValue<DENSITY>& density) const
+{
+    h.efficiency_from_power(density);
+    curve.efficiency_from_power(density);
+}
+
+void CPump::drop_unconverted_efficiencies(calcs::configured_hydraulics& h) const
+{
+    if (get_pump_flags().convert_power_to_efficiency) return;
+    const auto catalog = get_hydraulics();
+    if (catalog.Curves.empty() || catalog.Curves.front().size() < 2) return;
+    const auto& second = catalog.Curves.front().get_pt(1);
+    auto clear = [&h](bool overall) {
+        clear_column(h.curve, overall);
+        for (auto& c : h.hydraulics.Curves) clear_column(c, overall);
+    };
+    if (second.power() && second.power()->value() != 0.0) clear(false);
+    if (second.input_power() && second.input_power()->value() != 0.0) clear(true);
+}
+
+calcs::configured_hydraulics CPump::configure(const configuration::options& o) const
+{
+    const UnitValue<DENSITY> d = get_fluid_density(o);
+    const UnitValue<PRESSURE> atmosphere = atmosphere_in_psi(o);
+    calcs::configured_hydraulics h = build_hydraulics(o);
+    const auto chain = make_hydraulic_transforms(o, d);
+    apply_hydraulic_transforms(o, h, d, *chain);
+
+    if (!get_pump_flags().staging_precalculated) {
+        calcs::transforms::composite_transform stage_chain(*chain);
+        o.apply_stages(*this, h, d, props.npsh_affinity_exponent, stage_chain);
+    }
+
+    power_from_efficiency(h.hydraulics, h.curve, d, atmosphere);
+    efficiency_from_power(h.hydraulics, h.curve, d);
+    power_from_efficiency(h.hydraulics, h.curve, d, atmosphere);
+
+    if (const auto power = calcs::transforms::make_power_transform(o.corrections)) apply(*power, h);
+
+    if (o.coupling) {
+        if (const auto factory = o.coupling->make_transform_factory()) {
+            o.accept(*factory);
+            if (const auto t = factory->make_transform()) apply(*t, h);
+        }
+    }
+
+    calcs::transforms::zero_head_cutoff_transform cutoff;
+    apply(cutoff, h);
+    drop_unconverted_efficiencies(h);
+    return h;
+}
+
+} // namespace pump_catalog
+} // namespace tdr

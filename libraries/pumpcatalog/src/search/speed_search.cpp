@@ -1,0 +1,119 @@
+#include <tdr/pumpcatalog/search/speed_search.h>
+
+#include <tdr/datatables/fluid.h>
+#include <tdr/datatables/unit_catalogue.h>
+#include <tdr/pumpcatalog/calcs/duty_point.h>
+#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configured_hydraulics.h>
+#include <tdr/pumpcatalog/pump.h>
+#include <tdr/utility/logging.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <utility>
+
+namespace tdr {
+namespace pump_catalog {
+namespace configuration {
+
+namespace {
+
+constexpr int feet = 8;
+
+std::uint32_t rpm_of(const speed_quantity& speed) { return whole_rpm(units::rpm.from_base(speed.value())); }
+
+// Lower bound: the first speed of [lower, upper] that passes, every speed after it passing too.
+template <class Passes>
+boost::optional<std::uint32_t> first_passing(std::uint32_t lower, std::uint32_t upper, Passes passes)
+{
+    std::uint64_t lo = lower, hi = std::uint64_t(upper) + 1;
+    while (lo < hi) {
+        const std::uint64_t mid = lo + (hi - lo) / 2;
+        if (passes(static_cast<std::uint32_t>(mid)))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    if (lo > upper) return boost::none;
+    return static_cast<std::uint32_t>(lo);
+}
+
+double head_in_feet(const UnitValue<HEAD>& head, const CFluid* fluid) { return head.value_in_fluid(feet, fluid); }
+
+} // namespace
+
+std::uint32_t whole_rpm(double rpm)
+{
+    if (!(rpm > 0.0)) return 0;
+    const double nudged = rpm * (1.0 + 1e-12);
+    if (nudged >= static_cast<double>(std::numeric_limits<std::uint32_t>::max()))
+        return std::numeric_limits<std::uint32_t>::max();
+    return static_cast<std::uint32_t>(std::floor(nudged));
+}
+
+std::uint32_t speed_search_upper_limit(const CPump& pump, int overspeed_percentage)
+{
+    if (overspeed_percentage != 0)
+        return whole_rpm(units::rpm.from_base(pump.get_test_speed().value()) *
+                         (overspeed_percentage / 100.0 + 1.0));
+    return rpm_of(pump.get_max_speed());
+}
+
+boost::optional<std::uint32_t> find_best_speed(const options& o, const search::design_point& duty, const CPump& pump,
+                                               int overspeed_percentage, std::uint32_t lower_speed,
+                                               bool without_corrections)
+{
+    std::uint32_t upper = speed_search_upper_limit(pump, overspeed_percentage);
+    std::uint32_t lower = lower_speed != 0 ? lower_speed : rpm_of(pump.get_min_speed());
+    if (lower > upper) std::swap(lower, upper);
+
+    const std::unique_ptr<options> trial = o.clone();
+    auto* basis = dynamic_cast<calcs::speed_basis*>(trial->curve.get());
+    if (basis == nullptr || lower == 0 || upper == 0) return boost::none;
+
+    const CFluid* fluid = o.fluid.get();
+    const double wanted = head_in_feet(duty.head, fluid);
+    return first_passing(lower, upper, [&](std::uint32_t s) {
+        basis->set_rpm(s);
+        const calcs::configured_hydraulics h =
+            without_corrections ? pump.configure_without_transforms(*trial) : pump.configure(*trial);
+        const auto head = h.curve.head_at(duty.flow, false, false);
+        return head && head_in_feet(*head, fluid) >= wanted;
+    });
+}
+
+boost::optional<std::uint32_t> find_best_speed_curve(const options& o, const search::design_point& duty,
+                                                     const CPump& pump, UnitValue<HEAD> static_head,
+                                                     int overspeed_percentage)
+{
+    const std::uint32_t upper = speed_search_upper_limit(pump, overspeed_percentage);
+    const std::uint32_t lower = rpm_of(pump.get_min_speed());
+
+    const std::unique_ptr<options> trial = o.clone();
+    auto* basis = dynamic_cast<calcs::speed_basis*>(trial->curve.get());
+    if (basis == nullptr) {
+        utility::log_error("Must have a curve that supports speed.", "find_best_curve", __LINE__);
+        return boost::none;
+    }
+    if (pump.get_hydraulics().Curves.size() > 1 && lower == upper) {
+        utility::log_error("Must have a speed range.", "find_best_curve", __LINE__);
+        return boost::none;
+    }
+    // A minimum above the limit leaves no speed to try.
+    if (lower > upper) return boost::none;
+
+    const CFluid* fluid = o.fluid.get();
+    const double wanted = head_in_feet(duty.head, fluid);
+    return first_passing(lower, upper, [&](std::uint32_t s) {
+        basis->set_rpm(s);
+        const calcs::configured_hydraulics h = pump.configure(*trial);
+        const std::shared_ptr<CFluid> fluid_copy = trial->fluid ? std::make_shared<CFluid>(*trial->fluid) : nullptr;
+        const auto met = calcs::duty_point_from_system_curve(fluid_copy, duty.flow, duty.head, static_head, h.curve);
+        return met && head_in_feet(met->head, fluid) >= wanted;
+    });
+}
+
+} // namespace configuration
+} // namespace pump_catalog
+} // namespace tdr

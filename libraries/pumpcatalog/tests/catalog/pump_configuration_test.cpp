@@ -1,0 +1,90 @@
+#include "../search/speed_test_pumps.h"
+
+#include <gtest/gtest.h>
+
+using namespace speed_test_pumps;
+
+namespace {
+
+unsigned rpm_of(const options& o) { return dynamic_cast<const speed_basis&>(*o.curve).rpm(); }
+
+double pump_density_lb_ft3(const CPump& pump, const options& o) { return pump.get_fluid_density(o).value_in(0); }
+
+} // namespace
+
+TEST(PumpConfiguration, OptionSpeedsArePulledIntoThePumpsRange)
+{
+    struct row {
+        const char* name;
+        bool variable_speed;
+        unsigned requested, expected;
+    };
+    const row rows[] = {
+        {"above the maximum", true, 4000, 3550},
+        {"below the minimum", true, 1000, 1750},
+        {"inside the range", true, 2000, 2000},
+        {"no minimum speed is no lower limit", false, 500, 500},
+        {"above the only speed", false, 2000, 1750},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const CPump pump = r.variable_speed ? variable_speed_pump() : one_trim_pump(false);
+        const options o = r.variable_speed ? speed_options(r.requested) : trim_options(r.requested);
+        const auto clamped = pump.make_options(o);
+        EXPECT_EQ(rpm_of(*clamped), r.expected);
+        EXPECT_EQ(rpm_of(o), r.requested);
+    }
+}
+
+TEST(PumpConfiguration, CorrectionsApplyOnlyThroughTheFullChain)
+{
+    const CPump pump = variable_speed_pump();
+    options o = speed_options(2950);
+    o.corrections.head_factor = 0.9;
+    const auto plain = pump.configure_without_transforms(o);
+    const auto corrected = pump.configure(o);
+    ASSERT_EQ(plain.curve.size(), corrected.curve.size());
+    EXPECT_NEAR(corrected.curve.get_pt(0).head().value(), 0.9 * plain.curve.get_pt(0).head().value(), 1e-12);
+    EXPECT_NEAR(to_ft(plain.curve.get_pt(0).head()), 200 * (2950.0 / 3550) * (2950.0 / 3550), 1e-6);
+    // The chain computes powers from the efficiencies at the water density.
+    EXPECT_FALSE(plain.curve.get_pt(2).power());
+    ASSERT_TRUE(corrected.curve.get_pt(2).power());
+    ASSERT_TRUE(corrected.options);
+    EXPECT_EQ(rpm_of(*corrected.options), 2950u);
+}
+
+TEST(PumpConfiguration, CatalogPowersKeepEfficienciesOnlyWhenConverted)
+{
+    const double water = pump_density_lb_ft3(one_trim_pump(true), options());
+    EXPECT_EQ(water, 62.3159837);
+
+    struct row {
+        const char* name;
+        bool with_power, convert;
+        bool efficiencies_kept;
+    };
+    const row rows[] = {
+        {"efficiency catalog", false, false, true},
+        {"power catalog, not converted", true, false, false},
+        {"power catalog, converted", true, true, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        CPump pump = one_trim_pump(r.with_power);
+        auto flags = pump.get_pump_flags();
+        flags.convert_power_to_efficiency = r.convert;
+        pump.set_pump_flags(flags);
+        const auto h = pump.configure(trim_options(1750));
+        ASSERT_GT(h.curve.size(), 3u);
+        EXPECT_EQ(bool(h.curve.get_pt(3).efficiency()), r.efficiencies_kept);
+        ASSERT_FALSE(h.hydraulics.Curves.empty());
+        EXPECT_EQ(bool(h.hydraulics.Curves.front().get_pt(3).efficiency()), r.efficiencies_kept);
+        if (r.convert) {
+            // From the catalog power: 300 gpm x 155 ft at full speed over 32 hp, all scaled; the
+            // 3960 rule of thumb and the SI water-power constants differ in the fourth digit.
+            const double ratio = 1750.0 / 3550.0;
+            const double expected = 300 * ratio * 155 * ratio * ratio / 3960.0 / (32 * ratio * ratio * ratio) * 100;
+            EXPECT_NEAR(*h.curve.get_pt(3).efficiency(), expected, 0.05);
+        }
+    }
+}
