@@ -6,11 +6,14 @@
 #include <tdr/pumpcatalog/catalog/binary_io.h>
 #include <tdr/pumpcatalog/catalog/catalog_settings.h>
 #include <tdr/pumpcatalog/catalog/indexeddocumentprovider.h>
+#include <tdr/pumpcatalog/configuration/coupling_selector.h>
+#include <tdr/pumpcatalog/coupling/table_reader.h>
 #include <tdr/pumpcatalog/critics/critic_factory_collection.h>
 #include <tdr/pumpcatalog/motors/motor_selector_factory.h>
 #include <tdr/pumpcatalog/motors/motor_table.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
+#include <tdr/pumpcatalog/vertical_turbine/vertical_turbine_data.h>
 #include <tdr/utility/error.h>
 #include <tdr/utility/file_names.h>
 #include <tdr/utility/logging.h>
@@ -166,6 +169,8 @@ std::unique_ptr<CPumpCatalog> catalog_loader::build_catalog(const std::string& f
     documents.set_catalog_file(file_name, "");
     catalog->set_document_provider(documents);
 
+    load_vertical_turbine_tables(file_name);
+
     const auto factory = read_motor_selector_factory(file_name, settings->GetString("MOTOR", "motor_selector_factory"));
     if (const auto* keyed = dynamic_cast<const motors::keyed_motor_selector_factory*>(factory.get()))
         catalog->set_motor_map(keyed->motor_map());
@@ -178,6 +183,8 @@ std::unique_ptr<CPumpCatalog> catalog_loader::build_catalog(const std::string& f
     std::shared_ptr<CPumpCatalog> view(catalog.get(), [](CPumpCatalog*) {});
     pump_loader pumps(view, records, legacy_data, disc_pump_catalog, catalog_folder_path(file_name));
     catalog->pumps = pumps.load_all();
+
+    catalog->coupling_selector = make_coupling_selector(*catalog, file_name, *settings);
 
     catalog->critic_factories = make_critic_factories(*catalog, settings->GetDouble("NPSH", "SelectionRange", 0.1));
     return catalog;
@@ -241,6 +248,79 @@ critics::critic_factory_collection catalog_loader::make_critic_factories(const C
     if (collection.factories.empty())
         collection = critics::critic_factory_collection::default_collection(selection_range, catalog.flags);
     return collection;
+}
+
+bool catalog_loader::load_vertical_turbine_tables(const std::string& file_name)
+{
+    column_data.reset();
+    if (!legacy_data.settings) return true;
+    const std::string lineshafts = legacy_data.settings->GetString("VERTICAL_TURBINE", "lineshaft_table");
+    const std::string pipes = legacy_data.settings->GetString("VERTICAL_TURBINE", "pipe_table");
+    if (lineshafts.empty() && pipes.empty()) return true;
+    if (lineshafts.empty() || pipes.empty()) return false;
+    const auto lineshaft_file = catalog_side_file(file_name, lineshafts);
+    const auto pipe_file = catalog_side_file(file_name, pipes);
+    if (!lineshaft_file || !pipe_file) return false;
+    // Damaged or missing tables leave the catalog without vertical-turbine couplings.
+    try {
+        column_data = vertical_turbine::make_column_data(*lineshaft_file, *pipe_file);
+    } catch (const std::exception&) {
+        column_data.reset();
+        return false;
+    }
+    return column_data != nullptr;
+}
+
+namespace {
+
+boost::optional<std::string> magnet_file_of(const CPumpCatalog& catalog, const std::string& file_name)
+{
+    const std::string name = catalog.power_settings_resource_map.get("Path");
+    if (name.empty()) return boost::none;
+    return catalog_side_file(file_name, name);
+}
+
+} // namespace
+
+bool catalog_loader::has_magnet_data(const CPumpCatalog& catalog, const std::string& file_name) const
+{
+    const auto path = magnet_file_of(catalog, file_name);
+    return path && static_cast<bool>(std::ifstream(*path));
+}
+
+std::shared_ptr<CTableReader> catalog_loader::read_magnet_data(CPumpCatalog& catalog,
+                                                               const std::string& file_name) const
+{
+    const auto path = magnet_file_of(catalog, file_name);
+    if (!path) return nullptr;
+    auto table = std::make_shared<CTableReader>();
+    table->Load(*path, '\t');
+    std::ifstream in(*path);
+    std::string text;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        text += line;
+        text += '\n';
+    }
+    catalog.power_settings_resource_map.set("MagneticFileData", text);
+    return table;
+}
+
+std::shared_ptr<configuration::coupling_selector>
+catalog_loader::make_coupling_selector(CPumpCatalog& catalog, const std::string& file_name, const CIniFile&) const
+{
+    const bool magnets = has_magnet_data(catalog, file_name);
+    if (column_data && magnets)
+        throw_logged<general_error>(
+            "make_coupling_selector(): can't combine vertical turbine couplings with a magnetic drive coupling.",
+            __FILE__, __LINE__);
+    if (column_data) return std::make_shared<configuration::vertical_turbine_coupling_selector>(column_data);
+    if (!magnets) return nullptr;
+    auto selector = std::make_shared<configuration::magnetic_coupling_selector>();
+    selector->hp_table = read_magnet_data(catalog, file_name);
+    selector->settings = catalog.power_settings_resource_map.texts();
+    return selector;
 }
 
 void catalog_loader::read_data_record(legacy_pump_record& rec, const unsigned char* bytes, int v,

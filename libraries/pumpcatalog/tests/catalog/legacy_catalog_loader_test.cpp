@@ -1,10 +1,13 @@
 #include "legacy_catalog_writer.h"
+#include "../archive_helpers.h"
+#include "../vertical_turbine/vt_fixtures.h"
 
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/pumpcatalog/catalog/catalog_loader.h>
 #include <tdr/pumpcatalog/catalog/catalog_settings.h>
 #include <tdr/pumpcatalog/catalog/indexeddocumentprovider.h>
 #include <tdr/pumpcatalog/catalog/universal_catalog_loader.h>
+#include <tdr/pumpcatalog/configuration/coupling_selector.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/pump_kinds.h>
@@ -284,4 +287,52 @@ TEST_F(LegacyCatalogLoader, LoadingEntryTakesLegacyFilesToThisLoader)
     EXPECT_FALSE(catalog->pumps[0]->get_id().is_nil());
     EXPECT_NE(catalog->pumps[0]->get_id(), catalog->pumps[1]->get_id());
     EXPECT_EQ(catalog_format_of(dir.file("Kestrel.PMP")), legacy_catalog_format);
+}
+
+TEST_F(LegacyCatalogLoader, CouplingSelectorFromVerticalTurbineTablesOrMagnetTable)
+{
+    using namespace tdr::pump_catalog::configuration;
+    header h;
+    const auto pumps = two_pumps();
+    dir.write("Column.ptbl", "M\r\nR\t0.00015\t0.045\t120\r\n"
+                             "Z\tSTD\t6\t150\t6.065\t0.28\t154.1\t7.1\r\n");
+    pumpcatalog_test::vt_fixture vt;
+    dir.write("shafts.xml", pumpcatalog_test::to_xml(vt.data, "vertical_turbine_archive"));
+    dir.write("magnets.txt", "Model\tHP\r\nM1\t5\r\nM2\t10\r\n");
+    const std::string both = "[VERTICAL_TURBINE]\nlineshaft_table=shafts.xml\npipe_table=Column.ptbl\n";
+
+    const auto turbine = load(write(h, pumps, both));
+    const auto* vts = dynamic_cast<const vertical_turbine_coupling_selector*>(turbine->coupling_selector.get());
+    ASSERT_TRUE(vts);
+    ASSERT_TRUE(vts->column_data);
+    EXPECT_EQ(vts->column_data->lineshafts.size(), 2u);
+    EXPECT_EQ(vts->column_data->pipes.schedules.size(), 1u);
+
+    const auto magnetic = load(write(h, pumps, "[POWER]\nPath=magnets.txt\n"));
+    const auto* ms = dynamic_cast<const magnetic_coupling_selector*>(magnetic->coupling_selector.get());
+    ASSERT_TRUE(ms);
+    ASSERT_TRUE(ms->hp_table);
+    EXPECT_EQ(ms->hp_table->GetRowCount(), 2);
+    EXPECT_EQ(ms->settings.at("Path"), "magnets.txt");
+    EXPECT_EQ(ms->settings.at("MagneticFileData"), "Model\tHP\nM1\t5\nM2\t10\n");
+    EXPECT_EQ(magnetic->power_settings_resource_map.get("MagneticFileData"), "Model\tHP\nM1\t5\nM2\t10\n");
+
+    // Incomplete, damaged or absent side files leave the catalog without a coupling selector.
+    const std::pair<const char*, std::string> without[] = {
+        {"no side files", ""},
+        {"only lineshafts", "[VERTICAL_TURBINE]\nlineshaft_table=shafts.xml\n"},
+        {"missing pipe table", "[VERTICAL_TURBINE]\nlineshaft_table=shafts.xml\npipe_table=none.ptbl\n"},
+        {"damaged lineshafts", "[VERTICAL_TURBINE]\nlineshaft_table=Column.ptbl\npipe_table=Column.ptbl\n"},
+        {"pipe table outside the folder", "[VERTICAL_TURBINE]\nlineshaft_table=shafts.xml\npipe_table=..\\Column.ptbl\n"},
+        {"missing magnet table", "[POWER]\nPath=none.txt\n"},
+        {"magnet table outside the folder", "[POWER]\nPath=..\\magnets.txt\n"},
+    };
+    for (const auto& c : without) {
+        const auto catalog = load(write(h, pumps, c.second));
+        EXPECT_FALSE(catalog->coupling_selector) << c.first;
+        EXPECT_EQ(catalog->pumps.size(), 2u) << c.first;
+    }
+
+    EXPECT_EQ(failure(write(h, pumps, both + "[POWER]\nPath=magnets.txt\n")),
+              "make_coupling_selector(): can't combine vertical turbine couplings with a magnetic drive coupling.");
 }

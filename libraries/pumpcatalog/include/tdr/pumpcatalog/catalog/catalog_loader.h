@@ -10,6 +10,8 @@
 #include <vector>
 
 class CMotorTable;
+class CTableReader;
+class CIniFile;
 
 namespace tdr {
 namespace pump_catalog {
@@ -20,6 +22,12 @@ struct critic_factory_collection;
 }
 namespace motors {
 class motor_selector_factory;
+}
+namespace configuration {
+class coupling_selector;
+}
+namespace vertical_turbine {
+class column_data;
 }
 
 namespace catalog {
@@ -67,6 +75,20 @@ public:
                                                                                const std::string& factory_file) const;
     critics::critic_factory_collection make_critic_factories(const CPumpCatalog& catalog, double selection_range) const;
 
+    // The lineshaft archive and column pipe table of [VERTICAL_TURBINE] into column_data. True
+    // when the catalog names neither or both load; missing or damaged files only give false.
+    bool load_vertical_turbine_tables(const std::string& file_name);
+    // Whether [POWER] Path names a file in the catalog's folder.
+    bool has_magnet_data(const CPumpCatalog& catalog, const std::string& file_name) const;
+    // The tab-separated magnet table; its whole text also goes into the catalog's power
+    // settings as "MagneticFileData".
+    std::shared_ptr<CTableReader> read_magnet_data(CPumpCatalog& catalog, const std::string& file_name) const;
+    // Vertical-turbine couplings from column_data, or magnetic drives from the magnet table, or none.
+    std::shared_ptr<configuration::coupling_selector> make_coupling_selector(CPumpCatalog& catalog,
+                                                                             const std::string& file_name,
+                                                                             const CIniFile& settings) const;
+    const std::shared_ptr<vertical_turbine::column_data>& get_column_data() const { return column_data; }
+
 private:
     std::unique_ptr<CPumpCatalog> build_catalog(const std::string& file_name, const pump_id_generator& generator);
     // The header's texts, flags and catalog-wide values into the catalog and legacy_data.
@@ -78,6 +100,7 @@ private:
     std::vector<legacy_pump_record> records;
     std::vector<std::uint16_t> sync_speeds;
     std::vector<std::string> type_names;
+    std::shared_ptr<vertical_turbine::column_data> column_data;
     bool default_logos = true;
 };
 
