@@ -47,7 +47,7 @@ void give_design_curve(CPump& pump)
 void finish_archive_catalog(CPumpCatalog& catalog)
 {
     for (const std::shared_ptr<CPump>& pump : catalog.pumps) {
-        if (!pump) continue;
+        if (!pump) utility::throw_logged<std::invalid_argument>("The catalog file holds an empty pump entry.", __FILE__, __LINE__);
         for (const std::string& text : pump->low_npsh_pump_guids) {
             const boost::uuids::uuid id = boost::uuids::string_generator()(text);
             if (auto found = catalog.find_pump(id)) pump->low_npsh_pumps[id] = found;

@@ -201,6 +201,23 @@ TEST(CatalogLoading, FixedSpeedCirculatorsAreSelectedOnTheirDesignCurve)
     EXPECT_THROW(load_catalog(folder.file("bare.PMP"), true), std::invalid_argument);
 }
 
+// A damaged file can hold null pointers where pumps and their curves belong; every later
+// operation would follow them, so such a file is refused.
+TEST(CatalogLoading, PumpEntriesWithoutPumpOrCurvesAreRefused)
+{
+    scratch_folder folder;
+    CPumpCatalog catalog;
+    auto no_curves = pump_with_curve(boost::none, 0);
+    no_curves->set_curves(nullptr);
+    const std::vector<std::shared_ptr<CPump>> damaged[] = {{pump_with_curve(boost::none, 0), no_curves},
+                                                           {pump_with_curve(boost::none, 0), nullptr}};
+    for (const auto& pumps : damaged) {
+        catalog.pumps = pumps;
+        folder.write("damaged.PMP", archive_bytes(catalog));
+        EXPECT_THROW(load_catalog(folder.file("damaged.PMP"), false), std::invalid_argument);
+    }
+}
+
 TEST(CatalogLoading, DemonstrationCatalogInTheRepositoryIsCurrent)
 {
     // samples/DEMO.PMP is written by pumpcatalog_demo_catalog; run it again when this fails.
