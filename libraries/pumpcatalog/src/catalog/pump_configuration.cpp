@@ -4,11 +4,13 @@
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/pumpcatalog/calcs/transforms/hydraulic_transforms.h>
 #include <tdr/pumpcatalog/calcs/transforms/transform_pump.h>
+#include <tdr/pumpcatalog/catalog/configured_pump.h>
 #include <tdr/pumpcatalog/configuration/multi_stage_options.h>
 #include <tdr/pumpcatalog/configuration/options.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/coupling/coupling.h>
 #include <tdr/pumpcatalog/equations.h>
+#include <tdr/pumpcatalog/motors/motor_selector.h>
 #include <tdr/utility/logging.h>
 
 #include <stdexcept>
@@ -238,6 +240,19 @@ calcs::configured_hydraulics CPump::configure(const configuration::options& o) c
     apply(cutoff, h);
     drop_unconverted_efficiencies(h);
     return h;
+}
+
+configured_pump CPump::make_configured_pump(const configuration::options& o)
+{
+    configured_pump result{configure(o), boost::none};
+    if (o.motor_selector) {
+        if (const auto selector = o.motor_selector->make_selector()) {
+            accept(*selector);
+            selector->record_hydraulics(*this, o, result.hydraulics);
+            result.motor = selector->selected_motor();
+        }
+    }
+    return result;
 }
 
 } // namespace pump_catalog

@@ -1,5 +1,8 @@
 #include "../search/speed_test_pumps.h"
 
+#include <tdr/pumpcatalog/catalog/configured_pump.h>
+#include <tdr/pumpcatalog/motors/motor_selector_factory.h>
+
 #include <gtest/gtest.h>
 
 using namespace speed_test_pumps;
@@ -87,4 +90,18 @@ TEST(PumpConfiguration, CatalogPowersKeepEfficienciesOnlyWhenConverted)
             EXPECT_NEAR(*h.curve.get_pt(3).efficiency(), expected, 0.05);
         }
     }
+}
+
+TEST(PumpConfiguration, ConfiguredPumpTakesTheMotorOfTheOptionsSelector)
+{
+    CPump pump = variable_speed_pump();
+    options o = speed_options(2950);
+    EXPECT_FALSE(pump.make_configured_pump(o).motor);
+
+    const Motor motor(3600, 40.0, 30.0, "324T", 1.15, "NEMA", "TEFC", 40.0);
+    o.motor_selector = std::make_shared<tdr::pump_catalog::motors::fixed_motor_selector_factory>(motor);
+    const auto configured = pump.make_configured_pump(o);
+    ASSERT_TRUE(configured.motor);
+    EXPECT_EQ(*configured.motor, motor);
+    EXPECT_EQ(configured.hydraulics.curve.size(), pump.configure(o).curve.size());
 }

@@ -34,6 +34,8 @@ class composite_transform;
 }
 } // namespace calcs
 
+struct configured_pump;
+
 class CPump {
 public:
     enum circulator_modes : std::int32_t { no_circulator = 0, constant_pressure, proportional_pressure, fixed_speed };
@@ -119,6 +121,9 @@ public:
     calcs::configured_hydraulics build_hydraulics(const configuration::options& o) const;
     void generate_curves(const configuration::options& o, calcs::configured_hydraulics& h, bool iso) const;
     calcs::configured_hydraulics configure(const configuration::options& o) const;
+    // Configured, then given the motor of the options' selector; visiting the selector needs a
+    // mutable pump.
+    configured_pump make_configured_pump(const configuration::options& o);
     // The curves for the set's basis, with no correction of any kind.
     calcs::configured_hydraulics configure_without_transforms(const configuration::options& o) const;
     virtual void power_from_efficiency(calcs::pump_hydraulics& h, calcs::performance_curve& curve,
