@@ -200,9 +200,6 @@ void CPump::serialize(Archive& ar, const unsigned int version)
 {
     using boost::serialization::make_nvp;
     ar& make_nvp("curves", curves);
-    // Every operation on a pump reads its curves; a damaged file must not hand one over without them.
-    if (Archive::is_loading::value && !curves)
-        utility::throw_logged<std::invalid_argument>("A pump of the catalog has no curves.", __FILE__, __LINE__);
     ar& make_nvp("mfg_motor_list", mfg_motor_list);
     ar& make_nvp("props", props);
     ar& make_nvp("materials", materials);

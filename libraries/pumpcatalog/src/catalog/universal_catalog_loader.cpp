@@ -47,7 +47,11 @@ void give_design_curve(CPump& pump)
 void finish_archive_catalog(CPumpCatalog& catalog)
 {
     for (const std::shared_ptr<CPump>& pump : catalog.pumps) {
+        // Every later operation follows these pointers; a damaged file is refused here.
         if (!pump) utility::throw_logged<std::invalid_argument>("The catalog file holds an empty pump entry.", __FILE__, __LINE__);
+        if (!pump->has_curve_container())
+            utility::throw_logged<std::invalid_argument>("A pump of the catalog has no curves: " + pump->get_id_text(),
+                                                         __FILE__, __LINE__);
         for (const std::string& text : pump->low_npsh_pump_guids) {
             const boost::uuids::uuid id = boost::uuids::string_generator()(text);
             if (auto found = catalog.find_pump(id)) pump->low_npsh_pumps[id] = found;

@@ -64,6 +64,8 @@ public:
     bool operator!=(const CPump& other) const { return !(*this == other); }
 
     const pumps::pump_curve_container& get_curves() const { return *curves; }
+    // False only for a pump read from a damaged file: every other pump has a container.
+    bool has_curve_container() const { return static_cast<bool>(curves); }
     void set_curves(std::shared_ptr<pumps::pump_curve_container> container) { curves = std::move(container); }
     calcs::pump_hydraulics get_hydraulics() const { return curves->get_hydraulics(); }
     char get_curve_type() const { return curves->curve_type(); }
