@@ -126,6 +126,7 @@ void pump_loader::fill(CPump& pump, const legacy_pump_record& r) const
     props.mfg_type = r.type_name;
     props.vendor_id = r.vendor_id;
     props.impeller_id = r.impeller_id;
+    props.note_language_map = catalog->get_pump_note_entry(r.note_number);
 
     props.suction_diameter_us = when_set<length_quantity>(RoundTo7Digits(r.suction_diameter_us), units::in);
     props.suction_diameter_metric = when_set<length_quantity>(RoundTo7Digits(r.suction_diameter_metric), units::mm);

@@ -146,6 +146,7 @@ TEST_F(LegacyCatalogLoader, LoadsPumpsAndSettings)
     EXPECT_EQ(d.props.mfg_type, "ANSI");
     EXPECT_EQ(d.props.company, "Kestrel Pumps");
     EXPECT_EQ(d.props.catalog, "Kestrel");
+    EXPECT_EQ(d.props.note_language_map.get("en"), "General note") << "note 0 of the [PUMPS] texts";
     EXPECT_EQ(d.get_id().data[0], 0x11);
     EXPECT_DOUBLE_EQ(d.props.suction_diameter_us->value(), tdr::units::in.to_base(3.0));
     EXPECT_DOUBLE_EQ(d.props.thrust_factor->value(), tdr::units::pounds_force_per_foot.to_base(12.0));
