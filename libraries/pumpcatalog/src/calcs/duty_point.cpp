@@ -3,6 +3,7 @@
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/pumpcatalog/calcs/cubic_spline.h>
 #include <tdr/pumpcatalog/calcs/curve_functions.h>
+#include <tdr/pumpcatalog/calcs/unit_ids.h>
 #include <tdr/pumpcatalog/catalog/srcfactory.h>
 #include <tdr/utility/logging.h>
 
@@ -16,8 +17,8 @@ namespace calcs {
 
 namespace {
 
-constexpr int us_gpm = 0;
-constexpr int feet = 8;
+using calcs::unit_ids::us_gpm;
+using calcs::unit_ids::feet;
 
 double in_gpm(const UnitValue<FLOW>& flow, const CFluid* fluid) { return flow.value_in_fluid(us_gpm, fluid); }
 double in_feet(const UnitValue<HEAD>& head, const CFluid* fluid) { return head.value_in_fluid(feet, fluid); }

@@ -2,6 +2,7 @@
 
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/pumpcatalog/calcs/duty_point.h>
+#include <tdr/pumpcatalog/calcs/unit_ids.h>
 #include <tdr/pumpcatalog/graphing/speed_rpm.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
@@ -14,9 +15,10 @@ namespace calcs {
 
 namespace {
 
-constexpr int us_gpm = 0;
-constexpr int cubic_metres_per_second = 10;
-constexpr int feet = 8;
+using calcs::unit_ids::us_gpm;
+using calcs::unit_ids::cubic_metres_per_second;
+using calcs::unit_ids::feet;
+
 constexpr int fixed_speed_circulator = 3;
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <tdr/pumpcatalog/calcs/diameter_trimmer.h>
 #include <tdr/pumpcatalog/calcs/pump_curve_utils.h>
 
+#include <tdr/pumpcatalog/calcs/unit_ids.h>
 #include <tdr/utility/logging.h>
 #include <tdr/utility/numbers.h>
 
@@ -15,9 +16,10 @@ namespace calcs {
 
 namespace {
 
-constexpr int millimetre = 3;
-constexpr int inch = 4;
-constexpr int feet = 8;
+using calcs::unit_ids::millimetre;
+using calcs::unit_ids::inch;
+using calcs::unit_ids::feet;
+
 constexpr double epsilon = std::numeric_limits<double>::epsilon();
 
 DiameterCurveType& diameter_type_of(const performance_curve& curve)

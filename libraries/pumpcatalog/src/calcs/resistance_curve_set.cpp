@@ -3,6 +3,7 @@
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/pumpcatalog/calcs/curve_functions.h>
 #include <tdr/pumpcatalog/calcs/operating_point.h>
+#include <tdr/pumpcatalog/calcs/unit_ids.h>
 #include <tdr/pumpcatalog/catalog/srcfactory.h>
 #include <tdr/pumpcatalog/graphing/speed_rpm.h>
 #include <tdr/pumpcatalog/pump.h>
@@ -15,9 +16,9 @@ namespace calcs {
 
 namespace {
 
-constexpr int us_gpm = 0;
-constexpr int feet = 8;
-constexpr int metres = 9;
+using calcs::unit_ids::us_gpm;
+using calcs::unit_ids::feet;
+using calcs::unit_ids::metres;
 
 void take_speed(resistance_curve_entry& entry)
 {

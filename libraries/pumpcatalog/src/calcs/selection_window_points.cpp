@@ -2,6 +2,7 @@
 
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/unit_catalogue.h>
+#include <tdr/pumpcatalog/calcs/unit_ids.h>
 #include <tdr/pumpcatalog/graphing/graph_objects.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 
@@ -12,8 +13,9 @@ namespace pump_catalog {
 namespace calcs {
 
 namespace {
-constexpr int cubic_metres_per_second = 10;
-constexpr int feet = 8;
+
+using calcs::unit_ids::cubic_metres_per_second;
+using calcs::unit_ids::feet;
 } // namespace
 
 bool point_in_selection_window(const selection_window_test& window, double flow_m3s, double head_m)
