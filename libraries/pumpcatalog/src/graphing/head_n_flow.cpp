@@ -1,6 +1,7 @@
 #include <tdr/pumpcatalog/graphing/head_n_flow.h>
 
 #include <tdr/datatables/units.h>
+#include <tdr/pumpcatalog/graphing/graphspec.h>
 
 namespace tdr {
 namespace pump_catalog {
@@ -18,6 +19,13 @@ void AxesLabel::SetCaption(int axis, const std::string& text)
 }
 
 HeadNFlow::~HeadNFlow() = default;
+
+void HeadNFlow::ApplySpec(const CGraphSpec& spec)
+{
+    caption_.SetHeadAsDischargePressure(spec.show_head_as_discharge_pressure);
+    if (!spec.flow_axis_custom_name.empty()) caption_.SetCaption(1, spec.flow_axis_custom_name);
+    if (!spec.head_axis_custom_name.empty()) caption_.SetCaption(0, spec.head_axis_custom_name);
+}
 
 void HeadNFlow::SetUnits(const Units* units, const CFluid* fluid, CLanguage* language)
 {

@@ -1,5 +1,7 @@
 #include <tdr/datatables/units.h>
 #include <tdr/pumpcatalog/graphing/graph_objects.h>
+#include <tdr/pumpcatalog/graphing/graphspec.h>
+#include <tdr/utility/folders.h>
 #include <tdr/utility/testing/scratch_folder.h>
 
 #include <gtest/gtest.h>
@@ -49,6 +51,43 @@ TEST(HeadNFlow, RawValuesWithoutUnitsAndOtherSystemLabelsWithThem)
     EXPECT_EQ(head_labels[0].text, "m");
     EXPECT_EQ(axes.GetCaptionStyle(1), 4);
     EXPECT_EQ(axes.GetCaptionStyle(0), 0);
+}
+
+TEST(HeadNFlow, ApplySpecTakesCustomCaptionsAndTheDischargePressureSwitch)
+{
+    // A specification reads the user ini file: a scratch one keeps the real one out.
+    tdr::testing::scratch_folder profile;
+    OverrideIniFilePath(profile.file("Orva.ini").c_str());
+    CGraphSpec spec;
+    OverrideIniFilePath(nullptr);
+
+    CDesignPoint point;
+    HeadNFlow& axes = point;
+    axes.Caption().SetCaption(1, "Capacity");
+    axes.Caption().SetCaption(0, "TDH");
+
+    // Empty custom captions keep the earlier ones.
+    axes.ApplySpec(spec);
+    EXPECT_EQ(axes.Caption().GetXCaption(), "Capacity");
+    EXPECT_EQ(axes.Caption().GetYCaption(), "TDH");
+    EXPECT_FALSE(axes.Caption().GetHeadAsDischargePressure());
+
+    spec.flow_axis_custom_name = "Flow Rate";
+    spec.show_head_as_discharge_pressure = true;
+    axes.ApplySpec(spec);
+    EXPECT_EQ(axes.Caption().GetXCaption(), "Flow Rate");
+    EXPECT_EQ(axes.Caption().GetYCaption(), "TDH");
+    EXPECT_TRUE(axes.Caption().GetHeadAsDischargePressure());
+
+    spec.head_axis_custom_name = "Discharge Pressure";
+    spec.show_head_as_discharge_pressure = false;
+    CResistanceCurve curve;
+    curve.ApplySpec(spec);
+    EXPECT_EQ(curve.Caption().GetXCaption(), "Flow Rate");
+    EXPECT_EQ(curve.Caption().GetYCaption(), "Discharge Pressure");
+    axes.ApplySpec(spec);
+    EXPECT_EQ(axes.Caption().GetYCaption(), "Discharge Pressure");
+    EXPECT_FALSE(axes.Caption().GetHeadAsDischargePressure());
 }
 
 TEST(ResistanceCurve, KeepsTheFirstPointAndLaterNonZeroPoints)
