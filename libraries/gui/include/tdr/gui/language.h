@@ -1,26 +1,100 @@
 #pragma once
-// The program's language: its Windows language identifier (LANGID), which is also the
-// locale of every number format, and the locale conventions that follow from it.
-//
-// Only the locale side is here so far; the language table with the texts by number and the
-// translation of windows and menus come with the rest of the toolkit.
+// The program's language: every text that is not part of a dialog or menu resource is asked
+// from it by number, out of the language table "LANGUAGE_c.DAT" beside the resource module.
+// Its Windows language identifier (LANGID) is also the locale of every number format.
+// Without the table, texts come from the program's string resources.
 
+#include <cstddef>
+#include <memory>
 #include <string>
+#include <vector>
+
+// <windows.h> turns LoadString into LoadStringA; undone here so that the member has one name
+// whichever headers a source file includes first.
+#ifdef LoadString
+#undef LoadString
+#endif
+
+class CTextTable;
+struct HINSTANCE__;
 
 class CLanguage {
 public:
     // English (United States).
     CLanguage();
     explicit CLanguage(int langid);
+    ~CLanguage();
     CLanguage(const CLanguage&) = delete;
     CLanguage& operator=(const CLanguage&) = delete;
 
-    // Selects a language; 0, or -1 when it fell back to English (United States).
+    // Selects a language. A LANGID without a column in the table falls back to sublanguage 1
+    // of its primary language, then to English (United States), which returns -1; otherwise 0.
     int SetLanguage(int langid);
     int SetLanguage(int primary, int sublanguage);
     int GetLangId() const { return langid_; }
-    // "%02hi-%02hi" of the primary language and the sublanguage, "09-01" for English (United States).
+    // The current column name, "%02hi-%02hi" of the primary language and the sublanguage:
+    // "09-01" for English (United States).
     const std::string& GetLanguageColumnCode() const { return code_; }
+    // The short code of the current language ("L_CODE" row), "en" without a table.
+    std::string GetCurrentLanguageCode() const { return short_code_; }
+    // The "L_CODE" text of a language: "en" without a table or for LANGID 0, empty when the
+    // table has none.
+    std::string GetLanguageCode(int langid) const;
+
+    // Display names ("L" row). Into a buffer: "English", replaced by the language's name when
+    // it is shorter than size (LANGID 0: the current language). Returns out.
+    char* GetLanguageName(char* out, std::size_t size, int langid = 0) const;
+    template <std::size_t N>
+    char* GetLanguageName(char (&out)[N], int langid = 0) const
+    {
+        return GetLanguageName(out, N, langid);
+    }
+    // "English" without a table or for LANGID 0; empty when the table has no name.
+    std::string GetLanguageNameString(int langid) const;
+    std::string GetCurrentLanguageName() const { return GetLanguageNameString(langid_); }
+    // Unless the language (0: this object's) is English, the text becomes "text - name" with
+    // the name from the process-wide object, cut to fit size. Returns text.
+    char* AppendLanguageName(char* text, std::size_t size, int langid = 0) const;
+    // Unless the language is English, a section "section - name" with keys in the ini file
+    // replaces the section name in the buffer. True when it was replaced.
+    bool LocalizeIniSection(const char* ini_path, char* section, std::size_t size, int langid = 0) const;
+
+    // One LANGID per column of the table in column order, 0 for the "IDS" column; empty
+    // without a table.
+    std::vector<int> GetAvailableLanguages() const;
+
+    // The "LANGUAGE" key of a section of the user ini file; a missing key reads as "0901",
+    // which names no language and so ends in English (United States).
+    int ReadLanguageSetting(const std::string& section) const;
+    // False when the ini file could not be written.
+    bool WriteLanguageSetting(const std::string& section) const;
+
+    // Loads the table again from beside the resource module. Without rows the object is left
+    // without a table and the result is false.
+    bool ReloadTable();
+    // Replaces the table by the one in `path` when that one has rows; otherwise the current
+    // table stays and the result is false.
+    bool LoadTableFrom(const std::string& path);
+    bool HasTable() const { return table_ != nullptr; }
+
+    // Texts by number. A number that the table lacks, or whose text in the current language
+    // is empty, gives "###"; without a table the program's string resource is used (length 0
+    // when it is missing). Texts are never formats: callers substitute arguments as text.
+    //
+    // A new text that the caller frees with free(); returns its length.
+    int GetString(int number, char** out) const;
+    // At most size - 1 characters and a terminator; returns the text's full length. A length
+    // of 0 leaves the buffer untouched.
+    int LoadString(int number, char* out, std::size_t size) const;
+    template <std::size_t N>
+    int LoadString(int number, char (&out)[N]) const
+    {
+        return LoadString(number, out, N);
+    }
+    std::string GetStdString(int number) const;
+    // The text in English (United States), whatever the current language.
+    int GetEnglishString(int number, char** out) const;
+    std::string GetEnglishString(int number) const;
 
     char DecimalSeparator() const;
     char ThousandSeparator() const;
@@ -32,9 +106,23 @@ public:
     char* DelocalizeDecimal(char* text) const;
 
 private:
+    void load_table();
+    std::string text(int number, const std::string& column) const;
+    // The table's text of row "L" or "L_CODE" in a language's column, decoded; empty if none.
+    std::string language_row(const char* row, int langid) const;
+
     int langid_ = 1033;
     std::string code_ = "09-01";
+    std::string short_code_ = "en";
+    std::unique_ptr<CTextTable> table_;
+    // Whose string resources serve without a table: the program itself.
+    HINSTANCE__* module_ = nullptr;
 };
+
+// The module's string resource `number` in a new text that the caller frees with free();
+// returns its length, 0 when the resource is missing.
+int LoadResourceString(HINSTANCE__* module, int number, char** out);
+std::string LoadResourceString(HINSTANCE__* module, int number);
 
 // The process-wide language object, created in English (United States) on the first call.
 CLanguage& GetLanguage();
