@@ -2,6 +2,7 @@
 
 #include "program_file.h"
 
+#include <tdr/gui/language.h>
 #include <tdr/utility/folders.h>
 #include <tdr/utility/ini_file.h>
 #include <tdr/utility/logging.h>
@@ -241,10 +242,24 @@ COLORREF CGraphSpec::SetColor(int item, COLORREF colour)
     return previous;
 }
 
+std::string CGraphSpec::GetColorName(int item) const
+{
+    return GetLanguage().GetStdString(GetColorNameNumber(item));
+}
+
 int CGraphSpec::GetColorNameNumber(int item) const
 {
     check_item(item, __FILE__, __LINE__);
     return color_names_[item];
+}
+
+std::string CGraphSpec::ColorKey(int item) const
+{
+    const int number = color_names_[item];
+    std::string name = GetLanguage().GetEnglishString(number);
+    // Without the text every item would share one key and take the last item's colour.
+    if (name.empty() || name == "###") name = std::to_string(number);
+    return "Color9_" + name;
 }
 
 void CGraphSpec::LoadFromIni()
@@ -282,6 +297,16 @@ void CGraphSpec::LoadFromIni()
     load(bep_key, "CurveLabel", g.curve_label);
     load(src_key, src_key.key, g.SRC);
     load(on_off_key, "GUIDES", g.DG);
+
+    // Stored as is: the display settings' copies of the grid, frame and text colours stay.
+    for (int item = 0; item < kGraphColorItems; ++item) {
+        const std::string value = read(ColorKey(item).c_str());
+        int red = 300, green = 300, blue = 300;
+        std::sscanf(value.c_str(), "%i %i %i", &red, &green, &blue);
+        if (red <= 255 && green <= 255 && blue <= 255)
+            colors_[item] = static_cast<COLORREF>(red & 0xFF) | static_cast<COLORREF>(green & 0xFF) << 8 |
+                            static_cast<COLORREF>(blue & 0xFF) << 16;
+    }
 }
 
 bool CGraphSpec::SaveToIni() const
@@ -305,6 +330,12 @@ bool CGraphSpec::SaveToIni() const
     write("CurveBEP", word_for(bep_key, g.curve_BEP));
     write("CurveLabel", word_for(bep_key, g.curve_label));
     write(src_key.key, word_for(src_key, g.SRC));
+    // Items that share a name share a key: the last of them is what stays.
+    for (int item = 0; item < kGraphColorItems; ++item) {
+        const COLORREF c = colors_[item];
+        write(ColorKey(item).c_str(), std::to_string(c & 0xFF) + " " + std::to_string((c >> 8) & 0xFF) + " " +
+                                          std::to_string((c >> 16) & 0xFF));
+    }
     if (!written) tdr::utility::log_error("The graph options could not be saved to " + path, __FILE__, __LINE__);
     return written;
 }

@@ -1,3 +1,4 @@
+#include <tdr/gui/language.h>
 #include <tdr/pumpcatalog/graphing/graphspec.h>
 #include <tdr/utility/folders.h>
 #include <tdr/utility/ini_file.h>
@@ -34,6 +35,20 @@ const COLORREF table_colors[kGraphColorItems] = {
     0x0000FF, 0xD0FFFF, 0x408000, 0xFF0000, 0x800000, 0x004080, 0xC0C0C0, 0xC0C0C0, 0x408000,
     0x80FF00, 0xFFFF00, 0x800000, 0x000000, 0xC0C0C0, 0x000000, 0x000000, 0x000000, 0x000000,
     0x000000, 0x000000, 0x0000FF, 0xFF0000, 0xE07B3C, 0x50FFFF, 0x0000FF};
+
+// The process-wide language object reads a small table of the colour names in English and
+// German while it lives.
+struct colour_name_table {
+    colour_name_table()
+    {
+        EXPECT_TRUE(GetLanguage().LoadTableFrom(std::string(VORTANO_TEST_DATA) + "/graphing/colour_names.dat"));
+    }
+    ~colour_name_table()
+    {
+        GetLanguage().SetLanguage(1033);
+        GetLanguage().ReloadTable();
+    }
+};
 
 std::vector<double> weights(const CGraphSpec& s)
 {
@@ -380,4 +395,57 @@ TEST_F(GraphSpecIni, WidthsMultiplyOnlyWhereAsked)
     EXPECT_EQ(s.GetDoubleKneeSize(), 56u);
     EXPECT_EQ(s.GetMarkerRadius(), 8);
     EXPECT_EQ(s.GetSymbolPenWidth(), 4);
+}
+
+TEST_F(GraphSpecIni, ColoursAreStoredUnderTheirEnglishNames)
+{
+    colour_name_table table;
+    GetLanguage().SetLanguage(0x0407);
+    CGraphSpec s;
+    EXPECT_EQ(s.GetColorName(0), "Auslegungspunkt");
+    EXPECT_EQ(s.GetColorName(9), "Wirkungsgrad");
+    ASSERT_TRUE(s.SaveToIni());
+    EXPECT_EQ(stored("Color9_Design Point"), "255 0 0");
+    EXPECT_EQ(stored("Color9_Major Grid"), "192 192 192");
+    // Items 2, 8 and 9 share one key, which holds the last of them.
+    EXPECT_EQ(stored("Color9_Efficiency"), "0 255 128");
+
+    s.SetColor(2, 0x112233);
+    ASSERT_TRUE(s.SaveToIni());
+    const CGraphSpec loaded;
+    for (int item : {2, 8, 9}) EXPECT_EQ(loaded.GetColor(item), 0x80FF00u) << item;
+    for (int item : {10, 11}) EXPECT_EQ(loaded.GetColor(item), 0x800000u) << item;
+}
+
+TEST_F(GraphSpecIni, ColourValuesNeedThreeComponentsOfAtMost255)
+{
+    colour_name_table table;
+    // The system curve item starts blue (0xFF0000); a refused value leaves it so.
+    const std::pair<const char*, COLORREF> cases[] = {
+        {"255 0 0", 0x0000FF},  {"0 255 0", 0x00FF00},  {" 1 2 3 ", 0x030201}, {"256 0 0", 0xFF0000},
+        {"0 0 300", 0xFF0000},  {"10 20", 0xFF0000},     {"red", 0xFF0000},
+    };
+    for (const auto& c : cases) {
+        write("Color9_System Curve", c.first);
+        EXPECT_EQ(CGraphSpec().GetColor(3), c.second) << c.first;
+    }
+    // Loading stores the item colour only; the display settings keep their own.
+    write("Color9_Major Grid", "1 2 3");
+    const CGraphSpec s;
+    EXPECT_EQ(s.GetColor(6), 0x030201u);
+    EXPECT_EQ(s.major_grid_color, 0xC0C0C0u);
+}
+
+TEST_F(GraphSpecIni, ColoursKeepKeysOfTheirOwnWithoutLanguageTexts)
+{
+    CGraphSpec s;
+    ASSERT_TRUE(s.SaveToIni());
+    EXPECT_EQ(stored("Color9_289"), "255 0 0");
+    // Only the items that share a name share a colour after loading.
+    const CGraphSpec loaded;
+    for (int i = 0; i < kGraphColorItems; ++i) {
+        const COLORREF expected = i == 2 || i == 8 ? table_colors[9] : i == 5 || i == 10 ? table_colors[11]
+                                                                                          : table_colors[i];
+        EXPECT_EQ(loaded.GetColor(i), expected) << "item " << i;
+    }
 }
