@@ -2,6 +2,7 @@
 
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/pipetable.h>
+#include <tdr/gui/language.h>
 #include <tdr/pumpcatalog/calcs/npsh_available.h>
 #include <tdr/utility/language_source.h>
 #include <tdr/utility/logging.h>
@@ -198,6 +199,22 @@ std::string head_calculator::fitting_name(int position)
 {
     if (position < 0 || position > pipe_section::fitting_kinds) return "error";
     return utility::load_language_text(fitting_text_numbers[position]);
+}
+
+std::string head_calculator::get_installation_image(int type) const
+{
+    if (type < 0) type = installation_type;
+    const char* picture = "FLOODED-SUCTION.BMP";
+    if (type == suction_lift)
+        picture = "SUCTION-LIFT.BMP";
+    else if (type == submersible)
+        picture = "SUBMERSIBLE.BMP";
+    else if (type == circulating)
+        picture = "CIRCULATING.BMP";
+    // Names of up to 30 characters; the language object gives "English" for a longer one.
+    char language[31];
+    GetLanguage().GetLanguageName(language);
+    return std::string(language) + "_images\\" + picture;
 }
 
 } // namespace pump_catalog

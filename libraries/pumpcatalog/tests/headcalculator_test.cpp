@@ -1,6 +1,8 @@
 #include <tdr/pumpcatalog/headcalculator.h>
 
 #include <tdr/datatables/fluid.h>
+#include <tdr/gui/language.h>
+#include <tdr/utility/testing/scratch_folder.h>
 
 #include <gtest/gtest.h>
 
@@ -175,6 +177,41 @@ TEST(HeadCalculator, FittingNamesOutsideTheTableAreErrors)
 {
     EXPECT_EQ(head_calculator::fitting_name(12), "error");
     EXPECT_EQ(head_calculator::fitting_name(-1), "error");
+}
+
+TEST(HeadCalculator, InstallationPictureInTheImagesFolderOfTheLanguage)
+{
+    struct Case {
+        int type;
+        const char* picture;
+    };
+    const Case cases[] = {{0, "FLOODED-SUCTION.BMP"}, {1, "SUCTION-LIFT.BMP"}, {2, "SUBMERSIBLE.BMP"},
+                          {3, "CIRCULATING.BMP"},     {7, "FLOODED-SUCTION.BMP"}};
+    head_calculator calc;
+    ASSERT_FALSE(GetLanguage().HasTable());
+    for (const Case& c : cases)
+        EXPECT_EQ(calc.get_installation_image(c.type), std::string("English_images\\") + c.picture) << c.type;
+    calc.installation_type = head_calculator::submersible;
+    EXPECT_EQ(calc.get_installation_image(), "English_images\\SUBMERSIBLE.BMP");
+
+    tdr::testing::scratch_folder folder;
+    folder.write("language.dat", "IDS\t09-01\t07-01\t12-01\r\nL\tEnglish\tDeutsch\t"
+                                 "Un nom de langue de plus de trente\r\n");
+    // The process-wide language goes back to English without a table, whatever happens here.
+    struct restore {
+        ~restore()
+        {
+            GetLanguage().SetLanguage(1033);
+            GetLanguage().ReloadTable();
+        }
+    } restore_language;
+    CLanguage& language = GetLanguage();
+    ASSERT_TRUE(language.LoadTableFrom(folder.file("language.dat")));
+    language.SetLanguage(1031);
+    for (const Case& c : cases)
+        EXPECT_EQ(calc.get_installation_image(c.type), std::string("Deutsch_images\\") + c.picture) << c.type;
+    language.SetLanguage(1036);
+    EXPECT_EQ(calc.get_installation_image(1), "English_images\\SUCTION-LIFT.BMP"); // the name is too long
 }
 
 TEST(HeadCalculator, SelectsPipeSizesFromATable)

@@ -68,6 +68,10 @@ public:
 
     // The language text that names a fitting kind (11 is the additional K); "error" otherwise.
     static std::string fitting_name(int position);
+    // The picture of an installation type (negative: this calculator's own) in the images
+    // folder of the current language, "<display name>_images\<TYPE>.BMP"; types other than
+    // 1, 2 and 3 show the flooded suction.
+    std::string get_installation_image(int type = -1) const;
 
     const std::shared_ptr<CFluid>& fluid() const { return fluid_; }
     const UnitValue<LENGTH>& reference_elevation() const { return reference_elevation_; }
