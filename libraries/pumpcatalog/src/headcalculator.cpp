@@ -4,6 +4,7 @@
 #include <tdr/datatables/pipetable.h>
 #include <tdr/gui/language.h>
 #include <tdr/pumpcatalog/calcs/npsh_available.h>
+#include <tdr/pumpcatalog/calcs/unit_ids.h>
 #include <tdr/utility/language_source.h>
 #include <tdr/utility/logging.h>
 #include <tdr/utility/numbers.h>
@@ -15,8 +16,10 @@ namespace pump_catalog {
 
 namespace {
 
-constexpr int length_mm = 3;
-constexpr int length_in = 4;
+using calcs::unit_ids::feet;
+using calcs::unit_ids::inch;
+using calcs::unit_ids::millimetre;
+using calcs::unit_ids::us_gpm;
 constexpr int length_ft = 5;
 
 // K per fitting of kinds 2 to 10, as multiples of the fully turbulent friction factor.
@@ -39,9 +42,9 @@ double darcy_friction_factor(double reynolds, double relative_roughness)
 double pipe_section::fittings_k() const
 {
     double roughness_for_turbulence = 0.046;
-    if (inside_diameter.unit() == length_in) {
+    if (inside_diameter.unit() == inch) {
         roughness_for_turbulence = 0.0018;
-    } else if (inside_diameter.unit() != length_mm) {
+    } else if (inside_diameter.unit() != millimetre) {
         utility::log_error("Expected MM or INCHES for diameter unit.", __FILE__, __LINE__);
     }
     const double l = 2.457 * std::log(3.707 * inside_diameter.value() / roughness_for_turbulence);
@@ -54,31 +57,32 @@ double pipe_section::fittings_k() const
 
 UnitValue<VELOCITY> pipe_section::velocity(const UnitValue<FLOW>& flow) const
 {
-    const double d = inside_diameter.value_in(length_in);
-    const double v = d > 0.0 ? 0.408498 * flow.value_in(0) / (d * d) : 0.0;
+    const double d = inside_diameter.value_in(inch);
+    const double v = d > 0.0 ? 0.408498 * flow.value_in(us_gpm) / (d * d) : 0.0;
     return UnitValue<VELOCITY>(1, v);
 }
 
 UnitValue<HEAD> pipe_section::friction_loss(const UnitValue<FLOW>& flow, const UnitValue<DENSITY>& density,
                                             const UnitValue<VISCOSITY>& viscosity) const
 {
-    const double q = flow.value_in(0);
-    const double d = inside_diameter.value_in(length_in);
+    const double q = flow.value_in(us_gpm);
+    const double d = inside_diameter.value_in(inch);
     // No pipe chosen or nothing flowing: no loss (the formulas would give 0 times infinity).
-    if (d <= 0.0 || q == 0.0) return UnitValue<HEAD>(8, 0.0);
+    if (d <= 0.0 || q == 0.0) return UnitValue<HEAD>(feet, 0.0);
 
     const double rho = density.value_in(0);
     const double mu = viscosity.value_in(0);
     if (!(rho > 0.0) || !(mu > 0.0)) {
         utility::log_error("Pipe friction needs a fluid density and viscosity above zero.", __FILE__, __LINE__);
-        return UnitValue<HEAD>(8, 0.0);
+        return UnitValue<HEAD>(feet, 0.0);
     }
 
     const double v = velocity(flow).value();
     const double reynolds = 50.6 * q * rho / (d * mu);
-    const double f = darcy_friction_factor(reynolds, roughness.value_in(length_mm) / inside_diameter.value_in(length_mm));
+    const double f =
+        darcy_friction_factor(reynolds, roughness.value_in(millimetre) / inside_diameter.value_in(millimetre));
     const double k = f * length.value_in(length_ft) / (d / 12.0) + fittings_k();
-    return UnitValue<HEAD>(8, v * v / 64.4 * k);
+    return UnitValue<HEAD>(feet, v * v / 64.4 * k);
 }
 
 head_calculator::head_calculator() = default;
@@ -149,13 +153,13 @@ UnitValue<HEAD> head_calculator::section_loss(const pipe_section& section, const
 double head_calculator::column_of_fluid(const UnitValue<PRESSURE>& pressure) const
 {
     // A pressure the wizard bound to no fluid is a column of the pumped one.
-    return pressure.fluid() != nullptr ? pressure.value_in(8) : pressure.value_in_fluid(8, fluid_.get());
+    return pressure.fluid() != nullptr ? pressure.value_in(feet) : pressure.value_in_fluid(feet, fluid_.get());
 }
 
 UnitValue<HEAD> head_calculator::calculate_total_head(const UnitValue<FLOW>& flow) const
 {
-    const double suction_loss = section_loss(suction, flow).value_in(8);
-    const double discharge_loss = section_loss(discharge, flow).value_in(8);
+    const double suction_loss = section_loss(suction, flow).value_in(feet);
+    const double discharge_loss = section_loss(discharge, flow).value_in(feet);
     const double suction_level = elevations[0].value_in(length_ft);
     const double discharge_level = elevations[1].value_in(length_ft);
 
@@ -171,7 +175,7 @@ UnitValue<HEAD> head_calculator::calculate_total_head(const UnitValue<FLOW>& flo
 
     const int unit = units_->current_unit<HEAD>();
     std::string text;
-    const double shown = FormatNumber(units_->Convert(HEAD, total, 8, unit, fluid_.get()), text);
+    const double shown = FormatNumber(units_->Convert(HEAD, total, feet, unit, fluid_.get()), text);
     return UnitValue<HEAD>(unit, fluid_.get(), shown);
 }
 
@@ -191,7 +195,7 @@ UnitValue<NPSH> head_calculator::calculate_npsha(const UnitValue<FLOW>& flow,
 
     const int unit = units_->current_unit<NPSH>();
     std::string text;
-    const double shown = FormatNumber(units_->Convert(NPSH, npsha.value_in(8), 8, unit, fluid_.get()), text);
+    const double shown = FormatNumber(units_->Convert(NPSH, npsha.value_in(feet), feet, unit, fluid_.get()), text);
     return UnitValue<NPSH>(unit, fluid_.get(), shown);
 }
 

@@ -2,6 +2,7 @@
 
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/units.h>
+#include <tdr/pumpcatalog/calcs/unit_ids.h>
 #include <tdr/pumpcatalog/headcalculator.h>
 #include <tdr/utility/line_reader.h>
 #include <tdr/utility/logging.h>
@@ -19,6 +20,9 @@ namespace pump_catalog {
 namespace catalog {
 
 namespace {
+
+using calcs::unit_ids::feet;
+using calcs::unit_ids::us_gpm;
 
 constexpr std::size_t max_line_length = 515;
 constexpr std::size_t max_flow_label_length = 15;
@@ -202,7 +206,7 @@ CResistanceCurve make_head_calculator_src_curve(const head_calculator& calculato
 {
     const double q = design_flow.value();
     const int unit = design_flow.unit();
-    const UnitValue<FLOW> flows[] = {UnitValue<FLOW>(0, 1e-12), UnitValue<FLOW>(unit, q / 3),
+    const UnitValue<FLOW> flows[] = {UnitValue<FLOW>(us_gpm, 1e-12), UnitValue<FLOW>(unit, q / 3),
                                      UnitValue<FLOW>(unit, 2 * q / 3), UnitValue<FLOW>(unit, q),
                                      UnitValue<FLOW>(unit, 1.25 * q)};
     const double xs[] = {0.0, q / 3, 2 * q / 3, q, 1.25 * q};
@@ -219,14 +223,14 @@ UnitValue<HEAD> src_curve_head_check(const CResistanceCurve& curve, double flow_
     const double h = curve.GetStaticHead() + curve.GetCoefficient() * flow_gpm * flow_gpm;
     const auto& points = curve.GetDataPoints();
     // Only curves made from a design point have the fifth point that bounds the parabola.
-    if (points.size() < 5 || !(points[4].y >= h)) return UnitValue<HEAD>(8, 0.0);
-    return UnitValue<HEAD>(8, h);
+    if (points.size() < 5 || !(points[4].y >= h)) return UnitValue<HEAD>(feet, 0.0);
+    return UnitValue<HEAD>(feet, h);
 }
 
 UnitValue<HEAD> src_curve_head_at(const CResistanceCurve& curve, const UnitValue<FLOW>& flow, int head_unit,
                                   const CFluid* fluid)
 {
-    const UnitValue<HEAD> h = src_curve_head_check(curve, flow.value_in_fluid(0, fluid));
+    const UnitValue<HEAD> h = src_curve_head_check(curve, flow.value_in_fluid(us_gpm, fluid));
     return UnitValue<HEAD>(head_unit, fluid, h.value_in_fluid(head_unit, fluid));
 }
 
