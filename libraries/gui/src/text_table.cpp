@@ -123,7 +123,8 @@ CTextTable& CTextTable::Load(const char* source, char separator, void* module, c
         HGLOBAL loaded = found ? LoadResource(instance, found) : nullptr;
         const void* bytes = loaded ? LockResource(loaded) : nullptr;
         // Resources need not end in a terminator: the size bounds the text.
-        if (bytes != nullptr) LoadText(std::string(static_cast<const char*>(bytes), SizeofResource(instance, found)), separator);
+        if (bytes != nullptr)
+            LoadText(std::string(static_cast<const char*>(bytes), SizeofResource(instance, found)), separator);
         return *this;
     }
     clear();

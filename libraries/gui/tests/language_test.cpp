@@ -82,8 +82,9 @@ TEST(Language, WithoutATableTextsComeFromStringResources)
     ASSERT_FALSE(language.HasTable()); // no table beside the test program
     EXPECT_EQ(language.GetStdString(100), "Resource pump");
     // Longer than the first 128-character buffer.
-    EXPECT_EQ(language.GetStdString(200), "A resource text longer than the first buffer of one hundred and twenty-eight "
-                                          "characters, so that reading it needs a second and larger buffer.");
+    EXPECT_EQ(language.GetStdString(200),
+              "A resource text longer than the first buffer of one hundred and twenty-eight characters, so that "
+              "reading it needs a second and larger buffer.");
 
     char buffer[8] = "keep";
     EXPECT_EQ(language.LoadString(999, buffer), 0);
