@@ -20,11 +20,11 @@ void AxesLabel::SetCaption(int axis, const std::string& text)
 
 HeadNFlow::~HeadNFlow() = default;
 
-void HeadNFlow::ApplySpec(const CGraphSpec& spec)
+void HeadNFlow::ApplySpec(const CGraphSpec& options)
 {
-    caption_.SetHeadAsDischargePressure(spec.show_head_as_discharge_pressure);
-    if (!spec.flow_axis_custom_name.empty()) caption_.SetCaption(1, spec.flow_axis_custom_name);
-    if (!spec.head_axis_custom_name.empty()) caption_.SetCaption(0, spec.head_axis_custom_name);
+    caption_.SetHeadAsDischargePressure(options.show_head_as_discharge_pressure);
+    if (!options.flow_axis_custom_name.empty()) caption_.SetCaption(1, options.flow_axis_custom_name);
+    if (!options.head_axis_custom_name.empty()) caption_.SetCaption(0, options.head_axis_custom_name);
 }
 
 void HeadNFlow::SetUnits(const Units* units, const CFluid* fluid, CLanguage* language)

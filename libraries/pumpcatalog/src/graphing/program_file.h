@@ -1,5 +1,5 @@
 #pragma once
-// The running program's file name, the one Win32 question of the graph specification.
+// The running program's file name, the one Win32 question of CGraphSpec.
 
 #include <string>
 

@@ -55,10 +55,10 @@ TEST(HeadNFlow, RawValuesWithoutUnitsAndOtherSystemLabelsWithThem)
 
 TEST(HeadNFlow, ApplySpecTakesCustomCaptionsAndTheDischargePressureSwitch)
 {
-    // A specification reads the user ini file: a scratch one keeps the real one out.
+    // A CGraphSpec reads the user ini file: a scratch one keeps the real one out.
     tdr::testing::scratch_folder profile;
     OverrideIniFilePath(profile.file("Orva.ini").c_str());
-    CGraphSpec spec;
+    CGraphSpec options;
     OverrideIniFilePath(nullptr);
 
     CDesignPoint point;
@@ -67,25 +67,25 @@ TEST(HeadNFlow, ApplySpecTakesCustomCaptionsAndTheDischargePressureSwitch)
     axes.Caption().SetCaption(0, "TDH");
 
     // Empty custom captions keep the earlier ones.
-    axes.ApplySpec(spec);
+    axes.ApplySpec(options);
     EXPECT_EQ(axes.Caption().GetXCaption(), "Capacity");
     EXPECT_EQ(axes.Caption().GetYCaption(), "TDH");
     EXPECT_FALSE(axes.Caption().GetHeadAsDischargePressure());
 
-    spec.flow_axis_custom_name = "Flow Rate";
-    spec.show_head_as_discharge_pressure = true;
-    axes.ApplySpec(spec);
+    options.flow_axis_custom_name = "Flow Rate";
+    options.show_head_as_discharge_pressure = true;
+    axes.ApplySpec(options);
     EXPECT_EQ(axes.Caption().GetXCaption(), "Flow Rate");
     EXPECT_EQ(axes.Caption().GetYCaption(), "TDH");
     EXPECT_TRUE(axes.Caption().GetHeadAsDischargePressure());
 
-    spec.head_axis_custom_name = "Discharge Pressure";
-    spec.show_head_as_discharge_pressure = false;
+    options.head_axis_custom_name = "Discharge Pressure";
+    options.show_head_as_discharge_pressure = false;
     CResistanceCurve curve;
-    curve.ApplySpec(spec);
+    curve.ApplySpec(options);
     EXPECT_EQ(curve.Caption().GetXCaption(), "Flow Rate");
     EXPECT_EQ(curve.Caption().GetYCaption(), "Discharge Pressure");
-    axes.ApplySpec(spec);
+    axes.ApplySpec(options);
     EXPECT_EQ(axes.Caption().GetYCaption(), "Discharge Pressure");
     EXPECT_FALSE(axes.Caption().GetHeadAsDischargePressure());
 }

@@ -19,7 +19,7 @@ protected:
     ~GraphSpecIni() override { OverrideIniFilePath(nullptr); }
 
     std::string path() const { return folder_.file("Orva.ini"); }
-    // The section every specification of this program reads.
+    // The section every CGraphSpec of this program reads.
     std::string section() const { return CGraphSpec(96).GetSectionName(); }
     void write(const char* key, const char* value) const
     {
@@ -273,7 +273,7 @@ TEST_F(GraphSpecIni, SetDpiRescalesKneeAndWeightsOnlyWhenAsked)
     EXPECT_EQ(unscaled.design_point_knee_size, 28);
     EXPECT_EQ(weights(unscaled), weights(CGraphSpec()));
 
-    // A new specification for a resolution starts scaled to it.
+    // A new CGraphSpec for a resolution starts scaled to it.
     const CGraphSpec printer(300);
     EXPECT_EQ(printer.design_point_knee_size, 88);
     EXPECT_EQ(printer.efficiency_iso_curve_weight, 6.0);

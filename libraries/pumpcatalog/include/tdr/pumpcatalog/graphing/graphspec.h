@@ -2,7 +2,7 @@
 // What a pump performance graph shows and how it looks: its layers, item colours, pen weights,
 // custom axis captions and display switches, on top of the graph library's display settings.
 // The layer switches and the colours persist in the user ini file, in the section named after
-// the program file; every new specification starts from them.
+// the program file; every new CGraphSpec starts from them.
 
 #include <tdr/tdrgraph/display_settings.h>
 

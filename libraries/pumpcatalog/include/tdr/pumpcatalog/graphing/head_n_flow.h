@@ -44,7 +44,7 @@ public:
 
     // Takes the discharge-pressure switch and the custom flow and head captions; an empty
     // custom caption keeps the one set before.
-    virtual void ApplySpec(const CGraphSpec& spec);
+    virtual void ApplySpec(const CGraphSpec& options);
     // None of the three is owned; they must outlive the object. Any may be null.
     virtual void SetUnits(const Units* units, const CFluid* fluid, CLanguage* language);
     // The hook for a caption that depends on the units; nothing to rebuild here.
