@@ -2,6 +2,7 @@
 
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/pumpcatalog/calcs/pump_curve_utils.h>
+#include <tdr/pumpcatalog/iso/iso_curve_inflection_point_generator.h>
 #include <tdr/tdrgraph/spline.h>
 
 #include <algorithm>
@@ -101,7 +102,7 @@ std::vector<crossing> crossings_of(const performance_curve& curve, const std::ve
             found.push_back(c);
         }
     }
-    std::stable_sort(found.begin(), found.end(), [](const crossing& a, const crossing& b) { return a.flow < b.flow; });
+    iso::sort_samples_by_flow(found);
     return found;
 }
 
@@ -171,6 +172,63 @@ std::vector<performance_curve> iso_efficiency_crossings(const std::vector<perfor
         result.push_back(std::move(out));
     }
     return result;
+}
+
+std::vector<iso::iso_efficiency_line> assemble_iso_efficiency_lines(const std::vector<performance_curve>& curves,
+                                                                    const std::vector<double>& levels,
+                                                                    bool single_curve)
+{
+    const auto crossing_curves = iso_efficiency_crossings(curves, levels, true, false);
+    const auto bep = iso::generate_inflection_points(crossing_curves, levels, iso::bep_falling);
+    const auto high_end = iso::generate_inflection_points(crossing_curves, levels, iso::high_flow_end);
+    const auto low_end = iso::generate_inflection_points(crossing_curves, levels, iso::low_flow_end);
+    auto groups = iso::assemble_iso_efficiency_points(crossing_curves, bep, low_end, high_end);
+
+    std::vector<iso::iso_efficiency_line> lines;
+    for (auto& group : groups) {
+        const bool wanted = levels.empty() || std::any_of(levels.begin(), levels.end(), [&](double level) {
+                                return iso::matches_level(level, group.first);
+                            });
+        if (!wanted) continue;
+        for (auto& line : group.second.get_lines())
+            if (!line.points.empty() && line.value > 0.0) lines.push_back(std::move(line));
+    }
+
+    if (single_curve) {
+        // A closed line or one turning between curves would be scrambled by a sort along the flow.
+        const bool sortable = std::none_of(lines.begin(), lines.end(), [](const iso::iso_efficiency_line& line) {
+            return line.closed || std::any_of(line.points.begin(), line.points.end(), [](const iso::iso_point& p) {
+                       return iso::is_between_curve_kind(p.kind);
+                   });
+        });
+        if (sortable)
+            for (auto& line : lines) std::stable_sort(line.points.begin(), line.points.end(), iso::flow_less);
+    }
+
+    // Each point is compared with the last one kept, not with its original neighbour.
+    for (auto& line : lines) {
+        std::vector<iso::iso_point> kept;
+        kept.reserve(line.points.size());
+        for (auto& p : line.points) {
+            if (!kept.empty() && std::abs(p.flow - kept.back().flow) <= 1e-9 &&
+                std::abs(p.head - kept.back().head) <= 1e-9)
+                continue;
+            kept.push_back(std::move(p));
+        }
+        line.points = std::move(kept);
+    }
+    return lines;
+}
+
+std::vector<iso::iso_efficiency_line> iso_efficiency_lines_for_curves(const std::vector<performance_curve>& curves)
+{
+    return assemble_iso_efficiency_lines(curves, iso_efficiency_levels_for_curves(curves), false);
+}
+
+std::vector<iso::iso_efficiency_line> iso_efficiency_lines_for_curve(const std::vector<performance_curve>& curves,
+                                                                     const performance_curve& curve)
+{
+    return assemble_iso_efficiency_lines(curves, iso_efficiency_levels_for_curve(curve), true);
 }
 
 } // namespace calcs

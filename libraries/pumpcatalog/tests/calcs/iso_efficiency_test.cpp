@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 using namespace pumpcatalog_test;
@@ -135,4 +136,164 @@ TEST(IsoEfficiencyCrossings, OneResultPerCurveKeepingItsBasis)
     EXPECT_EQ(result[0].size(), 2u);
     EXPECT_EQ(result[1].size(), 0u);
     EXPECT_EQ(result[2].size(), 0u);
+}
+
+namespace {
+
+// A diameter curve of a 1750 rpm pump from (flow gpm, efficiency %) points after a shut-off
+// point; heads follow h0 - Q^2 / 4000 ft.
+double pump_head(double h0, double flow) { return h0 - flow * flow / 4000.0; }
+
+performance_curve diameter_curve(double inches, double h0, std::initializer_list<std::pair<double, double>> points)
+{
+    performance_curve c;
+    c.push_back(point(0.0, units::ft.to_base(h0), 0.0));
+    for (const auto& p : points)
+        c.push_back(point(units::gpm.to_base(p.first), units::ft.to_base(pump_head(h0, p.first)), p.second));
+    c.set_basis(std::make_shared<DiameterCurveType>(UnitValue<LENGTH>(1, inches), 1750u, false, ""));
+    return c;
+}
+
+// Efficiency rises and falls by 0.05 % per gpm on either side of each peak, so the curves cross
+// the whole-numbered levels at the listed points or halfway between neighbours.
+const double h10 = 150.0, h9 = 121.5, h8 = 96.0;
+std::vector<performance_curve> three_diameter_pump()
+{
+    return {diameter_curve(10.0, h10,
+                           {{100, 60}, {160, 63}, {200, 65}, {240, 67}, {260, 68}, {280, 69}, {300, 70}, {320, 69},
+                            {340, 68}, {360, 67}, {400, 65}, {440, 63}, {500, 60}}),
+            diameter_curve(9.0, h9,
+                           {{90, 60}, {150, 63}, {190, 65}, {230, 67}, {240, 67.5}, {250, 67}, {290, 65}, {330, 63},
+                            {390, 60}}),
+            diameter_curve(8.0, h8, {{80, 60}, {140, 63}, {180, 65}, {190, 65.5}, {200, 65}, {240, 63}, {300, 60}})};
+}
+
+std::vector<double> flows_of(const iso::iso_efficiency_line& line)
+{
+    std::vector<double> flows;
+    for (const auto& p : line.points) flows.push_back(units::gpm.from_base(p.flow));
+    return flows;
+}
+
+void expect_flows(const std::vector<iso::iso_efficiency_line>& lines, const std::vector<double>& values,
+                  const std::vector<std::vector<double>>& flows)
+{
+    ASSERT_EQ(lines.size(), flows.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].value, values[i]) << i;
+        EXPECT_FALSE(lines[i].closed) << i;
+        const auto got = flows_of(lines[i]);
+        ASSERT_EQ(got.size(), flows[i].size()) << "line " << i;
+        for (std::size_t j = 0; j < got.size(); ++j) EXPECT_NEAR(got[j], flows[i][j], 1e-6) << i << "/" << j;
+    }
+}
+
+} // namespace
+
+TEST(IsoEfficiencyLines, JoinTheCrossingsOfAThreeDiameterPump)
+{
+    const auto curves = three_diameter_pump();
+    // Efficiencies span 60 to 70 %.
+    ASSERT_EQ(iso_efficiency_levels_for_curves(curves), (std::vector<double>{63, 65, 67, 68, 69}));
+    const auto lines = iso_efficiency_lines_for_curves(curves);
+
+    // Level 63 reaches all three curves on both sides and stays open; 65 turns at the 8 in
+    // curve's peak, 67 at the 9 in curve's; 68 turns between the 10 in and 9 in curves, at the
+    // crossing halfway between their best points (69 % at 280 gpm, 67 % at 230 gpm); 69 meets
+    // only the 10 in curve. The multiple-curve form keeps the line order.
+    expect_flows(lines, {63, 63, 65, 67, 68, 69},
+                 {{160, 150, 140},
+                  {440, 330, 240},
+                  {200, 190, 180, 200, 290, 400},
+                  {240, 230, 250, 360},
+                  {260, 255, 340},
+                  {280, 320}});
+
+    struct on_curve {
+        std::int32_t curve, kind;
+    };
+    using namespace iso;
+    const std::vector<std::vector<on_curve>> where{
+        {{0, rising}, {1, rising}, {2, rising}},
+        {{0, falling}, {1, falling}, {2, falling}},
+        {{0, rising}, {1, rising}, {2, rising}, {2, peak}, {1, falling}, {0, falling}},
+        {{0, rising}, {1, rising}, {1, peak}, {0, falling}},
+        {{0, rising}, {0, bep_falling}, {0, falling}},
+        {{0, rising}, {0, peak}}};
+    const double h0[] = {h10, h9, h8};
+    ASSERT_EQ(lines.size(), where.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        ASSERT_EQ(lines[i].points.size(), where[i].size()) << i;
+        for (std::size_t j = 0; j < where[i].size(); ++j) {
+            const auto& p = lines[i].points[j];
+            EXPECT_EQ(p.curve_index, where[i][j].curve) << i << "/" << j;
+            EXPECT_EQ(p.kind, where[i][j].kind) << i << "/" << j;
+            EXPECT_EQ(p.efficiency, lines[i].value) << i << "/" << j;
+            EXPECT_EQ(p.label, curves[static_cast<std::size_t>(p.curve_index)].get_label(nullptr)) << i << "/" << j;
+            const double flow = units::gpm.from_base(p.flow);
+            // On a curve the point has the curve's head; the turning point lies on the chord.
+            const double head = p.kind == bep_falling ? (pump_head(h10, 280) + pump_head(h9, 230)) / 2
+                                                      : pump_head(h0[p.curve_index], flow);
+            EXPECT_NEAR(units::ft.from_base(p.head), head, 1e-9) << i << "/" << j;
+        }
+    }
+}
+
+TEST(IsoEfficiencyLines, OnlyTheSingleCurveFormSortsAndOnlyWhenNoLineTurnsBetweenCurves)
+{
+    const auto curves = three_diameter_pump();
+    // The 9 in curve's levels, its highest efficiency of 67.5 % last.
+    ASSERT_EQ(iso_efficiency_levels_for_curve(curves[1]), (std::vector<double>{62, 64, 65, 66, 67.5}));
+    const auto unsorted = assemble_iso_efficiency_lines(curves, {62, 64, 65, 66, 67.5}, false);
+    expect_flows(unsorted, {62, 62, 64, 64, 65, 66, 67.5},
+                 {{140, 130, 120},
+                  {460, 350, 260},
+                  {180, 170, 160},
+                  {420, 310, 220},
+                  {200, 190, 180, 200, 290, 400},
+                  {220, 210, 270, 380},
+                  {250, 350}});
+    // No line is closed or turns between curves, so the single-curve form sorts every line by flow.
+    expect_flows(iso_efficiency_lines_for_curve(curves, curves[1]), {62, 62, 64, 64, 65, 66, 67.5},
+                 {{120, 130, 140},
+                  {260, 350, 460},
+                  {160, 170, 180},
+                  {220, 310, 420},
+                  {180, 190, 200, 200, 290, 400},
+                  {210, 220, 270, 380},
+                  {250, 350}});
+
+    // At the 10 in curve's levels the 68 % line turns between curves: nothing is sorted.
+    const auto turning = iso_efficiency_lines_for_curve(curves, curves[0]);
+    const auto all = iso_efficiency_lines_for_curves(curves);
+    ASSERT_EQ(turning.size(), all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) EXPECT_EQ(flows_of(turning[i]), flows_of(all[i])) << i;
+}
+
+TEST(IsoEfficiencyLines, PointsAtTheSamePlaceAreKeptOnce)
+{
+    // The 9 in curve twice (as if published under two labels): their crossings coincide.
+    auto curves = three_diameter_pump();
+    curves[0] = curves[1];
+    const auto lines = assemble_iso_efficiency_lines(curves, {63, 65}, false);
+    ASSERT_GE(lines.size(), 2u);
+    expect_flows({lines[0], lines[1]}, {63, 63}, {{150, 140}, {330, 240}});
+    EXPECT_EQ(lines[0].points[0].curve_index, 0);
+    EXPECT_EQ(lines[0].points[1].curve_index, 2);
+    for (const auto& line : lines) {
+        for (std::size_t i = 1; i < line.points.size(); ++i) {
+            const auto &p = line.points[i - 1], &q = line.points[i];
+            EXPECT_FALSE(std::abs(p.flow - q.flow) <= 1e-9 && std::abs(p.head - q.head) <= 1e-9) << line.value;
+        }
+    }
+}
+
+TEST(IsoEfficiencyLines, UnusableCurvesGiveNoLines)
+{
+    // No curves, a curve without efficiencies, and a kind of curve the lines are not drawn for.
+    EXPECT_TRUE(iso_efficiency_lines_for_curves({}).empty());
+    auto no_efficiency = us_curve({{0, 100, boost::none}, {100, 90, boost::none}, {200, 70, boost::none}});
+    no_efficiency.set_basis(std::make_shared<DiameterCurveType>(UnitValue<LENGTH>(1, 10.0), 1750u, false, ""));
+    EXPECT_TRUE(iso_efficiency_lines_for_curves({no_efficiency, no_efficiency}).empty());
+    EXPECT_TRUE(iso_efficiency_lines_for_curve({no_efficiency}, no_efficiency).empty());
 }

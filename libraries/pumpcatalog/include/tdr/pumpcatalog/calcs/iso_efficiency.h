@@ -3,6 +3,7 @@
 // reaches them.
 
 #include <tdr/pumpcatalog/calcs/performance_curve.h>
+#include <tdr/pumpcatalog/iso/curveutilities.h>
 
 #include <utility>
 #include <vector>
@@ -27,6 +28,17 @@ std::vector<double> iso_efficiency_levels_for_curve(const performance_curve& cur
 std::vector<performance_curve> iso_efficiency_crossings(const std::vector<performance_curve>& curves,
                                                         const std::vector<double>& levels, bool skip_duplicates,
                                                         bool with_npshr);
+
+// The iso-efficiency lines through the curves' crossings with the levels (every efficiency group
+// when there are no levels). With `single_curve` each line's points run by increasing flow, unless
+// a line is closed or turns between curves.
+std::vector<iso::iso_efficiency_line> assemble_iso_efficiency_lines(const std::vector<performance_curve>& curves,
+                                                                    const std::vector<double>& levels,
+                                                                    bool single_curve);
+std::vector<iso::iso_efficiency_line> iso_efficiency_lines_for_curves(const std::vector<performance_curve>& curves);
+// At the levels of `curve` alone, its own highest efficiency included.
+std::vector<iso::iso_efficiency_line> iso_efficiency_lines_for_curve(const std::vector<performance_curve>& curves,
+                                                                     const performance_curve& curve);
 
 } // namespace calcs
 } // namespace pump_catalog
