@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 #include <stdexcept>
+#include <vector>
 
 namespace ini = tdr::utility::ini;
 
@@ -40,23 +40,22 @@ struct choice {
     int value;
 };
 
-// A stored layer switch: the words it reads, and the word it writes for a value no word has.
-struct layer_key {
-    const char* key;
-    std::initializer_list<choice> words;
+// The words of a stored layer switch, and the word written for a value that no word has.
+struct switch_words {
+    std::vector<choice> words;
     const char* other;
 };
 
-const layer_key env_key{"ENV", {{"OFF", 0}, {"ON", 1}, {"CAT", 2}}, "ON"};
-const layer_key on_off_key{"", {{"OFF", 0}, {"ON", 1}}, "OFF"};
-const layer_key bhp_key{"BHP", {{"OFF", 0}, {"ON", 1}, {"ISO", 2}}, "ON"};
-const layer_key grid_key{"GRID", {{"OFF", 0}, {"ON", 1}, {"FINE", 2}}, "ON"};
-const layer_key eff_key{"EFF", {{"OFF", 0}, {"ON", 1}, {"ISO", 2}}, "ISO"};
+const switch_words env_words{{{"OFF", 0}, {"ON", 1}, {"CAT", 2}}, "ON"};
+const switch_words on_off_words{{{"OFF", 0}, {"ON", 1}}, "OFF"};
+const switch_words bhp_words{{{"OFF", 0}, {"ON", 1}, {"ISO", 2}}, "ON"};
+const switch_words grid_words{{{"OFF", 0}, {"ON", 1}, {"FINE", 2}}, "ON"};
+const switch_words eff_words{{{"OFF", 0}, {"ON", 1}, {"ISO", 2}}, "ISO"};
 // "NONE" before "NOTSET", so that 0 is written as "NONE".
-const layer_key bep_key{"", {{"NONE", 0}, {"NOTSET", 0}, {"ALL", 2}, {"CATALOG", 3}, {"DESIGN", 4}}, "NONE"};
-const layer_key src_key{"SRC", {{"ON", 1}, {"OFF", 0}, {"POINTS", 3}, {"ALL", 2}}, "ON"};
+const switch_words bep_words{{{"NONE", 0}, {"NOTSET", 0}, {"ALL", 2}, {"CATALOG", 3}, {"DESIGN", 4}}, "NONE"};
+const switch_words src_words{{{"ON", 1}, {"OFF", 0}, {"POINTS", 3}, {"ALL", 2}}, "ON"};
 
-const char* word_for(const layer_key& k, int value)
+const char* word_for(const switch_words& k, int value)
 {
     for (const auto& c : k.words)
         if (c.value == value) return c.word;
@@ -271,7 +270,7 @@ void CGraphSpec::LoadFromIni()
         return value;
     };
     // A missing or empty key, or a word the key does not know, changes nothing.
-    const auto load = [&](const layer_key& k, const char* key, int& member) {
+    const auto load = [&](const char* key, const switch_words& k, int& member) {
         const std::string value = read(key);
         if (value.empty()) return false;
         for (const auto& c : k.words)
@@ -282,21 +281,21 @@ void CGraphSpec::LoadFromIni()
         return true;
     };
     auto& g = graphspec_graph;
-    load(env_key, env_key.key, g.Env);
-    load(on_off_key, "DESIGN", g.Design);
-    load(on_off_key, "SWIN", g.SWin);
-    load(on_off_key, "DP", g.DP);
-    load(on_off_key, "NPSH", g.NPSH);
-    load(bhp_key, bhp_key.key, g.BHP);
-    if (load(grid_key, grid_key.key, g.Grid)) {
+    load("ENV", env_words, g.Env);
+    load("DESIGN", on_off_words, g.Design);
+    load("SWIN", on_off_words, g.SWin);
+    load("DP", on_off_words, g.DP);
+    load("NPSH", on_off_words, g.NPSH);
+    load("BHP", bhp_words, g.BHP);
+    if (load("GRID", grid_words, g.Grid)) {
         const std::string pixels = read("PIXPERGRID");
         SetPixelsPerGrid(pixels.empty() ? 45 : static_cast<int>(std::strtol(pixels.c_str(), nullptr, 10)));
     }
-    load(eff_key, eff_key.key, g.Eff);
-    load(bep_key, "CurveBEP", g.curve_BEP);
-    load(bep_key, "CurveLabel", g.curve_label);
-    load(src_key, src_key.key, g.SRC);
-    load(on_off_key, "GUIDES", g.DG);
+    load("EFF", eff_words, g.Eff);
+    load("CurveBEP", bep_words, g.curve_BEP);
+    load("CurveLabel", bep_words, g.curve_label);
+    load("SRC", src_words, g.SRC);
+    load("GUIDES", on_off_words, g.DG);
 
     // Stored as is: the display settings' copies of the grid, frame and text colours stay.
     for (int item = 0; item < kGraphColorItems; ++item) {
@@ -317,19 +316,19 @@ bool CGraphSpec::SaveToIni() const
         written = ini::write(section_, key, value.c_str(), path.c_str()) && written;
     };
     const auto& g = graphspec_graph;
-    write(env_key.key, word_for(env_key, g.Env));
-    write("DESIGN", word_for(on_off_key, g.Design));
-    write("SWIN", word_for(on_off_key, g.SWin));
-    write("DP", word_for(on_off_key, g.DP));
-    write("NPSH", word_for(on_off_key, g.NPSH));
-    write("GUIDES", word_for(on_off_key, g.DG));
-    write(bhp_key.key, word_for(bhp_key, g.BHP));
-    write(grid_key.key, word_for(grid_key, g.Grid));
+    write("ENV", word_for(env_words, g.Env));
+    write("DESIGN", word_for(on_off_words, g.Design));
+    write("SWIN", word_for(on_off_words, g.SWin));
+    write("DP", word_for(on_off_words, g.DP));
+    write("NPSH", word_for(on_off_words, g.NPSH));
+    write("GUIDES", word_for(on_off_words, g.DG));
+    write("BHP", word_for(bhp_words, g.BHP));
+    write("GRID", word_for(grid_words, g.Grid));
     write("PIXPERGRID", std::to_string(grid_density > 0.0 ? static_cast<int>(std::lround(45.0 / grid_density)) : 0));
-    write(eff_key.key, word_for(eff_key, g.Eff));
-    write("CurveBEP", word_for(bep_key, g.curve_BEP));
-    write("CurveLabel", word_for(bep_key, g.curve_label));
-    write(src_key.key, word_for(src_key, g.SRC));
+    write("EFF", word_for(eff_words, g.Eff));
+    write("CurveBEP", word_for(bep_words, g.curve_BEP));
+    write("CurveLabel", word_for(bep_words, g.curve_label));
+    write("SRC", word_for(src_words, g.SRC));
     // Items that share a name share a key: the last of them is what stays.
     for (int item = 0; item < kGraphColorItems; ++item) {
         const COLORREF c = colors_[item];

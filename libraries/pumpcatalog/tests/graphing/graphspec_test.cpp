@@ -449,3 +449,14 @@ TEST_F(GraphSpecIni, ColoursKeepKeysOfTheirOwnWithoutLanguageTexts)
         EXPECT_EQ(loaded.GetColor(i), expected) << "item " << i;
     }
 }
+
+TEST_F(GraphSpecIni, SaveReportsAnIniFileThatCannotBeWritten)
+{
+    tdr::testing::log_capture log;
+    const CGraphSpec s;
+    tdr::testing::scratch_folder folder;
+    const std::string unwritable = folder.file("no such folder\\Orva.ini");
+    OverrideIniFilePath(unwritable.c_str());
+    EXPECT_FALSE(s.SaveToIni());
+    EXPECT_TRUE(log.contains("The graph options could not be saved to " + unwritable));
+}
