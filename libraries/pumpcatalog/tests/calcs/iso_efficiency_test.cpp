@@ -288,6 +288,23 @@ TEST(IsoEfficiencyLines, PointsAtTheSamePlaceAreKeptOnce)
     }
 }
 
+TEST(IsoEfficiencyLines, ARepeatedCurvePointChangesNothing)
+{
+    auto curves = three_diameter_pump();
+    const auto before = iso_efficiency_lines_for_curves(curves);
+    auto& pts = curves[1].points();
+    pts.insert(pts.begin() + 4, pts[4]); // 230 gpm twice
+    const auto after = iso_efficiency_lines_for_curves(curves);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        ASSERT_EQ(after[i].points.size(), before[i].points.size()) << i;
+        for (std::size_t j = 0; j < after[i].points.size(); ++j) {
+            EXPECT_DOUBLE_EQ(after[i].points[j].flow, before[i].points[j].flow) << i << "/" << j;
+            EXPECT_DOUBLE_EQ(after[i].points[j].head, before[i].points[j].head) << i << "/" << j;
+        }
+    }
+}
+
 TEST(IsoEfficiencyLines, UnusableCurvesGiveNoLines)
 {
     // No curves, a curve without efficiencies, and a kind of curve the lines are not drawn for.
