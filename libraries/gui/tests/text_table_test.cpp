@@ -100,6 +100,7 @@ TEST(TextTable, Lookups)
     const Case cases[] = {
         {"all matches, tab after each", 0, 0, "Magnet", {{"TYPE", "MD"}, {"SPEED", "1750"}}, 3, "M-5\tM-10\tM-10H\t"},
         {"the first one bare", 1, distinct, "Magnet", {{"TYPE", "MD"}}, 1, "M-5"},
+        {"a limit of two", 2, 0, "Magnet", {{"TYPE", "MD"}}, 2, "M-5\tM-10\t"},
         {"empty cells neither added nor counted", 0, 0, "AddedHP", {{"SPEED", "1750"}}, 2, "0.25\t0.5\t"},
         {"a single result without max 1 keeps its tab", 0, 0, "Magnet", {{"SPEED", "3500"}}, 1, "M-10\t"},
         {"distinct", 0, distinct, "Magnet", {{"POWER", "10"}}, 2, "M-10\tM-10H\t"},

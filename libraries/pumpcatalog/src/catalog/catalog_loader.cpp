@@ -3,11 +3,11 @@
 #include "record_bytes.h"
 
 #include <tdr/datatables/unit_catalogue.h>
+#include <tdr/gui/text_table.h>
 #include <tdr/pumpcatalog/catalog/binary_io.h>
 #include <tdr/pumpcatalog/catalog/catalog_settings.h>
 #include <tdr/pumpcatalog/catalog/indexeddocumentprovider.h>
 #include <tdr/pumpcatalog/configuration/coupling_selector.h>
-#include <tdr/pumpcatalog/coupling/table_reader.h>
 #include <tdr/pumpcatalog/critics/critic_factory_collection.h>
 #include <tdr/pumpcatalog/motors/motor_selector_factory.h>
 #include <tdr/pumpcatalog/motors/motor_table.h>
@@ -288,13 +288,13 @@ bool catalog_loader::has_magnet_data(const CPumpCatalog& catalog, const std::str
     return path && static_cast<bool>(std::ifstream(*path));
 }
 
-std::shared_ptr<CTableReader> catalog_loader::read_magnet_data(CPumpCatalog& catalog,
+std::shared_ptr<CTextTable> catalog_loader::read_magnet_data(CPumpCatalog& catalog,
                                                                const std::string& file_name) const
 {
     const auto path = magnet_file_of(catalog, file_name);
     if (!path) return nullptr;
-    auto table = std::make_shared<CTableReader>();
-    table->Load(*path, '\t');
+    auto table = std::make_shared<CTextTable>();
+    table->Load(path->c_str(), '\t');
     std::ifstream in(*path);
     std::string text;
     std::string line;

@@ -41,7 +41,7 @@ std::string first_item(const std::string& list) { return list.substr(0, list.fin
 
 } // namespace
 
-magnetic_pump::magnetic_pump(std::shared_ptr<CTableReader> table, double temperature_f, std::string size,
+magnetic_pump::magnetic_pump(std::shared_ptr<CTextTable> table, double temperature_f, std::string size,
                              std::string mfg_type, std::string vendor_id, std::string impeller_id,
                              boost::optional<speed_quantity> synch_speed, const settings_map& settings)
     : size(std::move(size)),
@@ -59,12 +59,12 @@ magnetic_pump::magnetic_pump(std::shared_ptr<CTableReader> table, double tempera
 {
 }
 
-std::string magnetic_pump::lookup(const std::string& column, CTableReader::criteria extra, bool single) const
+std::string magnetic_pump::lookup(const std::string& column, CTextTable::criteria extra, bool single) const
 {
-    CTableReader::criteria where = {{"TYPE", mfg_type}, {"SPEED", speed_text_}};
+    CTextTable::criteria where = {{"TYPE", mfg_type}, {"SPEED", speed_text_}};
     where.insert(where.end(), extra.begin(), extra.end());
     std::string out;
-    table_->Lookup(out, single ? 1 : 0, CTableReader::distinct_values, column, where);
+    table_->Lookup(out, single ? 1 : 0, CTextTable::distinct_values, column, where);
     return out;
 }
 
@@ -112,7 +112,7 @@ bool magnetic_pump::select_magnet(double power_hp, double& added_hp)
         if (!found) return fail();
         p = *found;
     }
-    const CTableReader::criteria row = {{"SIZE", s}, {"TEMPERATURE", *t}, {"POWER", p}};
+    const CTextTable::criteria row = {{"SIZE", s}, {"TEMPERATURE", *t}, {"POWER", p}};
     const std::pair<const std::string*, std::string*> replaced[] = {
         {&vendor_id_setting_, &vendor_id}, {&impeller_id_setting_, &impeller_id}, {&size_setting_, &size}};
     for (const auto& r : replaced) {
@@ -124,7 +124,7 @@ bool magnetic_pump::select_magnet(double power_hp, double& added_hp)
     return true;
 }
 
-magnetic_coupling::magnetic_coupling(magnetic_pump sizing, double power_hp, std::shared_ptr<CTableReader> table,
+magnetic_coupling::magnetic_coupling(magnetic_pump sizing, double power_hp, std::shared_ptr<CTextTable> table,
                                      settings_map settings_)
     : hp_table(std::move(table)), settings(std::move(settings_))
 {
@@ -137,7 +137,7 @@ magnetic_coupling::magnetic_coupling(magnetic_pump sizing, double power_hp, std:
 namespace {
 
 magnetic_pump sizing_for(const CPump& pump, const std::shared_ptr<CFluid>& fluid,
-                         const std::shared_ptr<CTableReader>& table, const settings_map& settings)
+                         const std::shared_ptr<CTextTable>& table, const settings_map& settings)
 {
     const PumpProperties& p = pump.props;
     return magnetic_pump(fluid ? table : nullptr, fluid ? fluid->GetTemperature().value_in(0) : 0.0, p.size,
@@ -147,7 +147,7 @@ magnetic_pump sizing_for(const CPump& pump, const std::shared_ptr<CFluid>& fluid
 } // namespace
 
 magnetic_coupling::magnetic_coupling(const CPump& pump, double power_hp, const std::shared_ptr<CFluid>& fluid,
-                                     std::shared_ptr<CTableReader> table, settings_map settings_)
+                                     std::shared_ptr<CTextTable> table, settings_map settings_)
     : magnetic_coupling(sizing_for(pump, fluid, table, settings_), power_hp, table, settings_)
 {
 }

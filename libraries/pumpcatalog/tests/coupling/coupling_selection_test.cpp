@@ -188,7 +188,7 @@ TEST(VerticalTurbineSelection, UnavailableSpecifiedValuesAreErrors)
 
 TEST(MagneticSelection, SizedAtTheMinimumFlowPoint)
 {
-    auto table = std::make_shared<CTableReader>();
+    auto table = std::make_shared<CTextTable>();
     table->LoadText("TYPE\tSPEED\tSIZE\tTEMPERATURE\tPOWER\tMagnet\tLoss\n"
                     "MD\t1750\t1x2\t150\t5\tA5\t0.1\n"
                     "MD\t1750\t1x2\t250\t5\tB5\t0.2\n",

@@ -15,14 +15,14 @@ namespace {
 
 using selector_ptr = std::shared_ptr<coupling_selector>;
 
-std::shared_ptr<CTableReader> magnet_table(const char* added)
+std::shared_ptr<CTextTable> magnet_table(const char* added)
 {
-    auto t = std::make_shared<CTableReader>();
+    auto t = std::make_shared<CTextTable>();
     t->LoadText(std::string("TYPE\tSPEED\tAddedHP\nMD\t1750\t") + added + "\n", '\t');
     return t;
 }
 
-selector_ptr magnetic(std::shared_ptr<CTableReader> table, std::map<std::string, std::string> settings)
+selector_ptr magnetic(std::shared_ptr<CTextTable> table, std::map<std::string, std::string> settings)
 {
     auto s = std::make_shared<magnetic_coupling_selector>();
     s->hp_table = std::move(table);

@@ -14,9 +14,9 @@ using coupling_ptr = std::shared_ptr<tdr::pump_catalog::coupling::coupling>;
 
 namespace {
 
-std::shared_ptr<CTableReader> table(const std::string& rows)
+std::shared_ptr<CTextTable> table(const std::string& rows)
 {
-    auto t = std::make_shared<CTableReader>();
+    auto t = std::make_shared<CTextTable>();
     t->LoadText("TYPE\tSPEED\tSIZE\tTEMPERATURE\tPOWER\tMagnet\tLoss\n" + rows, '\t');
     return t;
 }

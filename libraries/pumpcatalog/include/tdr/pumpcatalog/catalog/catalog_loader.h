@@ -10,7 +10,7 @@
 #include <vector>
 
 class CMotorTable;
-class CTableReader;
+class CTextTable;
 class CIniFile;
 
 namespace tdr {
@@ -82,7 +82,7 @@ public:
     bool has_magnet_data(const CPumpCatalog& catalog, const std::string& file_name) const;
     // The tab-separated magnet table; its whole text also goes into the catalog's power
     // settings as "MagneticFileData".
-    std::shared_ptr<CTableReader> read_magnet_data(CPumpCatalog& catalog, const std::string& file_name) const;
+    std::shared_ptr<CTextTable> read_magnet_data(CPumpCatalog& catalog, const std::string& file_name) const;
     // Vertical-turbine couplings from column_data, or magnetic drives from the magnet table, or none.
     std::shared_ptr<configuration::coupling_selector> make_coupling_selector(CPumpCatalog& catalog,
                                                                              const std::string& file_name,

@@ -3,7 +3,7 @@
 // a configuration. The magnetic kind sizes the magnetic drive from the catalog's magnet table;
 // the vertical-turbine kind combines the catalog's lineshafts, column pipes and seals.
 
-#include <tdr/pumpcatalog/coupling/table_reader.h>
+#include <tdr/gui/text_table.h>
 #include <tdr/pumpcatalog/vertical_turbine/vertical_turbine_data.h>
 
 #include <boost/serialization/assume_abstract.hpp>
@@ -78,7 +78,7 @@ public:
     }
 
     // The magnet table, shared with the couplings made from it.
-    std::shared_ptr<CTableReader> hp_table;
+    std::shared_ptr<CTextTable> hp_table;
     // The magnet table's column names and the other coupling settings.
     std::map<std::string, std::string> settings;
 };

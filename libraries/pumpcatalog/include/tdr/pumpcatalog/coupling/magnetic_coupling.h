@@ -2,8 +2,8 @@
 // The magnetic drive of a magnetic-drive pump: the magnet chosen from the catalog's magnet
 // table for the fluid temperature and pump power, and the power the containment can loses.
 
+#include <tdr/gui/text_table.h>
 #include <tdr/pumpcatalog/coupling/coupling.h>
-#include <tdr/pumpcatalog/coupling/table_reader.h>
 #include <tdr/pumpcatalog/quantities.h>
 
 #include <boost/serialization/base_object.hpp>
@@ -54,7 +54,7 @@ struct magnet_info {
 class magnetic_pump {
 public:
     // Temperature in °F; no synchronous speed is looked up as "9999".
-    magnetic_pump(std::shared_ptr<CTableReader> table, double temperature_f, std::string size, std::string mfg_type,
+    magnetic_pump(std::shared_ptr<CTextTable> table, double temperature_f, std::string size, std::string mfg_type,
                   std::string vendor_id, std::string impeller_id, boost::optional<speed_quantity> synch_speed,
                   const settings_map& settings);
     virtual ~magnetic_pump() = default;
@@ -69,12 +69,12 @@ public:
     std::string impeller_id;
 
 private:
-    std::string lookup(const std::string& column, CTableReader::criteria extra, bool single) const;
+    std::string lookup(const std::string& column, CTextTable::criteria extra, bool single) const;
     // The first rating of the list not below the value; "*" first matches anything.
     static boost::optional<std::string> rating_for(const std::string& list, double value);
     bool fail();
 
-    std::shared_ptr<CTableReader> table_;
+    std::shared_ptr<CTextTable> table_;
     double power_hp_ = 0.0;
     double temperature_f_;
     std::string speed_text_;
@@ -91,9 +91,9 @@ public:
     // Sized for the pump at that power (hp) and the fluid's temperature. No fitting magnet is
     // no exception: the magnet's error flag says so. Without a fluid no magnet is chosen.
     magnetic_coupling(const CPump& pump, double power_hp, const std::shared_ptr<CFluid>& fluid,
-                      std::shared_ptr<CTableReader> hp_table, settings_map settings);
+                      std::shared_ptr<CTextTable> hp_table, settings_map settings);
     // Sized for the power (hp) with the magnet table; the texts start as the pump's.
-    magnetic_coupling(magnetic_pump sizing, double power_hp, std::shared_ptr<CTableReader> hp_table,
+    magnetic_coupling(magnetic_pump sizing, double power_hp, std::shared_ptr<CTextTable> hp_table,
                       settings_map settings);
 
     // The magnet texts, the can loss, the settings and the table contents; not the error flag.
@@ -122,7 +122,7 @@ public:
     magnet_info magnet;
     // Added power of the drive, hp of 746 W.
     double can_loss = 0.0;
-    std::shared_ptr<CTableReader> hp_table;
+    std::shared_ptr<CTextTable> hp_table;
     // The catalog's names of the magnet table columns and what the magnet name replaces.
     settings_map settings;
 };
