@@ -5,14 +5,18 @@
 #include <tdr/utility/dialogs.h>
 #include <tdr/utility/folders.h>
 #include <tdr/utility/ini_file.h>
+#include <tdr/utility/logging.h>
+#include <tdr/utility/numbers.h>
 
 #include <windows.h>
 #undef LoadString
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
 
 namespace {
@@ -188,7 +192,10 @@ int CLanguage::SetLanguage(int langid)
     return result;
 }
 
-int CLanguage::SetLanguage(int primary, int sublanguage) { return SetLanguage((primary + sublanguage * 1024) & 0xFFFF); }
+int CLanguage::SetLanguage(int primary, int sublanguage)
+{
+    return SetLanguage((primary + sublanguage * 1024) & 0xFFFF);
+}
 
 std::string CLanguage::language_row(const char* row, int langid) const
 {
@@ -285,6 +292,206 @@ int CLanguage::LoadString(int number, char* out, std::size_t size) const
 int CLanguage::GetEnglishString(int number, char** out) const { return to_new_text(text(number, english_code), out); }
 
 std::string CLanguage::GetEnglishString(int number) const { return text(number, english_code); }
+
+bool CLanguage::TranslateText(char* source, char* out, std::size_t size, int target) const
+{
+    if (out == nullptr || size == 0) return false;
+    const std::string text = source ? source : "";
+    if (!table_ || text.empty() || (is_english(langid_) && target == 0) || text.find(":\\") != std::string::npos ||
+        ClassifyNumberText(text.c_str()) != 0) {
+        copy_cut(out, size, text);
+        return true;
+    }
+    const std::string match = target == 0 ? english_code : code_;
+    const std::string result = target == 0 ? code_ : column_code(target);
+
+    std::string bare = text;
+    const bool colon = bare.back() == ':';
+    if (colon) {
+        bare.pop_back();
+        source[bare.size()] = '\0';
+    }
+    std::string key = PercentEncodeChars(bare, "\t\r\n");
+    if (key.size() > size - 1) key.resize(size - 1);
+    const std::uint32_t flags = CTextTable::distinct_values | CTextTable::ignore_case;
+    std::string found;
+    bool translated = table_->Lookup(found, 1, flags, result, {{match, key}}) > 0;
+    if (!translated && colon) translated = table_->Lookup(found, 1, flags, result, {{match, key + ':'}}) > 0;
+
+    std::string output = translated ? PercentDecode(found) : bare;
+    // A translation that nearly fills the buffer gets no colon back.
+    const bool room = !translated || output.size() + 2 < size;
+    if (colon && room && (output.empty() || output.back() != ':')) output += ':';
+    copy_cut(out, size, output);
+    return translated;
+}
+
+bool CLanguage::TranslateString(const std::string& source, std::string& out, int target) const
+{
+    std::vector<char> work(source.begin(), source.end());
+    work.push_back('\0');
+    std::vector<char> translated(std::max<std::size_t>(source.size() * 4, 256), '\0');
+    const bool found = TranslateText(work.data(), translated.data(), translated.size(), target);
+    out = translated.data();
+    return found;
+}
+
+namespace {
+
+constexpr std::size_t window_text_size = 255;
+constexpr std::size_t menu_text_size = 270;
+const char* const ellipsis = "...";
+
+// Cuts the text at its first "..." and removes its first "&"; true when "..." was cut.
+bool strip_for_lookup(std::string& text)
+{
+    const std::size_t dots = text.find(ellipsis);
+    if (dots != std::string::npos) text.resize(dots);
+    const std::size_t ampersand = text.find('&');
+    if (ampersand != std::string::npos) text.erase(ampersand, 1);
+    return dots != std::string::npos;
+}
+
+std::string window_text(HWND window)
+{
+    char text[window_text_size] = {};
+    GetWindowTextA(window, text, static_cast<int>(sizeof text));
+    return text;
+}
+
+BOOL CALLBACK translate_child(HWND child, LPARAM parameter)
+{
+    // Nothing may unwind into the window enumeration.
+    try {
+        char name[32] = {};
+        GetClassNameA(child, name, static_cast<int>(sizeof name));
+        if (std::strcmp(name, "Edit") != 0 && std::strcmp(name, "ComboBox") != 0 && std::strcmp(name, "ListBox") != 0)
+            reinterpret_cast<const CLanguage*>(parameter)->TranslateControlText(child);
+    } catch (const std::exception& e) {
+        tdr::utility::log_error(e.what(), __FILE__, __LINE__);
+    }
+    return TRUE;
+}
+
+} // namespace
+
+void CLanguage::TranslateWindow(HWND__* window) const
+{
+    if (!table_ || is_english(langid_) || window == nullptr) return;
+    std::string caption = window_text(window);
+    char translated[window_text_size];
+    TranslateText(&caption[0], translated, sizeof translated);
+    SetWindowTextA(window, translated);
+    EnumChildWindows(window, translate_child, reinterpret_cast<LPARAM>(this));
+}
+
+bool CLanguage::TranslateControlText(HWND__* window) const
+{
+    if (!table_ || is_english(langid_) || window == nullptr) return false;
+    std::string text = window_text(window);
+    if (text.empty()) return false;
+    const bool dots = strip_for_lookup(text);
+    char translated[window_text_size];
+    TranslateText(&text[0], translated, sizeof translated);
+    std::string result = translated;
+    if (dots) result += ellipsis;
+    SetWindowTextA(window, result.c_str());
+    return true;
+}
+
+void CLanguage::TranslateMenu(HMENU__* menu, int target) const
+{
+    if (menu == nullptr || !table_ || (is_english(langid_) && target == 0)) return;
+    const int count = GetMenuItemCount(menu);
+    for (int position = 0; position < count; ++position) {
+        if (GetMenuItemID(menu, position) == 0) continue; // a separator
+        char read[menu_text_size] = {};
+        if (GetMenuStringA(menu, static_cast<UINT>(position), read, static_cast<int>(sizeof read), MF_BYPOSITION) > 0) {
+            std::string text = read;
+            std::string shortcut;
+            const std::size_t tab = text.find('\t');
+            if (tab != std::string::npos) {
+                shortcut = text.substr(tab, 19);
+                text.resize(tab);
+            }
+            const bool dots = strip_for_lookup(text);
+            char translated[menu_text_size];
+            TranslateText(&text[0], translated, sizeof translated, target);
+            std::string result = translated;
+            if (dots) result += ellipsis;
+            result += shortcut;
+            // Only the text changes: identifier, state and submenu stay.
+            MENUITEMINFOA item = {};
+            item.cbSize = sizeof item;
+            item.fMask = MIIM_STRING;
+            item.dwTypeData = &result[0];
+            SetMenuItemInfoA(menu, static_cast<UINT>(position), TRUE, &item);
+        }
+        if (HMENU submenu = GetSubMenu(menu, position)) TranslateMenu(submenu, target);
+    }
+}
+
+int CLanguage::FillLanguageCombo(HWND__* combo) const
+{
+    if (!table_) return 0;
+    const std::vector<std::string> columns = table_->CopyColumnNames();
+    for (std::size_t i = 1; i < columns.size(); ++i) {
+        const std::string& column = columns[i];
+        std::string name;
+        table_->Lookup(name, 1, CTextTable::distinct_values, column, {{"IDS", "L"}});
+        name = PercentDecode(name);
+        if (CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, name.c_str(), -1, "testing", -1) == CSTR_EQUAL) continue;
+        const int primary = std::atoi(column.substr(0, 2).c_str());
+        const int sublanguage = column.size() >= 2 ? std::atoi(column.substr(column.size() - 2).c_str()) : 0;
+        const LRESULT index = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+        if (index < 0) continue;
+        SendMessageA(combo, CB_SETITEMDATA, static_cast<WPARAM>(index), (primary + sublanguage * 1024) & 0xFFFF);
+        if (column == code_) SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    }
+    return table_->GetColumnCount();
+}
+
+char* CLanguage::FormatDate(char* out, std::size_t size, unsigned long flags) const
+{
+    if (out == nullptr || size == 0) return out;
+    if (GetDateFormatA(static_cast<LCID>(langid_ & 0xFFFF), flags, nullptr, nullptr, out, static_cast<int>(size)) == 0)
+        out[0] = '\0';
+    return out;
+}
+
+char* CLanguage::FormatCurrency(const char* number, char* out, std::size_t size, bool keep_decimals) const
+{
+    if (out == nullptr || size == 0) return out;
+    if (GetCurrencyFormatA(static_cast<LCID>(langid_ & 0xFFFF), 0, number ? number : "", nullptr, out,
+                           static_cast<int>(size)) == 0) {
+        out[0] = '\0';
+        return out;
+    }
+    if (keep_decimals) return out;
+    char* separator = std::strchr(out, DecimalSeparator());
+    if (separator == nullptr) return out;
+    const char* after = separator + 1;
+    while (std::isdigit(static_cast<unsigned char>(*after))) ++after;
+    std::memmove(separator, after, std::strlen(after) + 1);
+    return out;
+}
+
+void FillListFromDelimited(bool combo, HWND__* window, const char* text, char separator, bool sorted_last)
+{
+    if (window == nullptr || text == nullptr) return;
+    const std::string all = text;
+    const auto count = static_cast<WPARAM>(std::count(all.begin(), all.end(), separator));
+    SendMessageA(window, combo ? CB_INITSTORAGE : LB_INITSTORAGE, count, static_cast<LPARAM>(all.size() + count));
+    std::size_t start = 0;
+    for (std::size_t end = all.find(separator); end != std::string::npos; end = all.find(separator, start)) {
+        const std::string item = GetLanguage().LocalizeDecimal(all.substr(start, end - start));
+        start = end + 1;
+        const bool last = all.find(separator, start) == std::string::npos;
+        UINT message = combo ? CB_INSERTSTRING : LB_INSERTSTRING;
+        if (last && sorted_last) message = combo ? CB_ADDSTRING : LB_ADDSTRING;
+        SendMessageA(window, message, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(item.c_str()));
+    }
+}
 
 char CLanguage::DecimalSeparator() const { return locale_char(langid_, LOCALE_SDECIMAL, '.'); }
 

@@ -17,6 +17,8 @@
 
 class CTextTable;
 struct HINSTANCE__;
+struct HMENU__;
+struct HWND__;
 
 class CLanguage {
 public:
@@ -96,6 +98,31 @@ public:
     int GetEnglishString(int number, char** out) const;
     std::string GetEnglishString(int number) const;
 
+    // Resource texts. The source is English (target 0: into the current language) or, with a
+    // target LANGID, the current language. Rows are matched without regard to case; a source
+    // that is empty, a number or holds a path (":\\") needs no translation. A trailing ":" is
+    // removed from the caller's source and put back on the result. Writes the translation, or
+    // the source, cut to size; true when a translation was found or none was needed.
+    bool TranslateText(char* source, char* out, std::size_t size, int target = 0) const;
+    bool TranslateString(const std::string& source, std::string& out, int target = 0) const;
+    // The window's caption and the texts of all its descendants except edit, combo and list
+    // boxes; nothing in English or without a table.
+    void TranslateWindow(HWND__* window) const;
+    // One control the way a descendant is translated: the part before "..." without its first
+    // "&", then the "..." again. False when nothing was done.
+    bool TranslateControlText(HWND__* window) const;
+    // Every item of the menu and its submenus; shortcut parts after a tab and "..." stay.
+    void TranslateMenu(HMENU__* menu, int target = 0) const;
+    // The display names of the languages ("testing" left out) with their LANGIDs as item data;
+    // the current one selected. Returns the table's column count, 0 without a table.
+    int FillLanguageCombo(HWND__* combo) const;
+
+    // Today's date in the locale's format (GetDateFormat flags). Returns out.
+    char* FormatDate(char* out, std::size_t size, unsigned long flags) const;
+    // An amount ("1234.56", "-" allowed) in the locale's currency format; without
+    // keep_decimals the decimal separator and the digits after it go. Returns out.
+    char* FormatCurrency(const char* number, char* out, std::size_t size, bool keep_decimals) const;
+
     char DecimalSeparator() const;
     char ThousandSeparator() const;
     // Each "." followed by a digit, at the start or after a blank or a digit, becomes the
@@ -123,6 +150,11 @@ private:
 // returns its length, 0 when the resource is missing.
 int LoadResourceString(HINSTANCE__* module, int number, char** out);
 std::string LoadResourceString(HINSTANCE__* module, int number);
+
+// Adds the items of a text, each ended by `separator`, to a combo box (else a list box) in
+// order, after LocalizeDecimal; with sorted_last the last one is added in sort order. Text after
+// the last separator is no item.
+void FillListFromDelimited(bool combo, HWND__* window, const char* text, char separator, bool sorted_last);
 
 // The process-wide language object, created in English (United States) on the first call.
 CLanguage& GetLanguage();
