@@ -5,6 +5,7 @@
 #include <tdr/utility/dialogs.h>
 #include <tdr/utility/folders.h>
 #include <tdr/utility/ini_file.h>
+#include <tdr/utility/language_source.h>
 #include <tdr/utility/logging.h>
 #include <tdr/utility/numbers.h>
 
@@ -508,9 +509,27 @@ std::string CLanguage::LocalizeDecimal(const std::string& text) const
 
 char* CLanguage::DelocalizeDecimal(char* text) const { return swap_decimal(text, DecimalSeparator(), '.'); }
 
+namespace {
+
+// The helpers of the utility library take their texts and separator from here.
+class process_language_source : public tdr::utility::language_source {
+public:
+    int load_text(int number, char* buffer, int size) override
+    {
+        return size > 0 ? GetLanguage().LoadString(number, buffer, static_cast<std::size_t>(size)) : 0;
+    }
+    char decimal_separator() override { return GetLanguage().DecimalSeparator(); }
+};
+
+} // namespace
+
 CLanguage& GetLanguage()
 {
-    // Lives until the process ends, like the windows that hold on to it.
-    static CLanguage* const language = new CLanguage();
+    // Both live until the process ends, like the windows that hold on to the language.
+    static CLanguage* const language = [] {
+        auto* created = new CLanguage();
+        tdr::utility::set_language_source(new process_language_source());
+        return created;
+    }();
     return *language;
 }

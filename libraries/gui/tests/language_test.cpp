@@ -1,5 +1,6 @@
 #include <tdr/gui/language.h>
 #include <tdr/utility/folders.h>
+#include <tdr/utility/language_source.h>
 #include <tdr/utility/testing/scratch_folder.h>
 
 #include <gtest/gtest.h>
@@ -71,7 +72,11 @@ struct with_table {
 // The process-wide object lends display names to AppendLanguageName and LocalizeIniSection.
 struct global_table {
     global_table() { EXPECT_TRUE(GetLanguage().LoadTableFrom(table_path)); }
-    ~global_table() { GetLanguage().ReloadTable(); }
+    ~global_table()
+    {
+        GetLanguage().SetLanguage(1033);
+        GetLanguage().ReloadTable();
+    }
 };
 
 } // namespace
@@ -276,4 +281,16 @@ TEST(Language, TableIsReplacedOnlyByOneWithRows)
     EXPECT_FALSE(t.language.ReloadTable()); // nothing beside the test program
     EXPECT_FALSE(t.language.HasTable());
     EXPECT_EQ(t.language.GetStdString(100), "Resource pump");
+}
+
+TEST(Language, TheProcessWideObjectLendsTextsToTheUtilityHelpers)
+{
+    global_table global;
+    GetLanguage().SetLanguage(1031);
+    EXPECT_EQ(tdr::utility::load_language_text(100), "Pumpe");
+    EXPECT_EQ(tdr::utility::load_language_text(555), "###");
+    EXPECT_EQ(tdr::utility::language_decimal_separator(), ',');
+    GetLanguage().SetLanguage(1033);
+    EXPECT_EQ(tdr::utility::load_language_text(100), "Pump");
+    EXPECT_EQ(tdr::utility::language_decimal_separator(), '.');
 }

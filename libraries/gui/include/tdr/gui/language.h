@@ -156,5 +156,6 @@ std::string LoadResourceString(HINSTANCE__* module, int number);
 // the last separator is no item.
 void FillListFromDelimited(bool combo, HWND__* window, const char* text, char separator, bool sorted_last);
 
-// The process-wide language object, created in English (United States) on the first call.
+// The process-wide language object, created in English (United States) on the first call,
+// which also makes it the source of the utility library's language texts.
 CLanguage& GetLanguage();
