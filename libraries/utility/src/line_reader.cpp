@@ -40,9 +40,10 @@ void CLineReader::FillBuffer()
 std::string CLineReader::ReadLine()
 {
     std::string line;
-    for (;;) {
+    // Only an LF that starts the line follows a CR; one met after a block boundary is text.
+    for (bool line_start = true;; line_start = false) {
         if (read_position >= bytes_in_buffer) FillBuffer();
-        if (buffer[read_position] == '\n') ++read_position;
+        if (line_start && buffer[read_position] == '\n') ++read_position;
         const char* start = buffer + read_position;
         // The CR after the data guarantees a hit.
         const char* end = static_cast<const char*>(std::memchr(start, '\r', bytes_in_buffer + 1 - read_position));

@@ -34,6 +34,7 @@ TEST(LineReader, LineEndsAndBlocks)
     const std::string long_line(5000, 'x');
     const std::string block_line(CLineReader::block_size - 2, 'y');  // its CR LF end the first block
     const std::string split_line(CLineReader::block_size - 1, 'w');  // its CR ends the block, LF starts the next
+    const std::string full_block(CLineReader::block_size, 'z');       // the line goes on into the next block
     const Case cases[] = {
         {"crlf", "a\r\nb\r\nc", {"a", "b", "c"}},
         {"lf only", "a\nb\nc\n", {"a\nb\nc\n"}},
@@ -45,6 +46,7 @@ TEST(LineReader, LineEndsAndBlocks)
         {"crlf at block end", block_line + "\r\nnext", {block_line, "next"}},
         {"crlf across blocks", split_line + "\r\nnext", {split_line, "next"}},
         {"empty lines", "\r\n\r\nx", {"", "", "x"}},
+        {"bare lf at a block start", full_block + "\nq\r\nend", {full_block + "\nq", "end"}},
     };
     for (const auto& c : cases) {
         scratch_folder folder;
