@@ -231,3 +231,8 @@ template void CPump::serialize(boost::archive::xml_iarchive&, const unsigned int
 
 } // namespace pump_catalog
 } // namespace tdr
+
+namespace tdr::pump_catalog {
+// Referenced by register_catalog_archive_keys, so that this unit and its export keys are linked.
+void link_pump_keys() {}
+}

@@ -148,3 +148,8 @@ template void CPumpCatalog::serialize(boost::archive::xml_iarchive&, const unsig
 
 } // namespace pump_catalog
 } // namespace tdr
+
+namespace tdr::pump_catalog {
+// Referenced by register_catalog_archive_keys, so that this unit and its export keys are linked.
+void link_catalog_keys() {}
+}

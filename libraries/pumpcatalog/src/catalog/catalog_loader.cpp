@@ -4,6 +4,7 @@
 
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/gui/text_table.h>
+#include <tdr/pumpcatalog/catalog/archive_keys.h>
 #include <tdr/pumpcatalog/catalog/binary_io.h>
 #include <tdr/pumpcatalog/catalog/catalog_settings.h>
 #include <tdr/pumpcatalog/catalog/indexeddocumentprovider.h>
@@ -215,6 +216,7 @@ catalog_loader::read_motor_selector_factory(const std::string& file_name, const 
         throw_logged<general_error>("Motor selector factory file is not a plain file name: " + factory_file, __FILE__,
                                     __LINE__);
     std::ifstream in(*path);
+    register_catalog_archive_keys();
     std::shared_ptr<motors::motor_selector_factory> factory;
     try {
         boost::archive::xml_iarchive archive(in);
@@ -242,6 +244,7 @@ critics::critic_factory_collection catalog_loader::make_critic_factories(const C
                                                     path.value_or(critics_file),
                                                 __FILE__, __LINE__);
         std::ifstream in(*path);
+        register_catalog_archive_keys();
         boost::archive::xml_iarchive archive(in);
         archive >> boost::serialization::make_nvp("critic_factory_collection", collection);
     }

@@ -441,3 +441,8 @@ std::uint32_t document_speed(const CPump& pump)
 } // namespace catalog
 } // namespace pump_catalog
 } // namespace tdr
+
+namespace tdr::pump_catalog::catalog {
+// Referenced by register_catalog_archive_keys, so that this unit and its export keys are linked.
+void link_document_provider_keys() {}
+}

@@ -3,6 +3,7 @@
 #include <tdr/pumpcatalog/calcs/curve_functions.h>
 #include <tdr/pumpcatalog/calcs/pump_curve_utils.h>
 #include <tdr/pumpcatalog/calcs/speedcurvetype.h>
+#include <tdr/pumpcatalog/catalog/archive_keys.h>
 #include <tdr/pumpcatalog/catalog/catalog_loader.h>
 #include <tdr/pumpcatalog/catalog/file/catalog_file.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
@@ -62,6 +63,8 @@ void finish_archive_catalog(CPumpCatalog& catalog)
 
 std::unique_ptr<CPumpCatalog> read_archive_catalog(std::istream& in)
 {
+    // Every road into an archive catalog passes here; a program may link nothing else of ours.
+    register_catalog_archive_keys();
     std::unique_ptr<CPumpCatalog> catalog = file::catalog_file_factory::make_current()->load(in);
     // An archive may hold a null root pointer.
     if (!catalog) utility::throw_logged<std::invalid_argument>("The catalog file holds no catalog.", __FILE__, __LINE__);

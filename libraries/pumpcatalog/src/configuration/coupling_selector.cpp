@@ -150,3 +150,8 @@ bool vertical_turbine_coupling_selector::equals(const coupling_selector& other) 
 } // namespace configuration
 } // namespace pump_catalog
 } // namespace tdr
+
+namespace tdr::pump_catalog::configuration {
+// Referenced by register_catalog_archive_keys, so that this unit and its export keys are linked.
+void link_coupling_selector_keys() {}
+}

@@ -172,3 +172,8 @@ TDR_ARCHIVE_INSTANCES(options)
 } // namespace configuration
 } // namespace pump_catalog
 } // namespace tdr
+
+namespace tdr::pump_catalog::configuration {
+// Referenced by register_catalog_archive_keys, so that this unit and its export keys are linked.
+void link_options_keys() {}
+}

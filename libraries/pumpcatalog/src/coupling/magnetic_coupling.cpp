@@ -177,3 +177,8 @@ void magnetic_coupling::accept(utility::visitor& v) const
 } // namespace coupling
 } // namespace pump_catalog
 } // namespace tdr
+
+namespace tdr::pump_catalog::coupling {
+// Referenced by register_catalog_archive_keys, so that this unit and its export keys are linked.
+void link_magnetic_coupling_keys() {}
+}

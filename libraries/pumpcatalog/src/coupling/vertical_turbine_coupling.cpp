@@ -57,3 +57,8 @@ void vertical_turbine_coupling::accept(utility::visitor& v) const
 } // namespace coupling
 } // namespace pump_catalog
 } // namespace tdr
+
+namespace tdr::pump_catalog::coupling {
+// Referenced by register_catalog_archive_keys, so that this unit and its export keys are linked.
+void link_vertical_turbine_coupling_keys() {}
+}

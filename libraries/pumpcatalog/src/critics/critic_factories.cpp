@@ -185,3 +185,8 @@ TDR_ARCHIVE_INSTANCES(column_friction_head_loss_critic_factory)
 } // namespace critics
 } // namespace pump_catalog
 } // namespace tdr
+
+namespace tdr::pump_catalog::critics {
+// Referenced by register_catalog_archive_keys, so that this unit and its export keys are linked.
+void link_critic_factory_keys() {}
+}

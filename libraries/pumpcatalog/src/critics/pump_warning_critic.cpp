@@ -115,3 +115,8 @@ std::vector<std::shared_ptr<const critic_factory>> pump_warning_critic_factories
 } // namespace critics
 } // namespace pump_catalog
 } // namespace tdr
+
+namespace tdr::pump_catalog::critics {
+// Referenced by register_catalog_archive_keys, so that this unit and its export keys are linked.
+void link_pump_warning_critic_keys() {}
+}

@@ -116,3 +116,8 @@ std::shared_ptr<column_data> make_column_data(const std::string& lineshaft_file,
 } // namespace vertical_turbine
 } // namespace pump_catalog
 } // namespace tdr
+
+namespace tdr::pump_catalog::vertical_turbine {
+// Referenced by register_catalog_archive_keys, so that this unit and its export keys are linked.
+void link_vertical_turbine_data_keys() {}
+}

@@ -1,5 +1,6 @@
 #include <tdr/pumpcatalog/catalog/file/catalog_file.h>
 
+#include <tdr/pumpcatalog/catalog/archive_keys.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 
 #include <tdr/utility/logging.h>
@@ -80,6 +81,8 @@ std::unique_ptr<CPumpCatalog> catalog_file::load(std::istream& in) const
 
 void catalog_file::save(const CPumpCatalog& catalog, std::ostream& out) const
 {
+    // A writer holds its objects already, but one whose unit it never linked has no key to save under.
+    register_catalog_archive_keys();
     const auto serializer = serializers_.get();
     const auto compressor = compressors_.get();
     const auto encrypter = encrypters_.get();
