@@ -3,6 +3,7 @@
 #include <tdr/pumpcatalog/critics/pump_warning_critic.h>
 
 #include "archive_helpers.h"
+#include "catalog/every_kind_catalog.h"
 
 #include <boost/archive/archive_exception.hpp>
 #include <gtest/gtest.h>
@@ -204,37 +205,9 @@ TEST(CriticFactoryCollection, EqualityGoesPositionByPosition)
     EXPECT_EQ(critic_factory_collection(), critic_factory_collection());
 }
 
-namespace {
-
-// One factory of every stored kind, with settings away from their defaults.
-critic_factory_collection every_kind()
-{
-    catalog_flags flags;
-    flags.set_head_tolerance(7);
-    flags.flags["custom"] = "kept";
-    auto c = critic_factory_collection::default_collection(0.15, flags);
-    auto& f = c.factories;
-    f.push_back(std::make_shared<const head_distance_from_design_head_critic_factory>(0.75));
-    f.push_back(std::make_shared<const flow_limit_critic_factory>(1));
-    f.push_back(std::make_shared<const materials_of_construction_critic_factory>());
-    f.push_back(std::make_shared<const Materials_filter_factory>());
-    f.push_back(std::make_shared<const column_friction_head_loss_critic_factory>(0.03));
-    f.push_back(std::make_shared<const lineshaft_power_rating_critic_factory>());
-    f.push_back(std::make_shared<const shaft_elongation_critic_factory>(1));
-    f.push_back(warning<20>(0));
-    f.push_back(std::make_shared<const data_outside_external_power_table>());
-    f.push_back(std::make_shared<const materials_casing>());
-    f.push_back(std::make_shared<const materials_diaphragms>());
-    f.push_back(std::make_shared<const pump_warning_UNIT_TEST>());
-    f.push_back(f[5]);  // the same factory twice
-    return c;
-}
-
-} // namespace
-
 TEST(CriticFactoryCollectionArchive, RoundTripsEveryKindInTextAndXml)
 {
-    const auto c = every_kind();
+    const auto c = pumpcatalog_test::every_critic_factory_kind();
     const std::string xml = collection_to_xml(c);
     const std::string text = collection_to_text(c);
     for (const auto& back : {collection_from_xml(xml), collection_from_text(text)}) {
