@@ -1,13 +1,12 @@
 #include <tdr/pumpcatalog/pump.h>
 
 #include <tdr/pumpcatalog/catalog/bounded_collections.h>
+#include <tdr/pumpcatalog/catalog/catalog_iarchive.h>
 #include <tdr/pumpcatalog/pump_kinds.h>
 #include <tdr/utility/logging.h>
 #include <tdr/utility/numbers.h>
 
-#include <boost/archive/text_iarchive.hpp>
 #include <boost/archive/text_oarchive.hpp>
-#include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
 #include <boost/serialization/map.hpp>
 #include <boost/serialization/shared_ptr.hpp>
@@ -225,9 +224,9 @@ void CPump::serialize(Archive& ar, const unsigned int version)
 }
 
 template void CPump::serialize(boost::archive::text_oarchive&, const unsigned int);
-template void CPump::serialize(boost::archive::text_iarchive&, const unsigned int);
+template void CPump::serialize(catalog::catalog_text_iarchive&, const unsigned int);
 template void CPump::serialize(boost::archive::xml_oarchive&, const unsigned int);
-template void CPump::serialize(boost::archive::xml_iarchive&, const unsigned int);
+template void CPump::serialize(catalog::catalog_xml_iarchive&, const unsigned int);
 
 } // namespace pump_catalog
 } // namespace tdr

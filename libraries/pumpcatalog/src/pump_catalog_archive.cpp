@@ -4,14 +4,13 @@
 #include <tdr/pumpcatalog/pump_catalog.h>
 
 #include <tdr/pumpcatalog/catalog/bounded_collections.h>
+#include <tdr/pumpcatalog/catalog/catalog_iarchive.h>
 #include <tdr/pumpcatalog/catalog/indexeddocumentprovider.h>
 #include <tdr/pumpcatalog/catalog/pumplistdocumentprovider.h>
 #include <tdr/pumpcatalog/pump_kinds.h>
 #include <tdr/utility/logging.h>
 
-#include <boost/archive/text_iarchive.hpp>
 #include <boost/archive/text_oarchive.hpp>
-#include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
 #include <boost/serialization/map.hpp>
 #include <boost/serialization/shared_ptr.hpp>
@@ -142,9 +141,9 @@ void CPumpCatalog::serialize(Archive& ar, const unsigned int version)
 }
 
 template void CPumpCatalog::serialize(boost::archive::text_oarchive&, const unsigned int);
-template void CPumpCatalog::serialize(boost::archive::text_iarchive&, const unsigned int);
+template void CPumpCatalog::serialize(catalog::catalog_text_iarchive&, const unsigned int);
 template void CPumpCatalog::serialize(boost::archive::xml_oarchive&, const unsigned int);
-template void CPumpCatalog::serialize(boost::archive::xml_iarchive&, const unsigned int);
+template void CPumpCatalog::serialize(catalog::catalog_xml_iarchive&, const unsigned int);
 
 } // namespace pump_catalog
 } // namespace tdr

@@ -1,9 +1,9 @@
 #pragma once
 // Round trips through the text and XML archives, and loading of hand-written archives.
 
-#include <boost/archive/text_iarchive.hpp>
+#include <tdr/pumpcatalog/catalog/catalog_iarchive.h>
+
 #include <boost/archive/text_oarchive.hpp>
-#include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
 #include <boost/serialization/nvp.hpp>
 
@@ -27,7 +27,7 @@ template <class T>
 T from_xml(const std::string& text, const char* key)
 {
     std::istringstream in(text);
-    boost::archive::xml_iarchive ar(in);
+    tdr::pump_catalog::catalog::catalog_xml_iarchive ar(in);
     T value;
     ar >> boost::serialization::make_nvp(key, value);
     return value;
@@ -42,7 +42,7 @@ T text_round_trip(const T& value)
         ar << value;
     }
     std::istringstream in(out.str());
-    boost::archive::text_iarchive ar(in);
+    tdr::pump_catalog::catalog::catalog_text_iarchive ar(in);
     T loaded;
     ar >> loaded;
     return loaded;

@@ -6,6 +6,7 @@
 #include <tdr/gui/text_table.h>
 #include <tdr/pumpcatalog/catalog/archive_keys.h>
 #include <tdr/pumpcatalog/catalog/binary_io.h>
+#include <tdr/pumpcatalog/catalog/catalog_iarchive.h>
 #include <tdr/pumpcatalog/catalog/catalog_settings.h>
 #include <tdr/pumpcatalog/catalog/indexeddocumentprovider.h>
 #include <tdr/pumpcatalog/configuration/coupling_selector.h>
@@ -23,7 +24,6 @@
 #include <boost/algorithm/string/case_conv.hpp>
 #include <boost/algorithm/string/predicate.hpp>
 #include <boost/archive/archive_exception.hpp>
-#include <boost/archive/xml_iarchive.hpp>
 #include <boost/serialization/shared_ptr.hpp>
 
 #include <algorithm>
@@ -219,13 +219,13 @@ catalog_loader::read_motor_selector_factory(const std::string& file_name, const 
     register_catalog_archive_keys();
     std::shared_ptr<motors::motor_selector_factory> factory;
     try {
-        boost::archive::xml_iarchive archive(in);
+        catalog_xml_iarchive archive(in);
         archive >> boost::serialization::make_nvp("motor_selector_factory", factory);
     } catch (const boost::archive::archive_exception&) {
         // Files written from a plain pointer are read the second way.
         in.clear();
         in.seekg(0);
-        boost::archive::xml_iarchive archive(in);
+        catalog_xml_iarchive archive(in);
         motors::motor_selector_factory* raw = nullptr;
         archive >> boost::serialization::make_nvp("motor_selector_factory", raw);
         factory.reset(raw);
@@ -245,7 +245,7 @@ critics::critic_factory_collection catalog_loader::make_critic_factories(const C
                                                 __FILE__, __LINE__);
         std::ifstream in(*path);
         register_catalog_archive_keys();
-        boost::archive::xml_iarchive archive(in);
+        catalog_xml_iarchive archive(in);
         archive >> boost::serialization::make_nvp("critic_factory_collection", collection);
     }
     if (collection.factories.empty())

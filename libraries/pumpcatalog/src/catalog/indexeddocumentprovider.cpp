@@ -1,5 +1,6 @@
 #include <tdr/pumpcatalog/catalog/indexeddocumentprovider.h>
 
+#include <tdr/pumpcatalog/catalog/catalog_iarchive.h>
 #include <tdr/pumpcatalog/catalog/ini_file.h>
 #include <tdr/pumpcatalog/catalog/pumplistdocumentprovider.h>
 #include <tdr/pumpcatalog/graphing/speed_rpm.h>
@@ -8,9 +9,7 @@
 #include <tdr/utility/shell.h>
 #include <tdr/utility/text_utils.h>
 
-#include <boost/archive/text_iarchive.hpp>
 #include <boost/archive/text_oarchive.hpp>
-#include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
 #include <boost/lexical_cast.hpp>
 #include <boost/serialization/split_member.hpp>
@@ -416,8 +415,8 @@ void IndexedDocumentProvider::load(Archive& ar, const unsigned int version)
 
 template void IndexedDocumentProvider::save(boost::archive::text_oarchive&, const unsigned int) const;
 template void IndexedDocumentProvider::save(boost::archive::xml_oarchive&, const unsigned int) const;
-template void IndexedDocumentProvider::load(boost::archive::text_iarchive&, const unsigned int);
-template void IndexedDocumentProvider::load(boost::archive::xml_iarchive&, const unsigned int);
+template void IndexedDocumentProvider::load(tdr::pump_catalog::catalog::catalog_text_iarchive&, const unsigned int);
+template void IndexedDocumentProvider::load(tdr::pump_catalog::catalog::catalog_xml_iarchive&, const unsigned int);
 
 indexed_document_factory::indexed_document_factory(const IndexedDocumentProvider* provider, std::string language)
     : provider_(provider), language_(std::move(language))

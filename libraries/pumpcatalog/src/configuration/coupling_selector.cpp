@@ -2,6 +2,7 @@
 
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/unit_catalogue.h>
+#include <tdr/pumpcatalog/catalog/catalog_iarchive.h>
 #include <tdr/pumpcatalog/configuration/vertical_turbine_filters.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/coupling/magnetic_coupling.h>
@@ -10,9 +11,7 @@
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/utility/logging.h>
 
-#include <boost/archive/text_iarchive.hpp>
 #include <boost/archive/text_oarchive.hpp>
-#include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
 
 #include <algorithm>

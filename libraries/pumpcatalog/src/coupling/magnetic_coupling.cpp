@@ -1,13 +1,12 @@
 #include <tdr/pumpcatalog/coupling/magnetic_coupling.h>
 
-#include <tdr/pumpcatalog/coupling/magnetic_coupling_transform.h>
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/unit_catalogue.h>
+#include <tdr/pumpcatalog/catalog/catalog_iarchive.h>
+#include <tdr/pumpcatalog/coupling/magnetic_coupling_transform.h>
 #include <tdr/pumpcatalog/pump.h>
 
-#include <boost/archive/text_iarchive.hpp>
 #include <boost/archive/text_oarchive.hpp>
-#include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
 
 #include <cstdlib>

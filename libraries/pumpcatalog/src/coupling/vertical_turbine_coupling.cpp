@@ -1,10 +1,9 @@
 #include <tdr/pumpcatalog/coupling/vertical_turbine_coupling.h>
 
+#include <tdr/pumpcatalog/catalog/catalog_iarchive.h>
 #include <tdr/utility/logging.h>
 
-#include <boost/archive/text_iarchive.hpp>
 #include <boost/archive/text_oarchive.hpp>
-#include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
 
 #include <stdexcept>

@@ -86,9 +86,9 @@ critic_factory_collection read(const std::string& text)
 } // namespace
 
 std::string collection_to_text(const critic_factory_collection& c) { return written<boost::archive::text_oarchive>(c); }
-critic_factory_collection collection_from_text(const std::string& t) { return read<boost::archive::text_iarchive>(t); }
+critic_factory_collection collection_from_text(const std::string& t) { return read<catalog::catalog_text_iarchive>(t); }
 std::string collection_to_xml(const critic_factory_collection& c) { return written<boost::archive::xml_oarchive>(c); }
-critic_factory_collection collection_from_xml(const std::string& t) { return read<boost::archive::xml_iarchive>(t); }
+critic_factory_collection collection_from_xml(const std::string& t) { return read<catalog::catalog_xml_iarchive>(t); }
 
 } // namespace critics
 } // namespace pump_catalog

@@ -1,8 +1,8 @@
 #include <tdr/pumpcatalog/critics/pump_warning_critic.h>
 
-#include <boost/archive/text_iarchive.hpp>
+#include <tdr/pumpcatalog/catalog/catalog_iarchive.h>
+
 #include <boost/archive/text_oarchive.hpp>
-#include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
 
 #include <utility>

@@ -1,10 +1,10 @@
 #include <tdr/pumpcatalog/motors/motor_list.h>
 
+#include <tdr/pumpcatalog/catalog/catalog_iarchive.h>
 #include <tdr/pumpcatalog/graphing/speed_rpm.h>
 #include <tdr/utility/logging.h>
 #include <tdr/utility/numbers.h>
 
-#include <boost/archive/text_iarchive.hpp>
 #include <boost/archive/text_oarchive.hpp>
 
 #include "text_fields.h"
@@ -187,7 +187,7 @@ std::string motor_list_to_string(const CMotorList& list)
 std::shared_ptr<const CMotorList> motor_list_from_string(const std::string& text)
 {
     std::istringstream in(text);
-    boost::archive::text_iarchive ar(in);
+    tdr::pump_catalog::catalog::catalog_text_iarchive ar(in);
     auto list = std::make_shared<CMotorList>();
     ar >> boost::serialization::make_nvp("CMotorList", *list);
     return list;

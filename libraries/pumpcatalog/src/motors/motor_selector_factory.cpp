@@ -1,11 +1,10 @@
 #include <tdr/pumpcatalog/motors/motor_selector_factory.h>
 
 #include <tdr/math/curve_utils.h>
+#include <tdr/pumpcatalog/catalog/catalog_iarchive.h>
 #include <tdr/pumpcatalog/motors/motor_selector.h>
 
-#include <boost/archive/text_iarchive.hpp>
 #include <boost/archive/text_oarchive.hpp>
-#include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
 
 #include <typeinfo>

@@ -4,14 +4,13 @@
 #include <tdr/math/curve_utils.h>
 #include <tdr/pumpcatalog/calcs/curve_visitors.h>
 #include <tdr/pumpcatalog/calcs/pump_curve_utils.h>
+#include <tdr/pumpcatalog/catalog/catalog_iarchive.h>
 #include <tdr/pumpcatalog/graphing/speed_rpm.h>
 #include <tdr/utility/error.h>
 #include <tdr/utility/logging.h>
 #include <tdr/utility/numbers.h>
 
-#include <boost/archive/text_iarchive.hpp>
 #include <boost/archive/text_oarchive.hpp>
-#include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
 
 #include <algorithm>

@@ -3,12 +3,11 @@
 
 #include <tdr/math/curve_utils.h>
 #include <tdr/pumpcatalog/calcs/curve_visitors.h>
+#include <tdr/pumpcatalog/catalog/catalog_iarchive.h>
 #include <tdr/pumpcatalog/graphing/speed_rpm.h>
 #include <tdr/utility/logging.h>
 
-#include <boost/archive/text_iarchive.hpp>
 #include <boost/archive/text_oarchive.hpp>
-#include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
 
 #include <algorithm>

@@ -1,10 +1,9 @@
 #include <tdr/pumpcatalog/vertical_turbine/vertical_turbine_data.h>
 
+#include <tdr/pumpcatalog/catalog/catalog_iarchive.h>
 #include <tdr/utility/logging.h>
 
-#include <boost/archive/text_iarchive.hpp>
 #include <boost/archive/text_oarchive.hpp>
-#include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
 
 #include <algorithm>
@@ -104,7 +103,7 @@ std::shared_ptr<column_data> make_column_data(const std::string& lineshaft_file,
     {
         std::ifstream in(lineshaft_file, std::ios::binary);
         if (!in) utility::throw_logged<std::runtime_error>("Cannot open file: " + lineshaft_file, __FILE__, __LINE__);
-        boost::archive::xml_iarchive ar(in);
+        catalog::catalog_xml_iarchive ar(in);
         ar >> boost::serialization::make_nvp("vertical_turbine_archive", data);
     }
     if (data.lineshafts.empty())

@@ -1,11 +1,10 @@
 #include "../test_curves.h"
 
+#include <tdr/pumpcatalog/catalog/catalog_iarchive.h>
 #include <tdr/pumpcatalog/catalog/curve_archive.h>
 #include <tdr/pumpcatalog/pumps/pump_curve_container.h>
 #include <tdr/pumpcatalog/pumps/speed_curve_container.h>
 
-#include <boost/archive/text_iarchive.hpp>
-#include <boost/archive/xml_iarchive.hpp>
 #include <boost/serialization/extended_type_info.hpp>
 #include <boost/serialization/shared_ptr.hpp>
 
@@ -120,8 +119,8 @@ TEST(CurveArchive, OlderVersionsOfEveryCurveRecordLoadFromTextAndXml)
     // Speed container 0, hydraulics 0, curve type 0, curve points 3 and flags 0, written by hand.
     const auto expected = expected_container();
     const std::shared_ptr<pump_curve_container> loaded[] = {
-        load<boost::archive::text_iarchive>(fixture("speed_container_old.txt")),
-        load<boost::archive::xml_iarchive>(fixture("speed_container_old.xml")),
+        load<tdr::pump_catalog::catalog::catalog_text_iarchive>(fixture("speed_container_old.txt")),
+        load<tdr::pump_catalog::catalog::catalog_xml_iarchive>(fixture("speed_container_old.xml")),
     };
     for (const auto& c : loaded) {
         ASSERT_TRUE(c);
@@ -149,7 +148,7 @@ TEST(CurveArchive, VersionZeroPointsDropTheirThrustsInATextArchive)
 {
     // Curve points 0 (NPSHr before the thrust factor, two thrusts read and dropped), curve
     // type 0 and flags 2.
-    const auto c = load<boost::archive::text_iarchive>(fixture("diameter_container_old.txt"));
+    const auto c = load<tdr::pump_catalog::catalog::catalog_text_iarchive>(fixture("diameter_container_old.txt"));
     ASSERT_TRUE(c);
     EXPECT_TRUE(c->equals(expected_diameter_container()));
     const auto h = c->get_hydraulics();

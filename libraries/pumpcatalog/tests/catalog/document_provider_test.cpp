@@ -51,7 +51,7 @@ std::unique_ptr<DocumentProvider> text_copy(const DocumentProvider* provider)
         ar << provider;
     }
     std::istringstream in(out.str());
-    boost::archive::text_iarchive ar(in);
+    tdr::pump_catalog::catalog::catalog_text_iarchive ar(in);
     DocumentProvider* loaded = nullptr;
     ar >> loaded;
     return std::unique_ptr<DocumentProvider>(loaded);

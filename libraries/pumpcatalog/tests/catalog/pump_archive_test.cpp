@@ -5,6 +5,7 @@
 #include <tdr/pumpcatalog/pump_kinds.h>
 
 #include <boost/archive/archive_exception.hpp>
+#include <boost/archive/text_iarchive.hpp>
 #include <boost/optional/optional_io.hpp>
 #include <boost/serialization/shared_ptr.hpp>
 #include <boost/serialization/utility.hpp>
@@ -33,7 +34,7 @@ std::string fixture(const std::string& name)
 pump_list text_pumps(const std::string& text)
 {
     std::istringstream in(text);
-    boost::archive::text_iarchive ar(in);
+    tdr::pump_catalog::catalog::catalog_text_iarchive ar(in);
     pump_list pumps;
     ar >> pumps;
     return pumps;
@@ -225,8 +226,8 @@ TEST(BoundedVector, IsStoredAsTheLibrarysVector)
 
 TEST(BoundedVector, ACraftedCountFailsAsAnArchiveErrorWithoutReserving)
 {
-    // Four billion elements announced, two present: the library's own reader would reserve
-    // them all first.
+    // Four billion elements announced, two present: the library's own vector reader would
+    // reserve them all first. Read with the library's archive, which does not check counts.
     const std::string text = "22 serialization::archive 15 0 0 0 0 4000000000 0 0 0 1 a 1 b";
     std::istringstream in(text);
     boost::archive::text_iarchive ar(in);

@@ -33,7 +33,7 @@ std::string fixture(const std::string& name)
 catalog_ptr from_text(const std::string& text)
 {
     std::istringstream in(text);
-    boost::archive::text_iarchive ar(in);
+    tdr::pump_catalog::catalog::catalog_text_iarchive ar(in);
     catalog_ptr c;
     ar >> c;
     return c;

@@ -90,7 +90,7 @@ TEST(CouplingSelectors, VersionZeroMagneticSelectorHoldsOnlyItsBase)
     const std::string text = "22 serialization::archive 15 0 1 1 60 "
                              "tdr::pump_catalog::configuration::magnetic_coupling_selector 1 0\n0 0 0\n";
     std::istringstream in(text);
-    boost::archive::text_iarchive ar(in);
+    tdr::pump_catalog::catalog::catalog_text_iarchive ar(in);
     selector_ptr from_text;
     ar >> from_text;
 

@@ -192,7 +192,7 @@ TEST(MagneticCoupling, StoredFormsOfEveryVersion)
     const std::string text_v0 = "22 serialization::archive 15 0 1 1 46 tdr::pump_catalog::coupling::magnetic_coupling "
                                 "1 0\n0 0 0 1 1\n1 1 V 1 I 1 S 5.00000000000000000e-01\n";
     std::istringstream in(text_v0);
-    boost::archive::text_iarchive ar(in);
+    tdr::pump_catalog::catalog::catalog_text_iarchive ar(in);
     coupling_ptr from_text;
     ar >> from_text;
     expected.settings.clear();

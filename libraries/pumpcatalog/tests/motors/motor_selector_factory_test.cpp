@@ -81,7 +81,7 @@ factory_ptr load_xml(const std::string& body)
 factory_ptr load_text(const std::string& text)
 {
     std::istringstream in(text);
-    boost::archive::text_iarchive ar(in);
+    tdr::pump_catalog::catalog::catalog_text_iarchive ar(in);
     factory_ptr f;
     ar >> f;
     return f;

@@ -331,7 +331,7 @@ TEST(MotorArchive, VersionZeroRebuildsTheCurveFromItsRating)
 </motor>)");
     const std::string text = "22 serialization::archive 15 0 0 1750 10 0 0 0 0 0 0 1 0 1 4 215T 4 NEMA 4 TEFC";
     std::istringstream in(text);
-    boost::archive::text_iarchive ar(in);
+    tdr::pump_catalog::catalog::catalog_text_iarchive ar(in);
     Motor from_text;
     ar >> from_text;
 

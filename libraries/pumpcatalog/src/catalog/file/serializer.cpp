@@ -1,10 +1,9 @@
 #include <tdr/pumpcatalog/catalog/file/serializer.h>
 
+#include <tdr/pumpcatalog/catalog/catalog_iarchive.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 
-#include <boost/archive/text_iarchive.hpp>
 #include <boost/archive/text_oarchive.hpp>
-#include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
 #include <boost/serialization/nvp.hpp>
 
@@ -23,13 +22,13 @@ struct archives;
 template <>
 struct archives<text_archive> {
     using out = boost::archive::text_oarchive;
-    using in = boost::archive::text_iarchive;
+    using in = catalog_text_iarchive;
 };
 
 template <>
 struct archives<xml_archive> {
     using out = boost::archive::xml_oarchive;
-    using in = boost::archive::xml_iarchive;
+    using in = catalog_xml_iarchive;
 };
 
 } // namespace

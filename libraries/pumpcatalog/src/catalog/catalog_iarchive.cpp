@@ -1,0 +1,116 @@
+#include <tdr/pumpcatalog/catalog/catalog_iarchive.h>
+
+#include <boost/archive/archive_exception.hpp>
+#include <boost/archive/detail/archive_serializer_map.hpp>
+#include <boost/archive/impl/archive_serializer_map.ipp>
+#include <boost/archive/impl/basic_text_iarchive.ipp>
+#include <boost/archive/impl/basic_xml_grammar.hpp>
+#include <boost/archive/impl/basic_xml_iarchive.ipp>
+#include <boost/archive/xml_archive_exception.hpp>
+#include <boost/serialization/throw_exception.hpp>
+
+#include <cstdint>
+#include <cstring>
+
+namespace tdr {
+namespace pump_catalog {
+namespace catalog {
+
+namespace {
+
+using boost::archive::archive_exception;
+
+[[noreturn]] void refuse(const char* what)
+{
+    boost::serialization::throw_exception(archive_exception(archive_exception::input_stream_error, what));
+}
+
+} // namespace
+
+archive_input_extent::archive_input_extent(std::istream& in) : buffer_(in.rdbuf()), end_(-1)
+{
+    if (!buffer_) refuse("the archive has no input");
+    const std::streamoff at = buffer_->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+    if (at >= 0) end_ = buffer_->pubseekoff(0, std::ios_base::end, std::ios_base::in);
+    if (at < 0 || end_ < 0 || buffer_->pubseekpos(at, std::ios_base::in) != at)
+        refuse("the archive's input cannot tell its size");
+}
+
+void archive_input_extent::check(std::size_t count, std::size_t bytes_each) const
+{
+    if (count == 0) return;
+    const std::streamoff at = buffer_->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+    if (at < 0) refuse("the archive's input cannot tell its position");
+    const std::streamoff left = end_ > at ? end_ - at : 0;
+    if (count > static_cast<std::uintmax_t>(left) / bytes_each) refuse("a stored size exceeds the rest of the input");
+}
+
+catalog_text_iarchive::catalog_text_iarchive(std::istream& in, unsigned int flags)
+    : checked_text_iprimitive<2>(in, 0 != (flags & boost::archive::no_codecvt)),
+      basic_text_iarchive<catalog_text_iarchive>(flags)
+{
+    if (0 == (flags & boost::archive::no_header)) init();
+}
+
+catalog_text_iarchive::~catalog_text_iarchive() = default;
+
+void catalog_text_iarchive::load(std::string& s)
+{
+    std::size_t size;
+    load(size);
+    is.get(); // the separator in front of the characters
+    extent_.check(size, 1);
+    s.resize(size);
+    if (size > 0 && !is.read(&s[0], static_cast<std::streamsize>(size)))
+        refuse("a stored text ends early");
+}
+
+catalog_xml_iarchive::catalog_xml_iarchive(std::istream& in, unsigned int flags)
+    : checked_text_iprimitive<1>(in, 0 != (flags & boost::archive::no_codecvt)),
+      basic_xml_iarchive<catalog_xml_iarchive>(flags), gimpl(new boost::archive::basic_xml_grammar<char>())
+{
+    if (0 == (flags & boost::archive::no_header)) init();
+}
+
+// The closing tag of the whole archive is not checked: everything asked for has been read by
+// then, and a destructor must not throw.
+catalog_xml_iarchive::~catalog_xml_iarchive() = default;
+
+void catalog_xml_iarchive::init()
+{
+    gimpl->init(is);
+    set_library_version(boost::serialization::library_version_type(gimpl->rv.version));
+}
+
+// The grammar reads a text up to the next tag, so its length is bounded by the input already.
+void catalog_xml_iarchive::load(std::string& s)
+{
+    if (!gimpl->parse_string(is, s))
+        boost::serialization::throw_exception(
+            boost::archive::xml_archive_exception(boost::archive::xml_archive_exception::xml_archive_parsing_error));
+}
+
+void catalog_xml_iarchive::load_override(boost::archive::class_name_type& t)
+{
+    const std::string& name = gimpl->rv.class_name;
+    if (name.size() > BOOST_SERIALIZATION_MAX_KEY_SIZE - 1)
+        boost::serialization::throw_exception(archive_exception(archive_exception::invalid_class_name));
+    char* out = t;
+    std::memcpy(out, name.data(), name.size());
+    out[name.size()] = '\0';
+}
+
+} // namespace catalog
+} // namespace pump_catalog
+} // namespace tdr
+
+namespace boost {
+namespace archive {
+
+template class detail::archive_serializer_map<tdr::pump_catalog::catalog::catalog_text_iarchive>;
+template class basic_text_iarchive<tdr::pump_catalog::catalog::catalog_text_iarchive>;
+template class detail::archive_serializer_map<tdr::pump_catalog::catalog::catalog_xml_iarchive>;
+template class basic_xml_iarchive<tdr::pump_catalog::catalog::catalog_xml_iarchive>;
+
+} // namespace archive
+} // namespace boost
