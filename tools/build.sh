@@ -3,6 +3,7 @@
 #   VORTANO_ARCH  i686 (the shipped programs) or x86_64; default: the one this host can run
 #   BUILD_DIR     build folder; default build/<arch>
 #   VORTANO_BUILD_TESTS  ON (default) or OFF
+#   VORTANO_BUILD_BENCHES  ON (default) or OFF: the benchmark and sample-writer programs
 #   VORTANO_OPT   optimisation flag; default -O3 for the shipped i686 tree, -O1 for the x86_64 tree
 set -euo pipefail
 . "$(dirname "$0")/env.sh"
@@ -13,16 +14,18 @@ deps=$(cat "$VORTANO_CACHE/deps-$arch.path")
 # A compiler cache outside the checkout keeps fresh clones (CI) from compiling everything again.
 export CCACHE_DIR="$VORTANO_CACHE/ccache" CCACHE_BASEDIR="$VORTANO_ROOT" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=4G
 tests=${VORTANO_BUILD_TESTS:-ON}
+benches=${VORTANO_BUILD_BENCHES:-ON}
 # The x86_64 tree exists to run the tests where 32-bit code cannot run; at -O1 its
 # serialization-heavy sources compile about a third faster, which keeps a cold CI run short.
 # Benchmark figures want VORTANO_OPT=-O3 in a folder of their own.
 opt_default=-O3; [ "$arch" = i686 ] || opt_default=-O1
 opt=${VORTANO_OPT:-$opt_default}
-if [ ! -f "$bdir/build.ninja" ] || [ "$(cat "$bdir/.deps" 2>/dev/null)" != "$deps $tests $opt" ]; then
+if [ ! -f "$bdir/build.ninja" ] || [ "$(cat "$bdir/.deps" 2>/dev/null)" != "$deps $tests $benches $opt" ]; then
   cmake -S "$VORTANO_ROOT" -B "$bdir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_CXX_FLAGS_RELEASE="$opt -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="$opt -DNDEBUG" \
     -DCMAKE_TOOLCHAIN_FILE="$VORTANO_ROOT/cmake/mingw-$arch.cmake" -DVORTANO_DEPS_DIR="$deps" \
-    -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DVORTANO_BUILD_TESTS="$tests" >/dev/null
-  echo "$deps $tests $opt" > "$bdir/.deps"
+    -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DVORTANO_BUILD_TESTS="$tests" \
+    -DVORTANO_BUILD_BENCHES="$benches" >/dev/null
+  echo "$deps $tests $benches $opt" > "$bdir/.deps"
 fi
 cmake --build "$bdir" "$@"

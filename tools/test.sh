@@ -5,11 +5,14 @@ set -euo pipefail
 . "$(dirname "$0")/env.sh"
 run_arch=$(vortano_run_arch)
 if [ $# -eq 0 ]; then
-  # The shipped 32-bit programs must always build, whatever this host can run; their test
-  # programs only where they can run.
-  tests=ON; [ "$run_arch" = i686 ] || tests=OFF
-  VORTANO_ARCH=i686 BUILD_DIR="$VORTANO_ROOT/build/i686" VORTANO_BUILD_TESTS=$tests "$VORTANO_ROOT/tools/build.sh"
-  if [ "$run_arch" != i686 ]; then
+  # The shipped 32-bit programs must always build, whatever this host can run.
+  if [ "$run_arch" = i686 ]; then
+    VORTANO_ARCH=i686 BUILD_DIR="$VORTANO_ROOT/build/i686" "$VORTANO_ROOT/tools/build.sh"
+  else
+    # Where they cannot run, building them only proves that they compile and link: at -O1, without
+    # tests, benchmarks or sample writers, in a folder of its own so that an -O3 build/i686 stays.
+    VORTANO_ARCH=i686 BUILD_DIR="$VORTANO_ROOT/build/i686-check" VORTANO_OPT=-O1 VORTANO_BUILD_TESTS=OFF \
+      VORTANO_BUILD_BENCHES=OFF "$VORTANO_ROOT/tools/build.sh"
     echo "This host cannot run 32-bit code: the tests run as 64-bit Windows programs." >&2
     VORTANO_ARCH=$run_arch BUILD_DIR="$VORTANO_ROOT/build/$run_arch" "$VORTANO_ROOT/tools/build.sh"
   fi
