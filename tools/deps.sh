@@ -48,16 +48,17 @@ CFLAGS="-O2 -DNDEBUG"
 for h in boost spdlog fmt; do ln -sfn /usr/include/$h "$O/include/$h"; done
 have() { [ -f "$O/lib/lib$1.a" ]; }
 
-# compile_lib NAME FLAGS -- FILES...: compiles in parallel and archives lib<NAME>.a
+# compile_lib NAME FLAGS -- FILES...: compiles in parallel and archives lib<NAME>.a, members in the
+# order of FILES. A FILES word may carry flags of that file alone after the path ("x_simd.cpp -maes").
 compile_lib() {
   local name=$1; shift; local flags=()
   have "$name" && return 0
   while [ "$1" != "--" ]; do flags+=("$1"); shift; done; shift
   local objdir=$work/$name; mkdir -p "$objdir"
-  printf '%s\n' "$@" | xargs -P "$jobs" -I{} sh -c '
-    f="$1"; shift; o="$0/$(echo "$f" | md5sum | cut -c1-12)_$(basename "$f").o"
+  local i=0 f; for f; do i=$((i + 1)); printf '%05d %s\n' "$i" "$f"; done | xargs -P "$jobs" -I{} sh -c '
+    n=${1%% *}; job=${1#* }; f=${job%% *}; own=${job#"$f"}; shift; o="$0/${n}_$(basename "$f").o"
     case "$f" in *.c) c='"$CC"';; *) c='"$CXX"';; esac
-    $c -c "$f" -o "$o" "$@" || { echo "failed: $f" >&2; exit 255; }' "$objdir" {} "${flags[@]}"
+    $c -c "$f" -o "$o" "$@" $own || { echo "failed: $f" >&2; exit 255; }' "$objdir" {} "${flags[@]}"
   rm -f "$O/lib/lib$name.a"
   $AR rcs "$O/lib/lib$name.a" "$objdir"/*.o
 }
@@ -86,15 +87,20 @@ compile_lib boost_thread $BFLAGS -DBOOST_THREAD_BUILD_LIB -DBOOST_THREAD_USE_LIB
   $b/libs/thread/src/win32/{thread,tss_pe,thread_primitives}.cpp $b/libs/thread/src/future.cpp
 compile_lib boost_random $BFLAGS -- $b/libs/random/src/random_device.cpp
 
-# Crypto++
+# Crypto++: only the units that AES-GCM, SHA-1 and the filters pull in when every program links,
+# in the library's own order (cryptlib, cpu, integer first). The SIMD units get the instruction set
+# flags of the library's makefile, so the AES-NI, PCLMUL and SHA-NI paths stay in; which one runs is
+# decided by the processor at run time. A program that starts using another Crypto++ class may
+# need units added here: the link then names the missing symbols.
 b=$SRC_libcrypto__
-have cryptopp || {
-rm -rf "$work/cryptopp"; cp -r "$b" "$work/cryptopp"
-make -C "$work/cryptopp" -f GNUmakefile-cross -j"$jobs" CXX=$CXX AR=$AR RANLIB=$host-gcc-ranlib-posix \
-  CXXFLAGS="$CFLAGS -std=c++17 -w" static >"$work/cryptopp.log" 2>&1 || { tail -30 "$work/cryptopp.log" >&2; exit 1; }
-mkdir -p "$O/include/cryptopp"; cp "$work"/cryptopp/*.h "$O/include/cryptopp/"
-cp "$work/cryptopp/libcryptopp.a" "$O/lib/"
-}
+compile_lib cryptopp $CFLAGS -std=c++17 -w -- \
+  $b/{cryptlib,cpu,integer}.cpp \
+  $b/{algparam,allocate,asn,authenc,basecode,dll,ec2n,ecp,filters,fips140,gcm,gf2n,gfpcrypt,hex,hmac}.cpp \
+  $b/{hrtimer,iterhash,misc,modes,mqueue,nbtheory,oaep,osrng,pubkey,queue,randpool,rdtables}.cpp \
+  $b/{rijndael,rng,sha}.cpp \
+  "$b/gcm_simd.cpp -mssse3 -mpclmul" "$b/gf2n_simd.cpp -mpclmul" "$b/rijndael_simd.cpp -msse4.1 -maes" \
+  "$b/sha_simd.cpp -msse4.2 -msha" "$b/sse_simd.cpp -msse2"
+mkdir -p "$O/include/cryptopp"; cp $b/*.h "$O/include/cryptopp/"
 
 # jsoncpp
 b=$SRC_libjsoncpp
