@@ -77,9 +77,33 @@ mkdir -p "$work/boost-patched"
 sed 's/library_version_type(18)/library_version_type(15)/' \
   $b/libs/serialization/src/basic_archive.cpp > "$work/boost-patched/basic_archive.cpp"
 grep -q 'library_version_type(15)' "$work/boost-patched/basic_archive.cpp"
+# Catalog archives come from outside, and two checks of the input archive are debug-only or
+# missing: a class id read for a pointer must be the one the archive registers next (else the
+# class table is indexed out of range), and a reference to an earlier object must name that
+# object's class (else a pointer of one class is aimed at an object of another).
+sed -e '/^ *\(basic_iarchive_impl::\)\?track($/,/)/s/void \* & t$/void * \& t, class_id_type cid/' \
+    -e 's/^\( *\)t = object_id_vector\[oid\]\.address;$/\1if(object_id_vector[oid].class_id != cid)\
+\1    boost::serialization::throw_exception(\
+\1        archive_exception(archive_exception::unregistered_cast));\
+&/' \
+    -e 's/if(!track(ar, t))$/if(!track(ar, t, cid))/' \
+    -e 's/if(tracking \&\& ! track(ar, t))$/if(tracking \&\& ! track(ar, t, cid))/' \
+    -e 's/^\( *\)BOOST_VERIFY(\(register_type(bpis_ptr->get_basic_serializer())\) == cid);$/\1if(\2 != cid)\
+\1    boost::serialization::throw_exception(\
+\1        archive_exception(archive_exception::unregistered_class));/' \
+    -e 's/^    int i = cid;$/    if(cid < class_id_type(0))\
+        boost::serialization::throw_exception(\
+            archive_exception(archive_exception::unregistered_class));\
+&/' \
+  $b/libs/serialization/src/basic_iarchive.cpp > "$work/boost-patched/basic_iarchive.cpp"
+[ "$(grep -c 'track(ar, t, cid)\|void \* & t, class_id_type cid' "$work/boost-patched/basic_iarchive.cpp")" = 4 ]
+[ "$(grep -c 'throw_exception($' "$work/boost-patched/basic_iarchive.cpp")" = \
+  "$(( $(grep -c 'throw_exception($' $b/libs/serialization/src/basic_iarchive.cpp) + 3 ))" ]
+if grep -q 'BOOST_VERIFY' "$work/boost-patched/basic_iarchive.cpp"; then exit 1; fi
 BFLAGS="$CFLAGS -std=c++17 -isystem $O/include -DBOOST_ALL_NO_LIB -w"
 compile_lib boost_serialization $BFLAGS -I$b/libs/serialization/src -- \
-  $(ls $b/libs/serialization/src/*.cpp | grep -v '/basic_archive.cpp$') "$work/boost-patched/basic_archive.cpp"
+  $(ls $b/libs/serialization/src/*.cpp | grep -v '/basic_i\?archive.cpp$') \
+  "$work/boost-patched/basic_archive.cpp" "$work/boost-patched/basic_iarchive.cpp"
 compile_lib boost_filesystem $BFLAGS -I$b/libs/filesystem/src -- $b/libs/filesystem/src/*.cpp
 compile_lib boost_iostreams $BFLAGS -I"$O/include" -- \
   $b/libs/iostreams/src/{bzip2,zlib,gzip,file_descriptor,mapped_file}.cpp
