@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <process.h>
+#include <string>
 #include <iterator>
 #include <sstream>
 #include <vector>
@@ -41,7 +43,10 @@ int main(int argc, char** argv)
 {
     const std::size_t pumps = argc > 1 ? std::stoul(argv[1]) : 1000;
     const int runs = argc > 2 ? std::stoi(argv[2]) : 5;
-    const std::string path = (std::filesystem::temp_directory_path() / "vortano_bench_catalog.PMP").string();
+    // One file per process: runs at once in one Wine prefix share its temporary folder.
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("vortano_bench_catalog_" + std::to_string(_getpid()) + ".PMP"))
+                                 .string();
     {
         const auto catalog = samples::make_demo_catalog(pumps);
         std::ofstream out(path, std::ios::binary);

@@ -62,4 +62,11 @@ inline std::string xml_archive(const std::string& body)
            body + "\n</boost_serialization>\n";
 }
 
+// An archive catalog file of null encryption and compression around an archive; serializer
+// version 0 is the XML archive, 2 the text archive.
+inline std::string archive_file(char serializer_version, const std::string& archive)
+{
+    return std::string("\xAC\xAC\xAC\xAC", 4) + std::string(3, '\0') + serializer_version + archive;
+}
+
 } // namespace pumpcatalog_test

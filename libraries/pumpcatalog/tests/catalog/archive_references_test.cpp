@@ -66,12 +66,6 @@ CPumpCatalog small_catalog()
     return c;
 }
 
-// An archive catalog file of null encryption and compression; serializer 0 is XML, 2 text.
-std::string archive_file(char serializer_version, const std::string& archive)
-{
-    return std::string("\xAC\xAC\xAC\xAC", 4) + std::string(3, '\0') + serializer_version + archive;
-}
-
 std::unique_ptr<CPumpCatalog> load_bytes(const std::string& bytes)
 {
     std::istringstream in(bytes);

@@ -1,3 +1,5 @@
+#include "archive_helpers.h"
+
 #include <tdr/pumpcatalog/catalog/catalog_iarchive.h>
 #include <tdr/pumpcatalog/catalog/file/catalog_file.h>
 #include <tdr/pumpcatalog/catalog/universal_catalog_loader.h>
@@ -16,6 +18,7 @@
 
 using namespace tdr::pump_catalog;
 using namespace tdr::pump_catalog::catalog;
+using pumpcatalog_test::archive_file;
 using tdr::testing::scratch_folder;
 
 namespace {
@@ -36,13 +39,6 @@ CPumpCatalog marked_catalog()
     pump->twin_head_curve_points = points;
     catalog.pumps.push_back(pump);
     return catalog;
-}
-
-// An archive catalog file of null encryption and compression around an archive; serializer
-// version 0 is the XML archive, 2 the text archive.
-std::string archive_file(char serializer_version, const std::string& archive)
-{
-    return std::string("\xAC\xAC\xAC\xAC", 4) + std::string(3, '\0') + serializer_version + archive;
 }
 
 // Replaces the number that ends right before `marker` (skipping `tokens_back` tokens between)
