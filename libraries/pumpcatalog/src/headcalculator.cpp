@@ -18,9 +18,9 @@ namespace {
 
 using calcs::unit_ids::feet;
 using calcs::unit_ids::inch;
+using calcs::unit_ids::length_feet;
 using calcs::unit_ids::millimetre;
 using calcs::unit_ids::us_gpm;
-constexpr int length_ft = 5;
 
 // K per fitting of kinds 2 to 10, as multiples of the fully turbulent friction factor.
 constexpr double turbulent_k_factors[pipe_section::fitting_kinds] = {0, 0, 30, 3, 45, 8, 340, 18, 600, 400, 100};
@@ -81,7 +81,7 @@ UnitValue<HEAD> pipe_section::friction_loss(const UnitValue<FLOW>& flow, const U
     const double reynolds = 50.6 * q * rho / (d * mu);
     const double f =
         darcy_friction_factor(reynolds, roughness.value_in(millimetre) / inside_diameter.value_in(millimetre));
-    const double k = f * length.value_in(length_ft) / (d / 12.0) + fittings_k();
+    const double k = f * length.value_in(length_feet) / (d / 12.0) + fittings_k();
     return UnitValue<HEAD>(feet, v * v / 64.4 * k);
 }
 
@@ -160,8 +160,8 @@ UnitValue<HEAD> head_calculator::calculate_total_head(const UnitValue<FLOW>& flo
 {
     const double suction_loss = section_loss(suction, flow).value_in(feet);
     const double discharge_loss = section_loss(discharge, flow).value_in(feet);
-    const double suction_level = elevations[0].value_in(length_ft);
-    const double discharge_level = elevations[1].value_in(length_ft);
+    const double suction_level = elevations[0].value_in(length_feet);
+    const double discharge_level = elevations[1].value_in(length_feet);
 
     double total = 0.0;
     if (installation_type == circulating) {

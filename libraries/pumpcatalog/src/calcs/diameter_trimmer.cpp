@@ -1,10 +1,11 @@
 #include <tdr/pumpcatalog/calcs/diameter_trimmer.h>
+#include <tdr/pumpcatalog/calcs/unit_ids.h>
 
 #include <tdr/math/curve_utils.h>
 
 namespace {
-constexpr int millimetre = 3;
-constexpr int inch = 4;
+using tdr::pump_catalog::calcs::unit_ids::inch;
+using tdr::pump_catalog::calcs::unit_ids::millimetre;
 } // namespace
 
 DiameterTrimmer::DiameterTrimmer()

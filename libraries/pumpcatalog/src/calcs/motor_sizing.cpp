@@ -1,4 +1,5 @@
 #include <tdr/pumpcatalog/calcs/motor_sizing.h>
+#include <tdr/pumpcatalog/calcs/unit_ids.h>
 
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/unit_mapping.h>
@@ -10,8 +11,8 @@ namespace calcs {
 
 namespace {
 
-constexpr int kilowatts = 0;
-constexpr int metres = 9;
+using unit_ids::kilowatts;
+using unit_ids::metres;
 
 boost::optional<power_quantity> limiting_power(const configured_hydraulics& hydraulics,
                                                const performance_curve& curve)

@@ -1,4 +1,5 @@
 #include <tdr/pumpcatalog/calcs/speedcurvetype.h>
+#include <tdr/pumpcatalog/calcs/unit_ids.h>
 
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/gui/language.h>
@@ -31,8 +32,8 @@ void link_curve_type_keys() {}
 
 namespace {
 
-constexpr int millimetre = 3;
-constexpr int inch = 4;
+using unit_ids::inch;
+using unit_ids::millimetre;
 
 bool equal_within(double a, double b) { return math::compare_with_tolerance(a, b, 1e-5) == 1; }
 

@@ -1,4 +1,5 @@
 #include <tdr/pumpcatalog/pump.h>
+#include <tdr/pumpcatalog/calcs/unit_ids.h>
 
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/unit_catalogue.h>
@@ -22,10 +23,10 @@ namespace pump_catalog {
 namespace {
 
 constexpr double water_density_lb_ft3 = 62.3159837;
-constexpr int lb_per_ft3 = 0;
-constexpr int psi = 0;
-constexpr int millimetres = 3;
-constexpr int inches = 4;
+using calcs::unit_ids::inch;
+using calcs::unit_ids::lb_per_ft3;
+using calcs::unit_ids::millimetre;
+using calcs::unit_ids::psi;
 
 // A zero bound is no bound.
 double clamp_to_range(double low, double high, double value)
@@ -45,7 +46,7 @@ cut_increments increments_of(const PumpProperties& props)
 {
     const double us = props.cut_increment_us ? props.cut_increment_us->value() / 0.0254 : 0.0;
     const double metric = props.cut_increment_metric ? props.cut_increment_metric->value() * 1000.0 : 0.0;
-    return {UnitValue<LENGTH>(inches, us), UnitValue<LENGTH>(millimetres, metric)};
+    return {UnitValue<LENGTH>(inch, us), UnitValue<LENGTH>(millimetre, metric)};
 }
 
 const calcs::curve_basis& basis_of(const configuration::options& o)

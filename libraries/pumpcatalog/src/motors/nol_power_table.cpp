@@ -1,4 +1,5 @@
 #include <tdr/pumpcatalog/motors/nol_power_table.h>
+#include <tdr/pumpcatalog/calcs/unit_ids.h>
 
 #include <boost/algorithm/string/classification.hpp>
 #include <boost/algorithm/string/split.hpp>
@@ -11,8 +12,8 @@
 
 namespace {
 
-constexpr int psi = 0;
-constexpr int hp = 1;
+using tdr::pump_catalog::calcs::unit_ids::psi;
+using tdr::pump_catalog::calcs::unit_ids::horsepower;
 
 std::vector<std::string> tab_fields(std::string line)
 {
@@ -49,7 +50,7 @@ int NOLPowerTable::load(std::istream& in, int stages)
         const auto fields = tab_fields(line);
         if (fields.size() != 2) continue;
         const double key = number(fields[0]);
-        rows[key] = UnitValue<POWER>(hp, number(fields[1]));
+        rows[key] = UnitValue<POWER>(horsepower, number(fields[1]));
     }
     if (!rows.empty()) table[stages] = std::move(rows);
     return 0;
