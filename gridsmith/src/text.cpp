@@ -1,0 +1,159 @@
+#include <gridsmith/text.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace gridsmith {
+
+namespace {
+
+bool is_gap(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+std::string NextWord(const std::string& line, std::size_t& position, std::size_t& start)
+{
+    const std::size_t length = line.size();
+    if (position > length) return {};
+    std::size_t i = position == 0 ? 1 : position;
+    while (i <= length && is_gap(line[i - 1])) ++i;
+    if (i > length) {
+        position = length + 1;
+        return {};
+    }
+    start = i;
+    std::size_t end = i;
+    while (end <= length && line[end - 1] != '\t') ++end;
+    position = end;
+    return line.substr(i - 1, end - i);
+}
+
+std::string NextField(const std::string& line, std::size_t& position, std::size_t& start)
+{
+    const std::size_t length = line.size();
+    if (position > length) return {};
+    std::size_t i = position == 0 ? 1 : position;
+    if (i > 1) {
+        while (i <= length && !is_gap(line[i - 1])) ++i;
+        if (i > length) {
+            position = length + 1;
+            return {};
+        }
+    }
+    while (i <= length && is_gap(line[i - 1])) ++i;
+    if (i > length) {
+        position = length + 1;
+        return {};
+    }
+    start = i;
+    std::size_t end = i;
+    while (end <= length && !is_gap(line[end - 1])) ++end;
+    position = end;
+    return line.substr(i - 1, end - i);
+}
+
+std::string CommaToPoint(const std::string& value)
+{
+    std::string out = value;
+    for (char& c : out)
+        if (c == ',') c = '.';
+    return out;
+}
+
+std::string CommaToPoint(double value) { return CommaToPoint(NumberText(value)); }
+
+std::string FilterNumericEntry(std::string& text)
+{
+    if (text.empty()) return text;
+    if (text[0] == '.') text.insert(0, "0");
+    bool point = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') continue;
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        text.clear();
+        break;
+    }
+    return text;
+}
+
+std::string FilterCoefficientEntry(std::string& text)
+{
+    if (text.empty()) return text;
+    if (text[0] == '.') text.insert(0, "0");
+    if (text.compare(0, 2, "-.") == 0) text.replace(0, 1, "-0");
+    int points = 0, minuses = 0, exponents = 0;
+    for (char c : text) {
+        bool ok = true;
+        if (c >= '0' && c <= '9') {
+        } else if (c == '.') {
+            ok = ++points <= 1;
+        } else if (c == '-') {
+            ok = ++minuses <= 2;
+        } else if (c == 'e' || c == 'E') {
+            ok = ++exponents <= 1;
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            text.clear();
+            break;
+        }
+    }
+    return text;
+}
+
+double LeadingNumber(const std::string& text)
+{
+    // Only the plain decimal form counts: no hexadecimal, "inf" or "nan" as strtod would take.
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    const std::size_t begin = i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+    }
+    if (digits == 0) return 0.0;
+    std::size_t end = i;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+        if (j < text.size() && text[j] >= '0' && text[j] <= '9') {
+            while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
+            end = j;
+        }
+    }
+    const std::string number = text.substr(begin, end - begin);
+    return std::strtod(number.c_str(), nullptr);
+}
+
+std::string NumberText(double value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.15g", value);
+    return CommaToPoint(std::string(buffer));
+}
+
+std::string Trim(const std::string& text)
+{
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    const auto last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
+int CompareNoCase(const std::string& a, const std::string& b)
+{
+    const int r = CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()),
+                                 b.data(), static_cast<int>(b.size()));
+    return r == 0 ? 0 : r - CSTR_EQUAL;
+}
+
+}  // namespace gridsmith

@@ -1,0 +1,366 @@
+#include "gui_driver.h"
+
+#include <gridsmith/form.h>
+
+#include <gdiplus.h>
+
+#include <chrono>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace gridsmith_test {
+
+namespace {
+
+std::mutex help_lock;
+std::atomic<bool> program_running{false};
+DWORD program_thread = 0;
+
+struct own_windows {
+    std::vector<HWND> windows;
+};
+
+BOOL CALLBACK collect(HWND window, LPARAM data)
+{
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId()) reinterpret_cast<own_windows*>(data)->windows.push_back(window);
+    return TRUE;
+}
+
+std::vector<HWND> top_windows()
+{
+    own_windows found;
+    EnumWindows(collect, reinterpret_cast<LPARAM>(&found));
+    return found.windows;
+}
+
+std::string class_of(HWND window)
+{
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+bool is_message_box(HWND window)
+{
+    return class_of(window) == "#32770" && GetDlgItem(window, 0xFFFF) != nullptr;
+}
+
+void rm_tree(const std::string& folder)
+{
+    WIN32_FIND_DATAA entry;
+    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &entry);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = entry.cFileName;
+            if (name == "." || name == "..") continue;
+            const std::string path = folder + "\\" + name;
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                rm_tree(path);
+            } else {
+                SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(path.c_str());
+            }
+        } while (FindNextFileA(find, &entry));
+        FindClose(find);
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
+std::string trim(const std::string& s)
+{
+    const auto a = s.find_first_not_of(' ');
+    if (a == std::string::npos) return {};
+    return s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
+}  // namespace
+
+profile::profile()
+{
+    char temp[MAX_PATH + 1] = {};
+    GetTempPathA(MAX_PATH, temp);
+    static int counter = 0;
+    root_ = std::string(temp) + "gridsmith_" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++counter);
+    rm_tree(root_);
+    CreateDirectoryA(root_.c_str(), nullptr);
+    for (const char* folder : {"appdata", "appdata\\TDR", "windows", "program", "tables"})
+        CreateDirectoryA(path(folder).c_str(), nullptr);
+}
+
+profile::~profile()
+{
+    SetCurrentDirectoryA("C:\\");
+    rm_tree(root_);
+}
+
+void profile::write_ini(const std::string& text) const { write_file(path("appdata\\TDR\\orva.ini"), text); }
+
+gridsmith::start_environment profile::environment() const
+{
+    gridsmith::start_environment e;
+    e.program_folder = path("program");
+    e.app_data_folder = path("appdata");
+    e.windows_folder = path("windows");
+    e.one_copy_name = "Local\\GridsmithTest." + std::to_string(GetCurrentProcessId());
+    return e;
+}
+
+void driver::wait_until(const std::function<bool()>& condition, const std::string& what, int timeout_ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) throw std::runtime_error("timed out waiting for " + what);
+        Sleep(20);
+    }
+}
+
+HWND driver::window(const std::string& caption, int timeout_ms)
+{
+    HWND found = nullptr;
+    wait_until(
+        [&] {
+            for (HWND w : top_windows())
+                if (IsWindowVisible(w) && !is_message_box(w) && gridsmith::WindowText(w) == caption) {
+                    found = w;
+                    return true;
+                }
+            return false;
+        },
+        "the window \"" + caption + "\"", timeout_ms);
+    Sleep(50);  // let the window finish its load step
+    return found;
+}
+
+bool driver::box_showing(const std::string& caption) const
+{
+    for (HWND w : top_windows())
+        if (is_message_box(w) && IsWindowVisible(w) && gridsmith::WindowText(w) == caption) return true;
+    return false;
+}
+
+message_box driver::answer(const std::string& caption, int button, int timeout_ms)
+{
+    HWND box = nullptr;
+    wait_until(
+        [&] {
+            for (HWND w : top_windows())
+                if (is_message_box(w) && IsWindowVisible(w) && gridsmith::WindowText(w) == caption) {
+                    box = w;
+                    return true;
+                }
+            return false;
+        },
+        "a message box \"" + caption + "\"", timeout_ms);
+    message_box seen;
+    seen.caption = caption;
+    seen.text = gridsmith::WindowText(GetDlgItem(box, 0xFFFF));
+    for (int id : {IDOK, IDCANCEL, IDYES, IDNO})
+        if (HWND b = GetDlgItem(box, id))
+            if (GetWindowLongA(b, GWL_STYLE) & BS_DEFPUSHBUTTON) seen.default_button = id;
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, button)));
+    wait_closed(box, timeout_ms);
+    return seen;
+}
+
+void driver::click(HWND form, int id)
+{
+    HWND button = GetDlgItem(form, id);
+    if (!button) throw std::runtime_error("no control " + std::to_string(id));
+    PostMessageA(button, BM_CLICK, 0, 0);
+}
+
+void driver::type(HWND form, int id, const std::string& text)
+{
+    HWND edit = GetDlgItem(form, id);
+    if (!edit) throw std::runtime_error("no control " + std::to_string(id));
+    SendMessageA(edit, WM_SETFOCUS, 0, 0);
+    for (unsigned char c : text) SendMessageA(edit, WM_CHAR, c, 1);
+}
+
+void driver::select(HWND form, int list_id, int index)
+{
+    HWND list = GetDlgItem(form, list_id);
+    if (index < 0) throw std::runtime_error("no such line to select");
+    SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    PostMessageA(form, WM_COMMAND, MAKEWPARAM(list_id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+}
+
+void driver::double_click(HWND form, int list_id, int index)
+{
+    HWND list = GetDlgItem(form, list_id);
+    if (index < 0) throw std::runtime_error("no such line to open");
+    SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    PostMessageA(form, WM_COMMAND, MAKEWPARAM(list_id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    PostMessageA(form, WM_COMMAND, MAKEWPARAM(list_id, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
+}
+
+void driver::choose(HWND form, int combo_id, const std::string& item)
+{
+    HWND combo = GetDlgItem(form, combo_id);
+    const LRESULT index =
+        SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(item.c_str()));
+    if (index == CB_ERR) throw std::runtime_error("no item \"" + item + "\" to choose");
+    SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    PostMessageA(form, WM_COMMAND, MAKEWPARAM(combo_id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+}
+
+std::string driver::combo_choice(HWND form, int combo_id)
+{
+    HWND combo = GetDlgItem(form, combo_id);
+    const LRESULT index = SendMessageA(combo, CB_GETCURSEL, 0, 0);
+    if (index == CB_ERR) return {};
+    const LRESULT n = SendMessageA(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    std::string text(static_cast<std::size_t>(n > 0 ? n : 0) + 1, '\0');
+    SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&text[0]));
+    text.resize(static_cast<std::size_t>(n > 0 ? n : 0));
+    return text;
+}
+
+std::string driver::text(HWND form, int id) { return gridsmith::WindowText(GetDlgItem(form, id)); }
+
+bool driver::enabled(HWND form, int id) { return IsWindowEnabled(GetDlgItem(form, id)) != FALSE; }
+
+bool driver::checked(HWND form, int id)
+{
+    return SendMessageA(GetDlgItem(form, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+std::vector<std::string> driver::list(HWND form, int list_id)
+{
+    HWND list = GetDlgItem(form, list_id);
+    std::vector<std::string> lines;
+    const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) lines.push_back(gridsmith::ListText(list, i));
+    return lines;
+}
+
+int driver::find_line(HWND form, int list_id, const std::string& trimmed)
+{
+    const auto lines = list(form, list_id);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lstrcmpiA(trim(lines[i]).c_str(), trimmed.c_str()) == 0) return static_cast<int>(i);
+    return -1;
+}
+
+void driver::wait_closed(HWND window, int timeout_ms)
+{
+    wait_until([&] { return !IsWindow(window) || !IsWindowVisible(window); }, "a window to close", timeout_ms);
+}
+
+void driver::screenshot(HWND window, const std::string& name)
+{
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Sleep(300);
+    RECT r;
+    GetWindowRect(window, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    SelectObject(memory, old);
+
+    ULONG_PTR token = 0;
+    Gdiplus::GdiplusStartupInput input;
+    if (Gdiplus::GdiplusStartup(&token, &input, nullptr) == Gdiplus::Ok) {
+        {
+            Gdiplus::Bitmap picture(bitmap, nullptr);
+            // The PNG encoder.
+            const CLSID png = {0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
+            const std::string file = output_folder() + "\\" + name + ".png";
+            std::wstring wide(file.begin(), file.end());
+            picture.Save(wide.c_str(), &png, nullptr);
+        }
+        Gdiplus::GdiplusShutdown(token);
+    }
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+}
+
+program_run::program_run()
+{
+    gridsmith::program().show_help = [this](HWND owner, const std::string& file, int context) {
+        std::lock_guard<std::mutex> hold(help_lock);
+        help_.push_back({owner, file, context});
+    };
+}
+
+program_run::~program_run() { gridsmith::program().show_help = nullptr; }
+
+std::vector<help_call> program_run::help_calls() const
+{
+    std::lock_guard<std::mutex> hold(help_lock);
+    return help_;
+}
+
+int program_run::run(const gridsmith::start_environment& environment, const std::function<void(driver&)>& script)
+{
+    int code = -1;
+    with_driver([&] { code = gridsmith::Run(environment); }, script);
+    return code;
+}
+
+void with_driver(const std::function<void()>& body, const std::function<void(driver&)>& script)
+{
+    // A quit message left by an earlier run would end this one at once.
+    MSG stale;
+    while (PeekMessageA(&stale, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    program_thread = GetCurrentThreadId();
+    program_running = true;
+    std::thread script_thread([&] {
+        driver d;
+        bool failed = false;
+        try {
+            script(d);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+            failed = true;
+        }
+        if (!failed) {
+            for (int i = 0; i < 200 && program_running; ++i) Sleep(50);
+            if (program_running) ADD_FAILURE() << "the windows did not close when the script was done";
+        }
+        // Whatever the script left open ends here.
+        for (int i = 0; i < 100 && program_running; ++i) {
+            PostThreadMessageA(program_thread, WM_QUIT, 0, 0);
+            Sleep(100);
+        }
+    });
+    body();
+    program_running = false;
+    script_thread.join();
+    while (PeekMessageA(&stale, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void write_file(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+bool file_exists(const std::string& path)
+{
+    const DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string output_folder() { return VORTANO_TEST_OUTPUT; }
+
+}  // namespace gridsmith_test
