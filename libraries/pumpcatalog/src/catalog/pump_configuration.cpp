@@ -3,14 +3,17 @@
 
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/unit_catalogue.h>
+#include <tdr/pumpcatalog/calcs/transforms/adjust_pump_curve_transform.h>
 #include <tdr/pumpcatalog/calcs/transforms/hydraulic_transforms.h>
 #include <tdr/pumpcatalog/calcs/transforms/transform_pump.h>
+#include <tdr/pumpcatalog/calcs/transforms/viscosity_corrections.h>
 #include <tdr/pumpcatalog/catalog/configured_pump.h>
 #include <tdr/pumpcatalog/configuration/multi_stage_options.h>
 #include <tdr/pumpcatalog/configuration/options.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/coupling/coupling.h>
 #include <tdr/pumpcatalog/equations.h>
+#include <tdr/pumpcatalog/pump_kinds.h>
 #include <tdr/pumpcatalog/motors/motor_selector.h>
 #include <tdr/utility/logging.h>
 
@@ -23,6 +26,9 @@ namespace pump_catalog {
 namespace {
 
 constexpr double water_density_lb_ft3 = 62.3159837;
+constexpr int kg_per_m3 = 1;
+// The only mode of the motor-slip adjustment.
+constexpr int motor_slip_mode = 1;
 using calcs::unit_ids::inch;
 using calcs::unit_ids::lb_per_ft3;
 using calcs::unit_ids::millimetre;
@@ -161,7 +167,37 @@ std::shared_ptr<calcs::transforms::composite_transform> CPump::make_hydraulic_tr
 {
     auto chain = std::make_shared<calcs::transforms::composite_transform>();
     chain->transforms.push_back(calcs::transforms::make_hydraulic_transform(o.corrections));
+    // Without a fluid the curves stand for the water they were published for.
+    if (o.fluid) chain->transforms.push_back(make_viscosity_transform(o.fluid->GetViscosity()));
     return chain;
+}
+
+std::shared_ptr<calcs::transforms::viscosity_transform> CPump::make_viscosity_transform(
+    const UnitValue<VISCOSITY>& viscosity) const
+{
+    return std::make_shared<calcs::transforms::centrifugal_viscosity_transform>(viscosity, get_test_speed());
+}
+
+std::shared_ptr<calcs::transforms::viscosity_transform> AODD_Pump::make_viscosity_transform(
+    const UnitValue<VISCOSITY>& viscosity) const
+{
+    return std::make_shared<calcs::transforms::aodd_viscosity_transform>(viscosity);
+}
+
+std::shared_ptr<calcs::transforms::viscosity_transform> Disc_Pump::make_viscosity_transform(
+    const UnitValue<VISCOSITY>& viscosity) const
+{
+    return std::make_shared<calcs::transforms::disc_viscosity_transform>(viscosity);
+}
+
+void CPump::apply_motor_slip(const configuration::options& o, calcs::configured_hydraulics& h,
+                             const UnitValue<DENSITY>& density) const
+{
+    if (!get_pump_flags().motor_slip || !o.orig_motor_curve || !o.new_motor_curve) return;
+    calcs::transforms::adjust_pump_curve_transform slip(*o.orig_motor_curve, *o.new_motor_curve,
+                                                       density_quantity::from_value(density.value_in(kg_per_m3)),
+                                                       props.npsh_affinity_exponent, motor_slip_mode);
+    apply(slip, h);
 }
 
 void CPump::convert_power_to_efficiency(calcs::pump_hydraulics& h) const
@@ -173,6 +209,7 @@ void CPump::apply_hydraulic_transforms(const configuration::options& o, calcs::c
                                        const UnitValue<DENSITY>& density,
                                        calcs::transforms::composite_transform& chain) const
 {
+    apply_motor_slip(o, h, density);
     if (get_pump_flags().convert_power_to_efficiency) convert_power_to_efficiency(h.hydraulics);
     generate_curves(o, h, true);
     apply(chain, h);

@@ -31,7 +31,8 @@ namespace calcs {
 class configured_hydraulics;
 namespace transforms {
 class composite_transform;
-}
+class viscosity_transform;
+} // namespace transforms
 } // namespace calcs
 
 struct configured_pump;
@@ -139,6 +140,12 @@ public:
                                             calcs::transforms::composite_transform& chain) const;
     virtual std::shared_ptr<calcs::transforms::composite_transform> make_hydraulic_transforms(
         const configuration::options& o, const UnitValue<DENSITY>& density) const;
+    // The viscosity correction of the pump's kind; centrifugal for a plain pump.
+    virtual std::shared_ptr<calcs::transforms::viscosity_transform> make_viscosity_transform(
+        const UnitValue<VISCOSITY>& viscosity) const;
+    // Rebuilds the curves for the options' motor when the pump was published with its test motor.
+    virtual void apply_motor_slip(const configuration::options& o, calcs::configured_hydraulics& h,
+                                  const UnitValue<DENSITY>& density) const;
 
     std::shared_ptr<const CMotorList> get_mfg_motor_list() const { return mfg_motor_list; }
     void set_mfg_motor_list(std::shared_ptr<const CMotorList> list) { mfg_motor_list = std::move(list); }

@@ -42,15 +42,37 @@ public:
 
 } // namespace detail
 
+// Its curves carry the air consumption in the efficiency column, so no power or efficiency step
+// touches them, and it has no motor to slip.
 class AODD_Pump : public detail::pump_kind<AODD_Pump> {
 public:
     bool is_pump_type(char code) const override { return code == 'A'; }
+
+    std::shared_ptr<calcs::transforms::viscosity_transform> make_viscosity_transform(
+        const UnitValue<VISCOSITY>& viscosity) const override;
+    void power_from_efficiency(calcs::pump_hydraulics&, calcs::performance_curve&, const UnitValue<DENSITY>&,
+                               const UnitValue<PRESSURE>&) const override
+    {
+    }
+    void efficiency_from_power(calcs::pump_hydraulics&, calcs::performance_curve&,
+                               const UnitValue<DENSITY>&) const override
+    {
+    }
+    void convert_power_to_efficiency(calcs::pump_hydraulics&) const override {}
+    void drop_unconverted_efficiencies(calcs::configured_hydraulics&) const override {}
+    void apply_motor_slip(const configuration::options&, calcs::configured_hydraulics&,
+                          const UnitValue<DENSITY>&) const override
+    {
+    }
 
     // Option bits of the catalog record.
     std::int32_t options = 0;
 };
 
 class Disc_Pump : public detail::pump_kind<Disc_Pump> {
+public:
+    std::shared_ptr<calcs::transforms::viscosity_transform> make_viscosity_transform(
+        const UnitValue<VISCOSITY>& viscosity) const override;
 };
 
 namespace pumps {
