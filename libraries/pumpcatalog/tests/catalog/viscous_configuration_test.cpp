@@ -57,9 +57,9 @@ TEST(ViscousConfiguration, CentrifugalPumpMatchesTheMethodPointByPoint)
     std::size_t best = 1;
     for (std::size_t i = 1; i < water.size(); ++i)
         if (*water.get_pt(i).efficiency() > *water.get_pt(best).efficiency()) best = i;
-    const double gpm_per_si = 1.0 / 6.30901964e-5, ft_per_m = 1.0 / 0.3048;
-    const double q_bep = water.get_pt(best).flow().value() * gpm_per_si;
-    const double h_bep = water.get_pt(best).head().value() * ft_per_m;
+    // The unit table's gallon, so that only the method is checked here.
+    const double q_bep = tdr::units::gpm.from_base(water.get_pt(best).flow().value());
+    const double h_bep = tdr::units::ft.from_base(water.get_pt(best).head().value());
     const double b = 26.6 * 10.0 * std::pow(h_bep, 1.0 / 16) / (std::pow(q_bep, 3.0 / 8) * std::pow(1750.0, 0.25));
     const double c_q = std::exp(-0.165 * std::pow(std::log10(b), 3.15) * std::log(2.71));
     const double c_eta = std::exp(-0.0547 * std::pow(b, 0.69) * std::log(b));
@@ -211,14 +211,17 @@ TEST(ViscousConfiguration, MotorSlipRebuildsCurvesOnlyForPumpsThatAskForIt)
     EXPECT_EQ(pump.configure(plain).curve, reference.curve);
     const auto slipped = pump.configure(motors);
     const double r = 1760.0 / 1750.0;
+    // The rebuilt points keep the published powers scaled to the new speed; the efficiencies
+    // that the configuration keeps otherwise come from those powers.
+    const performance_curve published = pump.get_hydraulics().Curves.front();
     ASSERT_EQ(slipped.curve.size(), reference.curve.size());
     for (std::size_t i = 0; i < reference.curve.size(); ++i) {
         const curve_point& p = slipped.curve.get_pt(i);
         const curve_point& w = reference.curve.get_pt(i);
         EXPECT_NEAR(p.flow().value(), w.flow().value() * r, 1e-15) << i;
         EXPECT_NEAR(p.head().value(), w.head().value() * r * r, 1e-12) << i;
-        ASSERT_TRUE(p.power() && w.power()) << i;
-        expect_relative(p.power()->value(), w.power()->value() * r * r * r, 1e-12, "power", i);
+        ASSERT_TRUE(p.power()) << i;
+        expect_relative(p.power()->value(), published.get_pt(i).power()->value() * r * r * r, 1e-12, "power", i);
         ASSERT_TRUE(p.speed()) << i;
         EXPECT_NEAR(p.speed()->value() * 60, 1760.0, 1e-9) << i;
     }

@@ -338,8 +338,8 @@ TEST(CentrifugalViscosity, SelectionWindowTakesTheFactorsOfTheOuterCurves)
         SCOPED_TRACE(c.what);
         std::vector<selection_window_point> w = {window_point(20, 110), window_point(60, 95), window_point(70, 70),
                                                  window_point(100, 50), window_point(c.last_gpm, c.last_ft)};
-        centrifugal_viscosity_corrections(w, Q(tdr::units::gpm.to_base(50)), H(tdr::units::ft.to_base(100)),
-                                          Q(tdr::units::gpm.to_base(80)), H(tdr::units::ft.to_base(60)), cst(5),
+        centrifugal_viscosity_corrections(w, Q(tdr::units::gpm.to_base(50.0)), H(tdr::units::ft.to_base(100.0)),
+                                          Q(tdr::units::gpm.to_base(80.0)), H(tdr::units::ft.to_base(60.0)), cst(5),
                                           rpm(1750), rpm(1750));
         struct Expected {
             double gpm, ft;
@@ -358,8 +358,8 @@ TEST(CentrifugalViscosity, SelectionWindowTakesTheFactorsOfTheOuterCurves)
     // A window that is not five points long is left as it is.
     std::vector<selection_window_point> short_window = {window_point(20, 110), window_point(60, 95)};
     const auto before = short_window;
-    centrifugal_viscosity_corrections(short_window, Q(tdr::units::gpm.to_base(50)), H(tdr::units::ft.to_base(100)),
-                                      Q(tdr::units::gpm.to_base(80)), H(tdr::units::ft.to_base(60)), cst(5), rpm(1750),
+    centrifugal_viscosity_corrections(short_window, Q(tdr::units::gpm.to_base(50.0)), H(tdr::units::ft.to_base(100.0)),
+                                      Q(tdr::units::gpm.to_base(80.0)), H(tdr::units::ft.to_base(60.0)), cst(5), rpm(1750),
                                       rpm(1750));
     EXPECT_EQ(short_window, before);
 }
