@@ -3,6 +3,7 @@
 #include "process_state.h"
 #include "resource.h"
 
+#include <tdr/utility/dialogs.h>
 #include <tdr/utility/folders.h>
 
 #include <commctrl.h>
@@ -35,6 +36,7 @@ INT_PTR CALLBACK CopyProgressProc(HWND dialog, UINT message, WPARAM wparam, LPAR
                                 static_cast<LPARAM>(progress->total >> shift));
             SetTimer(dialog, 1, 300, nullptr);
             SetDlgItemTextA(dialog, IDC_COPY_CAPTION, progress->caption->c_str());
+            CenterWindow(dialog, nullptr);
             return TRUE;
         }
         case WM_TIMER: {

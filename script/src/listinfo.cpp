@@ -2,6 +2,8 @@
 
 #include "resource.h"
 
+#include <tdr/utility/dialogs.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -82,6 +84,7 @@ extern "C" SCRIPT_API INT_PTR CALLBACK DlgFnList(HWND dialog, UINT message, WPAR
             if (shown_list->IsRequired()) EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
             shown_list_box = GetDlgItem(dialog, shown_list->IsManyOK() ? IDC_CHOICE_MANY : IDC_CHOICE_SINGLE);
             ShowWindow(shown_list_box, SW_SHOW);
+            CenterWindow(dialog, nullptr);
             for (int i = 0; i < shown_list->GetCount(); ++i)
                 SendMessageA(shown_list_box, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown_list->GetInfo(i).text));
             if (shown_list->GetCaption()[0]) SetDlgItemTextA(dialog, IDC_CHOICE_TEXT, shown_list->GetCaption());

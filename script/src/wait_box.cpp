@@ -2,23 +2,11 @@
 
 #include "process_state.h"
 
+#include <tdr/utility/dialogs.h>
 
 namespace {
 
 constexpr const char* class_name = "PLEASEWAIT_BOX";
-
-// Over the owner's client area, or the screen when there is none. The toolkit's window
-// centring is not built yet; this is the same placement.
-void centre_over(HWND window, HWND parent)
-{
-    if (!parent) parent = GetDesktopWindow();
-    RECT box{}, client{};
-    GetWindowRect(window, &box);
-    GetClientRect(parent, &client);
-    POINT at{(client.right - (box.right - box.left)) / 2, (client.bottom - (box.bottom - box.top)) / 2};
-    ClientToScreen(parent, &at);
-    MoveWindow(window, at.x, at.y, box.right - box.left, box.bottom - box.top, TRUE);
-}
 
 } // namespace
 
@@ -91,7 +79,7 @@ void WaitBox::FitToText()
     const int w = text_rect_.right;
     const int h = text_rect_.bottom;
     SetWindowPos(window_, nullptr, 0, 0, w + 40, h + 40, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    centre_over(window_, GetParent(window_));
+    CenterWindow(window_, GetParent(window_));
     text_rect_ = RECT{20, 16, w + 20, h + 20};
     InvalidateRect(window_, nullptr, TRUE);
     UpdateWindow(window_);

@@ -107,7 +107,9 @@ TEST_F(Dialogs, ChoiceOfOneRunsTheSelectedFunction)
     box_watcher watcher;
     std::string caption, list_state;
     dialog_picture picture;
+    RECT placed{};
     watcher.set_dialog_handler([&](HWND dialog) {
+        GetWindowRect(dialog, &placed);
         caption = item_text(dialog, 1090);
         list_state = std::to_string(IsWindowVisible(GetDlgItem(dialog, 1092))) +
                      std::to_string(IsWindowVisible(GetDlgItem(dialog, 1093))) +
@@ -122,6 +124,9 @@ TEST_F(Dialogs, ChoiceOfOneRunsTheSelectedFunction)
     EXPECT_TRUE(watcher.texts().empty());
     EXPECT_EQ(caption, "Pick a catalog");
     EXPECT_EQ(list_state, "101");
+    // Centred on the screen.
+    EXPECT_EQ(placed.left, (GetSystemMetrics(SM_CXSCREEN) - (placed.right - placed.left)) / 2);
+    EXPECT_EQ(placed.top, (GetSystemMetrics(SM_CYSCREEN) - (placed.bottom - placed.top)) / 2);
 
     // What the user saw: the dialog's face, its text, the bordered list with Beta selected
     // and the OK button's label.

@@ -110,6 +110,20 @@ HMODULE GetResourceModule(const char* name)
     return module != nullptr ? module : GetModuleHandleA(nullptr);
 }
 
+void CenterWindow(HWND window, HWND parent)
+{
+    if (parent == nullptr) parent = GetDesktopWindow();
+    RECT box = {0, 0, 0, 0};
+    RECT client = {0, 0, 0, 0};
+    GetWindowRect(window, &box);
+    GetClientRect(parent, &client);
+    const int width = box.right - box.left;
+    const int height = box.bottom - box.top;
+    POINT at = {(client.right - width) / 2, (client.bottom - height) / 2};
+    ClientToScreen(parent, &at);
+    MoveWindow(window, at.x, at.y, width, height, TRUE);
+}
+
 bool IsPointOnDesktop(int x, int y)
 {
     // The desktop window has no window region of its own, so its monitors decide.

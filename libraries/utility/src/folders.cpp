@@ -104,7 +104,7 @@ std::string shell_folder(int kind)
     return folder;
 }
 
-std::string program_folder()
+std::string program_folder_of_module()
 {
     {
         std::lock_guard<std::mutex> guard(state().lock);
@@ -263,7 +263,7 @@ bool SetupDataFolders(HWND owner, const char* folder, const char* file)
     }
 
     // Every key of the defaults file replaces the ini file's at each start.
-    const std::string program = program_folder();
+    const std::string program = GetProgramFolder();
     const std::string defaults = program + "Default.cfg";
     for (const auto& section : ini::sections(defaults.c_str()))
         for (const auto& key : ini::keys(section.c_str(), defaults.c_str()))
@@ -324,6 +324,11 @@ void OverrideShellFolder(int kind, const char* path)
     // The kept application-data folders follow the override.
     if (kind == 0) state().app_data.clear();
     if (kind == 1) state().local_app_data.clear();
+}
+
+std::string GetProgramFolder()
+{
+    return program_folder_of_module();
 }
 
 void OverrideProgramFolder(const char* path)

@@ -128,6 +128,49 @@ TEST(Screen, ModulesAndDesktopPoints)
     EXPECT_FALSE(IsPointOnDesktop(-100000, -100000));
 }
 
+TEST(Screen, CenterWindowOverTheParentsClientAreaOrTheDesktop)
+{
+    const HINSTANCE instance = GetModuleHandleA(nullptr);
+    // A popup without a frame has its client area where the window is.
+    const HWND parent = CreateWindowExA(0, "STATIC", "", WS_POPUP, 100, 50, 400, 300, nullptr, nullptr, instance, nullptr);
+    const HWND framed = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME, 100, 50, 400, 300,
+                                        nullptr, nullptr, instance, nullptr);
+    ASSERT_NE(parent, nullptr);
+    ASSERT_NE(framed, nullptr);
+    RECT frame_client{};
+    GetClientRect(framed, &frame_client);
+    POINT frame_origin{0, 0};
+    ClientToScreen(framed, &frame_origin);
+    ASSERT_GT(frame_origin.y, 50);  // the caption lies above the client area
+
+    const int screen_w = GetSystemMetrics(SM_CXSCREEN), screen_h = GetSystemMetrics(SM_CYSCREEN);
+    struct Case {
+        HWND parent;
+        int width, height;
+        POINT expected;
+    };
+    const Case cases[] = {
+        {parent, 200, 100, {200, 150}},
+        {parent, 201, 101, {199, 149}},  // halves are cut towards zero
+        {parent, 500, 400, {50, 0}},     // larger than the parent: overlaps on both sides
+        {framed, 100, 80, {frame_origin.x + (frame_client.right - 100) / 2, frame_origin.y + (frame_client.bottom - 80) / 2}},
+        {nullptr, 200, 100, {(screen_w - 200) / 2, (screen_h - 100) / 2}},
+    };
+    for (const Case& c : cases) {
+        const HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 7, 9, c.width, c.height, nullptr, nullptr, instance, nullptr);
+        CenterWindow(window, c.parent);
+        RECT r{};
+        GetWindowRect(window, &r);
+        EXPECT_EQ(r.left, c.expected.x) << c.width;
+        EXPECT_EQ(r.top, c.expected.y) << c.width;
+        EXPECT_EQ(r.right - r.left, c.width);
+        EXPECT_EQ(r.bottom - r.top, c.height);
+        DestroyWindow(window);
+    }
+    DestroyWindow(framed);
+    DestroyWindow(parent);
+}
+
 TEST(FitTextWithEllipsis, ShortensWithDotsToTheWidth)
 {
     const HDC dc = CreateCompatibleDC(nullptr);

@@ -29,6 +29,10 @@ INT_PTR RunDialogOrReport(HINSTANCE instance, HWND owner, DLGPROC procedure, int
 // The loaded module of that name ("tarnhost.dll" when empty), else the program itself.
 HMODULE GetResourceModule(const char* name);
 
+// Moves the window, size unchanged, to the middle of the parent's client area, or of the
+// desktop when parent is null, and repaints it.
+void CenterWindow(HWND window, HWND parent);
+
 // True when the screen point lies on a monitor of the desktop.
 bool IsPointOnDesktop(int x, int y);
 

@@ -62,6 +62,9 @@ void WriteColors(const unsigned long colours[16], const char* ini_path);
 using installed_files_dialog_function = int (*)(const char* folder, const char* file);
 void SetInstalledFilesDialog(installed_files_dialog_function dialog);
 
+// The folder of the running program with its trailing backslash (or the override below).
+std::string GetProgramFolder();
+
 // For tests and tools that must leave the real user profile alone: the ini file path, a shell
 // folder (kinds 0, 1, 2, 8, 9) or the program folder are taken from here instead. Setting the
 // ini path empties the cached [ID] folders; nullptr removes an override.
