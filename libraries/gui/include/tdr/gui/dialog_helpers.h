@@ -1,0 +1,42 @@
+#pragma once
+// Helpers around dialog items and property sheets: numbers in the language's decimal format,
+// an edit box that reports a finished entry after a pause in typing, the controls of a dialog
+// template created inside an ordinary window, and translated property-sheet pages.
+// CenterWindow lives with the common helpers (tdr/utility/dialogs.h).
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <prsht.h>
+
+// The message with which a subclass procedure learns, before it is installed, what it replaces
+// (wParam: the previous procedure; lParam: the template font, where there is one).
+constexpr UINT WM_TOOLKIT_SUBCLASS = 2701;
+
+// The number as "%1.9g" with the language's decimal separator. 0 when the item is missing.
+BOOL SetDlgItemDouble(HWND dialog, int item, double value);
+// The number in the item (its first 19 characters); 0 when the item is missing, empty or holds
+// no number.
+double GetDlgItemDouble(HWND dialog, int item);
+void LimitDlgItemText(HWND dialog, int item, int count);
+BOOL ClearDlgItemText(HWND dialog, int item);
+
+// After a pause of `delay` ms in typing, the edit's parent gets the WM_COMMAND with
+// EN_KILLFOCUS that leaving the field would send, so a dialog that recomputes on leaving a
+// field also recomputes when the user stops typing. The last argument is not used.
+void SubclassDelayedEdit(HWND dialog, int item, int delay, int unused);
+// Nothing to do: the edit clears its own state when it is destroyed.
+void ReleaseDelayedEdit(HWND dialog, int item);
+
+// Creates the controls of a dialog template as children of the window, in the template's font
+// when it names one. The last two arguments are not used. False when the template is missing
+// or the window has its template font already.
+bool CreateControlsFromTemplate(HWND window, int template_id, HINSTANCE instance, int unused1, int unused2);
+
+// Fills a page with help, the template and the procedure; premature pages are created with
+// the sheet, and a title replaces the template's caption. Returns the page's flags.
+DWORD InitPropertySheetPage(HINSTANCE instance, PROPSHEETPAGEA* page, int template_id, DLGPROC procedure, LPARAM lparam,
+                            bool premature, const char* title);
+// The callback every property sheet and wizard names: the sheet gets no "?" caption button, and
+// its caption and texts are translated by the language object once it stands. Returns 1.
+int CALLBACK PropertySheetCallback(HWND sheet, UINT message, LPARAM lparam);
