@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-static_assert(sizeof(void*) != 4 || sizeof(PROPSHEETPAGEA) == 56, "the page record of the 32-bit program has 56 bytes");
+static_assert(sizeof(void*) != 4 || sizeof(PropertySheetPage) == 56, "the page record of the 32-bit program has 56 bytes");
 
 namespace {
 
@@ -314,8 +314,8 @@ bool CreateControlsFromTemplate(HWND window, int template_id, HINSTANCE instance
     return true;
 }
 
-DWORD InitPropertySheetPage(HINSTANCE instance, PROPSHEETPAGEA* page, int template_id, DLGPROC procedure, LPARAM lparam,
-                            bool premature, const char* title)
+DWORD InitPropertySheetPage(HINSTANCE instance, PropertySheetPage* page, int template_id, DLGPROC procedure,
+                            LPARAM lparam, bool premature, const char* title)
 {
     std::memset(page, 0, sizeof *page);
     page->dwSize = sizeof *page;

@@ -332,7 +332,7 @@ INT_PTR CALLBACK page_procedure(HWND, UINT message, WPARAM, LPARAM)
     return message == WM_INITDIALOG ? TRUE : FALSE;
 }
 
-HWND open_sheet(bool with_callback, PROPSHEETPAGEA& page)
+HWND open_sheet(bool with_callback, PropertySheetPage& page)
 {
     PROPSHEETHEADERA header{};
     header.dwSize = sizeof header;
@@ -365,7 +365,7 @@ TEST(PropertySheets, PageRecordFlags)
         {true, "Fluid", 0x428},
     };
     for (const Case& c : cases) {
-        PROPSHEETPAGEA page;
+        PropertySheetPage page;
         std::memset(&page, 0xAB, sizeof page);
         EXPECT_EQ(InitPropertySheetPage(GetModuleHandleA(nullptr), &page, IDD_PAGE, page_procedure, 77, c.premature, c.title),
                   c.flags);
@@ -376,6 +376,7 @@ TEST(PropertySheets, PageRecordFlags)
         EXPECT_EQ(page.pszTitle, c.title);
         EXPECT_EQ(page.pfnCallback, nullptr);  // every other field zero
         EXPECT_EQ(page.hIcon, nullptr);
+        EXPECT_EQ(page.hbmHeader, nullptr);
     }
 }
 
@@ -408,7 +409,7 @@ TEST(PropertySheets, SheetHasNoHelpButtonAndSpeaksTheLanguage)
     INITCOMMONCONTROLSEX classes{sizeof classes, ICC_TAB_CLASSES};
     InitCommonControlsEx(&classes);
     global_language language(1031);
-    PROPSHEETPAGEA page;
+    PropertySheetPage page;
     InitPropertySheetPage(GetModuleHandleA(nullptr), &page, IDD_PAGE, page_procedure, 0, false, nullptr);
 
     const HWND plain = open_sheet(false, page);

@@ -33,10 +33,18 @@ void ReleaseDelayedEdit(HWND dialog, int item);
 // or the window has its template font already.
 bool CreateControlsFromTemplate(HWND window, int template_id, HINSTANCE instance, int unused1, int unused2);
 
+// A property-sheet page record in its latest form, with the header bitmap that the headers'
+// own record leaves out (56 bytes in the 32-bit program). An array of them is walked by its
+// records' size, so a sheet's pages are all of this type.
+struct PropertySheetPage : PROPSHEETPAGEA {
+    HBITMAP hbmHeader;
+};
+
 // Fills a page with help, the template and the procedure; premature pages are created with
-// the sheet, and a title replaces the template's caption. Returns the page's flags.
-DWORD InitPropertySheetPage(HINSTANCE instance, PROPSHEETPAGEA* page, int template_id, DLGPROC procedure, LPARAM lparam,
-                            bool premature, const char* title);
+// the sheet, and a title replaces the template's caption. Every other field is zero. Returns
+// the page's flags.
+DWORD InitPropertySheetPage(HINSTANCE instance, PropertySheetPage* page, int template_id, DLGPROC procedure,
+                            LPARAM lparam, bool premature, const char* title);
 // The callback every property sheet and wizard names: the sheet gets no "?" caption button, and
 // its caption and texts are translated by the language object once it stands. Returns 1.
 int CALLBACK PropertySheetCallback(HWND sheet, UINT message, LPARAM lparam);
