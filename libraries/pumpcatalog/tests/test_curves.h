@@ -3,6 +3,7 @@
 
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/pumpcatalog/calcs/performance_curve.h>
+#include <tdr/pumpcatalog/iso/iso_point.h>
 
 #include <initializer_list>
 
@@ -21,6 +22,15 @@ inline curve_point point(double flow, double head, boost::optional<double> eff =
     return curve_point(Q(flow), H(head), eff, power ? boost::optional<power_quantity>(P(*power)) : boost::none,
                        boost::none, boost::none, boost::none, boost::none, boost::none, boost::none, boost::none,
                        boost::none, boost::none);
+}
+
+inline IsoPoint iso(double eff, double flow, double head)
+{
+    IsoPoint p;
+    p.Eff = eff;
+    p.Flo = Q(flow);
+    p.Head = H(head);
+    return p;
 }
 
 struct row {

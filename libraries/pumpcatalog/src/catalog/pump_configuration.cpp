@@ -12,6 +12,7 @@
 #include <tdr/pumpcatalog/configuration/options.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/coupling/coupling.h>
+#include <tdr/pumpcatalog/coupling/magnetic_coupling.h>
 #include <tdr/pumpcatalog/equations.h>
 #include <tdr/pumpcatalog/pump_kinds.h>
 #include <tdr/pumpcatalog/motors/motor_selector.h>
@@ -266,6 +267,7 @@ calcs::configured_hydraulics CPump::configure(const configuration::options& o) c
     power_from_efficiency(h.hydraulics, h.curve, d, atmosphere);
 
     if (const auto power = calcs::transforms::make_power_transform(o.corrections)) apply(*power, h);
+    size_magnetic_coupling(o, h);
 
     if (o.coupling) {
         if (const auto factory = o.coupling->make_transform_factory()) {
@@ -278,6 +280,21 @@ calcs::configured_hydraulics CPump::configure(const configuration::options& o) c
     apply(cutoff, h);
     drop_unconverted_efficiencies(h);
     return h;
+}
+
+void CPump::size_magnetic_coupling(const configuration::options& o, calcs::configured_hydraulics& h) const
+{
+    auto* magnetic = dynamic_cast<coupling::magnetic_coupling*>(o.coupling.get());
+    if (!magnetic || !magnetic->hp_table || !magnetic->hp_table->HasHeader()) return;
+    const auto power_hp = coupling::magnet_sizing_power(h, *this);
+    if (!power_hp) return;
+    const coupling::magnetic_coupling sized(*this, *power_hp, o.fluid, magnetic->hp_table, magnetic->settings);
+    for (auto* target : {magnetic, h.options ? dynamic_cast<coupling::magnetic_coupling*>(h.options->coupling.get())
+                                             : nullptr}) {
+        if (!target) continue;
+        target->magnet = sized.magnet;
+        target->can_loss = sized.can_loss;
+    }
 }
 
 configured_pump CPump::make_configured_pump(const configuration::options& o)

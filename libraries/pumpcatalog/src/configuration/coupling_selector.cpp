@@ -49,10 +49,9 @@ bool magnetic_coupling_selector::equals(const coupling_selector& other) const
 coupling_list magnetic_coupling_selector::select(const calcs::configured_hydraulics& hydraulics,
                                                 const CPumpSelection& criteria, const CPump& pump) const
 {
-    const auto point = hydraulics.get_point(hydraulics.get_min_flow(), pump.get_pump_flags(), nullptr);
-    if (!point || !point->power()) return {};
-    const double power_hp = units::hp_elec.from_base(point->power()->value());
-    return {std::make_shared<coupling::magnetic_coupling>(pump, power_hp, criteria.get_fluid(), hp_table, settings)};
+    const auto power_hp = coupling::magnet_sizing_power(hydraulics, pump);
+    if (!power_hp) return {};
+    return {std::make_shared<coupling::magnetic_coupling>(pump, *power_hp, criteria.get_fluid(), hp_table, settings)};
 }
 
 bool vertical_turbine_coupling_selector::applies(const CPumpSelection& criteria) const

@@ -3,6 +3,7 @@
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/pumpcatalog/catalog/catalog_iarchive.h>
+#include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/coupling/magnetic_coupling_transform.h>
 #include <tdr/pumpcatalog/pump.h>
 
@@ -82,10 +83,11 @@ boost::optional<std::string> magnetic_pump::rating_for(const std::string& list, 
     return boost::none;
 }
 
-bool magnetic_pump::fail()
+bool magnetic_pump::fail(bool listed)
 {
-    // A pump that names its own vendor id keeps its texts and needs no magnet.
-    if (!vendor_id.empty()) return true;
+    // A pump that names its own vendor id keeps its texts; it needs no magnet unless the table
+    // lists it, and then an undersized magnet is an error like any other.
+    if (!vendor_id.empty()) return !listed;
     vendor_id = error_text_.empty() ? "ERROR" : error_text_;
     return false;
 }
@@ -101,14 +103,15 @@ bool magnetic_pump::select_magnet(double power_hp, double& added_hp)
         s = "*";
         temperatures = lookup("TEMPERATURE", {{"SIZE", s}}, false);
     }
+    const bool listed = !temperatures.empty();
     const boost::optional<std::string> t = rating_for(temperatures, temperature_f_);
-    if (!t) return fail();
+    if (!t) return fail(listed);
 
     const std::string powers = lookup("POWER", {{"SIZE", s}, {"TEMPERATURE", *t}}, false);
     std::string p;
     if (!powers.empty()) {
         const boost::optional<std::string> found = rating_for(powers, power_hp_);
-        if (!found) return fail();
+        if (!found) return fail(listed);
         p = *found;
     }
     const CTextTable::criteria row = {{"SIZE", s}, {"TEMPERATURE", *t}, {"POWER", p}};
@@ -171,6 +174,13 @@ std::shared_ptr<coupling_transform_factory> magnetic_coupling::make_transform_fa
 void magnetic_coupling::accept(utility::visitor& v) const
 {
     if (!utility::offer<const magnetic_coupling>(v, *this)) coupling::accept(v);
+}
+
+boost::optional<double> magnet_sizing_power(const calcs::configured_hydraulics& hydraulics, const CPump& pump)
+{
+    const auto point = hydraulics.get_point(hydraulics.get_min_flow(), pump.get_pump_flags(), nullptr);
+    if (!point || !point->power()) return boost::none;
+    return units::hp_elec.from_base(point->power()->value());
 }
 
 } // namespace coupling

@@ -1,6 +1,8 @@
 #include <tdr/pumpcatalog/coupling/vertical_turbine_coupling.h>
 
+#include <tdr/pumpcatalog/calcs/transforms/column_loss_transforms.h>
 #include <tdr/pumpcatalog/catalog/catalog_iarchive.h>
+#include <tdr/pumpcatalog/coupling/vertical_turbine_coupling_transform.h>
 #include <tdr/utility/logging.h>
 
 #include <boost/archive/text_oarchive.hpp>
@@ -44,8 +46,28 @@ std::shared_ptr<coupling> vertical_turbine_coupling::clone() const
 
 std::shared_ptr<coupling_transform_factory> vertical_turbine_coupling::make_transform_factory() const
 {
-    utility::throw_logged<std::logic_error>("Vertical turbine coupling transforms are not available.", __FILE__,
-                                            __LINE__);
+    return std::make_shared<vertical_turbine_coupling_transform_factory>(*this);
+}
+
+std::shared_ptr<calcs::transforms::dynamic_loss_transform> vertical_turbine_coupling::column_head_loss(
+    double viscosity, double density) const
+{
+    if (!shaft)
+        utility::throw_logged<std::invalid_argument>("A vertical turbine coupling must have a lineshaft.", __FILE__,
+                                                     __LINE__);
+    // The water rises through the annulus between column pipe and lineshaft.
+    const double bore = column_pipe.inside_diameter.value();
+    const double d = shaft->diameter_m();
+    const pipe::pipe_params annulus(0.0 * pipe::metres, (bore - d) * pipe::metres,
+                                    column_pipe_roughness.value() * pipe::metres, viscosity * pipe::pascal_seconds,
+                                    density * pipe::kilograms_per_cubic_metre, boost::none, 2100.0, 0.0,
+                                    0.7853981633974483 * (bore * bore - d * d) * pipe::square_metres);
+    return std::make_shared<calcs::transforms::dynamic_loss_transform>(annulus, setting_depth);
+}
+
+std::shared_ptr<calcs::transforms::static_loss_transform> vertical_turbine_coupling::static_head_loss() const
+{
+    return std::make_shared<calcs::transforms::static_loss_transform>(setting_depth);
 }
 
 void vertical_turbine_coupling::accept(utility::visitor& v) const

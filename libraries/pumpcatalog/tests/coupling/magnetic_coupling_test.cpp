@@ -70,8 +70,15 @@ TEST(MagneticCoupling, SizingFromTheMagnetTable)
         {"too hot", ratings, 351, 4, 1750.0, loss, "", true, 0.0, "ERROR", "IMP", "1x2"},
         {"too hot, own error text", ratings, 351, 4, 1750.0, {{"Error", "NO MAGNET"}}, "", true, 0.0, "NO MAGNET",
          "IMP", "1x2"},
-        {"too hot, pump has a vendor id", ratings, 351, 4, 1750.0, loss, "V1", false, 0.0, "V1", "IMP", "1x2"},
+        // A pump the table lists needs one of its magnets, whatever vendor id it has.
+        {"too hot, pump has a vendor id", ratings, 351, 4, 1750.0, loss, "V1", true, 0.0, "V1", "IMP", "1x2"},
         {"too much power", ratings, 150, 6, 1750.0, loss, "", true, 0.0, "ERROR", "IMP", "1x2"},
+        {"too much power, pump has a vendor id", ratings, 150, 6, 1750.0, loss, "V1", true, 0.0, "V1", "IMP", "1x2"},
+        // One it does not list keeps its own vendor id and needs none.
+        {"not listed, pump has a vendor id", "MD\t1750\t2x3\t250\t5\tB5\t0.2\n", 200, 4, 1750.0, loss, "V1", false,
+         0.0, "V1", "IMP", "1x2"},
+        {"not listed", "MD\t1750\t2x3\t250\t5\tB5\t0.2\n", 200, 4, 1750.0, loss, "", true, 0.0, "ERROR", "IMP",
+         "1x2"},
         {"any temperature", "MD\t1750\t1x2\t*\t5\tS\t0.4\n", 900, 4, 1750.0, loss, "", false, 0.4, "S", "IMP", "1x2"},
         {"out of order in row order", "MD\t1750\t1x2\t350\t5\tHot\t1\nMD\t1750\t1x2\t150\t5\tCool\t2\n", 100, 4,
          1750.0, loss, "", false, 1.0, "Hot", "IMP", "1x2"},

@@ -21,15 +21,6 @@ hydraulic_corrections factors(double flow, double head, double eff, double npshr
     return k;
 }
 
-IsoPoint iso(double eff, double flow, double head)
-{
-    IsoPoint p;
-    p.Eff = eff;
-    p.Flo = Q(flow);
-    p.Head = H(head);
-    return p;
-}
-
 } // namespace
 
 TEST(HydraulicTransform, EnabledByAnyFactorOtherThanOne)

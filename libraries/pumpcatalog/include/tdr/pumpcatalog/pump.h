@@ -146,6 +146,9 @@ public:
     // Rebuilds the curves for the options' motor when the pump was published with its test motor.
     virtual void apply_motor_slip(const configuration::options& o, calcs::configured_hydraulics& h,
                                   const UnitValue<DENSITY>& density) const;
+    // Re-sizes the magnet of a magnetic coupling from the configured curve: the options'
+    // coupling and the one of the options the hydraulics hold get its magnet and can loss.
+    void size_magnetic_coupling(const configuration::options& o, calcs::configured_hydraulics& h) const;
 
     std::shared_ptr<const CMotorList> get_mfg_motor_list() const { return mfg_motor_list; }
     void set_mfg_motor_list(std::shared_ptr<const CMotorList> list) { mfg_motor_list = std::move(list); }

@@ -15,6 +15,8 @@ constexpr int feet = 8;                     // head
 constexpr int metres = 9;                   // head
 constexpr int psi = 0;                      // pressure
 constexpr int lb_per_ft3 = 0;               // density
+constexpr int kg_per_m3 = 1;                // density
+constexpr int pascal_seconds = 2;           // viscosity
 constexpr int kilowatts = 0;                // power
 constexpr int horsepower = 1;               // power
 

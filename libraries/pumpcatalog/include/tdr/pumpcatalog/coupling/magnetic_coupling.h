@@ -23,6 +23,10 @@ namespace pump_catalog {
 
 class CPump;
 
+namespace calcs {
+class configured_hydraulics;
+}
+
 namespace coupling {
 
 using settings_map = std::map<std::string, std::string>;
@@ -59,8 +63,9 @@ public:
                   const settings_map& settings);
     virtual ~magnetic_pump() = default;
 
-    // Power in hp; added: the drive's added hp, 0 when none. False when no magnet fits a pump
-    // without a vendor id of its own, or when there is no table.
+    // Power in hp; added: the drive's added hp, 0 when none. False when there is no table, when
+    // the table lists the pump but none of its magnets is rated for the temperature or the
+    // power, and when a pump without a vendor id of its own is not listed.
     bool select_magnet(double power_hp, double& added_hp);
 
     std::string size;
@@ -72,7 +77,8 @@ private:
     std::string lookup(const std::string& column, CTextTable::criteria extra, bool single) const;
     // The first rating of the list not below the value; "*" first matches anything.
     static boost::optional<std::string> rating_for(const std::string& list, double value);
-    bool fail();
+    // listed: the table has ratings for the pump's type, speed and size.
+    bool fail(bool listed);
 
     std::shared_ptr<CTextTable> table_;
     double power_hp_ = 0.0;
@@ -126,6 +132,10 @@ public:
     // The catalog's names of the magnet table columns and what the magnet name replaces.
     settings_map settings;
 };
+
+// The power in hp at the minimum flow of a configuration, from which its magnet is sized; empty
+// when that point or its power is missing.
+boost::optional<double> magnet_sizing_power(const calcs::configured_hydraulics& hydraulics, const CPump& pump);
 
 } // namespace coupling
 } // namespace pump_catalog

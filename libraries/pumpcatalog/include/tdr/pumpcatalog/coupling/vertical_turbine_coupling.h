@@ -14,6 +14,13 @@
 
 namespace tdr {
 namespace pump_catalog {
+namespace calcs {
+namespace transforms {
+class dynamic_loss_transform;
+class static_loss_transform;
+} // namespace transforms
+} // namespace calcs
+
 namespace coupling {
 
 class vertical_turbine_coupling : public coupling {
@@ -33,10 +40,17 @@ public:
     // Lineshaft and seal compared by value.
     bool equals(const coupling& other) const override;
     std::shared_ptr<coupling> clone() const override;
-    // The column loss, thrust and lineshaft power transforms are not available in this build:
-    // throws std::logic_error rather than leave the curves uncorrected.
+    // A factory of its own copy of this coupling.
     std::shared_ptr<coupling_transform_factory> make_transform_factory() const override;
     void accept(utility::visitor& v) const override;
+
+    // Friction in the annulus between column pipe and lineshaft, for a fluid of that dynamic
+    // viscosity (Pa·s) and density (kg/m³). A coupling without a lineshaft is logged and thrown
+    // as std::invalid_argument.
+    std::shared_ptr<calcs::transforms::dynamic_loss_transform> column_head_loss(double viscosity,
+                                                                                double density) const;
+    // The static lift of the column.
+    std::shared_ptr<calcs::transforms::static_loss_transform> static_head_loss() const;
 
     template <class Archive>
     void serialize(Archive& ar, const unsigned int)
