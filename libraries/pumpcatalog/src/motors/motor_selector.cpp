@@ -1,8 +1,13 @@
 #include <tdr/pumpcatalog/motors/motor_selector.h>
 
 #include <tdr/datatables/fluid.h>
+#include <tdr/datatables/unit_catalogue.h>
+#include <tdr/pumpcatalog/calcs/motor_sizing.h>
+#include <tdr/pumpcatalog/calcs/operating_point.h>
+#include <tdr/pumpcatalog/calcs/speedcurvetype.h>
 #include <tdr/pumpcatalog/configuration/options.h>
 #include <tdr/pumpcatalog/pump.h>
+#include <tdr/pumpcatalog/search/speed_search.h>
 
 #include <algorithm>
 #include <cmath>
@@ -25,13 +30,74 @@ void dynamic_motor_selector::visit(const CPump& pump)
     circulator_mode = pump.circulator_mode;
 }
 
+namespace {
+
+unsigned rpm_of(const boost::optional<speed_quantity>& speed)
+{
+    return speed ? configuration::whole_rpm(units::rpm.from_base(speed->value())) : 9999u;
+}
+
+// Speeds reached by different conversions of the same rpm differ in the last bits.
+bool same_speed(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(std::fabs(a), std::fabs(b)); }
+
+} // namespace
+
+void dynamic_motor_selector::record_hydraulics(const CPump& pump, const configuration::options& options,
+                                               const calcs::configured_hydraulics& h)
+{
+    const speed_quantity test_speed = pump.get_test_speed();
+    if (!settings.select_motor_at_test_speed || same_speed(test_speed.value(), h.curve.get_speed().value())) {
+        hydraulics = h;
+        return;
+    }
+    const std::unique_ptr<configuration::options> at_test_speed = options.clone();
+    auto* speed = dynamic_cast<calcs::speed_basis*>(at_test_speed->curve.get());
+    if (!speed) return;
+    speed->set_rpm(configuration::whole_rpm(units::rpm.from_base(test_speed.value())));
+    hydraulics = pump.configure(*pump.make_options(*at_test_speed));
+}
+
+optional_power dynamic_motor_selector::sizing_power_for(const calcs::configured_hydraulics& h) const
+{
+    const search::design_point duty =
+        settings.design_point.value_or(search::design_point(UnitValue<FLOW>(0, 0.0), UnitValue<HEAD>(8, 0.0)));
+    const auto point = calcs::calculate_operating_point(
+        circulator_mode, pump_flags.value_or(pumps::pump_flags()), h, h.curve, h.options ? h.options->fluid : nullptr,
+        settings.criteria_calc_duty_point_at_design_point_flow, settings.static_head, duty.flow, duty.head,
+        settings.catalog_flags);
+    return point ? point->power() : boost::none;
+}
+
+optional_power dynamic_motor_selector::sizing_power() const
+{
+    return hydraulics ? sizing_power_for(*hydraulics) : boost::none;
+}
+
+boost::optional<Motor> dynamic_motor_selector::choose(const CMotorList& list, const optional_power& min_hp,
+                                                      const optional_power& max_hp, const optional_power& min_kw,
+                                                      const optional_power& max_kw, double service_factor) const
+{
+    const auto& fluid = hydraulics->options ? hydraulics->options->fluid : nullptr;
+    const UnitValue<TEMPERATURE> temperature = fluid ? fluid->GetTemperature() : UnitValue<TEMPERATURE>();
+    return choose_listed_motor(list, *hydraulics, *pump_flags, rpm_of(synchronous_speed), settings.motor_method,
+                               temperature, speed_curves, sizing_power(), min_hp, max_hp, min_kw, max_kw,
+                               settings.unit_system, service_factor);
+}
+
 void keyed_motor_selector::visit(const CPump& pump)
 {
     synchronous_speed = pump.get_curves().synch_speed();
     pump_flags = pump.get_pump_flags();
     speed_curves = pump.has_speed_curves();
+    circulator_mode = pump.circulator_mode;
     // A pump without a key has none to look its motors up by.
     if (!pump.motor_key.empty()) motor_key = pump.motor_key;
+}
+
+void mfg_motor_list_selector::visit(const CPump& pump)
+{
+    motor_list_selector::visit(pump);
+    pump_motor_list = pump.get_mfg_motor_list();
 }
 
 boost::optional<CMotorList> keyed_motor_selector::motor_list() const
@@ -43,16 +109,39 @@ boost::optional<CMotorList> keyed_motor_selector::motor_list() const
     return *make_motor_list(keyed);
 }
 
-// Choosing needs the power at the duty point of the recorded hydraulics, which the pump
-// model does not compute yet; until it does no motor is chosen.
 boost::optional<Motor> keyed_motor_selector::selected_motor() const
 {
-    return boost::none;
+    if (!is_ready()) return boost::none;
+    const auto keyed = motor_list();
+    if (!keyed || keyed->size() == 0) return boost::none;
+    // The list search passes over a list's first element, the placeholder of a motor table;
+    // the keyed list has none, so one is put in front to keep its first motor in the choice.
+    std::vector<Motor> with_placeholder{Motor()};
+    for (const Motor& m : keyed->motor_vector()) with_placeholder.push_back(m);
+    return choose(*make_motor_list(with_placeholder), boost::none, boost::none, boost::none, boost::none, 1.0);
 }
 
 boost::optional<Motor> motor_list_selector::selected_motor() const
 {
-    return boost::none;
+    if (!is_ready()) return boost::none;
+    return choose(pump_motor_list ? *pump_motor_list : motors, min_motor_power_hp, max_motor_power_hp,
+                  min_motor_power_kw, max_motor_power_kw, settings.service_factor);
+}
+
+boost::optional<Motor> choose_listed_motor(const CMotorList& list, const calcs::configured_hydraulics& hydraulics,
+                                           const pumps::pump_flags& flags, unsigned rpm, int method,
+                                           const UnitValue<TEMPERATURE>& fluid_temperature, bool speed_curves,
+                                           const optional_power& sizing_power, const optional_power& min_motor_power_hp,
+                                           const optional_power& max_motor_power_hp,
+                                           const optional_power& min_motor_power_kw,
+                                           const optional_power& max_motor_power_kw, int unit_system,
+                                           double service_factor)
+{
+    const power_quantity required = calcs::sizing_power_for_method(hydraulics, method, sizing_power);
+    if (speed_curves || required.value() == 0.0 || flags.no_motor_sizing) return boost::none;
+    return list.find_motor(rpm, UnitValue<POWER>(0, required.value() / 1000.0), fluid_temperature, false,
+                           min_motor_power_hp, max_motor_power_hp, min_motor_power_kw, max_motor_power_kw, unit_system,
+                           service_factor);
 }
 
 Motor fire_pump_motor(double hp)

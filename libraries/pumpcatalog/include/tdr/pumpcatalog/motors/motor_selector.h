@@ -60,6 +60,14 @@ public:
     explicit dynamic_motor_selector(const motor_sizing_settings& settings) : settings(settings) {}
 
     boost::optional<Motor> selected_motor() const override = 0;
+    // Sized at the pump's test speed unless the settings say otherwise: a configuration at
+    // another speed is configured again at the test speed; one whose basis has no speed
+    // records nothing.
+    void record_hydraulics(const CPump& pump, const configuration::options& options,
+                           const calcs::configured_hydraulics& h) override;
+    // The pump's power at the duty point of the settings' design point.
+    optional_power sizing_power_for(const calcs::configured_hydraulics& h) const override;
+    optional_power sizing_power() const override;
     virtual bool is_ready() const { return hydraulics && pump_flags; }
     virtual boost::optional<CMotorList> extra_motor_list() const { return boost::none; }
 
@@ -69,6 +77,11 @@ public:
     void visit(const CPump& pump) override;
 
 protected:
+    // The listed motor for the recorded hydraulics at the pump's synchronous speed.
+    boost::optional<Motor> choose(const CMotorList& list, const optional_power& min_hp, const optional_power& max_hp,
+                                  const optional_power& min_kw, const optional_power& max_kw,
+                                  double service_factor) const;
+
     motor_sizing_settings settings;
     boost::optional<calcs::configured_hydraulics> hydraulics;
     boost::optional<pumps::pump_flags> pump_flags;
@@ -89,7 +102,8 @@ public:
     // The motors mapped to the pump's key, present even when none is; empty without a key.
     boost::optional<CMotorList> motor_list() const override;
     bool is_ready() const override { return dynamic_motor_selector::is_ready() && motor_key.is_initialized(); }
-    // Records the speed, the flags and the motor key; the power limits stay unknown.
+    // Records the speed, the flags, the circulator mode and the motor key; the power limits
+    // stay unknown.
     void visit(const CPump& pump) override;
     using dynamic_motor_selector::visit;
 private:
@@ -120,6 +134,9 @@ public:
     {
         return pump_motor_list ? *pump_motor_list : motors;
     }
+    // Also takes the pump's own motor list.
+    void visit(const CPump& pump) override;
+    using motor_list_selector::visit;
 };
 
 class fire_pump_motor_selector : public motor_selector,
@@ -158,6 +175,18 @@ private:
     boost::optional<int> stages;
     boost::optional<double> specific_gravity;
 };
+
+// The motor of the list for a configuration: none without sizing, for speed curves, for a
+// required power of 0 or for a pump that sizes no motor; otherwise the list's search at that
+// speed (rpm, 9999 without a synchronous speed) for the power of the sizing method.
+boost::optional<Motor> choose_listed_motor(const CMotorList& list, const calcs::configured_hydraulics& hydraulics,
+                                           const pumps::pump_flags& flags, unsigned rpm, int method,
+                                           const UnitValue<TEMPERATURE>& fluid_temperature, bool speed_curves,
+                                           const optional_power& sizing_power, const optional_power& min_motor_power_hp,
+                                           const optional_power& max_motor_power_hp,
+                                           const optional_power& min_motor_power_kw,
+                                           const optional_power& max_motor_power_kw, int unit_system,
+                                           double service_factor);
 
 // The motor a fire pump gets for a listed power in horsepower: rated at that power, without
 // losses, frame, standard and enclosure "NA".
