@@ -5,6 +5,8 @@
 #   VORTANO_BUILD_TESTS  ON (default) or OFF
 #   VORTANO_BUILD_BENCHES  ON (default) or OFF: the benchmark and sample-writer programs
 #   VORTANO_OPT   optimisation flag; default -O3 for the shipped i686 tree, -O1 for the x86_64 tree
+#   VORTANO_ASSERTIONS  ON or OFF: the standard library's bounds and iterator checks; default ON
+#                 for the x86_64 tree (it runs the tests), OFF for the shipped i686 tree
 set -euo pipefail
 . "$(dirname "$0")/env.sh"
 "$VORTANO_ROOT/tools/setup.sh"
@@ -20,12 +22,14 @@ benches=${VORTANO_BUILD_BENCHES:-ON}
 # Benchmark figures want VORTANO_OPT=-O3 in a folder of their own.
 opt_default=-O3; [ "$arch" = i686 ] || opt_default=-O1
 opt=${VORTANO_OPT:-$opt_default}
-if [ ! -f "$bdir/build.ninja" ] || [ "$(cat "$bdir/.deps" 2>/dev/null)" != "$deps $tests $benches $opt" ]; then
+assertions_default=OFF; [ "$arch" = i686 ] || assertions_default=ON
+assertions=${VORTANO_ASSERTIONS:-$assertions_default}
+if [ ! -f "$bdir/build.ninja" ] || [ "$(cat "$bdir/.deps" 2>/dev/null)" != "$deps $tests $benches $opt $assertions" ]; then
   cmake -S "$VORTANO_ROOT" -B "$bdir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_CXX_FLAGS_RELEASE="$opt -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="$opt -DNDEBUG" \
     -DCMAKE_TOOLCHAIN_FILE="$VORTANO_ROOT/cmake/mingw-$arch.cmake" -DVORTANO_DEPS_DIR="$deps" \
     -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DVORTANO_BUILD_TESTS="$tests" \
-    -DVORTANO_BUILD_BENCHES="$benches" >/dev/null
-  echo "$deps $tests $benches $opt" > "$bdir/.deps"
+    -DVORTANO_BUILD_BENCHES="$benches" -DVORTANO_LIBRARY_ASSERTIONS="$assertions" >/dev/null
+  echo "$deps $tests $benches $opt $assertions" > "$bdir/.deps"
 fi
 cmake --build "$bdir" "$@"

@@ -92,6 +92,22 @@ const std::string v0_motor_xml = R"(<speed>1800</speed><hp>10</hp><kW>7.5</kW>
 	<max_temperature class_id="6" tracking_level="0" version="1"><initialized>0</initialized></max_temperature>
 	<motor_margin>1</motor_margin><frame>215T</frame><standard>NEMA</standard><enclosure>TEFC</enclosure>)";
 
+// A keyed factory as version 1 stored it: no settings after the unit system.
+const std::string keyed_v1_xml = R"(<factory class_id="0" tracking_level="0" version="1">
+<px class_id="1" class_name="tdr::pump_catalog::motors::keyed_motor_selector_factory" tracking_level="1" version="1" object_id="_0">
+	<motor_selector_factory class_id="2" tracking_level="0" version="0"></motor_selector_factory>
+	<motor_map class_id="3" tracking_level="0" version="0"><count>0</count><item_version>0</item_version></motor_map>
+	<motor_method>1</motor_method>
+	<design_point class_id="4" tracking_level="0" version="1"><initialized>1</initialized>
+		<value class_id="5" tracking_level="0" version="0">
+			<flow class_id="6" tracking_level="0" version="0"><unit>US gpm</unit><value>250</value></flow>
+			<head class_id="7" tracking_level="0" version="0"><unit>psi</unit><value>80</value></head>
+		</value>
+	</design_point>
+	<unit_system>2</unit_system>
+</px>
+</factory>)";
+
 } // namespace
 
 TEST(MotorSelectorFactory, CloneKeepsEveryMemberAndEqualityComparesThem)
@@ -295,26 +311,66 @@ TEST(MotorSelectorFactoryArchive, KeyedVersionZeroAndOneFillTheLaterMembers)
         EXPECT_TRUE(pumpcatalog_test::xml_round_trip(f)->equals(*f));
     }
 
-    const std::string v1 = R"(<factory class_id="0" tracking_level="0" version="1">
-<px class_id="1" class_name="tdr::pump_catalog::motors::keyed_motor_selector_factory" tracking_level="1" version="1" object_id="_0">
-	<motor_selector_factory class_id="2" tracking_level="0" version="0"></motor_selector_factory>
-	<motor_map class_id="3" tracking_level="0" version="0"><count>0</count><item_version>0</item_version></motor_map>
-	<motor_method>1</motor_method>
-	<design_point class_id="4" tracking_level="0" version="1"><initialized>1</initialized>
-		<value class_id="5" tracking_level="0" version="0">
-			<flow class_id="6" tracking_level="0" version="0"><unit>US gpm</unit><value>250</value></flow>
-			<head class_id="7" tracking_level="0" version="0"><unit>psi</unit><value>80</value></head>
-		</value>
-	</design_point>
-	<unit_system>2</unit_system>
-</px>
-</factory>)";
-    const auto& k1 = dynamic_cast<const keyed_motor_selector_factory&>(*load_xml(v1));
+    // Held for as long as it is read: a reference into the returned pointer alone would outlive
+    // the factory.
+    const factory_ptr loaded = load_xml(keyed_v1_xml);
+    const auto& k1 = dynamic_cast<const keyed_motor_selector_factory&>(*loaded);
     EXPECT_EQ(k1.settings().unit_system, 2);
     ASSERT_TRUE(k1.settings().design_point);
     EXPECT_EQ(*k1.settings().design_point, duty());
     EXPECT_TRUE(k1.select_motor_at_test_speed());
     EXPECT_EQ(k1.settings().service_factor, 1.0);
+}
+
+// Factories of every kind, loaded through both archives and kept: each archive and every
+// temporary of the loads is gone before any setting is read.
+TEST(MotorSelectorFactoryArchive, LoadedFactoriesKeepEverySettingAfterTheLoad)
+{
+    std::vector<factory_ptr> kept;
+    for (const auto& f : one_of_each()) {
+        kept.push_back(pumpcatalog_test::text_round_trip(f));
+        kept.push_back(pumpcatalog_test::xml_round_trip(f));
+    }
+    kept.push_back(load_xml(keyed_v1_xml));
+    ASSERT_EQ(kept.size(), 9u);
+    for (const auto& f : kept) ASSERT_TRUE(f);
+
+    for (int i = 0; i < 2; ++i) {
+        const auto& fixed = dynamic_cast<const fixed_motor_selector_factory&>(*kept[i]);
+        EXPECT_TRUE(fixed.fixed_motor() == motor(row_10hp)) << i;
+        EXPECT_EQ(fixed.motor_method(), no_sizing);
+    }
+    const settings_args given;
+    for (int i = 2; i < 8; ++i) {
+        const motor_sizing_settings& s =
+            i < 4 ? dynamic_cast<const keyed_motor_selector_factory&>(*kept[i]).settings()
+                  : i < 6 ? dynamic_cast<const mfg_motor_list_selector_factory&>(*kept[i]).settings()
+                          : dynamic_cast<const motor_list_selector_factory&>(*kept[i]).settings();
+        EXPECT_EQ(s.motor_method, given.motor_method) << i;
+        ASSERT_TRUE(s.design_point) << i;
+        EXPECT_EQ(*s.design_point, duty()) << i;
+        EXPECT_EQ(s.static_head.value(), 10.0) << i;
+        EXPECT_EQ(s.unit_system, 1) << i;
+        EXPECT_TRUE(s.catalog_flags == hz_flags()) << i;
+        EXPECT_FALSE(s.select_motor_at_test_speed) << i;
+        EXPECT_TRUE(s.criteria_calc_duty_point_at_design_point_flow) << i;
+        EXPECT_EQ(s.service_factor, 1.15) << i;
+    }
+    const auto& keyed_map = dynamic_cast<const keyed_motor_selector_factory&>(*kept[2]).motor_map();
+    ASSERT_EQ(keyed_map.size(), 3u);
+    EXPECT_EQ(keyed_map.count("K1"), 2u);
+    EXPECT_EQ(keyed_map.find("K2")->second, motor(row_15hp));
+
+    const auto& v1 = dynamic_cast<const keyed_motor_selector_factory&>(*kept[8]).settings();
+    EXPECT_EQ(v1.motor_method, size_to_design_point);
+    EXPECT_EQ(v1.unit_system, 2);
+    ASSERT_TRUE(v1.design_point);
+    EXPECT_EQ(*v1.design_point, duty());
+    EXPECT_TRUE(v1.select_motor_at_test_speed);
+    EXPECT_EQ(v1.service_factor, 1.0);
+    EXPECT_FALSE(v1.criteria_calc_duty_point_at_design_point_flow);
+    EXPECT_TRUE(v1.catalog_flags.flags.empty());
+    EXPECT_EQ(v1.static_head.value(), 0.0);
 }
 
 TEST(MotorSelectorFactoryArchive, ListVersionsTakeTheirNamesFromTheStoredList)
