@@ -1,0 +1,254 @@
+#include "toolbar_test_support.h"
+
+#include <tdr/gui/language.h>
+
+#include <cstring>
+#include <memory>
+
+using namespace toolbar_testing;
+using window_testing::pump;
+
+namespace {
+
+using ToolbarStates = manager_fixture;
+
+struct menu_deleter {
+    void operator()(HMENU menu) const { DestroyMenu(menu); }
+};
+using menu_ptr = std::unique_ptr<HMENU__, menu_deleter>;
+
+// A menu from a short text: items by name (their id the number after '#'), "|" a separator,
+// "[...]" a submenu. "a#1|b#2[c#3||d#4]" is a, separator, b's submenu with c, two separators, d.
+HMENU build_menu(const std::string& spec, std::size_t& at)
+{
+    HMENU menu = CreatePopupMenu();
+    while (at < spec.size() && spec[at] != ']') {
+        if (spec[at] == '|') {
+            AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+            ++at;
+            continue;
+        }
+        std::string name;
+        while (at < spec.size() && std::string("|[]#").find(spec[at]) == std::string::npos) name += spec[at++];
+        UINT id = 0;
+        if (at < spec.size() && spec[at] == '#') {
+            ++at;
+            while (at < spec.size() && isdigit(static_cast<unsigned char>(spec[at]))) id = id * 10 + static_cast<UINT>(spec[at++] - '0');
+        }
+        if (at < spec.size() && spec[at] == '[') {
+            ++at;
+            HMENU sub = build_menu(spec, at);
+            ++at; // ']'
+            AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), name.c_str());
+        } else {
+            AppendMenuA(menu, MF_STRING, id, name.c_str());
+        }
+    }
+    return menu;
+}
+
+HMENU build_menu(const std::string& spec)
+{
+    std::size_t at = 0;
+    return build_menu(spec, at);
+}
+
+// The menu as text again, ids left out.
+std::string menu_text(HMENU menu)
+{
+    std::string text;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        char name[64] = {};
+        GetMenuStringA(menu, static_cast<UINT>(i), name, sizeof name, MF_BYPOSITION);
+        MENUITEMINFOA info = {};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_FTYPE;
+        GetMenuItemInfoA(menu, static_cast<UINT>(i), TRUE, &info);
+        if (info.fType & MFT_SEPARATOR)
+            text += '|';
+        else
+            text += name;
+        if (HMENU sub = GetSubMenu(menu, i)) text += "[" + menu_text(sub) + "]";
+    }
+    return text;
+}
+
+} // namespace
+
+TEST_F(ToolbarStates, ButtonsFollowTheOwnersAnswers)
+{
+    struct Case {
+        LRESULT first, second;
+        BYTE state;
+        bool hidden;
+    };
+    // Button k of the toolbar gets answer `first`, then `second`.
+    const Case cases[] = {
+        {4, 4, TBSTATE_ENABLED, false},
+        {4, 0, 0, false},
+        {5, 0, TBSTATE_CHECKED, false},                                        // 0 keeps the check mark
+        {5, 6, TBSTATE_CHECKED | TBSTATE_ENABLED | TBSTATE_PRESSED, false},   // 6 adds enabled and pressed
+        {0, 6, TBSTATE_ENABLED | TBSTATE_PRESSED, false},
+        {6, 4, TBSTATE_ENABLED, false},                                       // 4 replaces everything
+        {8, 8, TBSTATE_HIDDEN, true},
+        {8, 0, TBSTATE_HIDDEN, true},                                         // only 4, 5 or a plain value show it again
+        {8, 6, TBSTATE_HIDDEN | TBSTATE_ENABLED | TBSTATE_PRESSED, true},
+        {8, 4, TBSTATE_ENABLED, false},
+        {8, 5, TBSTATE_ENABLED | TBSTATE_CHECKED, false},
+        {8, 1, TBSTATE_CHECKED, false},                                       // a plain value is the state byte
+        {8, 12, TBSTATE_ENABLED | TBSTATE_HIDDEN, true},
+    };
+    const int n = static_cast<int>(sizeof cases / sizeof cases[0]);
+    create();
+    load(toolbar_xml(1, 1, 3, n));
+    for (int round = 0; round < 2; ++round) {
+        for (int k = 0; k < n; ++k) owner.answers[101 + k] = round == 0 ? cases[k].first : cases[k].second;
+        manager.UpdateButtonStates();
+    }
+    const ToolbarEntry& e = manager.GetEntry(0);
+    int visible = 0;
+    for (int k = 0; k < n; ++k) {
+        const int command = 101 + k;
+        EXPECT_EQ(SendMessageA(e.toolbar, TB_GETSTATE, command, 0), cases[k].state) << cases[k].first << " then " << cases[k].second;
+        EXPECT_EQ(e.buttons[k].fsState, cases[k].state) << cases[k].first << " then " << cases[k].second;
+        EXPECT_EQ(SendMessageA(e.toolbar, TB_ISBUTTONHIDDEN, command, 0) != 0, cases[k].hidden) << cases[k].first << " then " << cases[k].second;
+        if (!cases[k].hidden) ++visible;
+    }
+    EXPECT_EQ(manager.BarWidth(0), 25 * visible) << "hidden buttons take no room";
+    EXPECT_EQ(owner.count(TM_GETCOMMANDSTATE), 2 * n) << "one question per button and update";
+}
+
+TEST_F(ToolbarStates, SeparatorsAroundHiddenButtonsCollapse)
+{
+    create();
+    load("<Toolbar ID=\"1\" X=\"1\" Y=\"3\">"
+         "<Button><idCommand>1</idCommand></Button><Button><Style>separator</Style></Button>"
+         "<Button><idCommand>2</idCommand></Button><Button><idCommand>3</idCommand></Button>"
+         "<Button><Style>separator</Style></Button><Button><idCommand>4</idCommand></Button>"
+         "<Button><Style>separator</Style></Button>"
+         "</Toolbar>");
+    owner.answers[2] = 8;
+    owner.answers[3] = 8;
+    manager.UpdateButtonStates();
+    EXPECT_EQ(describe(manager.GetEntry(0)), "0:1 | 0:2 0:3 0:4 |") << "the separator after the hidden buttons goes";
+    EXPECT_EQ(describe_window(manager.GetEntry(0).toolbar), "0:1 | 0:2 0:3 0:4 |");
+    // It stays away when the buttons come back, until the next reload.
+    owner.answers.clear();
+    manager.UpdateButtonStates();
+    EXPECT_EQ(describe(manager.GetEntry(0)), "0:1 | 0:2 0:3 0:4 |");
+}
+
+TEST_F(ToolbarStates, MenuItemsFollowTheOwnersAnswers)
+{
+    const menu_ptr menu(build_menu("a#1|b#2|c#3|d#4|e#5|f#6|g#7|sub[h#8|i#9]"));
+    EnableMenuItem(menu.get(), 3, MF_BYCOMMAND | MF_GRAYED);  // c: grayed before
+    EnableMenuItem(menu.get(), 7, MF_BYCOMMAND | MF_GRAYED);  // g: grayed before
+    CheckMenuItem(menu.get(), 6, MF_BYCOMMAND | MF_CHECKED);  // f: checked before
+    owner.answers = {{1, 0}, {2, 8}, {3, 4}, {4, 5}, {5, 6}, {6, 0}, {7, 5}, {8, 8}, {9, 0}};
+    UpdateMenuStates(menu.get(), owner.hwnd());
+
+    struct Case {
+        UINT id;
+        UINT state; // MF_GRAYED/MF_DISABLED/MF_CHECKED bits expected
+    };
+    const Case cases[] = {
+        {1, MF_GRAYED | MF_DISABLED},
+        {3, 0},                       // 4 clears grayed
+        {4, MF_CHECKED},
+        {5, MF_CHECKED},
+        {6, MF_CHECKED | MF_GRAYED | MF_DISABLED}, // 0 leaves the check mark
+        {7, MF_CHECKED | MF_GRAYED},  // 5 keeps the grayed flag
+        {9, MF_GRAYED | MF_DISABLED}, // in the submenu, after a deleted item
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetMenuState(menu.get(), c.id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED | MF_CHECKED), c.state) << c.id;
+    EXPECT_EQ(GetMenuState(menu.get(), 2, MF_BYCOMMAND), static_cast<UINT>(-1)) << "8 deletes the item";
+    EXPECT_EQ(GetMenuState(menu.get(), 8, MF_BYCOMMAND), static_cast<UINT>(-1));
+    EXPECT_EQ(menu_text(menu.get()), "a|c|d|e|f|g|sub[|i]") << "the separators around b are one now; a leading one stays";
+}
+
+TEST(MenuSeparators, DoubledAndTrailingSeparatorsGo)
+{
+    struct Case {
+        const char* menu;
+        const char* after;
+        bool deleted;
+    };
+    const Case cases[] = {
+        {"a|b", "a|b", false},
+        {"a||b", "a|b", true},
+        {"a|", "a", true},
+        {"a|||b|", "a|b", true},
+        {"|a", "|a", false},
+        {"a|s[x||y|]|b", "a|s[x|y]|b", true},
+        {"", "", false},
+    };
+    for (const Case& c : cases) {
+        const menu_ptr menu(build_menu(c.menu));
+        EXPECT_EQ(RemoveDoubledSeparators(menu.get()), c.deleted) << c.menu;
+        EXPECT_EQ(menu_text(menu.get()), c.after) << c.menu;
+    }
+}
+
+TEST_F(ToolbarStates, TooltipsShowTheCommandsLanguageText)
+{
+    create();
+    manager.LoadState("");
+    ASSERT_TRUE(GetLanguage().LoadTableFrom(std::string(VORTANO_TEST_DATA) + "/toolbar_language.dat"));
+    struct Case {
+        int langid;
+        int command;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1033, 20, "Start a new selection list"},
+        {1031, 20, "Neue Auswahlliste beginnen"},
+        {1031, 80, "Hilfethemen"},
+        {1033, 21, "###"}, // the table lacks it
+    };
+    for (const Case& c : cases) {
+        GetLanguage().SetLanguage(c.langid);
+        NMTTDISPINFOA ansi = {};
+        ansi.hdr.hwndFrom = manager.GetEntry(0).toolbar;
+        ansi.hdr.idFrom = static_cast<UINT_PTR>(c.command);
+        ansi.hdr.code = TTN_GETDISPINFOA;
+        EXPECT_TRUE(SendMessageA(rebar(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&ansi)));
+        NMTTDISPINFOW wide = {};
+        wide.hdr = ansi.hdr;
+        wide.hdr.code = TTN_GETDISPINFOW;
+        EXPECT_TRUE(SendMessageA(rebar(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&wide)));
+        // Read after the notification has returned, and after the stack it ran on was used again.
+        char scratch[2048];
+        memset(scratch, 'x', sizeof scratch);
+        ASSERT_NE(ansi.lpszText, nullptr);
+        EXPECT_STREQ(ansi.lpszText, c.text) << c.langid << " " << c.command;
+        ASSERT_NE(wide.lpszText, nullptr);
+        const std::wstring expected(c.text, c.text + strlen(c.text));
+        EXPECT_EQ(std::wstring(wide.lpszText), expected) << c.langid << " " << c.command;
+        (void)scratch[0];
+    }
+
+    // The owner may give the text itself.
+    struct owner_text {
+        static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+        {
+            if (message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lparam)->code == TTN_GETDISPINFOA) {
+                strcpy(reinterpret_cast<NMTTDISPINFOA*>(lparam)->szText, "Owner's own");
+                return 0;
+            }
+            return CallWindowProcA(reinterpret_cast<WNDPROC>(GetPropA(window, "old")), window, message, wparam, lparam);
+        }
+    };
+    SetPropA(owner.hwnd(), "old", reinterpret_cast<HANDLE>(GetWindowLongPtrA(owner.hwnd(), GWLP_WNDPROC)));
+    SetWindowLongPtrA(owner.hwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&owner_text::procedure));
+    NMTTDISPINFOA ansi = {};
+    ansi.hdr.idFrom = 20;
+    ansi.hdr.code = TTN_GETDISPINFOA;
+    SendMessageA(rebar(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&ansi));
+    EXPECT_EQ(ansi.lpszText, nullptr);
+    EXPECT_STREQ(ansi.szText, "Owner's own");
+    SetWindowLongPtrA(owner.hwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GetPropA(owner.hwnd(), "old")));
+
+    GetLanguage().SetLanguage(1033);
+    GetLanguage().ReloadTable();
+}
