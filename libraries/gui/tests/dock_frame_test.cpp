@@ -90,11 +90,15 @@ TEST_F(FloatingFrame, ToolbarFloatsInItsFrameAndDocksBack)
     EXPECT_NE(reinterpret_cast<WNDPROC>(GetWindowLongPtrA(owner.hwnd(), GWLP_WNDPROC)), owner_procedure)
         << "the owner is subclassed for its caption";
 
+    // Clear of the owner: without a window manager nothing keeps an owned window above it.
+    SetWindowPos(f, HWND_TOP, 850, 100, 0, 0, SWP_NOSIZE);
     RECT shot = {};
     GetWindowRect(f, &shot);
     InflateRect(&shot, 20, 20);
-    RedrawWindow(f, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
-    pump(50);
+    manager.UpdateButtonStates();
+    pump(300);
+    RedrawWindow(f, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    pump(100);
     EXPECT_TRUE(window_testing::screenshot(shot, "floating_toolbar_frame.png"));
 
     // Button commands still reach the owner.

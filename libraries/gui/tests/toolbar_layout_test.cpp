@@ -317,3 +317,32 @@ TEST_F(ToolbarGeometry, TablesRefuseWhatDoesNotFit)
     CToolbarManager again;
     EXPECT_EQ(again.Create(owner.hwnd(), 104, 99, 1013, 17, -1), 1) << "slots come free again";
 }
+
+TEST_F(ToolbarGeometry, HitTestNamesToolbarsAndGrippers)
+{
+    create();
+    load(toolbar_xml(1, 1, 3, 2) + toolbar_xml(2, 100, 3, 2) + toolbar_xml(3, 1, 29, 1, "Hidden=\"0\""));
+    ASSERT_EQ(placed(0).left, 8);
+    ASSERT_EQ(placed(1).left, 107);
+    struct Case {
+        int x, y, code, index;
+    };
+    const Case cases[] = {
+        {1, 10, TOOLBAR_HIT_GRIPPER, 0}, // the 7 pixels left of the toolbar window
+        {7, 10, TOOLBAR_HIT_GRIPPER, 0},
+        {8, 10, TOOLBAR_HIT_TOOLBAR, 0},
+        {57, 26, TOOLBAR_HIT_TOOLBAR, 0},
+        {58, 10, TOOLBAR_HIT_NOWHERE, -1},
+        {100, 10, TOOLBAR_HIT_GRIPPER, 1},
+        {120, 10, TOOLBAR_HIT_TOOLBAR, 1},
+        {1, 2, TOOLBAR_HIT_NOWHERE, -1},
+        {8, 35, TOOLBAR_HIT_NOWHERE, -1}, // a hidden toolbar is not there
+        {400, 10, TOOLBAR_HIT_NOWHERE, -1},
+    };
+    for (const Case& c : cases) {
+        TM_HITTESTINFO info = {c.x, c.y, 0, 99};
+        EXPECT_EQ(SendMessageA(rebar(), TM_HITTEST, 0, reinterpret_cast<LPARAM>(&info)), c.index) << c.x << "," << c.y;
+        EXPECT_EQ(info.code, c.code) << c.x << "," << c.y;
+        EXPECT_EQ(info.index, c.index) << c.x << "," << c.y;
+    }
+}

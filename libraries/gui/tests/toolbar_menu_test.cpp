@@ -280,3 +280,33 @@ TEST_F(ToolbarMenu, LockedWithoutSavingHasNoMenuButCustomizes)
     pump(30);
     EXPECT_EQ(name, "Tools");
 }
+
+TEST_F(ToolbarMenu, CustomizeResetLoadsTheDefaults)
+{
+    // Wine's Customize Toolbar dialog has no Reset button: the test sends the notification that
+    // the button sends while the dialog is open.
+    const HWND tools = manager.GetEntry(1).toolbar;
+    bool dialog_seen = false;
+    watcher w([&] {
+        HWND dialog = wait_for_window(nullptr, "Customize Toolbar", 5000);
+        if (dialog == nullptr) return;
+        dialog_seen = true;
+        Sleep(300);
+        RECT r = {};
+        GetWindowRect(dialog, &r);
+        window_testing::screenshot(r, "customize_dialog.png");
+        NMHDR reset = {};
+        reset.hwndFrom = tools;
+        reset.idFrom = 2;
+        reset.code = TBN_RESET;
+        SendMessageA(rebar(), WM_NOTIFY, 2, reinterpret_cast<LPARAM>(&reset));
+    });
+    SendMessageA(tools, TB_CUSTOMIZE, 0, 0);
+    w.join();
+    pump(100);
+    ASSERT_TRUE(dialog_seen);
+    EXPECT_EQ(manager.GetEntry(0).ID, 1000) << "the program's default layout";
+    EXPECT_EQ(manager.GetEntry(1).toolbar, nullptr);
+    EXPECT_EQ(manager.GetEntry(0).buttons.size(), 19u) << "states set: the doubled separator went";
+    EXPECT_TRUE(IsWindowVisible(rebar()));
+}
