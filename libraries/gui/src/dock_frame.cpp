@@ -2,9 +2,9 @@
 
 #include "tdr/gui/toolbar_manager.h"
 #include "tdr/utility/logging.h"
+#include "boundary.h"
 #include "window_class.h"
 
-#include <exception>
 #include <string>
 
 namespace {
@@ -215,32 +215,29 @@ void CDockFrame::DrawOutline(const RECT& r)
 
 LRESULT CALLBACK CDockFrame::DockFrameWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    try {
-        if (message == WM_CREATE) {
-            auto* self = static_cast<CDockFrame*>(reinterpret_cast<CREATESTRUCTA*>(lparam)->lpCreateParams);
-            SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-            if (self != nullptr) self->frame_ = window;
-            ShowWindow(window, SW_SHOW);
-            if (self != nullptr) {
-                self->outline_shown_ = 0;
-                self->outline_ = RECT{};
-            }
-            moving.sizing = false;
-            moving.dock_answer = 0;
-            return 0;
+    if (message == WM_CREATE) {
+        auto* self = static_cast<CDockFrame*>(reinterpret_cast<CREATESTRUCTA*>(lparam)->lpCreateParams);
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        if (self != nullptr) {
+            self->frame_ = window;
+            self->outline_shown_ = 0;
+            self->outline_ = RECT{};
         }
-        auto* self = reinterpret_cast<CDockFrame*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-        if (self == nullptr) return DefWindowProcA(window, message, wparam, lparam);
-        if (message == WM_NCDESTROY) {
-            self->frame_ = nullptr;
-            SetWindowLongPtrA(window, GWLP_USERDATA, 0);
-            return DefWindowProcA(window, message, wparam, lparam);
-        }
-        return self->HandleFrameMessage(window, message, wparam, lparam);
-    } catch (...) {
-        tdr::gui::detail::log_current_exception("floating frame");
+        ShowWindow(window, SW_SHOW);
+        moving.sizing = false;
+        moving.dock_answer = 0;
         return 0;
     }
+    auto* self = reinterpret_cast<CDockFrame*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (self == nullptr) return DefWindowProcA(window, message, wparam, lparam);
+    if (message == WM_NCDESTROY) {
+        self->frame_ = nullptr;
+        SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+        return DefWindowProcA(window, message, wparam, lparam);
+    }
+    LRESULT result = 0;
+    tdr::gui::guarded("floating frame", [&] { result = self->HandleFrameMessage(window, message, wparam, lparam); });
+    return result;
 }
 
 LRESULT CDockFrame::HandleFrameMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
@@ -347,12 +344,9 @@ LRESULT CALLBACK CDockFrame::OwnerSubclassProc(HWND window, UINT message, WPARAM
             return CallWindowProcA(previous, window, message, wparam, lparam);
         return DefWindowProcA(window, message, wparam, lparam);
     }
-    try {
-        return self->HandleOwnerMessage(window, message, wparam, lparam);
-    } catch (...) {
-        tdr::gui::detail::log_current_exception("floating frame owner");
-        return 0;
-    }
+    LRESULT result = 0;
+    tdr::gui::guarded("floating frame owner", [&] { result = self->HandleOwnerMessage(window, message, wparam, lparam); });
+    return result;
 }
 
 LRESULT CDockFrame::HandleOwnerMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam)

@@ -1,7 +1,7 @@
 #include "tdr/gui/pane_layout.h"
 
 #include "tdr/utility/logging.h"
-#include "window_class.h"
+#include "boundary.h"
 
 #include <algorithm>
 
@@ -317,12 +317,9 @@ LRESULT CALLBACK CPaneLayout::LayoutProc(HWND window, UINT message, WPARAM wpara
 {
     for (const attachment& slot : attachments) {
         if (slot.host != window) continue;
-        try {
-            return slot.layout->HandleMessage(message, wparam, lparam);
-        } catch (...) {
-            tdr::gui::detail::log_current_exception("pane layout");
-            return 0;
-        }
+        LRESULT result = 0;
+        tdr::gui::guarded("pane layout", [&] { result = slot.layout->HandleMessage(message, wparam, lparam); });
+        return result;
     }
     // Detached while a later subclass still calls us.
     if (auto previous = reinterpret_cast<WNDPROC>(GetPropA(window, "PaneLayoutPrevious")))

@@ -5,12 +5,12 @@
 #include "tdr/utility/folders.h"
 #include "tdr/utility/logging.h"
 #include "tdr/utility/xml.h"
+#include "boundary.h"
 #include "window_class.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 
 namespace {
 
@@ -955,22 +955,20 @@ LRESULT CALLBACK CToolbarManager::CustomizeDialogProc(HWND window, UINT message,
     CToolbarManager* self = customize_manager;
     if (self == nullptr) return DefWindowProcA(window, message, wparam, lparam);
     const WNDPROC previous = self->customize_previous_;
-    try {
-        if (message == WM_DESTROY) {
+    if (message == WM_DESTROY) {
+        tdr::gui::guarded("toolbar customisation", [&] {
             char name[64] = {};
             GetDlgItemTextA(window, 1000, name, sizeof name);
             if (customize_entry >= 0 && customize_entry < max_toolbars) self->entries_[customize_entry].Name = name;
-            SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
-            customize_manager = nullptr;
-        } else if (message == WM_COMMAND && LOWORD(wparam) == 202) {
-            NMHDR header = {};
-            header.code = TBN_CUSTHELP;
-            SendMessageA(GetParent(self->rebar_), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
-            SetFocus(window);
-            return 0;
-        }
-    } catch (...) {
-        tdr::gui::detail::log_current_exception("toolbar customisation");
+        });
+        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+        customize_manager = nullptr;
+    } else if (message == WM_COMMAND && LOWORD(wparam) == 202) {
+        NMHDR header = {};
+        header.code = TBN_CUSTHELP;
+        SendMessageA(GetParent(self->rebar_), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
+        SetFocus(window);
+        return 0;
     }
     return CallWindowProcA(previous, window, message, wparam, lparam);
 }
@@ -1132,12 +1130,9 @@ LRESULT CALLBACK CToolbarManager::RebarWindowProc(HWND window, UINT message, WPA
     if (registered != nullptr) current_manager = registered;
     CToolbarManager* self = current_manager;
     if (self == nullptr) return DefWindowProcA(window, message, wparam, lparam);
-    try {
-        return self->HandleMessage(window, message, wparam, lparam);
-    } catch (...) {
-        tdr::gui::detail::log_current_exception("rebar");
-        return 0;
-    }
+    LRESULT result = 0;
+    tdr::gui::guarded("rebar", [&] { result = self->HandleMessage(window, message, wparam, lparam); });
+    return result;
 }
 
 LRESULT CToolbarManager::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
