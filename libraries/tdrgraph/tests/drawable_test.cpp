@@ -1,4 +1,4 @@
-#include "render_target.h"
+#include <tdr/tdrgraph/testing/render_target.h>
 
 #include <tdr/tdrgraph/axes.h>
 #include <tdr/tdrgraph/curve.h>

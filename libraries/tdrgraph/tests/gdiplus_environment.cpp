@@ -1,4 +1,4 @@
-#include "render_target.h"
+#include <tdr/tdrgraph/testing/render_target.h>
 
 // GDI+ runs once for the whole test program.
 static ::testing::Environment* const gdiplus_environment =

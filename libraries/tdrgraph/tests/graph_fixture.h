@@ -1,7 +1,7 @@
 #pragma once
 // Drawables placed on named axes, and a two-pane sample graph used by the drawing tests.
 
-#include "render_target.h"
+#include <tdr/tdrgraph/testing/render_target.h>
 
 #include <tdr/tdrgraph/axes.h>
 #include <tdr/tdrgraph/axis.h>

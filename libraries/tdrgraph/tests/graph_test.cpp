@@ -1,5 +1,5 @@
 #include "graph_fixture.h"
-#include "render_target.h"
+#include <tdr/tdrgraph/testing/render_target.h>
 
 #include <tdr/gui/language.h>
 

@@ -1,5 +1,5 @@
 #include "graph_fixture.h"
-#include "render_target.h"
+#include <tdr/tdrgraph/testing/render_target.h>
 
 #include <tdr/tdrgraph/cubic_curve.h>
 #include <tdr/tdrgraph/point_to_point.h>

@@ -28,6 +28,10 @@ public:
     };
     const Coefficients& GetCoefficients() const { return coefficients_; }
 
+protected:
+    // For a derived curve that thins what was generated.
+    std::vector<Point>& GeneratedPoints() { return generated_; }
+
 private:
     int steps_;
     Coefficients coefficients_;
