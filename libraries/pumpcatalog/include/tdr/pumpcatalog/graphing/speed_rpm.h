@@ -3,12 +3,24 @@
 
 #include <tdr/pumpcatalog/quantities.h>
 
+#include <boost/optional.hpp>
+
+#include <string>
+
 namespace tdr {
 namespace pump_catalog {
 
 // Rounded half up to a whole number.
 unsigned speed_to_rpm(const speed_quantity& speed);
+boost::optional<unsigned> optional_speed_to_rpm(const boost::optional<speed_quantity>& speed);
+// Not rounded.
+double speed_in_rpm(const speed_quantity& speed);
 speed_quantity rpm_to_speed(unsigned rpm);
+boost::optional<speed_quantity> optional_rpm_to_speed(const boost::optional<unsigned>& rpm);
+
+// Four significant digits from 10 Hz up, three below; no trailing zeros.
+std::string format_hz(double hz);
+std::string format_rpm_as_hz(unsigned rpm);
 
 } // namespace pump_catalog
 } // namespace tdr
