@@ -2,6 +2,7 @@
 
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/pumpcatalog/calcs/curve_blending.h>
+#include <tdr/pumpcatalog/iso/iso_line.h>
 #include <tdr/tdrgraph/curve.h>
 
 #include <gtest/gtest.h>
@@ -133,11 +134,10 @@ TEST(CurveBlending, IsoLinesAddCrossingPointsOnlyForWaterPumps)
     const performance_curve a = parabola(50, 0.02, 6);
     const performance_curve b = parabola(50, 0.02, 6, 0.8);
     // A straight 60 % line through the middle of both curves, in gpm and feet.
-    auto line = std::make_shared<CCurve>();
-    const double x[2] = {0.0, 400.0};
-    const double y[2] = {0.0, 200.0};
-    line->SetXY(x, y, 2);
-    iso_line_list lines{std::make_shared<iso_line_ref>(iso_line_ref{60.0, line})};
+    std::vector<tdr::pump_catalog::graphing::IsoPoint> ends(2);
+    ends[1].x = 400.0;
+    ends[1].y = 200.0;
+    iso_line_list lines{std::make_shared<tdr::pump_catalog::graphing::IsoLine>(60.0, ends, 0, false)};
 
     const auto plain = generate_blended_curve(a, b, 0.5, gpm_of(a), feet_of(a), lines, true, false, false, true);
     const auto water = generate_blended_curve(a, b, 0.5, gpm_of(a), feet_of(a), lines, true, true, false, true);

@@ -81,10 +81,10 @@ curve_point bep_point(const performance_curve& curve) { return curve.get_pt(curv
 
 } // namespace
 
-const iso_line_ref* find_iso_line(const iso_line_list& lines, double value)
+const iso_line_curve* find_iso_line(const iso_line_list& lines, double value)
 {
     for (const auto& line : lines)
-        if (line && line->value == value) return line.get();
+        if (line && line->GetValue() == value) return line.get();
     return nullptr;
 }
 
@@ -184,18 +184,19 @@ std::size_t cut_at_iso_efficiency_point(const performance_curve& A, performance_
 void add_iso_line_crossings(const CSpline& spline, const iso_line_list& iso_lines, performance_curve& curve)
 {
     for (const auto& line : iso_lines) {
-        if (!line || !line->curve) continue;
-        const auto& data = line->curve->GetDataPoints();
+        if (!line) continue;
+        const CCurve& curve_of_line = line->GetCurve();
+        const auto& data = curve_of_line.GetDataPoints();
         std::vector<Point> crossings;
         if (data.size() == 2) {
             CCurve straight;
             straight.SetPoints(data.data(), 2);
             spline.GetIntersections(straight, crossings);
-            if (!crossings.empty()) curve.push_back(iso_point(crossings.front(), line->value));
+            if (!crossings.empty()) curve.push_back(iso_point(crossings.front(), line->GetValue()));
         } else if (data.size() > 2) {
-            spline.GetIntersections(*line->curve, crossings);
+            spline.GetIntersections(curve_of_line, crossings);
             for (auto it = crossings.rbegin(); it != crossings.rend(); ++it)
-                curve.push_back(iso_point(*it, line->value));
+                curve.push_back(iso_point(*it, line->GetValue()));
         }
     }
 }
@@ -203,10 +204,10 @@ void add_iso_line_crossings(const CSpline& spline, const iso_line_list& iso_line
 boost::optional<curve_point> iso_point_on_bep_chord(double efficiency, const performance_curve& A,
                                                     const performance_curve& B, const iso_line_finder& find)
 {
-    const iso_line_ref* line = find(efficiency);
-    if (!line || !line->curve || line->curve->GetDataPoints().size() <= 2) return boost::none;
+    const iso_line_curve* line = find(efficiency);
+    if (!line || line->GetCurve().GetDataPoints().size() <= 2) return boost::none;
     std::vector<Point> crossings;
-    line->curve->GetIntersections(chord(bep_point(A), bep_point(B)), crossings);
+    line->GetCurve().GetIntersections(chord(bep_point(A), bep_point(B)), crossings);
     if (crossings.empty()) return boost::none;
     return iso_point(crossings.front(), efficiency);
 }

@@ -15,6 +15,8 @@
 #include <tdr/pumpcatalog/coupling/magnetic_coupling.h>
 #include <tdr/pumpcatalog/equations.h>
 #include <tdr/pumpcatalog/pump_kinds.h>
+// The pump model builds the graph's iso-efficiency lines, which its blended curves follow.
+#include <tdr/pumpcatalog/iso/iso_line.h>
 #include <tdr/pumpcatalog/motors/motor_selector.h>
 #include <tdr/utility/logging.h>
 
@@ -140,7 +142,7 @@ calcs::configured_hydraulics CPump::build_hydraulics(const configuration::option
     return h;
 }
 
-void CPump::generate_curves(const configuration::options& o, calcs::configured_hydraulics& h, bool /*iso*/) const
+void CPump::generate_curves(const configuration::options& o, calcs::configured_hydraulics& h, bool iso) const
 {
     const calcs::curve_basis& basis = basis_of(o);
     const double exponent = props.npsh_affinity_exponent;
@@ -149,11 +151,14 @@ void CPump::generate_curves(const configuration::options& o, calcs::configured_h
     case fixed_speed: h.hydraulics = curves->relabelled_hydraulics(basis, h.hydraulics, exponent); break;
     default: h.hydraulics = curves->top_curve_scaled_hydraulics(basis, h.hydraulics, exponent); break;
     }
-    // Iso-efficiency lines are not drawn into configured curves yet: the blend gets none.
-    const calcs::iso_line_list iso_lines;
+    // A configured curve between two published ones follows the pump's iso-efficiency lines, unless
+    // the configuration changes the published curves themselves.
+    graphing::iso_line_vector lines;
+    if (iso && !o.modifies_curves(*this) && get_pump_flags().allow_iso_efficiency)
+        graphing::make_iso_lines(lines, h.hydraulics, false);
     const auto catalog = get_hydraulics();
     const bool hz = !catalog.Curves.empty() && catalog.Curves.front().get_display_speed_as_hz();
-    h.curve = curves->generate_curve(basis, h.hydraulics, iso_lines, exponent, hz);
+    h.curve = curves->generate_curve(basis, h.hydraulics, graphing::as_iso_line_list(lines), exponent, hz);
 }
 
 calcs::configured_hydraulics CPump::configure_without_transforms(const configuration::options& o) const

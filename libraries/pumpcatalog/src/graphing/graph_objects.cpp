@@ -1,6 +1,7 @@
 #include <tdr/pumpcatalog/graphing/graph_objects.h>
 
 #include <tdr/datatables/units.h>
+#include <tdr/pumpcatalog/graphing/graphspec.h>
 #include <tdr/tdrgraph/axes.h>
 #include <tdr/utility/logging.h>
 
@@ -286,7 +287,11 @@ void SetDesignGuideUnits(design_guide_set& guides, const Units* units, const CFl
 
 // --- resistance curves ---
 
-void CResistanceCurve::SetPointVector(const std::vector<Point>* points)
+namespace {
+
+// The first point and every later one whose flow and head are both non-zero; fewer than two
+// points leave the curve without any, never with the points it had before.
+void set_system_curve_points(CSpline& curve, const std::vector<Point>* points)
 {
     std::vector<Point> kept;
     if (points != nullptr && points->size() >= 2) {
@@ -294,8 +299,24 @@ void CResistanceCurve::SetPointVector(const std::vector<Point>* points)
         for (std::size_t i = 1; i < points->size(); ++i)
             if ((*points)[i].x != 0.0 && (*points)[i].y != 0.0) kept.push_back((*points)[i]);
     }
-    CSpline::SetPointVector(&kept);
+    if (kept.size() < 2)
+        curve.CSpline::SetPoints(nullptr, 0);
+    else
+        curve.CSpline::SetPointVector(&kept);
 }
+
+// A curve that can lower a head axis to its lowest point and widens nothing else.
+Range system_curve_range(const CSpline& curve, const std::string& axis_name)
+{
+    Range r = curve.CSpline::GetRange(axis_name);
+    if (axis_name == curve.GetAxisName(1)) r.min = std::numeric_limits<double>::infinity();
+    r.max = -std::numeric_limits<double>::infinity();
+    return r;
+}
+
+} // namespace
+
+void CResistanceCurve::SetPointVector(const std::vector<Point>* points) { set_system_curve_points(*this, points); }
 
 std::vector<Point> CResistanceCurve::GetControlPoints() const
 {
@@ -304,13 +325,7 @@ std::vector<Point> CResistanceCurve::GetControlPoints() const
     return points;
 }
 
-Range CResistanceCurve::GetRange(const std::string& axis_name) const
-{
-    Range r = CSpline::GetRange(axis_name);
-    if (axis_name == GetAxisName(1)) r.min = std::numeric_limits<double>::infinity();
-    r.max = -std::numeric_limits<double>::infinity();
-    return r;
-}
+Range CResistanceCurve::GetRange(const std::string& axis_name) const { return system_curve_range(*this, axis_name); }
 
 void CResistanceCurve::Draw(CAxes& pane)
 {
@@ -386,6 +401,68 @@ void CCrossFlowLine::DrawPolyline(CAxes& pane)
                    convert(units, HEAD, y2, 8, USER_UNIT, GetFluid())};
     data_line(pane, from, to, GetColor(), static_cast<int>(GetLineWidth() * 2.1333), solid);
 }
+
+// --- circulator and constant-power lines ---
+
+Range CCirculatorLine::GetRange(const std::string&) const { return Range(); }
+
+void CCirculatorLine::DrawPolyline(CAxes& pane)
+{
+    if (mode_ < 1 || mode_ > 3) return;
+    const segment& s = segments_[static_cast<std::size_t>(mode_ - 1)];
+    // The fixed-speed line is always a hairline.
+    data_line(pane, s.first, s.second, GetColor(), mode_ == 3 ? 1 : GetLineWidth(), solid);
+}
+
+void CCirculatorCurve::SetPointVector(const std::vector<Point>* points) { set_system_curve_points(*this, points); }
+
+Range CCirculatorCurve::GetRange(const std::string& axis_name) const { return system_curve_range(*this, axis_name); }
+
+void CCirculatorCurve::Draw(CAxes& pane)
+{
+    if (HasPoints()) DrawPolyline(pane);
+}
+
+void CConstantPowerLine::ApplySpec(const CGraphSpec& options)
+{
+    HeadNFlow::ApplySpec(options);
+    if (!options.power_axis_custom_name.empty()) power_caption_ = options.power_axis_custom_name;
+    if (!options.input_power_axis_custom_name.empty()) input_power_caption_ = options.input_power_axis_custom_name;
+}
+
+void CConstantPowerLine::SetUnits(const Units* units, const CFluid* fluid, CLanguage* language)
+{
+    // The captions are the specification's; nothing to rebuild.
+    HeadNFlow::SetUnits(units, fluid, language);
+}
+
+std::string CConstantPowerLine::GetAxisName(int axis) const { return axis == 1 ? "Flow" : "Power"; }
+
+std::string CConstantPowerLine::GetAxisUnitLabel(int axis) const
+{
+    if (GetUnits() == nullptr) return axis == 1 ? "X" : "Y";
+    const char* label = GetUnits()->GetUserUnitLabel(axis == 1 ? FLOW : POWER);
+    return label != nullptr ? label : "";
+}
+
+double CConstantPowerLine::ConvertValue(int axis, double value, const std::string& unit) const
+{
+    if (GetUnits() == nullptr) return value;
+    return GetUnits()->ConvertByLabels(axis == 1 ? FLOW : POWER, value, GetAxisUnitLabel(axis), unit, GetFluid());
+}
+
+std::vector<ValueLabel> CConstantPowerLine::GetValueLabels(int axis) const
+{
+    if (GetUnits() == nullptr) return {};
+    const bool us = GetUnits()->IsUS();
+    if (axis == 1) return {ValueLabel{Units::GetUnitLabel(FLOW, us ? 9 : 0), 1}};
+    if (axis == 0) return {ValueLabel{Units::GetUnitLabel(POWER, us ? 0 : 1), 1}};
+    return {};
+}
+
+Range CConstantPowerLine::GetRange(const std::string&) const { return Range(); }
+
+void CConstantPowerLine::DrawPolyline(CAxes& pane) { data_line(pane, start_, end_, GetColor(), GetLineWidth(), solid); }
 
 } // namespace graphing
 } // namespace pump_catalog

@@ -35,26 +35,26 @@ void HeadNFlow::SetUnits(const Units* units, const CFluid* fluid, CLanguage* lan
     Refresh();
 }
 
-std::string HeadNFlow::GetAxisName(int axis) const { return axis == 1 ? "Flow" : "Head"; }
+std::string AxesLabel::GetAxisName(int axis) const { return axis == 1 ? "Flow" : "Head"; }
 
-std::string HeadNFlow::GetAxisUnitLabel(int axis) const
+std::string AxesLabel::GetAxisUnitLabel(int axis, const Units* units) const
 {
-    if (units_ == nullptr) return axis == 1 ? "X" : "Y";
-    const char* label = units_->GetUserUnitLabel(axis == 1 ? FLOW : HEAD);
+    if (units == nullptr) return axis == 1 ? "X" : "Y";
+    const char* label = units->GetUserUnitLabel(axis == 1 ? FLOW : HEAD);
     return label != nullptr ? label : "";
 }
 
-double HeadNFlow::ConvertValue(int axis, double value, const std::string& unit_label) const
+double AxesLabel::ConvertValue(int axis, const Units* units, const CFluid* fluid, double value,
+                               const std::string& unit_label) const
 {
-    if (units_ == nullptr) return value;
-    return units_->ConvertByLabels(axis == 1 ? FLOW : HEAD, value, GetAxisUnitLabel(axis).c_str(),
-                                   unit_label.c_str());
+    if (units == nullptr) return value;
+    return units->ConvertByLabels(axis == 1 ? FLOW : HEAD, value, GetAxisUnitLabel(axis, units), unit_label, fluid);
 }
 
-std::vector<ValueLabel> HeadNFlow::GetValueLabels(int axis) const
+std::vector<ValueLabel> AxesLabel::GetValueLabels(int axis, const Units* units) const
 {
-    if (units_ == nullptr) return {};
-    const bool us = units_->IsUS();
+    if (units == nullptr) return {};
+    const bool us = units->IsUS();
     ValueLabel label;
     if (axis == 1) {
         label.tag = 2;
@@ -65,6 +65,17 @@ std::vector<ValueLabel> HeadNFlow::GetValueLabels(int axis) const
     }
     return {label};
 }
+
+std::string HeadNFlow::GetAxisName(int axis) const { return caption_.GetAxisName(axis); }
+
+std::string HeadNFlow::GetAxisUnitLabel(int axis) const { return caption_.GetAxisUnitLabel(axis, units_); }
+
+double HeadNFlow::ConvertValue(int axis, double value, const std::string& unit_label) const
+{
+    return caption_.ConvertValue(axis, units_, fluid_, value, unit_label);
+}
+
+std::vector<ValueLabel> HeadNFlow::GetValueLabels(int axis) const { return caption_.GetValueLabels(axis, units_); }
 
 } // namespace graphing
 } // namespace pump_catalog

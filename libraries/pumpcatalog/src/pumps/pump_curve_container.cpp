@@ -14,6 +14,7 @@
 #include <boost/archive/xml_oarchive.hpp>
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 #include <stdexcept>
 
@@ -25,6 +26,15 @@ BOOST_CLASS_EXPORT_IMPLEMENT(tdr::pump_catalog::pumps::air_pressure_curve_contai
 namespace tdr {
 namespace pump_catalog {
 namespace pumps {
+
+std::string CEffRounder::round(double efficiency) const
+{
+    char text[64];
+    std::snprintf(text, sizeof text, iEffPrecTenths != 0 && efficiency != 0.0 ? "%-1.1f" : "%-1.0f", efficiency);
+    std::string result(text);
+    if (result.size() > 2 && result.compare(result.size() - 2, 2, ".0") == 0) result.erase(result.size() - 2);
+    return result;
+}
 
 // Referenced by register_curve_archive_keys, so that this unit and its export keys are linked.
 void link_curve_container_keys() {}

@@ -18,17 +18,19 @@ namespace tdr {
 namespace pump_catalog {
 namespace calcs {
 
-// A line of constant efficiency (or power) as the graph draws it: its value and its points,
-// flow in US gpm and head in feet.
-struct iso_line_ref {
-    double value = 0.0;
-    std::shared_ptr<const CCurve> curve;
+// A line of constant efficiency as the blend reads it: its value and its points, flow in US gpm
+// and head in feet. The graph's iso-efficiency lines are such lines.
+class iso_line_curve {
+public:
+    virtual ~iso_line_curve() = default;
+    virtual double GetValue() const = 0;
+    virtual const CCurve& GetCurve() const = 0;
 };
-using iso_line_list = std::vector<std::shared_ptr<const iso_line_ref>>;
+using iso_line_list = std::vector<std::shared_ptr<const iso_line_curve>>;
 // The line whose value equals the efficiency exactly, or null.
-using iso_line_finder = std::function<const iso_line_ref*(double)>;
+using iso_line_finder = std::function<const iso_line_curve*(double)>;
 
-const iso_line_ref* find_iso_line(const iso_line_list& lines, double value);
+const iso_line_curve* find_iso_line(const iso_line_list& lines, double value);
 bool has_iso_line(const iso_line_list& lines, double value);
 
 // Every blended value is a - (a - b) * t; t = 0 gives a.

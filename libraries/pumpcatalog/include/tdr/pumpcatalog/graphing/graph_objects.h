@@ -173,6 +173,73 @@ private:
     boost::optional<calcs::performance_curve> second_;
 };
 
+// The control line of a circulator pump in its mode: 1 constant pressure, 2 proportional
+// pressure, 3 fixed speed; mode 0 draws nothing.
+class CCirculatorLine : public with_head_n_flow<CCurve> {
+public:
+    using segment = std::pair<Point, Point>;
+
+    explicit CCirculatorLine(int mode = 0) : mode_(mode) {}
+
+    void SetConstantPressureLine(Point start, Point end) { segments_[0] = segment(start, end); }
+    void SetProportionalPressureLine(Point start, Point end) { segments_[1] = segment(start, end); }
+    void SetFixedSpeedLine(Point start, Point end) { segments_[2] = segment(start, end); }
+    int GetMode() const { return mode_; }
+
+    bool HasPoints() const override { return mode_ != 0; }
+    Range GetRange(const std::string& axis_name) const override;
+    void DrawPolyline(CAxes& pane) override;
+
+private:
+    int mode_;
+    std::array<segment, 3> segments_{};
+};
+
+// A circulator's curve, drawn dotted unless told otherwise.
+class CCirculatorCurve : public with_head_n_flow<CSpline> {
+public:
+    explicit CCirculatorCurve(int line_style = 2) : with_head_n_flow<CSpline>(10), line_style_(line_style) {}
+
+    void SetPointVector(const std::vector<Point>* points) override;
+    int GetLineStyle() const override { return line_style_; }
+    Range GetRange(const std::string& axis_name) const override;
+    void Draw(CAxes& pane) override;
+
+private:
+    int line_style_;
+};
+
+// A straight line of constant power between two points of the power pane.
+class CConstantPowerLine : public with_head_n_flow<CCurve> {
+public:
+    explicit CConstantPowerLine(int flag = 1) { static_cast<void>(flag); }
+
+    void ApplySpec(const CGraphSpec& options) override;
+    void SetUnits(const Units* units, const CFluid* fluid, CLanguage* language) override;
+    void SetEnds(Point start, Point end)
+    {
+        start_ = start;
+        end_ = end;
+    }
+    const std::string& GetPowerCaption() const { return power_caption_; }
+    const std::string& GetInputPowerCaption() const { return input_power_caption_; }
+
+    std::string GetAxisName(int axis) const override;
+    std::string GetAxisUnitLabel(int axis) const override;
+    double ConvertValue(int axis, double value, const std::string& unit) const override;
+    std::vector<ValueLabel> GetValueLabels(int axis) const override;
+    bool HasPoints() const override { return true; }
+    Range GetRange(const std::string& axis_name) const override;
+    void DrawPolyline(CAxes& pane) override;
+
+private:
+    std::string power_caption_;
+    std::string input_power_caption_;
+    std::string reserved_;
+    Point start_;
+    Point end_;
+};
+
 } // namespace graphing
 } // namespace pump_catalog
 } // namespace tdr

@@ -24,6 +24,15 @@ public:
     // Axis 1 sets the x caption, any other the y caption.
     virtual void SetCaption(int axis, const std::string& text);
 
+    // The flow and head axes of a pump curve: axis 1 is the flow axis, any other the head axis.
+    // Without a unit set values stay as they are.
+    std::string GetAxisName(int axis) const;
+    std::string GetAxisUnitLabel(int axis, const Units* units) const;
+    double ConvertValue(int axis, const Units* units, const CFluid* fluid, double value,
+                        const std::string& unit_label) const;
+    std::vector<ValueLabel> GetValueLabels(int axis, const Units* units) const;
+    void SetDischargePressure(bool on) { head_as_discharge_pressure_ = on; }
+
     const std::string& GetXCaption() const { return x_caption_; }
     const std::string& GetYCaption() const { return y_caption_; }
     bool GetHeadAsDischargePressure() const { return head_as_discharge_pressure_; }

@@ -56,7 +56,7 @@ public:
 
     double iso_value = 0.0;
     std::vector<IsoPoint> curve_points;
-    std::int32_t iso_curve_type = 0;
+    std::int32_t iso_curve_type = 2; // 2: a closed curve
 };
 
 } // namespace pump_catalog

@@ -33,6 +33,8 @@ struct CEffRounder {
     std::int32_t iEffPrecTenths = 1;
 
     bool operator==(const CEffRounder& o) const { return iEffPrecTenths == o.iEffPrecTenths; }
+    // The efficiency as shown: tenths or whole percent, without a trailing ".0".
+    std::string round(double efficiency) const;
 
     template <class Archive>
     void serialize(Archive& ar, const unsigned int)
