@@ -340,3 +340,59 @@ TEST(FindBestCurve, FallbacksOfASpeedAdjustedSearch)
             << c.head << " m, " << c.overspeed << " %, mode " << c.constraints;
     }
 }
+
+namespace {
+
+// Labelled curves "Low" and "High" at 1750 rpm, the lower one first: heads 30 and 50 m at
+// shut-off, falling to 2/3 of that at 0.03 m³/s.
+CPump labelled_pump(std::int32_t circulator_mode)
+{
+    tdr::pump_catalog::pumps::catalog_speeds speeds;
+    speeds.synch = speeds.test = speeds.max = rpm_to_speed(1750);
+    speeds.min = rpm_to_speed(600);
+    auto container = std::make_shared<tdr::pump_catalog::pumps::label_curve_container>(speeds);
+    pump_hydraulics h;
+    for (const auto& [label, shutoff] : {std::pair<const char*, double>{"Low", 30}, {"High", 50}}) {
+        performance_curve c(std::make_shared<LabelCurveType>(label, 1750u, false, ""), 0, {});
+        for (int i = 0; i <= 3; ++i) c.push_back(point(0.01 * i, shutoff * (1 - i / 9.0), i == 0 ? 0.0 : 60.0));
+        h.Curves.push_back(c);
+    }
+    container->set_hydraulics(h);
+    CPump pump;
+    pump.set_curves(container);
+    pump.circulator_mode = circulator_mode;
+    return pump;
+}
+
+} // namespace
+
+TEST(FindBestCurve, LabelVisitTakesTheFirstCurveThatReachesTheDutyPoint)
+{
+    options o;
+    o.curve = std::make_shared<LabelCurveType>("Low", 1750u, false, "");
+    struct Case {
+        double head;
+        const char* label; // empty: none
+    };
+    // At 0.01 m³/s the curves give 26.7 and 44.4 m.
+    const Case cases[] = {{20, "Low"}, {26, "Low"}, {30, "High"}, {44, "High"}, {45, ""}};
+    const CPump pump = labelled_pump(CPump::no_circulator);
+    for (const Case& c : cases) {
+        find_best_curve fit(false, &pump, metric_duty(0.01, c.head), &o, boost::none, UnitValue<HEAD>(9, 0), false, 0, 0,
+                            ordinary_stage);
+        o.curve->accept(fit);
+        EXPECT_EQ(fit.result ? dynamic_cast<const LabelCurveType&>(*fit.result).get_label() : std::string(), c.label)
+            << c.head;
+    }
+
+    // A fixed-speed circulator searches a speed for the option set's own curve ("Low", which
+    // reaches 40 m at no speed): the chosen curve keeps its own speed.
+    const CPump fixed = labelled_pump(CPump::fixed_speed);
+    find_best_curve fit(false, &fixed, metric_duty(0.01, 40), &o, boost::none, UnitValue<HEAD>(9, 0), false, 0, 0,
+                        ordinary_stage);
+    o.curve->accept(fit);
+    ASSERT_TRUE(fit.result);
+    const auto& chosen = dynamic_cast<const LabelCurveType&>(*fit.result);
+    EXPECT_EQ(chosen.get_label(), "High");
+    EXPECT_EQ(chosen.rpm(), 1750u);
+}
