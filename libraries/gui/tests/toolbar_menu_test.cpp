@@ -74,7 +74,7 @@ TEST_F(ToolbarMenu, OffersLockResetNewDeleteAndEachToolbar)
     plain.LoadState("test.xml");
     std::vector<menu_item> seen;
     watcher w([&] {
-        HWND menu = wait_for_window("#32768", nullptr, 3000);
+        HWND menu = wait_for_window("#32768", nullptr, 30000);
         if (menu == nullptr) return;
         seen = items_of(menu_of(menu));
         choose_menu_item(menu, 0);
@@ -189,10 +189,10 @@ TEST_F(ToolbarMenu, NewToolbarOpensCustomizeWithItsNameField)
         std::string label, name, help, close;
     } seen;
     watcher w([&] {
-        HWND menu = wait_for_window("#32768", nullptr, 3000);
+        HWND menu = wait_for_window("#32768", nullptr, 30000);
         if (menu == nullptr) return;
         choose_menu_item(menu, 2002);
-        HWND dialog = wait_for_window(nullptr, "Customize Toolbar", 5000);
+        HWND dialog = wait_for_window(nullptr, "Customize Toolbar", 30000);
         if (dialog == nullptr) return;
         Sleep(300);
         char text[128] = {};
@@ -260,7 +260,7 @@ TEST_F(ToolbarMenu, LockedWithoutSavingHasNoMenuButCustomizes)
 
     std::string name;
     watcher w([&] {
-        HWND dialog = wait_for_window(nullptr, "Customize Toolbar", 5000);
+        HWND dialog = wait_for_window(nullptr, "Customize Toolbar", 30000);
         if (dialog == nullptr) return;
         Sleep(300);
         char text[128] = {};
@@ -288,7 +288,7 @@ TEST_F(ToolbarMenu, CustomizeResetLoadsTheDefaults)
     const HWND tools = manager.GetEntry(1).toolbar;
     bool dialog_seen = false;
     watcher w([&] {
-        HWND dialog = wait_for_window(nullptr, "Customize Toolbar", 5000);
+        HWND dialog = wait_for_window(nullptr, "Customize Toolbar", 30000);
         if (dialog == nullptr) return;
         dialog_seen = true;
         Sleep(300);

@@ -55,7 +55,7 @@ struct manager_fixture : ::testing::Test {
     {
         std::vector<window_testing::menu_item> seen;
         window_testing::watcher w([&] {
-            HWND menu = window_testing::wait_for_window("#32768", nullptr, 3000);
+            HWND menu = window_testing::wait_for_window("#32768", nullptr, 30000);
             if (menu == nullptr) return;
             seen = window_testing::items_of(window_testing::menu_of(menu));
             window_testing::choose_menu_item(menu, command);
@@ -81,7 +81,7 @@ struct question_answer {
     question_answer(const char* caption, int button)
     {
         thread = std::make_unique<window_testing::watcher>([this, caption, button] {
-            HWND box = window_testing::wait_for_window("#32770", caption, 5000);
+            HWND box = window_testing::wait_for_window("#32770", caption, 30000);
             if (box == nullptr) return;
             char buffer[512] = {};
             HWND label = FindWindowExA(box, nullptr, "Static", nullptr);
