@@ -1,4 +1,5 @@
 #include <tdr/pumpcatalog/catalog/catalog_settings.h>
+#include <tdr/pumpcatalog/catalog/report_images.h>
 
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
@@ -20,22 +21,6 @@ namespace pump_catalog {
 namespace catalog {
 
 namespace {
-
-// Logos and report templates are small; anything far larger is not one.
-constexpr std::streamoff max_side_file_size = 64 << 20;
-
-std::vector<unsigned char> read_bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size <= 0 || size > max_side_file_size) return {};
-    in.seekg(0);
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return {};
-    return bytes;
-}
 
 // A file the settings name: a plain name inside the catalog's folder, never a path.
 boost::optional<std::string> side_file(const std::string& folder, const std::string& name)
@@ -114,16 +99,18 @@ void read_maximum_nol_powers(CIniFile& settings, CPumpCatalog& catalog)
 void read_logos(CIniFile& settings, CPumpCatalog& catalog, bool default_logos)
 {
     const LocalizedResourceMap logos = settings.GetLocalizedResourceMap("LOGO", false);
-    if (logos.empty()) return;
-    const std::string folder = catalog_folder_path(catalog.file_name);
-    for (const auto& kv : logos.texts()) {
-        std::vector<unsigned char> bytes;
-        if (const auto path = side_file(folder, kv.second)) bytes = read_bytes(*path);
-        // Without bytes of its own a logo falls back to the built-in one, which this library
-        // does not hold; such a key is left out.
-        if (!bytes.empty()) catalog.logos.emplace(kv.first, std::move(bytes));
+    if (!logos.empty()) {
+        const std::string folder = catalog_folder_path(catalog.file_name);
+        for (const auto& kv : logos.texts()) {
+            std::vector<unsigned char> bytes;
+            if (const auto path = side_file(folder, kv.second)) bytes = load_image_file(*path);
+            if (!bytes.empty())
+                catalog.logos.emplace(kv.first, std::move(bytes));
+            else if (default_logos)
+                catalog.logos.emplace(kv.first, get_default_logo());
+        }
     }
-    (void)default_logos;
+    if (default_logos && catalog.logos.count("Path") == 0) catalog.logos.emplace("Path", get_default_logo());
 }
 
 } // namespace
@@ -193,7 +180,7 @@ void read_report_templates(CIniFile& settings, CPumpCatalog& catalog, const std:
         if (name.empty()) continue;
         const auto path = side_file(folder, name);
         if (!path) continue;
-        if (std::ifstream(*path, std::ios::binary)) *slot.second = read_bytes(*path);
+        if (std::ifstream(*path, std::ios::binary)) *slot.second = load_image_file(*path);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <tdr/pumpcatalog/catalog/catalog_loader.h>
 #include <tdr/pumpcatalog/catalog/catalog_settings.h>
 #include <tdr/pumpcatalog/catalog/indexeddocumentprovider.h>
+#include <tdr/pumpcatalog/catalog/report_images.h>
 #include <tdr/pumpcatalog/catalog/universal_catalog_loader.h>
 #include <tdr/pumpcatalog/configuration/coupling_selector.h>
 #include <tdr/pumpcatalog/pump.h>
@@ -222,6 +223,36 @@ TEST_F(LegacyCatalogLoader, SideFilesStayInsideTheCatalogFolder)
     }
     EXPECT_EQ(failure(write(h, pumps, "[MOTOR]\nmotor_selector_factory=..\\f.xml\n")),
               "Motor selector factory file is not a plain file name: ..\\f.xml");
+}
+
+TEST_F(LegacyCatalogLoader, LogosFromTheCatalogFolderOrTheBuiltInOne)
+{
+    header h;
+    const auto pumps = two_pumps();
+    dir.write("logo.bmp", "BM logo");
+    const std::vector<unsigned char> own{'B', 'M', ' ', 'l', 'o', 'g', 'o'};
+    const std::vector<unsigned char>& built_in = GetDefaultLogoImage();
+    using logos = std::map<std::string, CPumpCatalog::byte_vector>;
+    struct Case {
+        std::string settings;
+        bool default_logos;
+        logos expected;
+    };
+    const Case cases[] = {
+        {"[LOGO]\nPrint=logo.bmp\nCurve=missing.png\nSheet=..\\logo.bmp\n", true,
+         {{"Print", own}, {"Curve", built_in}, {"Sheet", built_in}, {"Path", built_in}}},
+        {"[LOGO]\nPrint=logo.bmp\nCurve=missing.png\n", false, {{"Print", own}}},
+        {"[LOGO]\nPath=logo.bmp\n", true, {{"Path", own}}},
+        {"[LOGO]\nPath=missing.png\n", true, {{"Path", built_in}}},
+        {"", true, {{"Path", built_in}}},
+        {"", false, {}},
+    };
+    for (const Case& c : cases) {
+        const std::string path = write(h, pumps, c.settings);
+        catalog_loader loader(c.default_logos);
+        const auto catalog = loader.load(path, counting_ids());
+        EXPECT_EQ(catalog->logos, c.expected) << c.settings << c.default_logos;
+    }
 }
 
 TEST_F(LegacyCatalogLoader, MalformedCatalogsFailWithTheirTexts)
