@@ -1,0 +1,237 @@
+#include "tdr/gui/installed_files.h"
+
+#include "tdr/gui/browse_box.h"
+
+#include "boundary.h"
+
+#include <tdr/utility/dialogs.h>
+#include <tdr/utility/folders.h>
+#include <tdr/utility/shell.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The ini file and picture of the open dialog; one at a time.
+std::string ini_path;
+HBITMAP picture = nullptr;
+
+bool ini_exists()
+{
+    return GetFileAttributesA(ini_path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Names of a zero-separated, double-zero-ended list.
+std::vector<std::string> split_list(const std::vector<char>& buffer, DWORD length)
+{
+    std::vector<std::string> names;
+    for (DWORD at = 0; at < length && buffer[at] != '\0';) {
+        const std::string name(&buffer[at]);
+        names.push_back(name);
+        at += static_cast<DWORD>(name.size()) + 1;
+    }
+    return names;
+}
+
+std::vector<std::string> section_names()
+{
+    std::vector<char> buffer(514, '\0');
+    const DWORD n = GetPrivateProfileSectionNamesA(buffer.data(), 512, ini_path.c_str());
+    return split_list(buffer, n);
+}
+
+std::vector<std::string> key_names(const std::string& section)
+{
+    std::vector<char> buffer(514, '\0');
+    const DWORD n = GetPrivateProfileStringA(section.c_str(), nullptr, "", buffer.data(), 512, ini_path.c_str());
+    return split_list(buffer, n);
+}
+
+std::string value_of(const std::string& section, const std::string& key)
+{
+    char value[261] = {};
+    GetPrivateProfileStringA(section.c_str(), key.c_str(), "", value, 260, ini_path.c_str());
+    return value;
+}
+
+bool ends_with_bak(const std::string& value)
+{
+    return value.size() >= 4 && lstrcmpiA(value.c_str() + value.size() - 4, ".bak") == 0;
+}
+
+std::string full_path(const std::string& path)
+{
+    char full[MAX_PATH + 1] = {};
+    const DWORD n = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
+    return n > 0 && n <= MAX_PATH ? std::string(full) : std::string();
+}
+
+// A recovery file is deleted only when it lies inside one of the data folders: the ini file
+// is the user's to edit, and must not make this dialog delete anything else.
+bool inside_data_folders(const std::string& path)
+{
+    const std::string file = full_path(path);
+    if (file.empty()) return false;
+    for (int kind : {3, 4, 5, 6, 7, 10}) {
+        std::string folder = full_path(GetDataFolder(kind, true));
+        if (folder.empty()) continue;
+        if (folder.back() != '\\') folder += '\\';
+        if (file.size() > folder.size() && CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, file.c_str(),
+                                                          static_cast<int>(folder.size()), folder.c_str(),
+                                                          static_cast<int>(folder.size())) == CSTR_EQUAL)
+            return true;
+    }
+    return false;
+}
+
+void recover_files()
+{
+    bool found = false;
+    for (const std::string& section : section_names()) {
+        for (const std::string& key : key_names(section)) {
+            const std::string value = value_of(section, key);
+            if (!ends_with_bak(value)) continue;
+            found = true;
+            const std::string question = "The following may be a recovery file:\r\n\r\n[" + section + "]\r\n" + key + "=" +
+                                         value + "\r\n\r\nWould you like to clear this entry and delete the associated file?";
+            if (MessageBoxA(nullptr, question.c_str(), "Recovery Files", MB_YESNO) != IDYES) continue;
+            WritePrivateProfileStringA(section.c_str(), key.c_str(), "", ini_path.c_str());
+            if (inside_data_folders(value)) DeleteFileA(value.c_str());
+        }
+    }
+    if (!found) MessageBoxA(nullptr, "There were no recoverable files listed.", "Recovery Files", MB_OK);
+}
+
+void refresh(HWND dialog)
+{
+    const bool exists = ini_exists();
+    EnableWindow(GetDlgItem(dialog, IDC_CLEAR_SETTINGS), exists);
+    EnableWindow(GetDlgItem(dialog, IDC_EDIT_INI), exists);
+    EnableWindow(GetDlgItem(dialog, IDC_RESET_PACKAGES), exists && !key_names("PACKAGES").empty());
+}
+
+void shape(HWND dialog)
+{
+    RECT client{}, frame{};
+    GetClientRect(dialog, &client);
+    GetWindowRect(GetDlgItem(dialog, IDC_INSTALLED_FRAME), &frame);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&frame), 2);
+    BITMAP size{};
+    if (picture != nullptr) GetObjectA(picture, sizeof size, &size);
+    const int h = client.bottom, bw = size.bmWidth, b = size.bmHeight;
+    const HRGN outline = CreateRoundRectRgn(frame.left, frame.top, frame.right, frame.bottom, 50, 50);
+    const HRGN disc = CreateEllipticRgn(0, h / 2 - b / 2, bw + 20, b / 2 + h / 2 + 20);
+    CombineRgn(outline, outline, disc, RGN_OR);
+    DeleteObject(disc);
+    SetWindowRgn(dialog, outline, TRUE);  // the window owns the region now
+}
+
+void paint(HWND dialog)
+{
+    PAINTSTRUCT paint_info;
+    const HDC dc = BeginPaint(dialog, &paint_info);
+    RECT client{};
+    GetClientRect(dialog, &client);
+    BITMAP size{};
+    if (picture != nullptr && GetObjectA(picture, sizeof size, &size) != 0) {
+        const HDC memory = CreateCompatibleDC(dc);
+        const HGDIOBJ old = SelectObject(memory, picture);
+        BitBlt(dc, 10, client.bottom / 2 - size.bmHeight / 2 + 8, size.bmWidth, size.bmHeight, memory, 0, 0, SRCCOPY);
+        SelectObject(memory, old);
+        DeleteDC(memory);
+    }
+    const HRGN outline = CreateRectRgn(0, 0, 0, 0);
+    if (GetWindowRgn(dialog, outline) != ERROR) FrameRgn(dc, outline, GetSysColorBrush(COLOR_BTNSHADOW), 1, 1);
+    DeleteObject(outline);
+    EndPaint(dialog, &paint_info);
+}
+
+INT_PTR CALLBACK procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM)
+{
+    INT_PTR result = FALSE;
+    tdr::gui::guarded("troubleshooting dialog", [&] {
+        switch (message) {
+        case WM_INITDIALOG:
+            SetWindowTextA(dialog, "Troubleshooting");
+            CenterWindow(dialog, nullptr);
+            picture = static_cast<HBITMAP>(
+                LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDB_INSTALLED_FILES), IMAGE_BITMAP, 0, 0, 0));
+            shape(dialog);
+            refresh(dialog);
+            result = TRUE;
+            break;
+        case WM_ACTIVATE:
+            refresh(dialog);
+            break;
+        case WM_PAINT:
+            paint(dialog);
+            result = TRUE;
+            break;
+        case WM_NCHITTEST:
+            // The whole dialog is its caption bar: it is dragged from anywhere.
+            SetWindowLongPtrA(dialog, DWLP_MSGRESULT, HTCAPTION);
+            result = TRUE;
+            break;
+        case WM_COMMAND:
+            switch (LOWORD(wparam)) {
+            case IDOK:
+            case IDCANCEL:
+                EndDialog(dialog, LOWORD(wparam));
+                break;
+            case IDC_RESET_PACKAGES:
+                ClearInstalledPackages(ini_path.c_str());
+                SetFocus(GetDlgItem(dialog, IDOK));
+                break;
+            case IDC_CLEAR_SETTINGS: {
+                const std::string question = "All user settings are kept in\r\n" + ini_path +
+                                             "\r\n\r\nDo you want to delete this file?";
+                if (MessageBoxA(dialog, question.c_str(), "Clear All User Settings", MB_YESNO | MB_ICONQUESTION) == IDYES)
+                    DeleteFileA(ini_path.c_str());
+                SetFocus(GetDlgItem(dialog, IDOK));
+                break;
+            }
+            case IDC_EDIT_INI:
+                OpenDocument(ini_path);
+                break;
+            case IDC_RECOVERY_FILES:
+                recover_files();
+                break;
+            case IDC_APPLICATION_FILES: {
+                // No button sends it; kept for whoever wants the list of installed programs.
+                std::string program = GetProgramFolder();
+                if (!program.empty() && program.back() == '\\') program.pop_back();
+                CFileBrowser browser(program.c_str(), "*.*");
+                browser.SetTitle("Application Files");
+                browser.SetFolderCaption("Installed Directory");
+                browser.SetOkText("Finished");
+                browser.DoModal(dialog);
+                break;
+            }
+            default:
+                return;
+            }
+            refresh(dialog);
+            result = TRUE;
+            break;
+        case WM_DESTROY:
+            if (picture != nullptr) DeleteObject(picture);
+            picture = nullptr;
+            break;
+        default:
+            break;
+        }
+    });
+    return result;
+}
+
+} // namespace
+
+int ShowInstalledFilesDialog(const char* folder, const char* file)
+{
+    ini_path = GetIniFilePath(folder != nullptr ? folder : "TDR", file != nullptr ? file : "ORVA.INI");
+    return static_cast<int>(
+        DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_INSTALLED_FILES), nullptr, procedure, 0));
+}
