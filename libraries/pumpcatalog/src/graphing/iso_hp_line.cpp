@@ -1,0 +1,231 @@
+#include <tdr/pumpcatalog/graphing/iso_hp_line.h>
+
+#include <tdr/datatables/units.h>
+#include <tdr/gui/language.h>
+#include <tdr/pumpcatalog/calcs/unit_ids.h>
+#include <tdr/tdrgraph/axes.h>
+#include <tdr/utility/numbers.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tdr {
+namespace pump_catalog {
+namespace graphing {
+
+namespace {
+
+constexpr unsigned left_centred = kAlignLeft | kAlignCentre;
+
+// The heads at x on the segments of a polyline whose ends lie strictly on either side of x.
+std::vector<double> crossings_at(const std::vector<IsoHPLine::traced_point>& points, double x)
+{
+    std::vector<double> heads;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        const auto& a = points[i];
+        const auto& b = points[i + 1];
+        if ((a.first < x && x < b.first) || (b.first < x && x < a.first))
+            heads.push_back(a.second + (x - a.first) * (b.second - a.second) / (b.first - a.first));
+    }
+    return heads;
+}
+
+} // namespace
+
+IsoHPLine::IsoHPLine(const Units* units, const CFluid* fluid, CLanguage* language, const CGraphSpec& spec,
+                     bool affects_range)
+    : affects_range_(affects_range)
+{
+    SetUnits(units, fluid, language);
+    SetColor(0x004080); // RGB(128, 64, 0)
+    ApplySpec(spec);
+}
+
+IsoHPLine::~IsoHPLine() = default;
+
+void IsoHPLine::CopyTracedPoints() const
+{
+    points_.clear();
+    for (const auto& p : traced_) points_.push_back(Point{p.first, p.second});
+}
+
+Range IsoHPLine::GetRange(const std::string& axis_name) const
+{
+    if (!affects_range_) return Range();
+    return GetFullRange(axis_name);
+}
+
+Range IsoHPLine::GetFullRange(const std::string& axis_name) const
+{
+    CopyTracedPoints();
+    return CCurve::GetRange(axis_name);
+}
+
+void IsoHPLine::Draw(CAxes& pane)
+{
+    if (!HasPoints()) return;
+    DrawPolyline(pane);
+    BeginDraw(pane);
+}
+
+Point IsoHPLine::TransformPoint(Point p) const
+{
+    if (GetUnits() == nullptr) return p;
+    return Point{GetUnits()->ConvertToUser(FLOW, p.x, calcs::unit_ids::us_gpm, GetFluid()),
+                 GetUnits()->ConvertToUser(HEAD, p.y, calcs::unit_ids::feet, GetFluid())};
+}
+
+std::vector<double> IsoHPLine::GetYValuesAt(double x) const { return crossings_at(traced_, x); }
+
+void IsoHPLine::Reset()
+{
+    traced_.clear();
+    label_value_ = slope_ = intercept_ = 0.0;
+}
+
+void IsoHPLine::Finish()
+{
+    if (traced_.size() < 2) return;
+    std::stable_sort(traced_.begin(), traced_.end(),
+                     [](const traced_point& a, const traced_point& b) { return a.first < b.first; });
+    FitLine();
+}
+
+void IsoHPLine::FitLine()
+{
+    double sx = 0.0, sy = 0.0, sxy = 0.0, sxx = 0.0;
+    double n = 0.0;
+    for (const auto& p : traced_) {
+        if (p.second == 0.0) break;
+        sx += p.first;
+        sy += p.second;
+        sxy += p.first * p.second;
+        sxx += p.first * p.first;
+        n += 1.0;
+    }
+    const double denominator = n * sxx - sx * sx;
+    // Points that all share one flow have no slope.
+    if (n < 2.0 || denominator == 0.0) return;
+    slope_ = (n * sxy - sx * sy) / denominator;
+    intercept_ = (sy - slope_ * sx) / n;
+}
+
+void IsoHPLine::RemoveOutliers(double x_range, double y_range)
+{
+    if (traced_.size() < 2) return;
+    if (traced_.size() == 2) {
+        if (traced_[0] == traced_[1]) Reset();
+        return;
+    }
+    // Without a head range the scaled slopes mean nothing.
+    if (!(y_range > 0.0)) return;
+    FitLine();
+    const double r = x_range / y_range;
+    const double expected = slope_ * r;
+    for (std::size_t s = 0; s + 1 < traced_.size() && traced_[s + 1].second != 0.0; ++s) {
+        if (traced_[s].first == traced_[s + 1].first) traced_[s + 1].first *= 1.000001;
+        const double g = (traced_[s + 1].second - traced_[s].second) / (traced_[s + 1].first - traced_[s].first) * r;
+        if (std::fabs(expected - g) > std::fabs(0.25 * expected) && s + 2 < traced_.size()) {
+            traced_.erase(traced_.begin() + static_cast<std::ptrdiff_t>(s + 1));
+            if (traced_.size() == 2) return;
+            // The segment from s to its new successor is tested next.
+            if (s == 0) {
+                --s; // wraps; the loop's step brings it back to 0
+            } else {
+                --s;
+            }
+        }
+    }
+    FitLine();
+}
+
+void IsoHPLine::MakeBestFit()
+{
+    if (traced_.empty()) return;
+    const double first = traced_.front().first;
+    const double last = traced_.back().first;
+    FitLine();
+    traced_.clear();
+    traced_.emplace_back(first, slope_ * first + intercept_);
+    traced_.emplace_back(last, slope_ * last + intercept_);
+}
+
+bool IsoHPLine::IsTooCloseTo(const IsoHPLine& other, double shutoff_head) const
+{
+    if (traced_.size() < 2) return true;
+    if (other.traced_.empty()) return false;
+    const double threshold = shutoff_head / 30.0;
+    const traced_point a = traced_.back();
+    const traced_point b = other.traced_.back();
+    const std::vector<double> c = other.GetYValuesAt(a.first);
+    if (!c.empty()) return c.front() - a.second < threshold;
+    const std::vector<double> d = GetYValuesAt(b.first);
+    if (!d.empty()) return b.second - d.front() < threshold;
+    return false;
+}
+
+std::string IsoHPLine::GetLabelText() const
+{
+    std::string number;
+    FormatNumber(label_value_, number);
+    if (GetLanguage() != nullptr) number = GetLanguage()->LocalizeDecimal(number);
+    const char* unit = GetUnits() != nullptr ? GetUnits()->GetUserUnitLabel(POWER) : nullptr;
+    return number + " " + (unit != nullptr ? unit : "");
+}
+
+void IsoHPLine::DrawLabel(CAxes& pane)
+{
+    const std::vector<Point>& points = GetPoints();
+    if (points.size() < 2) return;
+    const Point p1 = TransformPoint(points[points.size() - 1]);
+    const Point p0 = TransformPoint(points[points.size() - 2]);
+    float x1, y1, x0, y0;
+    pane.DataToDeviceF(p1.x, p1.y, x1, y1);
+    pane.DataToDeviceF(p0.x, p0.y, x0, y0);
+    const int width = GetLineWidth();
+    const double length = 24.0 * width;
+    const double theta = std::atan2(y1 - y0, x1 - x0);
+    const DevicePoint anchor{static_cast<int>(x1 + length * std::cos(theta)),
+                             static_cast<int>(y1 + length * std::sin(theta))};
+    // The dashed line runs on to the label.
+    pane.LineToPixel(anchor);
+    pane.FlushPolyline();
+
+    const std::string text = GetLabelText();
+    int x = anchor.x + 6 * width;
+    int y = anchor.y;
+    float w = 0.0f, h = 0.0f;
+    pane.MeasureText(text, w, h);
+    const PixelRect rect = pane.GetPlotRect();
+    const int right = rect.right - pane.GetRightMargin();
+    if (x + w > right || (anchor.y < rect.top && points.size() > 2)) {
+        // At the right edge, where the line (run on to its label) meets it.
+        std::vector<DevicePoint> device;
+        for (const Point& p : points) {
+            const Point u = TransformPoint(p);
+            device.push_back(pane.DataToDevice(u.x, u.y));
+        }
+        device.push_back(anchor);
+        for (std::size_t i = 0; i + 1 < device.size(); ++i) {
+            const DevicePoint& a = device[i];
+            const DevicePoint& b = device[i + 1];
+            const bool last = i + 2 == device.size();
+            if (!last && !((a.y > 0 || b.y > 0) && a.x <= right && b.x > right)) continue;
+            const double slope = b.x != a.x ? static_cast<double>(b.y - a.y) / (b.x - a.x) : 0.0;
+            const int at_edge = b.x <= right ? b.y : static_cast<int>(a.y + slope * (right - a.x));
+            x = right - static_cast<int>(1.1 * w);
+            y = at_edge;
+            if (slope <= 0.0) y += static_cast<int>(1.1 * w * slope);
+            if (y > rect.bottom) {
+                y = at_edge - static_cast<int>(1.1 * h);
+                if (slope >= 0.0) y -= static_cast<int>(1.1 * w * slope);
+            }
+            break;
+        }
+    }
+    pane.DrawText(DevicePoint{x, y}, text, -1, left_centred);
+}
+
+} // namespace graphing
+} // namespace pump_catalog
+} // namespace tdr
