@@ -293,3 +293,28 @@ TEST(IsoHPLine, ALabelThatWouldPassTheRightEdgeStandsInsideIt)
         }
     }
 }
+
+TEST(IsoPowerLines, MotorsAndLinesStayWithinThePumpsLimits)
+{
+    tdr::pump_catalog::CPump pump;
+    const std::vector<Motor> motors{motor(1800, 3), motor(1800, 5), motor(1800, 7.5), motor(1800, 10),
+                                    motor(1800, 15)};
+    const auto hp_of = [](const std::vector<Motor>& list) {
+        std::vector<double> hp;
+        for (const Motor& m : list) hp.push_back(m.get_hp());
+        return hp;
+    };
+    EXPECT_EQ(hp_of(graphing::filter_motors_to_pump_power_range(motors, pump, 1)).size(), 5u) << "no limits";
+    pump.props.min_motor_power_hp = tdr::pump_catalog::power_quantity::from_value(tdr::units::hp_elec.to_base(5));
+    pump.props.max_motor_power_hp = tdr::pump_catalog::power_quantity::from_value(tdr::units::hp_elec.to_base(10));
+    EXPECT_EQ(hp_of(graphing::filter_motors_to_pump_power_range(motors, pump, 1)), (std::vector<double>{5, 7.5, 10}));
+
+    const IsoPowerCase c;
+    const auto lines = c.Build({motor(1800, 5), motor(1800, 7.5), motor(1800, 10)});
+    ASSERT_EQ(lines.size(), 3u);
+    pump.props.min_iso_power_display_hp =
+        tdr::pump_catalog::power_quantity::from_value(tdr::units::hp_elec.to_base(6));
+    pump.props.max_iso_power_display_hp =
+        tdr::pump_catalog::power_quantity::from_value(tdr::units::hp_elec.to_base(9));
+    EXPECT_EQ(ratings(graphing::keep_lines_within_pump_limits(lines, pump, 1)), std::vector<double>{7.5});
+}
