@@ -118,6 +118,24 @@ TEST_F(ToolbarStates, ButtonsFollowTheOwnersAnswers)
     EXPECT_EQ(owner.count(TM_GETCOMMANDSTATE), 2 * n) << "one question per button and update";
 }
 
+TEST_F(ToolbarStates, ClickedButtonsSendTheirCommandsToTheOwner)
+{
+    create();
+    load(toolbar_xml(1, 1, 3, 3));
+    owner.answers[102] = 0;
+    manager.UpdateButtonStates();
+    const HWND toolbar = manager.GetEntry(0).toolbar;
+    for (int x : {12, 37, 62}) { // the middle of buttons 101, 102 (disabled) and 103
+        SendMessageA(toolbar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 10));
+        SendMessageA(toolbar, WM_LBUTTONUP, 0, MAKELPARAM(x, 10));
+    }
+    pump(30);
+    const auto commands = owner.all(WM_COMMAND);
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(LOWORD(commands[0].wparam), 101);
+    EXPECT_EQ(LOWORD(commands[1].wparam), 103);
+}
+
 TEST_F(ToolbarStates, SeparatorsAroundHiddenButtonsCollapse)
 {
     create();
