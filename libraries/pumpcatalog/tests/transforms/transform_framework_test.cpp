@@ -165,6 +165,9 @@ TEST(ZeroHeadCutoff, CutsCurvesAtZeroHead)
          {{0, 30}, {0.01, 20}, {0.02, 10}, {0.03, -10}, {0.04, -20}},
          {{0, 30}, {0.01, 20}, {0.02, 10}, {0.025, 0}}},
         {"starts below zero", {{0, -5}, {0.01, -10}}, {}},
+        {"a kept point at zero head ends the curve without a second one at its flow",
+         {{0, 30}, {0.01, 10}, {0.02, 0}, {0.03, -10}},
+         {{0, 30}, {0.01, 10}, {0.02, 0}}},
     };
     zero_head_cutoff_transform cut;
     for (const Case& k : cases) {
