@@ -111,6 +111,15 @@ TEST(CouplingConfiguration, VerticalTurbineWithEachProposedCoupling)
     // Three stages: three bowl heights.
     ASSERT_TRUE(without.curve.geometry().bowl_height);
     ASSERT_DOUBLE_EQ(without.curve.geometry().bowl_height->value(), 1.5);
+    // The impeller thrust of the whole pump comes from each point's thrust factor at the density.
+    const double thrust_factors[] = {89, 90, 92, 97, 104};
+    ASSERT_EQ(without.curve.size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        const curve_point& p = without.curve.get_pt(i);
+        ASSERT_TRUE(p.hydraulic_thrust()) << i;
+        EXPECT_NEAR(p.hydraulic_thrust()->value(), thrust_factors[i] * p.head().value() * 998.0 / 998.2060929, 1e-8)
+            << i;
+    }
     const auto couplings = selector.select(without, criteria, pump);
     ASSERT_EQ(couplings.size(), 4u);
     for (const auto& c : couplings) {

@@ -1,6 +1,6 @@
 #pragma once
 // One 8 in bowl at 1770 rpm whose curve carries the bowl geometry (200 kg bowls, a 50 kg shaft
-// of 40 mm, 0.5 m high) and the impeller thrust. The benchmark uses it too.
+// of 40 mm, 0.5 m high) and the impeller's thrust factor at each point. The benchmark uses it too.
 
 #include <tdr/pumpcatalog/graphing/speed_rpm.h>
 #include <tdr/pumpcatalog/pump.h>
@@ -22,13 +22,13 @@ inline tdr::pump_catalog::CPump vertical_turbine_pump()
     geometry.bowl_height = si<length_quantity>(0.5);
     performance_curve bowl(std::make_shared<DiameterCurveType>(UnitValue<LENGTH>(4, 8.0), 1770u, false, ""), 0,
                            geometry);
-    // Flow m³/s, head m, efficiency %, impeller thrust N.
+    // Flow m³/s, head m, efficiency %, thrust factor N per m of head.
     const double rows[][4] = {
-        {0, 45, 0, 4000}, {0.01, 42, 50, 3800}, {0.02, 38, 70, 3500}, {0.03, 32, 75, 3100}, {0.04, 25, 68, 2600}};
+        {0, 45, 0, 89}, {0.01, 42, 50, 90}, {0.02, 38, 70, 92}, {0.03, 32, 75, 97}, {0.04, 25, 68, 104}};
     for (const auto& r : rows)
         bowl.push_back(curve_point(si<flow_quantity>(r[0]), si<length_quantity>(r[1]), r[2], boost::none,
-                                   boost::none, boost::none, si<force_quantity>(r[3]), boost::none, boost::none,
-                                   boost::none, boost::none, boost::none, boost::none));
+                                   boost::none, si<thrust_factor_quantity>(r[3]), boost::none, boost::none,
+                                   boost::none, boost::none, boost::none, boost::none, boost::none));
     pump_hydraulics h;
     h.Curves.push_back(bowl);
     container->set_hydraulics(h);
