@@ -37,8 +37,13 @@ int text_width(HDC dc, const std::string& text)
 
 std::string tdr::utility::substitute_argument(const std::string& text, const std::string& argument)
 {
+    return substitute_arguments(text, {argument});
+}
+
+std::string tdr::utility::substitute_arguments(const std::string& text, const std::vector<std::string>& arguments)
+{
     std::string result;
-    bool substituted = false;
+    std::size_t next = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 1 < text.size()) {
             if (text[i + 1] == '%') {
@@ -46,9 +51,8 @@ std::string tdr::utility::substitute_argument(const std::string& text, const std
                 ++i;
                 continue;
             }
-            if (text[i + 1] == 's' && !substituted) {
-                result += argument;
-                substituted = true;
+            if (text[i + 1] == 's' && next < arguments.size()) {
+                result += arguments[next++];
                 ++i;
                 continue;
             }

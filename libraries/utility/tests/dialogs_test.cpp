@@ -66,6 +66,17 @@ TEST(LanguageTexts, PlaceholderIsSubstitutedAsText)
     EXPECT_EQ(substitute_argument("Open %s", "%s%n%x"), "Open %s%n%x");
 }
 
+TEST(LanguageTexts, SeveralPlaceholdersAreFilledInOrder)
+{
+    using tdr::utility::substitute_arguments;
+    EXPECT_EQ(substitute_arguments("%s results from %s: %s", {"3", "Acme", "|10 gpm|"}), "3 results from Acme: |10 gpm|");
+    // Missing arguments leave their markers; spare ones are dropped; "%%" is a percent sign.
+    EXPECT_EQ(substitute_arguments("%s of %s", {"1"}), "1 of %s");
+    EXPECT_EQ(substitute_arguments("%s%% done", {"50", "x"}), "50% done");
+    // An argument's own markers are never filled by later arguments.
+    EXPECT_EQ(substitute_arguments("%s and %s", {"%s", "b"}), "%s and b");
+}
+
 TEST(LanguageTexts, FormattedIntoBoundedBuffers)
 {
     fake_language language(texts);

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // Shows language text `number` (or the argument alone when number is 0) with the argument put
 // in place of its "%s", or after a blank when the text has no '%'. Without icon bits in style
@@ -43,5 +44,7 @@ namespace tdr {
 namespace utility {
 // "%s" replaced by the argument, "%%" by "%"; other characters as they are.
 std::string substitute_argument(const std::string& text, const std::string& argument);
+// The same for several "%s" markers, filled in order; markers beyond the arguments stay.
+std::string substitute_arguments(const std::string& text, const std::vector<std::string>& arguments);
 } // namespace utility
 } // namespace tdr
