@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts Vortano on the shipped sample data; `tools/start.sh gridsmith` starts
-# Gridsmith instead, on the sample tables in gridsmith/samples.
+# Sets up, builds and starts Vortano on the shipped sample data: at its first start in a profile
+# its package installs the sample catalog and tables into the user's data folders.
+# `tools/start.sh gridsmith` starts Gridsmith instead, on the sample tables in gridsmith/samples.
 set -euo pipefail
 . "$(dirname "$0")/env.sh"
 arch=$(vortano_run_arch)
-VORTANO_ARCH=$arch "$VORTANO_ROOT/tools/build.sh"
 bdir=${BUILD_DIR:-$VORTANO_ROOT/build/$arch}
+target=Vortano; [ "${1:-}" != gridsmith ] || target=gridsmith
+VORTANO_ARCH=$arch BUILD_DIR=$bdir "$VORTANO_ROOT/tools/build.sh" --target $target
 vortano_run_begin   # a virtual display only when none is given
 trap vortano_run_end EXIT
 if [ "${1:-}" = gridsmith ]; then
@@ -22,9 +24,4 @@ if [ "${1:-}" = gridsmith ]; then
   "$VORTANO_ROOT/tools/wine-run" "$bdir/gridsmith/gridsmith.exe"
   exit
 fi
-if [ -f "$bdir/app/Vortano.exe" ]; then
-  "$VORTANO_ROOT/tools/wine-run" "$bdir/app/Vortano.exe" "$@"
-  exit
-fi
-echo "The Vortano main window is not built yet: running the platform smoke program instead." >&2
-"$VORTANO_ROOT/tools/wine-run" "$bdir/tools/smoke/smoke_tests.exe"
+"$VORTANO_ROOT/tools/wine-run" "$bdir/vortano/Vortano.exe" "$@"

@@ -1,0 +1,132 @@
+#include "main_window.h"
+
+#include "program.h"
+#include "resource.h"
+#include "tool_window.h"
+
+#include <tdr/pumpcatalog/pump_catalog.h>
+#include <tdr/utility/folders.h>
+#include <tdr/utility/logging.h>
+#include <tdr/utility/shell.h>
+
+#include <exception>
+#include <string>
+
+namespace {
+
+constexpr int DOCKING_TIMER = 4;
+constexpr int CATALOGS_FOLDER = 5;
+
+void enable_item(HMENU popup, UINT command, bool enabled)
+{
+    EnableMenuItem(popup, command, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+}
+
+void open_website()
+{
+    const auto* documents = program().catalog ? program().catalog->get_document_provider() : nullptr;
+    if (documents != nullptr && documents->has_web_link()) {
+        OpenDocument(documents->catalog_web_link().path);
+        return;
+    }
+    const std::string link = program_setting("Weblink", "", 259);
+    if (!link.empty()) OpenDocument(link);
+}
+
+void open_catalog_information()
+{
+    const std::string value = program_setting("CatalogInfo", "", 259);
+    if (value.empty()) return;
+    const bool full_path = value.size() > 1 && value[1] == ':';
+    OpenDocument(full_path ? value : GetDataFolder(CATALOGS_FOLDER) + "\\" + value);
+}
+
+LRESULT handle_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    ProgramState& state = program();
+    switch (message) {
+    case WM_CREATE:
+        return 0;
+    case WM_SIZE:
+        if (state.tool_window != nullptr)
+            MoveWindow(state.tool_window, 0, 0, LOWORD(lparam), HIWORD(lparam), TRUE);
+        return 0;
+    case WM_INITMENUPOPUP:
+        if (!HIWORD(lparam)) SetMenuStates(reinterpret_cast<HMENU>(wparam), LOWORD(lparam));
+        return 0;
+    case WM_MENUSELECT:
+        if (state.tool_window != nullptr) SendMessageA(state.tool_window, WM_MENUSELECT, wparam, lparam);
+        return 0;
+    case WM_COMMAND:
+        DispatchCommand(window, wparam, lparam);
+        return 1;
+    case WM_TIMER:
+        return 0;
+    case WM_CLOSE:
+        DestroyWindow(window);
+        return 0;
+    case WM_QUERYENDSESSION:
+        return 1;
+    case WM_DESTROY:
+        KillTimer(window, DOCKING_TIMER);
+        if (state.selection_grid != nullptr) {
+            DestroyWindow(state.selection_grid);
+            state.selection_grid = nullptr;
+        }
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProcA(window, message, wparam, lparam);
+    }
+}
+
+} // namespace
+
+bool HasWebsite()
+{
+    if (!program_setting("Weblink", "", 9).empty()) return true;
+    const auto* documents = program().catalog ? program().catalog->get_document_provider() : nullptr;
+    return documents != nullptr && documents->has_web_link();
+}
+
+void SetMenuStates(HMENU popup, int position)
+{
+    const bool list = program().selection_grid != nullptr;
+    switch (position) {
+    case 1:
+        enable_item(popup, IDM_GRAPH, list);
+        enable_item(popup, IDM_DELETE, list);
+        break;
+    case 2:
+        enable_item(popup, IDM_WEBSITE, HasWebsite());
+        enable_item(popup, IDM_CATALOG_INFO, false);
+        break;
+    case 3:
+        enable_item(popup, IDM_LIST_OPTIONS, list);
+        break;
+    default:
+        break;
+    }
+}
+
+void DispatchCommand(HWND window, WPARAM wparam, LPARAM)
+{
+    switch (LOWORD(wparam)) {
+    case IDM_EXIT:
+        PostMessageA(window, WM_CLOSE, 0, 0);
+        break;
+    case IDM_WEBSITE:
+        open_website();
+        break;
+    case IDM_CATALOG_INFO:
+        open_catalog_information();
+        break;
+    default:
+        break;
+    }
+}
+
+LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    return guarded_message("main window", handle_message, window, message, wparam, lparam);
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The main window: menu, command dispatch and the host of the tool-bar and status window.
+
+#include <windows.h>
+
+LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+// Carries out one command of the menu, the accelerators, the toolbars or another part of the
+// program. Unknown commands are ignored.
+void DispatchCommand(HWND window, WPARAM wparam, LPARAM lparam);
+
+// Enables and grays the items of a popup of the menu bar by its position.
+void SetMenuStates(HMENU popup, int position);
+
+// True when the Manufacturer's Website command has somewhere to go: the ini key "Weblink" or
+// the current catalog's web address.
+bool HasWebsite();

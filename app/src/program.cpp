@@ -1,0 +1,67 @@
+#include "program.h"
+
+#include <tdr/datatables/fluid.h>
+#include <tdr/datatables/units.h>
+#include <tdr/gui/language.h>
+#include <tdr/pumpcatalog/headcalculator.h>
+#include <tdr/pumpcatalog/pump_catalog.h>
+#include <tdr/pumpcatalog/search/pump_selection.h>
+#include <tdr/utility/ini_file.h>
+#include <tdr/utility/logging.h>
+
+#include <exception>
+
+ProgramState::ProgramState() : units(std::make_shared<Units>()) {}
+ProgramState::~ProgramState() = default;
+
+ProgramState& program()
+{
+    static ProgramState state;
+    return state;
+}
+
+const CLanguage& english_language()
+{
+    // The table beside the program, by full path.
+    static const std::unique_ptr<CLanguage> english = [] {
+        auto language = std::make_unique<CLanguage>(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+        language->LoadTableFrom(program_file("LANGUAGE_c.DAT"));
+        return language;
+    }();
+    return *english;
+}
+
+std::string program_file(const std::string& name)
+{
+    return program().folder + "\\" + name;
+}
+
+std::string image_file(const std::string& name)
+{
+    return program_file(program().images_folder + "\\" + name);
+}
+
+std::string current_language_image_file(const std::string& name)
+{
+    return program_file(GetLanguage().GetCurrentLanguageName() + "_images\\" + name);
+}
+
+std::string program_setting(const char* key, const char* fallback, std::size_t max_length)
+{
+    std::string value = tdr::utility::ini::read(program().name.c_str(), key, program().ini_path.c_str(), fallback);
+    if (value.size() > max_length) value.resize(max_length);
+    return value;
+}
+
+LRESULT guarded_message(const char* window, LRESULT (*handler)(HWND, UINT, WPARAM, LPARAM), HWND hwnd, UINT message,
+                        WPARAM wparam, LPARAM lparam)
+{
+    try {
+        return handler(hwnd, message, wparam, lparam);
+    } catch (const std::exception& e) {
+        tdr::utility::log_error(std::string(window) + ": " + e.what(), __FILE__, __LINE__);
+    } catch (...) {
+        tdr::utility::log_error(std::string(window) + ": unknown exception", __FILE__, __LINE__);
+    }
+    return 0;
+}

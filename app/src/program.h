@@ -1,0 +1,74 @@
+#pragma once
+// The program-wide state of Vortano: set during start-up, read by its windows and commands.
+// Everything here lives on the user-interface thread.
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CFluid;
+class CLanguage;
+class CLifeCycleCost;
+class CPumpSelection;
+class Units;
+namespace tdr {
+namespace pump_catalog {
+class CPumpCatalog;
+class head_calculator;
+} // namespace pump_catalog
+} // namespace tdr
+
+struct ProgramState {
+    HINSTANCE instance = nullptr;
+    std::string name;           // program file name without folder and extension: the ini section
+    std::string folder;         // program folder, no trailing backslash
+    double version_number = 0;  // the file version as a number, written into selection files
+    std::string ini_path;
+    std::string title = "VORTANO";
+    std::string version_text;
+    std::string command_line;   // later the current selection file's name
+    bool open_at_start = false;
+    std::string images_folder;  // "<English display name>_images", relative to the program folder
+    HWND main_window = nullptr;
+    HWND tool_window = nullptr;
+    HWND selection_grid = nullptr;
+    HCURSOR arrow_cursor = nullptr;
+    HCURSOR wait_cursor = nullptr;
+    std::string company;
+    std::string user_name;
+    std::shared_ptr<tdr::pump_catalog::CPumpCatalog> catalog;
+    std::shared_ptr<CFluid> fluid;
+    std::shared_ptr<CPumpSelection> criteria;
+    std::shared_ptr<CLifeCycleCost> life_cycle_cost;
+    std::shared_ptr<Units> units;
+    std::unique_ptr<tdr::pump_catalog::head_calculator> calculator;
+    int docking = 1;
+    std::vector<std::string> sibling_prefixes;
+
+    ProgramState();
+    ~ProgramState();
+};
+
+ProgramState& program();
+
+// The language object built in English (United States) and never switched.
+const CLanguage& english_language();
+
+// The program folder followed by a backslash and the name: data files beside the program are
+// always taken from there, never from the current folder or the search path.
+std::string program_file(const std::string& name);
+// "<images folder>\<name>" beside the program.
+std::string image_file(const std::string& name);
+// The layout, the help files and the crc list are looked for by the English display name's
+// images folder; the button bar's layout by the current language's one.
+std::string current_language_image_file(const std::string& name);
+
+// Runs a window procedure's work so that no exception unwinds into Windows: it is logged and the
+// message answered with 0.
+LRESULT guarded_message(const char* window, LRESULT (*handler)(HWND, UINT, WPARAM, LPARAM), HWND hwnd, UINT message,
+                        WPARAM wparam, LPARAM lparam);
+
+// Texts of the program section of the ini file.
+std::string program_setting(const char* key, const char* fallback, std::size_t max_length);

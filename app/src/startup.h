@@ -1,0 +1,28 @@
+#pragma once
+// Start-up and shut-down of Vortano.
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+class Units;
+
+// The whole life of the process after the entry point; returns the exit code.
+int RunVortano(HINSTANCE instance, const char* command_line);
+// Creates the main window and the program state; false when the program must end.
+bool InitInstance(HINSTANCE instance, bool open_at_start);
+// The last step of start-up, once the main window stands.
+void FinishStartup();
+
+// Five characters or more ending in ".ufs", in any case.
+bool IsOpenAtStart(const std::string& command_line);
+// The unit set from the program section's keys "Units", "Head", "TUnits", "PUnits", "Flow" and
+// "Density", then the atmosphere.
+void ConfigureUnits(Units& units, const std::string& section, const std::string& ini_path);
+// 68 °F, 527.67 °R, 20 °C or 293.15 K: the standard fluid's temperature in that unit.
+double StandardTemperature(int temperature_unit);
+// Deletes the items that the ini file or a missing tutorial switch off and names the About item.
+void SetupMainMenu(HMENU menu, bool head_calculator_off, bool tutorial_found, const std::string& about_text);
+// The title prefixes of sibling programs, from a "|"-separated text.
+std::vector<std::string> SplitSiblingPrefixes(const std::string& text);

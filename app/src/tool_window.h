@@ -1,0 +1,35 @@
+#pragma once
+// The tool-bar and status window: the child that fills the main window, with the toolbars at
+// the top, the selection grid and the button bar in the middle and the status band at the bottom.
+
+#include <windows.h>
+
+#include <string>
+
+constexpr UINT TM_GETCOMMANDSTATE = WM_USER + 100;
+
+bool RegisterToolWndClass();
+HWND CreateToolWnd();
+LRESULT CALLBACK ToolWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+// The idle status text: the catalog, the list and the design point.
+void UpdateStatusText();
+// Progress mode: the text with a bar of position / maximum.
+void SetProgressText(unsigned int maximum, const char* text);
+unsigned int SetProgressPos(unsigned int position);
+// Back to text mode with an empty text.
+void ClearStatusText();
+
+// 0 disabled, 4 enabled, 8 hidden: what the toolbars show for a command.
+int ToolCommandState(int command);
+
+// The status band: text with its markup, or the progress bar.
+void PaintStatusBand(HWND window, HDC dc);
+// The rectangle the status text is drawn in, for a client area of that size.
+RECT StatusRectangle(int client_width, int client_height);
+// The bar's right edge and the text shown for a progress position.
+struct ProgressDrawing {
+    int bar_right;
+    std::string text;
+};
+ProgressDrawing ProgressLayout(const RECT& status, unsigned int position, unsigned int maximum, const std::string& text);

@@ -1,0 +1,116 @@
+// The main window created in this process, as start-up creates it, so that it can be looked at
+// and its menus driven.
+#include "main_window.h"
+#include "program.h"
+#include "program_fixture.h"
+#include "resource.h"
+#include "startup.h"
+#include "tool_window.h"
+
+#include <tdr/gui/language.h>
+#include <tdr/utility/folders.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void pump_messages()
+{
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        if (message.message != WM_QUIT) DispatchMessageA(&message);
+}
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string samples = std::string(VORTANO_PROGRAM_DIR) + "\\Samples";
+        fs::create_directories(folder_.file("Tables"));
+        for (const char* name : {"Water.ftbl", "standard.mtbl"})
+            fs::copy_file(samples + "\\" + name, folder_.file("Tables") + "\\" + name);
+        OverrideIniFilePath(folder_.file("Orva.ini").c_str());
+        WritePrivateProfileStringA("ID", "Tables", folder_.file("Tables").c_str(), folder_.file("Orva.ini").c_str());
+        ProgramState& state = program();
+        state.instance = GetModuleHandleA(nullptr);
+        state.name = "Vortano";
+        state.folder = VORTANO_PROGRAM_DIR;
+        state.images_folder = "English_images";
+        state.ini_path = folder_.file("Orva.ini");
+        GetLanguage().LoadTableFrom(std::string(VORTANO_PROGRAM_DIR) + "\\LANGUAGE_c.DAT");
+        ASSERT_TRUE(InitInstance(state.instance, true));
+        pump_messages();
+    }
+    void TearDown() override
+    {
+        if (IsWindow(program().main_window)) DestroyWindow(program().main_window);
+        pump_messages();
+        UnregisterClassA("VORTANO", program().instance);
+        UnregisterClassA("TOOLWND", program().instance);
+        program().main_window = program().tool_window = nullptr;
+        OverrideIniFilePath(nullptr);
+    }
+
+    tdr::testing::scratch_folder folder_;
+};
+
+UINT item_state(HMENU menu, UINT command)
+{
+    return GetMenuState(menu, command, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED);
+}
+
+} // namespace
+
+TEST_F(MainWindow, StandsMaximisedWithItsToolWindowAndStatusBand)
+{
+    const HWND main = program().main_window;
+    EXPECT_TRUE(IsZoomed(main));
+    EXPECT_TRUE(IsWindowVisible(main));
+    ASSERT_NE(program().tool_window, nullptr);
+    RECT client, tool;
+    GetClientRect(main, &client);
+    GetClientRect(program().tool_window, &tool);
+    EXPECT_EQ(tool.right, client.right);
+    EXPECT_EQ(tool.bottom, client.bottom);
+    // Units and fluid came from the ini file and the standard table.
+    ASSERT_NE(program().fluid, nullptr);
+    EXPECT_NE(program().criteria, nullptr);
+    SetWindowTextA(program().tool_window, "#Ready");
+    EXPECT_TRUE(app_test::save_screenshot(main, "main_window.png"));
+}
+
+TEST_F(MainWindow, MenuStatesFollowTheList)
+{
+    const HWND main = program().main_window;
+    const HMENU menu = GetMenu(main);
+    SendMessageA(main, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(GetSubMenu(menu, 1)), MAKELPARAM(1, FALSE));
+    SendMessageA(main, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(GetSubMenu(menu, 2)), MAKELPARAM(2, FALSE));
+    EXPECT_EQ(item_state(menu, IDM_GRAPH), UINT(MF_GRAYED));
+    EXPECT_EQ(item_state(menu, IDM_DELETE), UINT(MF_GRAYED));
+    EXPECT_EQ(item_state(menu, IDM_CATALOG_INFO), UINT(MF_GRAYED));
+    EXPECT_EQ(item_state(menu, IDM_WEBSITE), UINT(MF_GRAYED));
+
+    program().selection_grid = program().tool_window; // stands for the list's grid
+    WritePrivateProfileStringA("Vortano", "Weblink", "https://pumps.example", program().ini_path.c_str());
+    SendMessageA(main, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(GetSubMenu(menu, 1)), MAKELPARAM(1, FALSE));
+    SendMessageA(main, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(GetSubMenu(menu, 2)), MAKELPARAM(2, FALSE));
+    EXPECT_EQ(item_state(menu, IDM_GRAPH), 0u);
+    EXPECT_EQ(item_state(menu, IDM_DELETE), 0u);
+    EXPECT_EQ(item_state(menu, IDM_WEBSITE), 0u);
+    EXPECT_EQ(item_state(menu, IDM_CATALOG_INFO), UINT(MF_GRAYED));
+    program().selection_grid = nullptr;
+}
+
+TEST_F(MainWindow, UnknownCommandsAreIgnoredAndExitCloses)
+{
+    const HWND main = program().main_window;
+    EXPECT_EQ(SendMessageA(main, WM_COMMAND, 7777, 0), 1);
+    EXPECT_TRUE(IsWindow(main));
+    SendMessageA(main, WM_COMMAND, IDM_EXIT, 0);
+    pump_messages();
+    EXPECT_FALSE(IsWindow(main));
+}

@@ -1,0 +1,212 @@
+#include "program_fixture.h"
+
+#include <gdiplus.h>
+
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+namespace app_test {
+namespace {
+
+const char* const shell_folders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+
+std::string read_value(HKEY key, const char* name)
+{
+    char value[MAX_PATH] = "";
+    DWORD size = sizeof value;
+    DWORD type = 0;
+    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value), &size) != ERROR_SUCCESS) return "";
+    return value;
+}
+
+void write_value(HKEY key, const char* name, const std::string& value)
+{
+    RegSetValueExA(key, name, 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>(value.size() + 1));
+}
+
+template <class Done>
+bool poll(std::chrono::milliseconds timeout, Done done)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done();
+}
+
+struct find_state {
+    DWORD process;
+    const char* class_name;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK collect(HWND window, LPARAM parameter)
+{
+    auto* state = reinterpret_cast<find_state*>(parameter);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process != state->process) return TRUE;
+    if (state->class_name != nullptr) {
+        char name[64] = "";
+        GetClassNameA(window, name, sizeof name);
+        if (lstrcmpiA(name, state->class_name) != 0 || !IsWindowVisible(window)) return TRUE;
+    }
+    state->found.push_back(window);
+    return TRUE;
+}
+
+BOOL CALLBACK collect_texts(HWND window, LPARAM parameter)
+{
+    reinterpret_cast<std::vector<std::string>*>(parameter)->push_back(window_text(window));
+    return TRUE;
+}
+
+} // namespace
+
+fresh_profile::fresh_profile()
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(root_.file("AppData"));
+    fs::create_directories(root_.file("Documents"));
+    fs::copy(std::string(VORTANO_PROGRAM_DIR), program_folder(), fs::copy_options::recursive);
+    HKEY key = nullptr;
+    RegCreateKeyExA(HKEY_CURRENT_USER, shell_folders, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    for (const char* name : {"AppData", "Personal"}) saved_.emplace_back(name, read_value(key, name));
+    write_value(key, "AppData", root_.file("AppData"));
+    write_value(key, "Personal", root_.file("Documents"));
+    RegCloseKey(key);
+}
+
+fresh_profile::~fresh_profile()
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, shell_folders, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
+    for (const auto& saved : saved_) write_value(key, saved.first.c_str(), saved.second);
+    RegCloseKey(key);
+}
+
+vortano_process::vortano_process(const fresh_profile& profile, const std::string& command_line)
+{
+    std::string line = "\"" + profile.program_file("Vortano.exe") + "\"";
+    if (!command_line.empty()) line += " " + command_line;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    std::vector<char> buffer(line.begin(), line.end());
+    buffer.push_back('\0');
+    CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, profile.program_folder().c_str(),
+                   &startup, &info_);
+}
+
+vortano_process::~vortano_process()
+{
+    if (info_.hProcess == nullptr) return;
+    if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) {
+        TerminateProcess(info_.hProcess, 1);
+        WaitForSingleObject(info_.hProcess, 5000);
+    }
+    CloseHandle(info_.hThread);
+    CloseHandle(info_.hProcess);
+}
+
+HWND vortano_process::wait_for_window(const char* class_name, std::chrono::milliseconds timeout) const
+{
+    find_state state{info_.dwProcessId, class_name, {}};
+    poll(timeout, [&] {
+        state.found.clear();
+        EnumWindows(collect, reinterpret_cast<LPARAM>(&state));
+        return !state.found.empty();
+    });
+    return state.found.empty() ? nullptr : state.found.front();
+}
+
+dialog_info vortano_process::wait_for_message_box(std::chrono::milliseconds timeout) const
+{
+    dialog_info info;
+    info.window = wait_for_window("#32770", timeout);
+    if (info.window != nullptr) {
+        // The message is the static control with the text; the icon's static has none.
+        for (HWND child = GetWindow(info.window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+            char name[32] = "";
+            GetClassNameA(child, name, sizeof name);
+            const std::string text = window_text(child);
+            if (lstrcmpiA(name, "Static") == 0 && !text.empty()) info.text = text;
+        }
+    }
+    return info;
+}
+
+DWORD vortano_process::wait_for_exit(std::chrono::milliseconds timeout) const
+{
+    if (info_.hProcess == nullptr) return STILL_ACTIVE;
+    WaitForSingleObject(info_.hProcess, static_cast<DWORD>(timeout.count()));
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(info_.hProcess, &code);
+    return code;
+}
+
+std::vector<HWND> vortano_process::windows() const
+{
+    find_state state{info_.dwProcessId, nullptr, {}};
+    EnumWindows(collect, reinterpret_cast<LPARAM>(&state));
+    return state.found;
+}
+
+std::string window_text(HWND window)
+{
+    char text[1024] = "";
+    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000,
+                        nullptr);
+    return text;
+}
+
+std::vector<std::string> texts_of(HWND window)
+{
+    std::vector<std::string> texts{window_text(window)};
+    EnumChildWindows(window, collect_texts, reinterpret_cast<LPARAM>(&texts));
+    return texts;
+}
+
+bool save_screenshot(HWND window, const std::string& name)
+{
+    RECT r;
+    if (!GetClientRect(window, &r)) return false;
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const int width = r.right;
+    const int height = r.bottom;
+    const HDC screen = GetDC(window);
+    const HDC memory = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    const HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    bool saved = false;
+    {
+        Gdiplus::GdiplusStartupInput input;
+        ULONG_PTR token = 0;
+        Gdiplus::GdiplusStartup(&token, &input, nullptr);
+        {
+            Gdiplus::Bitmap image(bitmap, nullptr);
+            CLSID png = {};
+            UINT count = 0, size = 0;
+            Gdiplus::GetImageEncodersSize(&count, &size);
+            std::vector<char> buffer(size);
+            auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+            Gdiplus::GetImageEncoders(count, size, codecs);
+            for (UINT i = 0; i < count; ++i)
+                if (wcscmp(codecs[i].MimeType, L"image/png") == 0) png = codecs[i].Clsid;
+            const std::string path = std::string(VORTANO_TEST_OUTPUT) + "\\" + name;
+            const std::wstring wide(path.begin(), path.end());
+            saved = image.Save(wide.c_str(), &png, nullptr) == Gdiplus::Ok;
+        }
+        Gdiplus::GdiplusShutdown(token);
+    }
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(window, screen);
+    return saved;
+}
+
+} // namespace app_test

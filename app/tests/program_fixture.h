@@ -1,0 +1,67 @@
+#pragma once
+// Runs Vortano.exe as a user would, in a profile of its own: a copy of the program folder, and
+// the user's application-data and documents folders pointed at scratch folders for the run.
+
+#include <tdr/utility/testing/scratch_folder.h>
+
+#include <windows.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace app_test {
+
+// The shell's application-data and documents folders, set in the registry for this process tree
+// and put back afterwards.
+class fresh_profile {
+public:
+    fresh_profile();
+    ~fresh_profile();
+    fresh_profile(const fresh_profile&) = delete;
+    fresh_profile& operator=(const fresh_profile&) = delete;
+
+    std::string ini_path() const { return root_.file("AppData") + "\\TDR\\Orva.ini"; }
+    std::string documents() const { return root_.file("Documents"); }
+    std::string tables() const { return documents() + "\\My Tandrel Files\\Tables"; }
+    std::string catalogs() const { return documents() + "\\My Tandrel Files\\Catalogs"; }
+    std::string program_folder() const { return root_.file("Program"); }
+    std::string program_file(const std::string& name) const { return program_folder() + "\\" + name; }
+
+private:
+    tdr::testing::scratch_folder root_;
+    std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+struct dialog_info {
+    HWND window = nullptr;
+    std::string text; // the message of a message box
+};
+
+class vortano_process {
+public:
+    // Starts the program of the profile's program folder with that command line.
+    vortano_process(const fresh_profile& profile, const std::string& command_line = "");
+    ~vortano_process();
+    vortano_process(const vortano_process&) = delete;
+    vortano_process& operator=(const vortano_process&) = delete;
+
+    DWORD id() const { return info_.dwProcessId; }
+    // The first visible top-level window of that class; null after the timeout.
+    HWND wait_for_window(const char* class_name, std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
+    dialog_info wait_for_message_box(std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
+    // The exit code, or STILL_ACTIVE after the timeout.
+    DWORD wait_for_exit(std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
+    std::vector<HWND> windows() const;
+
+private:
+    PROCESS_INFORMATION info_ = {};
+};
+
+std::string window_text(HWND window);
+// Every text a window and its children show, for the "###" check.
+std::vector<std::string> texts_of(HWND window);
+// Saves what a window of this process shows as a PNG into the test output folder.
+bool save_screenshot(HWND window, const std::string& name);
+
+} // namespace app_test

@@ -1,0 +1,111 @@
+// Vortano started as a user starts it, in a profile of its own.
+#include "program_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace app_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ini_value(const fresh_profile& profile, const char* section, const char* key)
+{
+    char value[256] = "";
+    GetPrivateProfileStringA(section, key, "", value, sizeof value, profile.ini_path().c_str());
+    return value;
+}
+
+void expect_no_missing_texts(HWND window)
+{
+    for (const auto& text : texts_of(window)) EXPECT_EQ(text.find("###"), std::string::npos) << text;
+}
+
+} // namespace
+
+TEST(Program, StartsMaximisedOnTheSampleDataAndEndsOnClose)
+{
+    fresh_profile profile;
+    vortano_process vortano(profile);
+    const HWND main = vortano.wait_for_window("VORTANO");
+    ASSERT_NE(main, nullptr) << "no main window";
+    EXPECT_TRUE(IsZoomed(main));
+    EXPECT_EQ(window_text(main), "VORTANO");
+    EXPECT_NE(GetMenu(main), nullptr);
+
+    // The package beside the program installed the sample catalog and tables.
+    EXPECT_TRUE(fs::exists(profile.catalogs() + "\\DEMO.PMP"));
+    EXPECT_TRUE(fs::exists(profile.tables() + "\\Water.ftbl"));
+    EXPECT_TRUE(fs::exists(profile.tables() + "\\standard.mtbl"));
+    EXPECT_EQ(ini_value(profile, "PACKAGES", "VORTANO.PKG"), "EXECUTED");
+
+    const HWND tool = FindWindowExA(main, nullptr, "TOOLWND", nullptr);
+    ASSERT_NE(tool, nullptr);
+    EXPECT_TRUE(IsWindowVisible(tool));
+    RECT client, tool_rect;
+    GetClientRect(main, &client);
+    GetClientRect(tool, &tool_rect);
+    EXPECT_EQ(tool_rect.right, client.right);
+    EXPECT_EQ(tool_rect.bottom, client.bottom);
+    expect_no_missing_texts(main);
+
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(vortano.wait_for_exit(), 0u);
+    EXPECT_TRUE(fs::exists(profile.ini_path()));
+}
+
+TEST(Program, DamagedChecksumListEndsTheProgramBeforeAnyWindow)
+{
+    fresh_profile profile;
+    {
+        std::ofstream list(profile.program_file("English_images\\crc.tbl"), std::ios::app | std::ios::binary);
+        list << "0";
+    }
+    vortano_process vortano(profile);
+    const dialog_info box = vortano.wait_for_message_box();
+    ASSERT_NE(box.window, nullptr);
+    EXPECT_NE(box.text.find("missing or damaged"), std::string::npos) << box.text;
+    EXPECT_EQ(window_text(box.window), "VORTANO");
+    EXPECT_EQ(FindWindowA("VORTANO", nullptr), nullptr);
+    PostMessageA(box.window, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(vortano.wait_for_exit(), 0u);
+}
+
+// The package already ran, so only the motor table is there.
+class MissingFluidTable : public ::testing::TestWithParam<int> {};
+
+TEST_P(MissingFluidTable, AsksAndEndsTheProgram)
+{
+    fresh_profile profile;
+    fs::create_directories(profile.tables());
+    fs::create_directories(fs::path(profile.ini_path()).parent_path());
+    fs::copy_file(profile.program_file("Samples\\standard.mtbl"), profile.tables() + "\\standard.mtbl");
+    WritePrivateProfileStringA("PACKAGES", "VORTANO.PKG", "EXECUTED", profile.ini_path().c_str());
+
+    vortano_process vortano(profile);
+    const dialog_info question = vortano.wait_for_message_box();
+    ASSERT_NE(question.window, nullptr);
+    EXPECT_NE(question.text.find("standard fluid table"), std::string::npos) << question.text;
+    EXPECT_NE(question.text.find(profile.tables()), std::string::npos) << question.text;
+    const int answer = GetParam();
+    PostMessageA(question.window, WM_COMMAND, answer, 0);
+    if (answer == IDYES) {
+        dialog_info notice;
+        for (int i = 0; i < 100 && (notice.window == nullptr || notice.window == question.window); ++i) {
+            Sleep(100);
+            notice = vortano.wait_for_message_box();
+        }
+        ASSERT_NE(notice.window, question.window);
+        EXPECT_NE(notice.text.find("installed again"), std::string::npos) << notice.text;
+        EXPECT_EQ(ini_value(profile, "PACKAGES", "VORTANO.PKG"), "");
+        PostMessageA(notice.window, WM_COMMAND, IDOK, 0);
+    } else {
+        EXPECT_EQ(vortano.wait_for_exit(), 0u);
+        EXPECT_EQ(ini_value(profile, "PACKAGES", "VORTANO.PKG"), "EXECUTED");
+    }
+    EXPECT_EQ(vortano.wait_for_exit(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, MissingFluidTable, ::testing::Values(IDNO, IDYES));

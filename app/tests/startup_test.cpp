@@ -1,0 +1,223 @@
+// Start-up settings read from the ini file, the menu set-up and the accelerators.
+#include "resource.h"
+#include "startup.h"
+
+#include <tdr/datatables/fluid.h>
+#include <tdr/datatables/units.h>
+#include <tdr/gui/language.h>
+#include <tdr/pumpcatalog/motors/motor_table.h>
+#include <tdr/utility/testing/scratch_folder.h>
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> item_texts(HMENU menu)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        char text[128] = "";
+        MENUITEMINFOA item = {};
+        item.cbSize = sizeof item;
+        item.fMask = MIIM_STRING | MIIM_FTYPE;
+        item.dwTypeData = text;
+        item.cch = sizeof text;
+        GetMenuItemInfoA(menu, i, TRUE, &item);
+        texts.push_back((item.fType & MFT_SEPARATOR) ? "-" : text);
+    }
+    return texts;
+}
+
+struct UnitKeys {
+    const char* key;
+    const char* value;
+    int type;
+    int expected;
+};
+
+} // namespace
+
+TEST(StartupSettings, UnitKeysSelectTheUnits)
+{
+    const UnitKeys cases[] = {
+        {"Flow", "0 1 US gpm", FLOW, 0},
+        {"Flow", "9 1 m\xB3/hr", FLOW, 9},
+        {"Head", "m", HEAD, Units::FindUnitByLabel("m", HEAD)},
+        {"Head", "furlong", HEAD, Units().GetUserUnit(HEAD)},
+        {"TUnits", "2", TEMPERATURE, 2},
+        {"TUnits", "7", TEMPERATURE, 0},
+        {"TUnits", "-1", TEMPERATURE, 0},
+        {"PUnits", "3", PRESSURE, 3},
+        {"Density", "SG", DENSITY, 2},
+        {"Density", "sg", DENSITY, 0},
+    };
+    for (const auto& c : cases) {
+        tdr::testing::scratch_folder folder;
+        const std::string ini = folder.file("Orva.ini");
+        WritePrivateProfileStringA("Vortano", c.key, c.value, ini.c_str());
+        Units units;
+        ConfigureUnits(units, "Vortano", ini);
+        EXPECT_EQ(units.GetUserUnit(c.type), c.expected) << c.key << "=" << c.value;
+    }
+}
+
+TEST(StartupSettings, MetricSystemAndCustomFlowUnit)
+{
+    tdr::testing::scratch_folder folder;
+    const std::string ini = folder.file("Orva.ini");
+    WritePrivateProfileStringA("Vortano", "Units", "Metric", ini.c_str());
+    WritePrivateProfileStringA("Vortano", "Flow", "41 2.5 barrels", ini.c_str());
+    Units units;
+    ConfigureUnits(units, "Vortano", ini);
+    EXPECT_EQ(units.GetUnitSystem(), METRIC_UNITS);
+    EXPECT_EQ(units.GetUserUnit(PRESSURE), 1);
+    EXPECT_EQ(units.GetUserUnit(TEMPERATURE), 2);
+    EXPECT_EQ(units.GetUserUnit(FLOW), 41);
+    EXPECT_STREQ(units.GetUserUnitLabel(FLOW), "barrels");
+    // The custom unit is 2.5 of the base flow unit: 10 of it is 4 base units.
+    const UnitElement custom = Units::GetUnitElement(FLOW, 41);
+    EXPECT_DOUBLE_EQ(custom.factor, 2.5);
+}
+
+TEST(StartupSettings, SelectionFileOnTheCommandLineOpensAtStart)
+{
+    const struct {
+        const char* line;
+        bool open;
+    } cases[] = {{"a.ufs", true}, {"C:\\Lists\\PUMPS.UFS", true}, {".ufs", false}, {"list.ufs2", false},
+                 {"catalog.pmp", false}, {"", false}};
+    for (const auto& c : cases) EXPECT_EQ(IsOpenAtStart(c.line), c.open) << c.line;
+}
+
+TEST(StartupSettings, StandardTemperatureIsTwentyDegreesCelsiusInEveryUnit)
+{
+    const double expected_kelvin = 293.15;
+    EXPECT_NEAR((StandardTemperature(0) - 32) / 1.8 + 273.15, expected_kelvin, 1e-9);
+    EXPECT_NEAR(StandardTemperature(1) / 1.8, expected_kelvin, 1e-9);
+    EXPECT_NEAR(StandardTemperature(2) + 273.15, expected_kelvin, 1e-9);
+    EXPECT_NEAR(StandardTemperature(3), expected_kelvin, 1e-9);
+}
+
+TEST(MainMenu, SetupRemovesSwitchedOffItems)
+{
+    struct Case {
+        bool head_calculator_off;
+        bool tutorial;
+        std::vector<std::string> help;
+        bool total_head;
+    };
+    const Case cases[] = {
+        {false, false, {"&Contents...", "&Index...", "-", "&Internet Tech Support...", "-", "About VORTANO..."}, true},
+        {true, true,
+         {"&Contents...", "&Index...", "-", "&Internet Tech Support...", "-", "&Tutorial...", "-", "About VORTANO..."},
+         false},
+    };
+    for (const auto& c : cases) {
+        const HMENU menu = LoadMenuA(GetModuleHandleA(nullptr), "VORTANO");
+        ASSERT_NE(menu, nullptr);
+        SetupMainMenu(menu, c.head_calculator_off, c.tutorial, "About VORTANO...");
+        EXPECT_EQ(item_texts(GetSubMenu(menu, 4)), c.help);
+        EXPECT_EQ(GetMenuState(menu, IDM_TOTAL_HEAD, MF_BYCOMMAND) != UINT(-1), c.total_head);
+        EXPECT_EQ(GetMenuState(menu, IDM_CATALOGS_PAGE, MF_BYCOMMAND), UINT(-1));
+        EXPECT_EQ(GetMenuState(menu, IDM_UPDATES, MF_BYCOMMAND), UINT(-1));
+        DestroyMenu(menu);
+    }
+}
+
+namespace {
+void collect_commands(HMENU menu, std::vector<UINT>& commands)
+{
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        if (HMENU sub = GetSubMenu(menu, i))
+            collect_commands(sub, commands);
+        else if (GetMenuItemID(menu, i) != 0)
+            commands.push_back(GetMenuItemID(menu, i));
+    }
+}
+} // namespace
+
+TEST(MainMenu, EveryCommandHasItsStatusText)
+{
+    CLanguage language;
+    ASSERT_TRUE(language.LoadTableFrom(std::string(VORTANO_PROGRAM_DIR) + "\\LANGUAGE_c.DAT"));
+    const HMENU menu = LoadMenuA(GetModuleHandleA(nullptr), "VORTANO");
+    std::vector<UINT> commands;
+    collect_commands(menu, commands);
+    EXPECT_EQ(commands.size(), 25u);
+    for (UINT command : commands) {
+        const std::string text = language.GetStdString(2000 + static_cast<int>(command));
+        EXPECT_EQ(text.find("###"), std::string::npos) << command;
+        EXPECT_FALSE(text.empty()) << command;
+    }
+    // And the texts start-up and the status band take by number.
+    for (int number : {16, 26, 30, 201, 248, 271, 288, 298, 314, 338, 439, 499, 501, 556, 683, 703})
+        EXPECT_EQ(language.GetStdString(number).find("###"), std::string::npos) << number;
+    DestroyMenu(menu);
+}
+
+TEST(MainMenu, SiblingPrefixesAreSplitAtBars)
+{
+    EXPECT_EQ(SplitSiblingPrefixes("Pump  |VORTANO  |ORVA-SERIES  "),
+              (std::vector<std::string>{"Pump  ", "VORTANO  ", "ORVA-SERIES  "}));
+    EXPECT_TRUE(SplitSiblingPrefixes("").empty());
+}
+
+namespace {
+std::vector<WORD> commands_seen;
+LRESULT CALLBACK record_commands(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message == WM_COMMAND) commands_seen.push_back(LOWORD(wparam));
+    return DefWindowProcA(window, message, wparam, lparam);
+}
+} // namespace
+
+TEST(MainMenu, AcceleratorsSendTheirCommands)
+{
+    WNDCLASSA window_class = {};
+    window_class.lpfnWndProc = record_commands;
+    window_class.hInstance = GetModuleHandleA(nullptr);
+    window_class.lpszClassName = "AcceleratorProbe";
+    RegisterClassA(&window_class);
+    const HWND window = CreateWindowA("AcceleratorProbe", "", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                                      GetModuleHandleA(nullptr), nullptr);
+    const HACCEL table = LoadAcceleratorsA(GetModuleHandleA(nullptr), "ATABLE");
+    ASSERT_NE(table, nullptr);
+
+    // What the keyboard delivers for Ctrl+S, G, O, P and F1.
+    const MSG keys[] = {{window, WM_CHAR, 19, 0}, {window, WM_CHAR, 7, 0}, {window, WM_CHAR, 15, 0},
+                        {window, WM_CHAR, 16, 0}, {window, WM_KEYDOWN, VK_F1, 0}, {window, WM_CHAR, 'S', 0}};
+    commands_seen.clear();
+    for (MSG key : keys) TranslateAcceleratorA(window, table, &key);
+    EXPECT_EQ(commands_seen, (std::vector<WORD>{40, 44, 21, 25, 80}));
+    DestroyWindow(window);
+}
+
+TEST(SampleData, StandardMotorTableReadsAsTheBuiltInTable)
+{
+    std::ifstream file(std::string(VORTANO_PROGRAM_DIR) + "\\Samples\\standard.mtbl", std::ios::binary);
+    if (!file.good()) {
+        // What the shipped file should hold, for a person to put in place.
+        std::ofstream(std::string(VORTANO_TEST_OUTPUT) + "\\standard.mtbl", std::ios::binary) << built_in_motor_table_text();
+    }
+    ASSERT_TRUE(file.good());
+    CMotorTable shipped;
+    ASSERT_EQ(shipped.parse(file), 0);
+    EXPECT_TRUE(shipped == *CMotorTable::make_default());
+    EXPECT_FALSE(shipped.lists().empty());
+}
+
+TEST(SampleData, StandardFluidIsWaterAtTwentyDegrees)
+{
+    // Handbook values of water at 20 °C: 998.2 kg/m³ and 1.002 cP. The table's viscosity
+    // correlation is a fit that gives 1.025 cP there, so viscosity is held to 3 %.
+    CFluid water;
+    ASSERT_EQ(water.LoadTable(std::string(VORTANO_PROGRAM_DIR) + "\\Samples", "Water", UnitValue<TEMPERATURE>(2, 20.0)), 0);
+    EXPECT_NEAR(water.GetDensity().value_in(1), 998.2, 998.2 * 0.01);
+    EXPECT_NEAR(water.GetViscosity().value_in(0), 1.002, 1.002 * 0.03);
+}

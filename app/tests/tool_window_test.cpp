@@ -1,0 +1,232 @@
+// The tool-bar and status window, driven in this process as the main window drives it.
+#include "program.h"
+#include "tool_window.h"
+
+#include <tdr/gui/language.h>
+#include <tdr/pumpcatalog/catalog/universal_catalog_loader.h>
+#include <tdr/pumpcatalog/pump_catalog.h>
+#include <tdr/utility/testing/scratch_folder.h>
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <memory>
+
+namespace {
+
+class ToolWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ProgramState& state = program();
+        state.instance = GetModuleHandleA(nullptr);
+        state.name = "Vortano";
+        state.ini_path = folder_.file("Orva.ini");
+        state.catalog = std::make_shared<tdr::pump_catalog::CPumpCatalog>();
+        GetLanguage().LoadTableFrom(std::string(VORTANO_PROGRAM_DIR) + "\\LANGUAGE_c.DAT");
+        WNDCLASSA frame = {};
+        frame.lpfnWndProc = DefWindowProcA;
+        frame.hInstance = GetModuleHandleA(nullptr);
+        frame.lpszClassName = "ToolWindowFrame";
+        RegisterClassA(&frame);
+        ASSERT_TRUE(RegisterToolWndClass());
+        state.main_window = CreateWindowA("ToolWindowFrame", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640,
+                                          200, nullptr, nullptr, state.instance, nullptr);
+        tool_ = CreateToolWnd();
+        ASSERT_NE(tool_, nullptr);
+        SendMessageA(tool_, WM_SIZE, 0, 0);
+        pump_messages();
+    }
+    void TearDown() override
+    {
+        DestroyWindow(program().main_window);
+        program().main_window = program().tool_window = nullptr;
+        UnregisterClassA("TOOLWND", GetModuleHandleA(nullptr));
+    }
+
+    static void pump_messages()
+    {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    }
+    std::string status() const
+    {
+        char text[1024] = "";
+        GetWindowTextA(tool_, text, sizeof text);
+        return text;
+    }
+    // The band as painted, in a memory bitmap of the window's size.
+    struct painted {
+        std::vector<COLORREF> pixels;
+        int width = 0;
+        COLORREF at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+    };
+    painted paint() const
+    {
+        RECT client;
+        GetClientRect(tool_, &client);
+        painted result;
+        result.width = client.right;
+        const HDC screen = GetDC(nullptr);
+        const HDC dc = CreateCompatibleDC(screen);
+        const HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+        const HGDIOBJ old = SelectObject(dc, bitmap);
+        FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+        PaintStatusBand(tool_, dc);
+        for (int y = 0; y < client.bottom; ++y)
+            for (int x = 0; x < client.right; ++x) result.pixels.push_back(GetPixel(dc, x, y));
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        ReleaseDC(nullptr, screen);
+        return result;
+    }
+    RECT band() const
+    {
+        RECT client;
+        GetClientRect(tool_, &client);
+        return StatusRectangle(client.right, client.bottom);
+    }
+
+    tdr::testing::scratch_folder folder_;
+    HWND tool_ = nullptr;
+};
+
+int count_colour(const std::vector<COLORREF>& pixels, COLORREF colour)
+{
+    int n = 0;
+    for (COLORREF p : pixels) n += p == colour;
+    return n;
+}
+
+} // namespace
+
+TEST_F(ToolWindow, CommandStatesFollowTheProgram)
+{
+    const struct {
+        int command;
+        int state;
+    } without_list[] = {{20, 4}, {21, 4}, {25, 4}, {40, 4}, {80, 4}, {28, 0}, {30, 4}, {44, 0}, {45, 0}, {55, 0}, {99, 0}};
+    for (const auto& c : without_list) EXPECT_EQ(SendMessageA(tool_, TM_GETCOMMANDSTATE, c.command, 0), c.state) << c.command;
+
+    WritePrivateProfileStringA("Vortano", "HeadCalculator", "NO", program().ini_path.c_str());
+    WritePrivateProfileStringA("Vortano", "Weblink", "https://x", program().ini_path.c_str());
+    EXPECT_EQ(SendMessageA(tool_, TM_GETCOMMANDSTATE, 30, 0), 8);
+    EXPECT_EQ(SendMessageA(tool_, TM_GETCOMMANDSTATE, 55, 0), 4);
+    WritePrivateProfileStringA("Vortano", "HeadCalculator", "0", program().ini_path.c_str());
+    EXPECT_EQ(SendMessageA(tool_, TM_GETCOMMANDSTATE, 30, 0), 4);
+
+    program().selection_grid = tool_; // any window stands for the grid here
+    EXPECT_EQ(SendMessageA(tool_, TM_GETCOMMANDSTATE, 44, 0), 4);
+    EXPECT_EQ(SendMessageA(tool_, TM_GETCOMMANDSTATE, 45, 0), 4);
+    program().selection_grid = nullptr;
+}
+
+TEST_F(ToolWindow, MarkedTextIsWhiteOnDarkBlue)
+{
+    const RECT r = band();
+    SetWindowTextA(tool_, "#Searching |catalog| now");
+    const painted marked = paint();
+    // The whole band is blue apart from the white letters.
+    const int blue = count_colour(marked.pixels, RGB(0, 0, 192));
+    const int white = count_colour(marked.pixels, RGB(255, 255, 255));
+    const int area = (r.right - r.left) * (r.bottom - r.top);
+    EXPECT_GT(blue, area / 2);
+    EXPECT_GT(white, 20);
+    EXPECT_EQ(marked.at(r.left + 1, r.top + 1), RGB(0, 0, 192));
+
+    SetWindowTextA(tool_, "Searching |catalog| now");
+    const painted plain = paint();
+    EXPECT_EQ(count_colour(plain.pixels, RGB(0, 0, 192)), 0);
+    EXPECT_EQ(plain.at(r.left + 1, r.top + 1), GetSysColor(COLOR_BTNFACE));
+}
+
+TEST_F(ToolWindow, TextAfterTheRightMarkIsAlignedRight)
+{
+    const RECT r = band();
+    const COLORREF text_colour = GetSysColor(COLOR_BTNTEXT);
+    auto inked_columns = [&](const painted& p) {
+        int first = -1, last = -1;
+        for (int x = r.left; x < r.right; ++x)
+            for (int y = r.top; y < r.bottom; ++y)
+                if (p.at(x, y) == text_colour) {
+                    if (first < 0) first = x;
+                    last = x;
+                }
+        return std::make_pair(first, last);
+    };
+    SetWindowTextA(tool_, "\xBBRight");
+    const auto right = inked_columns(paint());
+    ASSERT_GE(right.first, 0);
+    EXPECT_GT(right.first, (r.left + r.right) / 2);
+    EXPECT_GE(right.second, r.right - 20);
+
+    SetWindowTextA(tool_, "Left");
+    const auto left = inked_columns(paint());
+    ASSERT_GE(left.first, 0);
+    EXPECT_LT(left.second, (r.left + r.right) / 2);
+}
+
+TEST_F(ToolWindow, ProgressBarCoversItsShare)
+{
+    const RECT bar_area = {10, 0, 210, 20};
+    const struct {
+        unsigned position, maximum;
+        int right;
+        const char* text;
+    } cases[] = {{5, 10, 110, "Reading - 50%"}, {45, 100, 100, "Reading - 45%"}, {0, 0, 10, "Reading - 0%"},
+                 {11, 10, 210, "Reading"}, {10, 10, 210, "Reading - 100%"}};
+    for (const auto& c : cases) {
+        const ProgressDrawing d = ProgressLayout(bar_area, c.position, c.maximum, "Reading");
+        EXPECT_EQ(d.bar_right, c.right) << c.position << "/" << c.maximum;
+        EXPECT_EQ(d.text, c.text) << c.position << "/" << c.maximum;
+    }
+
+    // Painted: blue over the bar's share and not beyond it.
+    const RECT r = band();
+    SetProgressText(10, "Reading");
+    SetProgressPos(5);
+    const painted p = paint();
+    const int middle_y = (r.top + r.bottom) / 2;
+    const int half = r.left + (r.right - r.left) / 2;
+    EXPECT_EQ(p.at(r.left + 1, r.top + 1), RGB(0, 0, 192));
+    EXPECT_EQ(p.at(half - 2, r.top + 1), RGB(0, 0, 192));
+    EXPECT_NE(p.at(half + 2, middle_y), RGB(0, 0, 192));
+    ClearStatusText();
+    EXPECT_EQ(status(), "");
+}
+
+TEST_F(ToolWindow, MenuHelpFollowsTheHighlightedItem)
+{
+    const HMENU menu = CreatePopupMenu();
+    SendMessageA(tool_, WM_MENUSELECT, MAKEWPARAM(40, MF_STRING), reinterpret_cast<LPARAM>(menu));
+    EXPECT_EQ(status(), GetLanguage().GetStdString(2040));
+    SendMessageA(tool_, WM_MENUSELECT, MAKEWPARAM(0, MF_SEPARATOR), reinterpret_cast<LPARAM>(menu));
+    EXPECT_EQ(status(), "");
+    SendMessageA(tool_, WM_MENUSELECT, MAKEWPARAM(12, MF_STRING), reinterpret_cast<LPARAM>(menu));
+    EXPECT_EQ(status(), GetLanguage().GetStdString(26));
+    SendMessageA(tool_, WM_MENUSELECT, MAKEWPARAM(300, MF_CHECKED), reinterpret_cast<LPARAM>(menu));
+    EXPECT_EQ(status(), GetLanguage().GetStdString(16));
+    // A number the table lacks keeps the text that stands.
+    SendMessageA(tool_, WM_MENUSELECT, MAKEWPARAM(7777, MF_STRING), reinterpret_cast<LPARAM>(menu));
+    EXPECT_EQ(status(), GetLanguage().GetStdString(16));
+    DestroyMenu(menu);
+}
+
+TEST_F(ToolWindow, ClosingTheMenuRestoresTheIdleText)
+{
+    program().catalog = tdr::pump_catalog::catalog::load_catalog(std::string(VORTANO_PROGRAM_DIR) + "\\Samples\\DEMO.PMP", false);
+    ASSERT_NE(program().catalog, nullptr);
+    const HMENU menu = CreatePopupMenu();
+    SendMessageA(tool_, WM_MENUSELECT, MAKEWPARAM(0, MF_POPUP), reinterpret_cast<LPARAM>(menu));
+    EXPECT_EQ(status(), "");
+    SendMessageA(tool_, WM_MENUSELECT, MAKEWPARAM(0xFFFF, 0xFFFF), 0);
+    EXPECT_EQ(status(), "Catalog: |Vortano Demonstration Pumps|");
+    DestroyMenu(menu);
+
+    // Without a vendor the idle text is empty.
+    program().catalog = std::make_shared<tdr::pump_catalog::CPumpCatalog>();
+    SendMessageA(tool_, WM_MENUSELECT, MAKEWPARAM(0xFFFF, 0xFFFF), 0);
+    EXPECT_EQ(status(), "");
+}
