@@ -2,12 +2,12 @@
 
 #include "program.h"
 #include "resource.h"
+#include "docking.h"
 #include "tool_window.h"
+#include "web_links.h"
 
 #include <tdr/pumpcatalog/pump_catalog.h>
-#include <tdr/utility/folders.h>
 #include <tdr/utility/logging.h>
-#include <tdr/utility/shell.h>
 
 #include <exception>
 #include <string>
@@ -15,30 +15,10 @@
 namespace {
 
 constexpr int DOCKING_TIMER = 4;
-constexpr int CATALOGS_FOLDER = 5;
 
 void enable_item(HMENU popup, UINT command, bool enabled)
 {
     EnableMenuItem(popup, command, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
-}
-
-void open_website()
-{
-    const auto* documents = program().catalog ? program().catalog->get_document_provider() : nullptr;
-    if (documents != nullptr && documents->has_web_link()) {
-        OpenDocument(documents->catalog_web_link().path);
-        return;
-    }
-    const std::string link = program_setting("Weblink", "", 259);
-    if (!link.empty()) OpenDocument(link);
-}
-
-void open_catalog_information()
-{
-    const std::string value = program_setting("CatalogInfo", "", 259);
-    if (value.empty()) return;
-    const bool full_path = value.size() > 1 && value[1] == ':';
-    OpenDocument(full_path ? value : GetDataFolder(CATALOGS_FOLDER) + "\\" + value);
 }
 
 LRESULT handle_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
@@ -61,6 +41,7 @@ LRESULT handle_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
         DispatchCommand(window, wparam, lparam);
         return 1;
     case WM_TIMER:
+        if (wparam == DOCKING_TIMER && state.docking) DockTimerStep();
         return 0;
     case WM_CLOSE:
         DestroyWindow(window);
@@ -116,10 +97,11 @@ void DispatchCommand(HWND window, WPARAM wparam, LPARAM)
         PostMessageA(window, WM_CLOSE, 0, 0);
         break;
     case IDM_WEBSITE:
-        open_website();
-        break;
+    case IDM_CATALOGS_PAGE:
     case IDM_CATALOG_INFO:
-        open_catalog_information();
+    case IDM_UPDATES:
+    case IDM_SUPPORT:
+        RunWebCommand(LOWORD(wparam));
         break;
     default:
         break;

@@ -1,0 +1,11 @@
+#pragma once
+// The web and document commands of the main window: what each opens and where it comes from.
+
+#include <string>
+
+// What command 55, 56, 57, 82 or 84 opens now; empty when it has nothing to open.
+std::string WebCommandTarget(int command);
+// Opens it through the shell: web addresses (http and https) and existing documents only.
+void RunWebCommand(int command);
+// The update page's version part: the file version with every "." made "_".
+std::string UpdatePageVersion(const std::string& file_version);

@@ -1,0 +1,136 @@
+// Side-by-side docking with a sibling program's window.
+#include "docking.h"
+#include "program.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+TEST(DockLayout, SplitsTheReducedScreenAtSixtyNinePercent)
+{
+    const struct {
+        RECT maximised;
+        RECT main, sibling;
+    } cases[] = {
+        // A 1920-pixel screen and a 4-pixel frame.
+        {{-4, -4, 1924, 1084}, {0, 0, 1324, 1080}, {1324, 0, 596, 1080}},
+        // The same screen right of the first one: the split is measured from its own left edge.
+        {{1916, -4, 3844, 1084}, {1920, 0, 1324, 1080}, {3244, 0, 596, 1080}},
+        // A taskbar at the top: the height is that of the rectangle.
+        {{-4, 26, 1924, 1084}, {0, 30, 1324, 1050}, {1324, 30, 596, 1050}},
+    };
+    for (const auto& c : cases) {
+        const DockLayout layout = ComputeDockLayout(c.maximised, 4, 4);
+        EXPECT_TRUE(EqualRect(&layout.main, &c.main)) << layout.main.left << " " << layout.main.right;
+        EXPECT_TRUE(EqualRect(&layout.sibling, &c.sibling)) << layout.sibling.left << " " << layout.sibling.right;
+    }
+}
+
+namespace {
+
+void pump_messages()
+{
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+}
+
+class Docking : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        WNDCLASSA plain = {};
+        plain.lpfnWndProc = DefWindowProcA;
+        plain.hInstance = GetModuleHandleA(nullptr);
+        plain.lpszClassName = "DockProbe";
+        RegisterClassA(&plain);
+        main_ = make("VORTANO");
+        ShowWindow(main_, SW_SHOWMAXIMIZED);
+        program().main_window = main_;
+        program().sibling_prefixes = {"Pump  ", "VORTANO  ", "ORVA-SERIES  "};
+        pump_messages();
+    }
+    void TearDown() override
+    {
+        if (IsWindow(sibling_)) DestroyWindow(sibling_);
+        DockTimerStep(); // undocks, whatever the test left
+        DestroyWindow(main_);
+        program().main_window = nullptr;
+        pump_messages();
+    }
+    HWND make(const char* title)
+    {
+        return CreateWindowA("DockProbe", title, WS_OVERLAPPEDWINDOW, 100, 100, 300, 200, nullptr, nullptr,
+                             GetModuleHandleA(nullptr), nullptr);
+    }
+    // A visible sibling in front of the main window.
+    HWND open_sibling(const char* title)
+    {
+        sibling_ = make(title);
+        ShowWindow(sibling_, SW_SHOWNORMAL);
+        SetWindowPos(sibling_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        pump_messages();
+        return sibling_;
+    }
+    RECT rect(HWND window) const
+    {
+        RECT r;
+        GetWindowRect(window, &r);
+        return r;
+    }
+
+    HWND main_ = nullptr;
+    HWND sibling_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(Docking, ASiblingInFrontSharesTheScreen)
+{
+    RECT maximised = rect(main_);
+    open_sibling("Pump  Curves");
+    DockTimerStep();
+    pump_messages();
+    const DockLayout expected =
+        ComputeDockLayout(maximised, GetSystemMetrics(SM_CXFRAME), GetSystemMetrics(SM_CYFRAME));
+    const RECT m = rect(main_), s = rect(sibling_);
+    EXPECT_FALSE(IsZoomed(main_));
+    EXPECT_EQ(m.left, expected.main.left);
+    EXPECT_EQ(m.right - m.left, expected.main.right);
+    EXPECT_EQ(s.left, expected.sibling.left);
+    EXPECT_EQ(s.right - s.left, expected.sibling.right);
+    // The two meet: the main window ends where the sibling begins.
+    EXPECT_EQ(m.right, s.left);
+
+    // A sibling moved a little goes back at the next tick.
+    SetWindowPos(sibling_, nullptr, s.left + 5, s.top + 3, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    DockTimerStep();
+    const RECT back = rect(sibling_);
+    EXPECT_TRUE(EqualRect(&back, &s));
+
+    // Once it closes, the main window is maximised again.
+    DestroyWindow(sibling_);
+    DockTimerStep();
+    EXPECT_TRUE(IsZoomed(main_));
+}
+
+TEST_F(Docking, OnlyVisibleMatchingWindowsInFrontCount)
+{
+    const RECT before = rect(main_);
+    open_sibling("Pump Curves"); // one blank
+    DockTimerStep();
+    EXPECT_TRUE(IsZoomed(main_));
+    DestroyWindow(sibling_);
+
+    open_sibling("Pump  Curves");
+    ShowWindow(sibling_, SW_MINIMIZE);
+    DockTimerStep();
+    EXPECT_TRUE(IsZoomed(main_));
+    DestroyWindow(sibling_);
+
+    open_sibling("Pump  Curves");
+    SetWindowPos(main_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    DockTimerStep();
+    EXPECT_TRUE(IsZoomed(main_));
+    const RECT after = rect(main_);
+    EXPECT_TRUE(EqualRect(&before, &after));
+}
