@@ -6,6 +6,8 @@
 #include "tool_window.h"
 #include "web_links.h"
 
+#include <tdr/gui/help_system.h>
+#include <tdr/gui/language.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/utility/logging.h>
 
@@ -26,6 +28,7 @@ LRESULT handle_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
     ProgramState& state = program();
     switch (message) {
     case WM_CREATE:
+        RegisterHelpSets(window);
         return 0;
     case WM_SIZE:
         if (state.tool_window != nullptr)
@@ -63,6 +66,16 @@ LRESULT handle_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 
 } // namespace
 
+void RegisterHelpSets(HWND window)
+{
+    CHelpSystem& help = help_system();
+    help.SetOwner(window);
+    const CLanguage* language = &GetLanguage();
+    help.Register("Basic", "VORTANO.CHM", std::make_unique<LocalizedHelpFileFinder>(language), "Indexed_Help");
+    help.Register("Dialog", "VORTANO.CHM", std::make_unique<LocalizedHelpFileFinder>(language), "Dialog_Help");
+    help.Register("Tutorial", "TVORTANO.CHM", std::make_unique<LocalizedHelpFileFinder>(language), "Tutorial_Help");
+}
+
 bool HasWebsite()
 {
     if (!program_setting("Weblink", "", 9).empty()) return true;
@@ -93,6 +106,15 @@ void SetMenuStates(HMENU popup, int position)
 void DispatchCommand(HWND window, WPARAM wparam, LPARAM)
 {
     switch (LOWORD(wparam)) {
+    case IDM_HELP_CONTENTS:
+        help_system().ShowContents("Basic");
+        break;
+    case IDM_HELP_INDEX:
+        help_system().Search("Basic", "");
+        break;
+    case IDM_TUTORIAL:
+        help_system().ShowContext("Tutorial", IDM_TUTORIAL);
+        break;
     case IDM_EXIT:
         PostMessageA(window, WM_CLOSE, 0, 0);
         break;

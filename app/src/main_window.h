@@ -9,6 +9,10 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
 // program. Unknown commands are ignored.
 void DispatchCommand(HWND window, WPARAM wparam, LPARAM lparam);
 
+// Makes the window the help files' owner and registers the help sets "Basic", "Dialog" and
+// "Tutorial".
+void RegisterHelpSets(HWND window);
+
 // Enables and grays the items of a popup of the menu bar by its position.
 void SetMenuStates(HMENU popup, int position);
 

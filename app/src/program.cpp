@@ -2,6 +2,7 @@
 
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/units.h>
+#include <tdr/gui/help_system.h>
 #include <tdr/gui/language.h>
 #include <tdr/pumpcatalog/headcalculator.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
@@ -18,6 +19,12 @@ ProgramState& program()
 {
     static ProgramState state;
     return state;
+}
+
+CHelpSystem& help_system()
+{
+    static CHelpSystem help;
+    return help;
 }
 
 const CLanguage& english_language()

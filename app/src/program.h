@@ -9,6 +9,7 @@
 #include <vector>
 
 class CFluid;
+class CHelpSystem;
 class CLanguage;
 class CLifeCycleCost;
 class CPumpSelection;
@@ -52,6 +53,9 @@ struct ProgramState {
 };
 
 ProgramState& program();
+
+// The program's registry of help files.
+CHelpSystem& help_system();
 
 // The language object built in English (United States) and never switched.
 const CLanguage& english_language();

@@ -7,7 +7,9 @@
 #include "startup.h"
 #include "tool_window.h"
 
+#include <tdr/gui/help_system.h>
 #include <tdr/gui/language.h>
+#include <htmlhelp.h>
 #include <tdr/utility/folders.h>
 
 #include <gtest/gtest.h>
@@ -57,6 +59,19 @@ protected:
 
     tdr::testing::scratch_folder folder_;
 };
+
+struct help_call {
+    std::string file;
+    UINT command;
+    DWORD_PTR data;
+};
+std::vector<help_call> help_calls;
+HWND WINAPI record_help(HWND, const char* file, UINT command, DWORD_PTR data)
+{
+    help_calls.push_back({file != nullptr ? file : "", command, data});
+    return reinterpret_cast<HWND>(1);
+}
+void no_pause(unsigned) {}
 
 UINT item_state(HMENU menu, UINT command)
 {
@@ -113,4 +128,30 @@ TEST_F(MainWindow, UnknownCommandsAreIgnoredAndExitCloses)
     SendMessageA(main, WM_COMMAND, IDM_EXIT, 0);
     pump_messages();
     EXPECT_FALSE(IsWindow(main));
+}
+
+TEST_F(MainWindow, HelpCommandsOpenTheRegisteredHelpFiles)
+{
+    help_calls.clear();
+    tdr::gui::detail::set_help_platform(record_help, no_pause);
+    const HWND main = program().main_window;
+    SendMessageA(main, WM_COMMAND, IDM_HELP_CONTENTS, 0);
+    SendMessageA(main, WM_COMMAND, IDM_TUTORIAL, 0);
+    tdr::gui::detail::set_help_platform(nullptr, nullptr);
+    // The help files are taken from beside the program.
+    bool contents = false, tutorial = false;
+    for (const auto& call : help_calls) {
+        if (call.file.find("\\VORTANO.CHM") != std::string::npos && call.command == HH_DISPLAY_TOC)
+            contents = true;
+        if (call.file.find("TVORTANO.CHM>Tutorial_Help") != std::string::npos && call.command == HH_HELP_CONTEXT &&
+            call.data == 83)
+            tutorial = true;
+    }
+    EXPECT_TRUE(contents);
+    EXPECT_TRUE(tutorial);
+    const auto& sets = help_system().Sets();
+    ASSERT_EQ(sets.size(), 3u);
+    EXPECT_EQ(sets[0].name, "Basic");
+    EXPECT_EQ(sets[1].name, "Dialog");
+    EXPECT_EQ(sets[2].name, "Tutorial");
 }
