@@ -4,6 +4,8 @@
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/pumpcatalog/calcs/transforms/adjust_pump_curve_transform.h>
+#include <tdr/pumpcatalog/calcs/transforms/factor_transforms.h>
+#include <tdr/pumpcatalog/calcs/transforms/hydraulic_thrust_transform.h>
 #include <tdr/pumpcatalog/calcs/transforms/hydraulic_transforms.h>
 #include <tdr/pumpcatalog/calcs/transforms/transform_pump.h>
 #include <tdr/pumpcatalog/calcs/transforms/viscosity_corrections.h>
@@ -169,12 +171,16 @@ calcs::configured_hydraulics CPump::configure_without_transforms(const configura
 }
 
 std::shared_ptr<calcs::transforms::composite_transform> CPump::make_hydraulic_transforms(
-    const configuration::options& o, const UnitValue<DENSITY>& /*density*/) const
+    const configuration::options& o, const UnitValue<DENSITY>& density) const
 {
     auto chain = std::make_shared<calcs::transforms::composite_transform>();
     chain->transforms.push_back(calcs::transforms::make_hydraulic_transform(o.corrections));
     // Without a fluid the curves stand for the water they were published for.
     if (o.fluid) chain->transforms.push_back(make_viscosity_transform(o.fluid->GetViscosity()));
+    const boost::optional<double> thrust_factor =
+        props.thrust_factor ? boost::optional<double>(props.thrust_factor->value()) : boost::none;
+    chain->transforms.push_back(
+        calcs::transforms::make_hydraulic_thrust_transform(density.value_in(kg_per_m3), thrust_factor));
     return chain;
 }
 
@@ -218,12 +224,38 @@ void CPump::apply_hydraulic_transforms(const configuration::options& o, calcs::c
     apply_motor_slip(o, h, density);
     if (get_pump_flags().convert_power_to_efficiency) convert_power_to_efficiency(h.hydraulics);
     generate_curves(o, h, true);
+    apply_materials(o, h);
     apply(chain, h);
     for (const auto& t : chain.transforms)
         if (const auto* v = dynamic_cast<const calcs::transforms::viscosity_transform*>(t.get()))
             h.viscosity_corrections = v->viscosity_corrections();
     power_from_efficiency(h.hydraulics, h.curve, density,
                           atmosphere_in_psi(o));
+}
+
+void CPump::apply_materials(const configuration::options& o, calcs::configured_hydraulics& h) const
+{
+    for (const auto* choice : {&o.impeller_material, &o.casing_material}) {
+        if (!*choice) continue;
+        calcs::transforms::material_transform material((*choice)->second);
+        apply(material, h);
+    }
+}
+
+void CPump::apply_stage_efficiency_derate(const configuration::options& o, calcs::configured_hydraulics& h) const
+{
+    if (const auto derate = get_stage_eff_derate(static_cast<unsigned>(o.stage_count()))) {
+        calcs::transforms::stage_efficiency_derate_transform t(*derate);
+        apply(t, h);
+    }
+}
+
+void CPump::apply_stage_head_derate(const configuration::options& o, calcs::configured_hydraulics& h) const
+{
+    if (const auto derate = get_stage_head_derate(static_cast<unsigned>(o.stage_count()))) {
+        calcs::transforms::stage_head_derate_transform t(*derate);
+        apply(t, h);
+    }
 }
 
 void CPump::power_from_efficiency(calcs::pump_hydraulics& h, calcs::performance_curve& curve,
@@ -265,6 +297,8 @@ calcs::configured_hydraulics CPump::configure(const configuration::options& o) c
     if (!get_pump_flags().staging_precalculated) {
         calcs::transforms::composite_transform stage_chain(*chain);
         o.apply_stages(*this, h, d, props.npsh_affinity_exponent, stage_chain);
+        apply_stage_efficiency_derate(o, h);
+        apply_stage_head_derate(o, h);
     }
 
     power_from_efficiency(h.hydraulics, h.curve, d, atmosphere);
@@ -279,6 +313,12 @@ calcs::configured_hydraulics CPump::configure(const configuration::options& o) c
             o.accept(*factory);
             if (const auto t = factory->make_transform()) apply(*t, h);
         }
+    }
+
+    if (o.discharge_coefficient) {
+        calcs::transforms::kv_si_transform kv(o.discharge_coefficient->value(),
+                                              density_quantity::from_value(d.value_in(kg_per_m3)));
+        apply(kv, h);
     }
 
     calcs::transforms::zero_head_cutoff_transform cutoff;

@@ -2,6 +2,8 @@
 
 #include <tdr/pumpcatalog/calcs/speedcurvetype.h>
 #include <tdr/pumpcatalog/catalog/bounded_collections.h>
+#include <tdr/pumpcatalog/minimum_flow.h>
+#include <tdr/pumpcatalog/calcs/transforms/factor_transforms.h>
 #include <tdr/pumpcatalog/calcs/transforms/transform_pump.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/pump.h>
@@ -15,6 +17,8 @@
 #include <boost/serialization/vector.hpp>
 
 #include <cstdint>
+#include <sstream>
+#include <string>
 #include <stdexcept>
 #include <typeinfo>
 
@@ -55,11 +59,30 @@ void add_stage_heads(calcs::pump_hydraulics& h, const calcs::performance_curve& 
         if (const auto head = stage.head_at_flow(p.Flo, true, true)) p.Head += *head;
 }
 
-// The material correction of a stage is a curve transform this library does not have yet;
-// refusing is better than a stage curve that silently lacks it.
-void apply_material(calcs::performance_curve&, const boost::optional<materials::material_entry>& m)
+void apply_material(calcs::performance_curve& curve, const boost::optional<materials::material_entry>& m)
 {
-    if (m) throw std::logic_error("multi_stage_options: stage material corrections are not available");
+    if (m) calcs::transforms::material_transform(m->second).apply(curve);
+}
+
+// "size, diameter" of one pump's stage; the diameter as stored, in its own unit.
+std::string stage_label(const std::string& size, const calcs::performance_curve& curve)
+{
+    std::ostringstream text;
+    text << size << ", ";
+    if (const auto* d = dynamic_cast<const calcs::diameter_basis*>(curve.get_basis().get()))
+        text << d->get_diameter().value();
+    return text.str();
+}
+
+// The series curve keeps the speed of the pump's own curve under a label that names both stages.
+std::shared_ptr<calcs::curve_basis> series_basis(const calcs::curve_basis* own, const std::string& label)
+{
+    auto basis = std::make_shared<calcs::LabelCurveType>(label, 0u, false, "");
+    if (const auto* speed = dynamic_cast<const calcs::speed_basis*>(own)) {
+        basis->set_speed(speed->get_speed());
+        basis->set_display_speed_as_hz(speed->get_display_speed_as_hz());
+    }
+    return basis;
 }
 
 } // namespace
@@ -203,14 +226,42 @@ void multi_stage_options::serialize(Archive& ar, const unsigned int version)
 // --- low-NPSH first stage ---
 
 int low_npsh_multi_stage_options::apply_stages(const CPump& pump, calcs::configured_hydraulics& hydraulics,
-                                               const UnitValue<DENSITY>&, double,
+                                               const UnitValue<DENSITY>& density, double npsh_exponent,
                                                calcs::transforms::transform_pump&) const
 {
     multiply_stages(hydraulics, number_of_add_stages);
-    if (!pump.get_low_npsh_pump(low_npsh_pump_guid)) return number_of_add_stages;
-    // Putting the low-NPSH stage in front needs the catalog pump's own configuration steps,
-    // which this library does not have yet.
-    throw std::logic_error("low_npsh_multi_stage_options: configuring the low-NPSH stage is not available");
+    const auto low_npsh = pump.get_low_npsh_pump(low_npsh_pump_guid);
+    if (!low_npsh) return number_of_add_stages;
+
+    // The first stage is the other pump at its own curve, corrected like the rest of the set;
+    // the set's low-NPSH materials are that stage's own when it names them.
+    options first;
+    if (low_npsh_impeller_curve) first.curve.reset(low_npsh_impeller_curve->clone());
+    first.trim_in_inches = trim_in_inches;
+    first.fluid = fluid;
+    first.impeller_material = low_npsh_impeller_material ? low_npsh_impeller_material : impeller_material;
+    first.casing_material = low_npsh_casing_material ? low_npsh_casing_material : casing_material;
+    const auto completed = low_npsh->make_options(first);
+    calcs::configured_hydraulics stage = low_npsh->build_hydraulics(*completed);
+    low_npsh->apply_hydraulic_transforms(*completed, stage, density,
+                                         *low_npsh->make_hydraulic_transforms(*completed, density));
+    const calcs::performance_curve& first_stage = stage.curve;
+    const UnitValue<FLOW> first_stage_min = calcs::compute_minimum_flow(first_stage, stage.hydraulics.MinFlow);
+    const std::string first_label = stage_label(low_npsh->props.size, first_stage) + " / ";
+
+    auto put_in_front = [&](calcs::performance_curve& c) {
+        const UnitValue<FLOW> own_min = calcs::compute_minimum_flow(c, hydraulics.hydraulics.MinFlow);
+        const std::string label = first_label + stage_label(pump.props.size, c);
+        calcs::performance_curve series = c.add_in_series(first_stage, density, true, npsh_exponent);
+        series.set_basis(series_basis(c.get_basis().get(), label));
+        series.cache_larger_flow(own_min, first_stage_min);
+        c = std::move(series);
+    };
+    put_in_front(hydraulics.curve);
+    for (auto& c : hydraulics.hydraulics.Curves) put_in_front(c);
+    add_stage_heads(hydraulics.hydraulics, first_stage);
+    hydraulics.flag = true;
+    return number_of_add_stages + 1;
 }
 
 std::unique_ptr<options> low_npsh_multi_stage_options::clone() const

@@ -115,8 +115,10 @@ bool options::base_modifies_curves(const CPump& pump) const
         return true;
     if (corrections.has_factors()) return true;
     if (factor_changes(impeller_material) || factor_changes(casing_material)) return true;
-    const auto head_derate = pump.get_stage_head_derate(static_cast<unsigned>(stage_count()));
-    if (head_derate && *head_derate != 1.0) return true;
+    // Derates are percentages: 1.0 is one percent, not a neutral factor.
+    const auto stages = static_cast<unsigned>(stage_count());
+    if (pump.get_stage_head_derate(stages) || pump.get_stage_eff_derate(stages)) return true;
+    if (discharge_coefficient) return true;
     return static_cast<bool>(new_motor_curve);
 }
 

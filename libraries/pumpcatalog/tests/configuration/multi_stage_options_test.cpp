@@ -103,17 +103,40 @@ TEST(MultiStageOptions, ListedStagesAddInSeries)
     EXPECT_DOUBLE_EQ(h.hydraulics.SelCurve[1].head.value(), 25.0);
 }
 
-TEST(MultiStageOptions, StageMaterialsCannotBeAppliedYet)
+TEST(MultiStageOptions, StageMaterialsCorrectTheStageCurve)
 {
-    materials::materials_of_construction m;
-    m.default_casing = std::make_shared<materials::material>(materials::material{"CI", "Cast iron", "CI"});
-    m.casing[m.default_casing] = materials::correction_factors{0.95};
-    multi_stage_options o;
-    o.add_stage(curve({{0.0, 20.0}, {0.02, 10.0}}), m, "not listed", "", "");
-    auto h = one_stage();
-    counting_transform t;
-    // The unknown key falls back to the default casing, whose correction is not available.
-    EXPECT_THROW(o.apply_stages(CPump(), h, water, 2.0, t), std::logic_error);
+    const auto cast_iron = std::make_shared<materials::material>(materials::material{"CI", "Cast iron", "CI"});
+    const auto steel = std::make_shared<materials::material>(materials::material{"SS", "Stainless", "SS"});
+    const auto bronze = std::make_shared<materials::material>(materials::material{"BR", "Bronze", "BR"});
+    struct Case {
+        const char* what;
+        bool defaults;
+        const char* casing;
+        double shutoff_head; // 50 m of the first stage plus 20 m of the listed one, corrected
+    };
+    const Case cases[] = {
+        {"an unknown casing key falls back to the default casing; the impeller to its default", true, "not listed",
+         50 + 20 * 0.95 * 0.9},
+        {"a listed casing, the default impeller", true, "SS", 50 + 20 * 0.97 * 0.9},
+        {"no key found and no default: no correction", false, "not listed", 70},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        materials::materials_of_construction m;
+        m.casing[cast_iron] = materials::correction_factors{0.95};
+        m.casing[steel] = materials::correction_factors{0.97};
+        m.impeller[bronze] = materials::correction_factors{0.9};
+        if (c.defaults) {
+            m.default_casing = cast_iron;
+            m.default_impeller = bronze;
+        }
+        multi_stage_options o;
+        o.add_stage(curve({{0.0, 20.0}, {0.02, 10.0}}), m, c.casing, "", "");
+        auto h = one_stage();
+        counting_transform t;
+        EXPECT_EQ(o.apply_stages(CPump(), h, water, 2.0, t), 1);
+        EXPECT_NEAR(h.curve.head_at_flow(flow_quantity::from_value(0.0), false, false)->value(), c.shutoff_head, 1e-12);
+    }
 }
 
 TEST(MultiStageOptions, StageListEditing)

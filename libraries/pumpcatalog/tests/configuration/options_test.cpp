@@ -63,10 +63,10 @@ options filled()
 }
 
 // A pump whose stage table may hold a head derate for one stage.
-CPump pump_with_head_derate(boost::optional<double> derate)
+CPump pump_with_head_derate(boost::optional<double> derate, boost::optional<double> eff_derate = boost::none)
 {
     CPump pump;
-    if (derate) pump.stages[1] = pumps::stage(boost::none, derate);
+    if (derate || eff_derate) pump.stages[1] = pumps::stage(eff_derate, derate);
     return pump;
 }
 
@@ -109,6 +109,7 @@ TEST(Options, ModifiesCurvesAtTheFirstTestThatHolds)
         boost::optional<double> head_derate;
         bool air_operated;
         bool modifies;
+        boost::optional<double> eff_derate;
     };
     const Case cases[] = {
         {"water", [](options&) {}, boost::none, false, false},
@@ -123,9 +124,14 @@ TEST(Options, ModifiesCurvesAtTheFirstTestThatHolds)
         {"casing factor", [](options& o) { o.casing_material = material("SS", 1.02); }, boost::none, false, true},
         {"NaN factor", [nan](options& o) { o.casing_material = material("SS", nan); }, boost::none, false, true},
         {"head derate", [](options&) {}, 0.95, false, true},
-        {"head derate of one", [](options&) {}, 1.0, false, false},
+        // Derates are percentages: 1.0 adds one percent.
+        {"head derate of one", [](options&) {}, 1.0, false, true},
         {"head derate of zero", [](options&) {}, 0.0, false, false},
         {"new motor curve", [](options& o) { o.new_motor_curve = calcs::motor_curve(); }, boost::none, false, true},
+        {"efficiency derate", [](options&) {}, boost::none, false, true, -2.0},
+        {"efficiency derate of zero", [](options&) {}, boost::none, false, false, 0.0},
+        {"discharge coefficient", [](options& o) { o.discharge_coefficient = dimensionless_quantity::from_value(0.02); },
+         boost::none, false, true},
         {"original motor curve only", [](options& o) { o.orig_motor_curve = calcs::motor_curve(); }, boost::none,
          false, false},
     };
@@ -137,7 +143,7 @@ TEST(Options, ModifiesCurvesAtTheFirstTestThatHolds)
             AODD_Pump pump;
             EXPECT_EQ(o.modifies_curves(pump), c.modifies) << c.what;
         } else {
-            EXPECT_EQ(o.modifies_curves(pump_with_head_derate(c.head_derate)), c.modifies) << c.what;
+            EXPECT_EQ(o.modifies_curves(pump_with_head_derate(c.head_derate, c.eff_derate)), c.modifies) << c.what;
         }
     }
 }

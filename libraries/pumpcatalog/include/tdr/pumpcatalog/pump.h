@@ -149,6 +149,11 @@ public:
     // Re-sizes the magnet of a magnetic coupling from the configured curve: the options'
     // coupling and the one of the options the hydraulics hold get its magnet and can loss.
     void size_magnetic_coupling(const configuration::options& o, calcs::configured_hydraulics& h) const;
+    // The impeller's material correction, then the casing's.
+    void apply_materials(const configuration::options& o, calcs::configured_hydraulics& h) const;
+    // The derates the pump's stage table lists for the options' stage count.
+    virtual void apply_stage_efficiency_derate(const configuration::options& o, calcs::configured_hydraulics& h) const;
+    virtual void apply_stage_head_derate(const configuration::options& o, calcs::configured_hydraulics& h) const;
 
     std::shared_ptr<const CMotorList> get_mfg_motor_list() const { return mfg_motor_list; }
     void set_mfg_motor_list(std::shared_ptr<const CMotorList> list) { mfg_motor_list = std::move(list); }

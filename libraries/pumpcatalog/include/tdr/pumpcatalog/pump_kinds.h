@@ -64,6 +64,8 @@ public:
                           const UnitValue<DENSITY>&) const override
     {
     }
+    void apply_stage_efficiency_derate(const configuration::options&, calcs::configured_hydraulics&) const override {}
+    void apply_stage_head_derate(const configuration::options&, calcs::configured_hydraulics&) const override {}
 
     // Option bits of the catalog record.
     std::int32_t options = 0;

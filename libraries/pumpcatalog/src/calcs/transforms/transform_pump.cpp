@@ -60,7 +60,10 @@ void zero_head_cutoff_transform::transform_curve(performance_curve& curve)
     kept.reserve(points.size() + 1);
     std::copy_if(points.begin(), points.end(), std::back_inserter(kept),
                  [&](const curve_point& p) { return !below_zero(p); });
-    if (zero) kept.push_back(*zero);
+    // A kept point at head 0 already ends the curve; a second one at its flow would break splines.
+    const bool ends_at_zero =
+        std::any_of(kept.begin(), kept.end(), [](const curve_point& p) { return p.head().value() == 0.0; });
+    if (zero && !ends_at_zero) kept.push_back(*zero);
     points = std::move(kept);
 }
 
