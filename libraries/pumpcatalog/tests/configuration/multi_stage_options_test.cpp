@@ -131,7 +131,7 @@ TEST(MultiStageOptions, StageMaterialsCorrectTheStageCurve)
             m.default_impeller = bronze;
         }
         multi_stage_options o;
-        o.add_stage(curve({{0.0, 20.0}, {0.02, 10.0}}), m, c.casing, "", "");
+        o.add_stage(curve({{0.0, 20.0}, {0.01, 16.0}, {0.03, 10.0}}), m, c.casing, "", "");
         auto h = one_stage();
         counting_transform t;
         EXPECT_EQ(o.apply_stages(CPump(), h, water, 2.0, t), 1);
