@@ -300,6 +300,9 @@ TEST_F(ToolbarMenu, CustomizeResetLoadsTheDefaults)
         reset.idFrom = 2;
         reset.code = TBN_RESET;
         SendMessageA(rebar(), WM_NOTIFY, 2, reinterpret_cast<LPARAM>(&reset));
+        // The reset ends the dialog; should it stay open, the test must fail, not hang.
+        for (int waited = 0; IsWindow(dialog) && waited < 5000; waited += 50) Sleep(50);
+        if (IsWindow(dialog)) PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     });
     SendMessageA(tools, TB_CUSTOMIZE, 0, 0);
     w.join();
