@@ -132,6 +132,7 @@ public:
     std::int32_t get_trim_mode() const { return trim_mode; }
 
     tdr::pump_catalog::calcs::NpshAvailable& get_npsh_available() { return npsh_available; }
+    const tdr::pump_catalog::calcs::NpshAvailable& get_npsh_available() const { return npsh_available; }
     tdr::pump_catalog::calcs::transforms::hydraulic_corrections& get_corrections() { return corrections; }
     const tdr::pump_catalog::calcs::transforms::hydraulic_corrections& get_corrections() const { return corrections; }
     std::vector<tdr::pump_catalog::graphing::CResistanceCurve>& get_resistance_curves() { return resistance_curves; }
