@@ -23,18 +23,6 @@ void name_axes(CCurve& drawable, const Units* units)
 
 } // namespace
 
-void set_curve_points(const calcs::performance_curve& curve, CCurve& drawable, bool dont_draw_to_shutoff)
-{
-    std::vector<double> x, y;
-    for (const auto& p : curve.points()) {
-        x.push_back(units::gpm.from_base(p.flow().value()));
-        y.push_back(units::ft.from_base(p.head().value()));
-    }
-    if (x.empty()) return;
-    const std::size_t skip = dont_draw_to_shutoff && !(x.front() > 0.0) ? 1 : 0;
-    drawable.SetXY(x.data() + skip, y.data() + skip, static_cast<int>(x.size() - skip));
-}
-
 std::shared_ptr<CCurve> make_curve_drawable(const calcs::performance_curve& curve, const Units* units,
                                             const CFluid* fluid, const CGraphSpec& spec, bool keep_close_points,
                                             bool dont_draw_to_shutoff, const pump_curve_labels& labels)

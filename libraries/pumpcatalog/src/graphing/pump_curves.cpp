@@ -2,6 +2,7 @@
 
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/datatables/units.h>
+#include <tdr/pumpcatalog/calcs/selection_window_drawing.h>
 #include <tdr/pumpcatalog/calcs/unit_ids.h>
 #include <tdr/pumpcatalog/graphing/graphspec.h>
 #include <tdr/tdrgraph/axes.h>
@@ -82,7 +83,7 @@ template class pump_head_curve<PointToPoint>;
 PumpSpline::PumpSpline(std::shared_ptr<calcs::curve_basis> basis, const Units* units, const CFluid* fluid,
                        int unit_system, const CGraphSpec& spec, bool keep_close_points,
                        const pump_curve_labels& labels)
-    : pump_head_curve<CSpline>(std::move(basis), units, fluid, unit_system, labels, 10)
+    : pump_head_curve<CSpline>(std::move(basis), units, fluid, unit_system, labels, calcs::pump_curve_segments)
 {
     SetKeepClosePoints(keep_close_points);
     PumpSpline::ApplySpec(spec);

@@ -55,6 +55,27 @@ TEST(CurveDrawables, TheBasisAndSplineTypeChooseTheClass)
     }
 }
 
+// The selection window's regions trace curves through the plain drawable; it must regenerate
+// the points the graph draws.
+TEST(CurveDrawables, ThePlainDrawableRegeneratesThePointsTheGraphDraws)
+{
+    const CGraphSpec spec = scratch_graph_spec();
+    for (int spline_type : {0, 1})
+        for (bool keep : {false, true}) {
+            const performance_curve curve = with_basis(diameter(), spline_type);
+            const auto drawn = graphing::make_curve_drawable(curve, nullptr, nullptr, spec, keep, false);
+            const auto plain = make_plain_curve_drawable(curve, keep, false);
+            const auto& a = drawn->GetPoints();
+            const auto& b = plain->GetPoints();
+            ASSERT_EQ(a.size(), b.size()) << spline_type << keep;
+            EXPECT_GT(a.size(), spline_type == 1 ? 3u : 20u);
+            for (std::size_t i = 0; i < a.size(); ++i) {
+                EXPECT_EQ(a[i].x, b[i].x) << i;
+                EXPECT_EQ(a[i].y, b[i].y) << i;
+            }
+        }
+}
+
 TEST(CurveDrawables, OnlyAShutOffPointIsLeftOutWhenItIsNotToBeDrawn)
 {
     const CGraphSpec spec = scratch_graph_spec();

@@ -3,6 +3,7 @@
 // spline type, its points in US gpm and feet, its axes named after the user's units.
 
 #include <tdr/pumpcatalog/calcs/performance_curve.h>
+#include <tdr/pumpcatalog/calcs/selection_window_drawing.h>
 #include <tdr/pumpcatalog/graphing/pump_curves.h>
 #include <tdr/pumpcatalog/pumps/pump_curve_container.h>
 
@@ -31,8 +32,7 @@ std::shared_ptr<CCurve> make_bep_curve_drawable(const calcs::performance_curve& 
                                                 const pump_curve_labels& labels = pump_curve_labels());
 // Efficiency in percent, or an air-operated pump's air consumption in its unit.
 std::shared_ptr<CEffLine> make_efficiency_line(const CPump& pump, const Units& units, const CGraphSpec& spec);
-// The curve's flows in US gpm and heads in feet; without the shut-off point when it is not to be drawn.
-void set_curve_points(const calcs::performance_curve& curve, CCurve& drawable, bool dont_draw_to_shutoff);
+using calcs::set_curve_points;
 // The best-efficiency point's efficiency (else its overall efficiency) to tenths; empty without either.
 std::string bep_label(const calcs::curve_point& bep);
 

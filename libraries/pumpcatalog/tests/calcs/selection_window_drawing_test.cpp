@@ -1,0 +1,215 @@
+#include "../test_curves.h"
+
+#include <tdr/pumpcatalog/calcs/selection_window_drawing.h>
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cmath>
+
+using namespace pumpcatalog_test;
+
+namespace {
+
+// Four pixels to a gpm and to a foot, y growing upwards: enough to tell points a foot apart.
+DevicePoint to_pixels(const Point& p)
+{
+    return DevicePoint{static_cast<int>(std::lround(4 * p.x)), static_cast<int>(std::lround(4 * p.y))};
+}
+
+bool inside(const shared_region& region, double gpm, double ft)
+{
+    const DevicePoint d = to_pixels(Point{gpm, ft});
+    return PtInRegion(region.get(), d.x, d.y) != FALSE;
+}
+
+performance_curve straight(std::initializer_list<row> rows)
+{
+    performance_curve c = curve_in_us_units(rows);
+    c.set_spline_type(1);
+    return c;
+}
+
+// Shut-off heads 100 and 60 ft, run-out at 300 and 250 gpm.
+std::vector<performance_curve> pump_curves(double start_flow = 0)
+{
+    return {straight({{start_flow, 100}, {100, 95}, {200, 80}, {300, 50}}),
+            straight({{start_flow, 60}, {100, 55}, {200, 40}, {250, 20}})};
+}
+
+// P0 upper left, P1 upper right, P3 lower right, P2 lower left: a four-point window.
+const std::vector<Point> window4{{80, 85}, {180, 75}, {180, 45}, {80, 55}};
+
+} // namespace
+
+TEST(SelectionWindowEdges, KindsLinesAndCorners)
+{
+    struct KindCase {
+        Point a, b;
+        int kind;
+    };
+    const KindCase kinds[] = {{{0, 0}, {1, 1}, 1},  {{0, 0}, {1, -1}, 4}, {{0, 0}, {1, 0}, 6},
+                              {{0, 0}, {-1, 1}, 2}, {{0, 0}, {-1, -1}, 3}, {{0, 0}, {-1, 0}, 5},
+                              {{0, 0}, {0, 1}, 8},  {{0, 0}, {0, -1}, 7}, {{2, 3}, {2, 3}, 0},
+                              {{0, 0}, {NAN, 1}, 0}};
+    for (const auto& c : kinds) EXPECT_EQ(edge_kind({c.a, c.b}, 0, 1), c.kind) << c.b.x << "," << c.b.y;
+
+    const edge_line falling = make_edge_line({{80, 85}, {180, 75}}, 0, 1);
+    EXPECT_EQ(falling.kind, 4);
+    EXPECT_DOUBLE_EQ(*falling.slope, -0.1);
+    EXPECT_DOUBLE_EQ(*falling.intercept, 93.0);
+    const edge_line vertical = make_edge_line({{180, 75}, {180, 45}}, 0, 1);
+    EXPECT_EQ(vertical.kind, 7);
+    EXPECT_FALSE(vertical.slope);
+    EXPECT_FALSE(vertical.intercept);
+
+    edge_line rising;
+    rising.slope = 0.5;
+    rising.intercept = 10.0;
+    edge_line parallel = falling;
+    *parallel.intercept = 50.0;
+    struct CornerCase {
+        const char* what;
+        edge_line a, b;
+        Point expected;
+    };
+    // y = -0.1x + 93 meets y = 0.5x + 10 at x = 83 / 0.6.
+    const CornerCase corners[] = {{"two verticals", vertical, vertical, {100, 70}},
+                                  {"only b sloped", vertical, rising, {100, 60}},
+                                  {"only a sloped", falling, vertical, {100, 83}},
+                                  {"parallel", falling, parallel, {100, 70}},
+                                  {"crossing", falling, rising, {83 / 0.6, 93 - 8.3 / 0.6}}};
+    for (const auto& c : corners) {
+        std::vector<Point> points{{0, 0}, {100, 70}};
+        intersect_edges(points, 1, c.a, c.b);
+        EXPECT_NEAR(points[1].x, c.expected.x, 1e-9) << c.what;
+        EXPECT_NEAR(points[1].y, c.expected.y, 1e-9) << c.what;
+        EXPECT_EQ(points[0].x, 0.0) << c.what;
+    }
+
+    const point_bounds b = points_bounds(window4);
+    EXPECT_EQ(b.min_flow, 80.0);
+    EXPECT_EQ(b.max_flow, 180.0);
+    EXPECT_EQ(b.min_head, 45.0);
+    EXPECT_EQ(b.max_head, 85.0);
+}
+
+TEST(SelectionWindowRegions, PolygonOrderAndEnvelopeCut)
+{
+    // Points in catalog order 0..4; point 4 joins the upper edge only when its head is set.
+    std::vector<selection_window_point> points;
+    for (const auto& us : std::vector<std::pair<double, double>>{{80, 85}, {140, 80}, {80, 55}, {180, 45}, {0, 0}})
+        points.push_back(selection_window_point::from_us_values(us));
+    const std::vector<Point> four = selection_window_polygon(points);
+    ASSERT_EQ(four.size(), 4u);
+    EXPECT_NEAR(four[1].x, 140, 1e-9);
+    EXPECT_NEAR(four[2].x, 180, 1e-9);
+    EXPECT_NEAR(four[3].y, 55, 1e-9);
+    points[4] = selection_window_point::from_us_values({180, 70});
+    const std::vector<Point> five = selection_window_polygon(points);
+    ASSERT_EQ(five.size(), 5u);
+    EXPECT_NEAR(five[2].y, 70, 1e-9);
+    EXPECT_EQ(selection_window_polygon({}).size(), 0u);
+
+    // A window whose upper right corner pokes above the first curve (83 ft at 180 gpm).
+    const std::vector<Point> window{{80, 85}, {180, 90}, {180, 45}, {80, 55}};
+    const auto curves = pump_curves();
+    const shared_region shown =
+        subtract_region(polygon_region(window, to_pixels), envelope_cutout_region(curves, to_pixels, window));
+    EXPECT_TRUE(inside(shown, 175, 80));
+    EXPECT_FALSE(inside(shown, 175, 86)) << "above the first curve";
+    EXPECT_FALSE(inside(shown, 130, 45)) << "below the window";
+}
+
+TEST(SelectionWindowRegions, OuterFrameAndLeftHandCutOut)
+{
+    const auto curves = pump_curves();
+    // Without window points the frame reaches ten times the run-out flow of 250 gpm.
+    const shared_region open = envelope_cutout_region(curves, to_pixels, {});
+    EXPECT_TRUE(inside(open, 2450, 10));
+    EXPECT_FALSE(inside(open, 2550, 10));
+    EXPECT_FALSE(inside(open, 100, 50)) << "inside the envelope";
+    EXPECT_TRUE(inside(open, 100, 97)) << "above the first curve";
+    // With them, twice the widest window flow.
+    const shared_region framed = envelope_cutout_region(curves, to_pixels, window4);
+    EXPECT_TRUE(inside(framed, 350, 10));
+    EXPECT_FALSE(inside(framed, 370, 10));
+
+    // Curves from zero flow leave the area at low flow inside; curves that start further right cut it away.
+    EXPECT_FALSE(inside(open, 20, 10));
+    const shared_region shifted = envelope_cutout_region(pump_curves(50), to_pixels, {});
+    EXPECT_TRUE(inside(shifted, 20, 10));
+    EXPECT_FALSE(inside(shifted, 120, 10));
+}
+
+TEST(SelectionWindowRegions, WidenedWindowMovesOnlyTheEdgesItShould)
+{
+    const auto curves = pump_curves();
+    // Up 10 % of 100 ft, down 10 % of 60 ft: the upper edge y = 93 - 0.1x becomes y = 103 - 0.1x,
+    // the lower one y = 63 - 0.1x becomes y = 57 - 0.1x.
+    const shared_region four = widened_window_region(window4, curves, to_pixels, true, false, 10, 10);
+    EXPECT_TRUE(inside(four, 130, 89));
+    EXPECT_FALSE(inside(four, 130, 91));
+    EXPECT_TRUE(inside(four, 130, 45));
+    EXPECT_FALSE(inside(four, 130, 43));
+    EXPECT_TRUE(inside(four, 175, 84)) << "the right-hand corner moved up along its side";
+
+    // The same first four points with a fifth on the upper edge: that edge is raised too.
+    const std::vector<Point> five{{80, 85}, {140, 80}, {180, 70}, {180, 45}, {80, 55}};
+    const std::vector<Point> without_fifth{{80, 85}, {140, 80}, {180, 45}, {80, 55}};
+    EXPECT_TRUE(inside(widened_window_region(five, curves, to_pixels, true, false, 10, 0), 150, 78));
+    EXPECT_FALSE(inside(widened_window_region(without_fifth, curves, to_pixels, true, false, 10, 0), 150, 78));
+    EXPECT_FALSE(inside(polygon_region(five, to_pixels), 150, 78)) << "outside before widening";
+
+    // An upper edge that runs leftwards stays where it is.
+    const std::vector<Point> reversed{{180, 75}, {80, 85}, {80, 55}, {180, 45}};
+    const shared_region kept = widened_window_region(reversed, curves, to_pixels, true, false, 10, 0);
+    EXPECT_TRUE(inside(kept, 130, 79));
+    EXPECT_FALSE(inside(kept, 130, 82));
+
+    // No allowance on either side: the window cut to the band.
+    const shared_region plain = widened_window_region(window4, curves, to_pixels, true, false, 0, 0);
+    EXPECT_TRUE(inside(plain, 130, 70));
+    EXPECT_FALSE(inside(plain, 130, 82));
+}
+
+TEST(SelectionWindowRegions, WindowWidenedBelowZeroIsClippedToTheFirstQuadrant)
+{
+    // 100 % of the last curve's 60 ft lowers the lower edge to y = 3 - 0.1x, below zero from 30 gpm.
+    const shared_region r = widened_window_region(window4, pump_curves(), to_pixels, false, false, 0, 100);
+    EXPECT_TRUE(inside(r, 130, 30));
+    EXPECT_TRUE(inside(r, 130, 1));
+    EXPECT_FALSE(inside(r, 130, -3));
+    EXPECT_FALSE(inside(r, 170, -1));
+}
+
+TEST(SelectionWindowRegions, CurveBandLiesBetweenTheWidenedCurves)
+{
+    const auto curves = pump_curves();
+    const shared_region band = curve_band_region(curves, to_pixels, true, true, 10, 10);
+    // At 100 gpm the first curve stands at 95 ft (+10), the last at 55 ft (-6).
+    EXPECT_TRUE(inside(band, 100, 104));
+    EXPECT_FALSE(inside(band, 100, 106));
+    EXPECT_TRUE(inside(band, 100, 50));
+    EXPECT_FALSE(inside(band, 100, 48));
+    EXPECT_FALSE(inside(band, 290, 30)) << "right of the run-out line";
+
+    // Without the lower side the band reaches down to the last curve's run-out point only.
+    const shared_region upper_only = curve_band_region(curves, to_pixels, false, true, 10, 10);
+    EXPECT_TRUE(inside(upper_only, 100, 104));
+    EXPECT_FALSE(inside(upper_only, 100, 106));
+}
+
+TEST(SelectionWindowRegions, NoCurvesOrAnEmptyCurveGiveEmptyRegions)
+{
+    const std::vector<std::vector<performance_curve>> cases{{}, {performance_curve()},
+                                                           {pump_curves()[0], performance_curve()}};
+    for (const auto& curves : cases) {
+        RECT box{};
+        EXPECT_EQ(GetRgnBox(envelope_cutout_region(curves, to_pixels, window4).get(), &box), NULLREGION);
+        EXPECT_EQ(GetRgnBox(widened_window_region(window4, curves, to_pixels, true, true, 10, 10).get(), &box),
+                  NULLREGION);
+        EXPECT_EQ(GetRgnBox(curve_band_region(curves, to_pixels, true, true, 10, 10).get(), &box), NULLREGION);
+    }
+}
