@@ -44,6 +44,8 @@ public:
     void SetOffsetX(int offset) { offset_x_ = offset; }
     void SetOffsetY(int offset) { offset_y_ = offset; }
     void SetAlignment(int alignment) { alignment_ = alignment; }
+    int GetAlignment() const { return alignment_; }
+    int GetOffsetX() const { return offset_x_; }
     void SetFillColor(COLORREF colour) { fill_colour_ = colour; }
     // Device corner of the block's anchor before alignment.
     DevicePoint GetAnchorPixel(CAxes& pane) const;
