@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 using namespace speed_test_pumps;
@@ -14,14 +15,14 @@ using graphing::IsoHPLine;
 namespace {
 
 // Five trims of one impeller at 1750 rpm; powers from the efficiencies, in hp of 746 W.
-pump_hydraulics five_trims()
+pump_hydraulics five_trims(std::initializer_list<double> diameters = {10.0, 9.5, 9.0, 8.5, 8.0})
 {
     struct row {
         double gpm, ft, eff;
     };
     const row full[] = {{0, 100, 0}, {100, 98, 40}, {200, 90, 60}, {300, 78, 70}, {400, 60, 68}, {500, 38, 55}};
     pump_hydraulics h;
-    for (double d : {10.0, 9.5, 9.0, 8.5, 8.0}) {
+    for (double d : diameters) {
         const double r = d / 10.0;
         performance_curve c(std::make_shared<DiameterCurveType>(inches(d), 1750u, false, ""), 0, {});
         for (const row& p : full) {
@@ -180,6 +181,38 @@ TEST(IsoPowerLines, NoLinesWithoutPowerMotorsOrASecondPoint)
     pump_hydraulics no_power = five_trims();
     for (auto& p : no_power.Curves.front().points()) p.set_power(boost::none);
     EXPECT_FALSE(graphing::should_draw_iso_power(configured(no_power), {motor(1800, 5)}));
+}
+
+TEST(IsoPowerLines, EqualCurveValuesNeverDivide)
+{
+    const IsoPowerCase c;
+    struct Case {
+        const char* what;
+        pump_hydraulics h;
+        bool lines;
+    };
+    const Case cases[] = {{"two equal trims among others", five_trims({10.0, 9.5, 9.5, 8.0}), true},
+                          {"all trims equal", five_trims({9.0, 9.0}), false}};
+    for (const Case& k : cases) {
+        const auto tables = graphing::build_power_tables(k.h.Curves, nullptr, c.corrections, c.flags);
+        int finite = 0, written = 0;
+        for (const auto& t : tables)
+            for (int j = 0; j < graphing::power_table::size; ++j) {
+                finite += std::isfinite(t.head[j]) && std::isfinite(t.flow[j]) && std::isfinite(t.power[j]);
+                written += t.head[j] != 0.0;
+            }
+        EXPECT_EQ(finite, graphing::power_table::size * graphing::power_table::size) << k.what;
+        EXPECT_EQ(written > 0, k.lines) << k.what;
+        const auto lines = graphing::build_iso_power_lines(configured(k.h), c.units, nullptr, c.spec, nullptr,
+                                                           c.corrections, {motor(1800, 5), motor(1800, 7.5)},
+                                                           boost::none, c.flags, false);
+        EXPECT_EQ(!lines.empty(), k.lines) << k.what;
+        for (const auto& line : lines)
+            for (const Point& p : line->GetDataPoints()) {
+                EXPECT_TRUE(std::isfinite(p.x)) << k.what;
+                EXPECT_TRUE(std::isfinite(p.y)) << k.what;
+            }
+    }
 }
 
 TEST(IsoHPLine, StraightLineFitStopsAtAZeroHead)
