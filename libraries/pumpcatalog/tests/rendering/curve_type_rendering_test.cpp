@@ -143,3 +143,16 @@ TEST(CurveTypeLabels, RunOutFlowsInOrder)
     }
     EXPECT_DOUBLE_EQ(curve_head_tolerance().value(), 0.0002);
 }
+
+TEST(AxisCaptions, AFirstCurveOfFewerThanTwoPointsCountsAsNoData)
+{
+    German german;
+    const CGraphSpec spec = scratch_graph_spec();
+    const tdr::pump_catalog::CPump water;
+    calcs::configured_hydraulics none, one_point;
+    one_point.hydraulics.Curves = {curve_of({{0.01, 28, 60.0, 500.0}})};
+    for (const auto* h : {&none, &one_point}) {
+        EXPECT_EQ(efficiency_axis_caption(water, *h, spec, &german.language), "Gesamtwirkungsgrad");
+        EXPECT_EQ(power_axis_caption(water, *h, spec, &german.language), "Aufn. Leist.");
+    }
+}
