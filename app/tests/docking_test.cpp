@@ -1,5 +1,6 @@
 // Side-by-side docking with a sibling program's window.
 #include "docking.h"
+#include "main_window.h"
 #include "program.h"
 
 #include <gtest/gtest.h>
@@ -133,4 +134,38 @@ TEST_F(Docking, OnlyVisibleMatchingWindowsInFrontCount)
     EXPECT_TRUE(IsZoomed(main_));
     const RECT after = rect(main_);
     EXPECT_TRUE(EqualRect(&before, &after));
+}
+
+TEST_F(Docking, AutoDockNoLeavesTheWindowsWhereTheyAre)
+{
+    // The main window's own procedure, whose docking timer steps only while docking is on.
+    WNDCLASSA main_class = {};
+    main_class.lpfnWndProc = MainWndProc;
+    main_class.hInstance = GetModuleHandleA(nullptr);
+    main_class.lpszClassName = "DockMainProbe";
+    RegisterClassA(&main_class);
+    const HWND main = CreateWindowA("DockMainProbe", "VORTANO", WS_OVERLAPPEDWINDOW, 100, 100, 300, 200, nullptr,
+                                    nullptr, GetModuleHandleA(nullptr), nullptr);
+    ShowWindow(main, SW_SHOWMAXIMIZED);
+    program().main_window = main;
+    open_sibling("Pump  Curves");
+    const RECT main_before = rect(main), sibling_before = rect(sibling_);
+
+    program().docking = 0;
+    for (int tick = 0; tick < 3; ++tick) SendMessageA(main, WM_TIMER, 4, 0);
+    pump_messages();
+    const RECT main_after = rect(main), sibling_after = rect(sibling_);
+    EXPECT_TRUE(IsZoomed(main));
+    EXPECT_TRUE(EqualRect(&main_before, &main_after));
+    EXPECT_TRUE(EqualRect(&sibling_before, &sibling_after));
+
+    program().docking = 1;
+    SendMessageA(main, WM_TIMER, 4, 0);
+    EXPECT_FALSE(IsZoomed(main)) << "the same tick docks while docking is on";
+
+    DestroyWindow(sibling_);
+    DockTimerStep();
+    DestroyWindow(main);
+    pump_messages();
+    program().main_window = main_;
 }
