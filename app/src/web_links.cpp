@@ -14,6 +14,8 @@ namespace {
 
 constexpr int CATALOGS_FOLDER = 5;
 
+WebOpener opener = nullptr;
+
 // The maker's and the product's sites are settings, so that a reseller can point them elsewhere.
 std::string maker_site()
 {
@@ -74,5 +76,11 @@ void RunWebCommand(int command)
 {
     const std::string target = WebCommandTarget(command);
     // Whatever the ini file or a catalog names is opened only as a web page or a document.
-    if (!target.empty()) OpenDocument(target);
+    if (target.empty()) return;
+    if (opener != nullptr)
+        opener(target);
+    else
+        OpenDocument(target);
 }
+
+void SetWebOpener(WebOpener replacement) { opener = replacement; }

@@ -9,3 +9,6 @@ std::string WebCommandTarget(int command);
 void RunWebCommand(int command);
 // The update page's version part: the file version with every "." made "_".
 std::string UpdatePageVersion(const std::string& file_version);
+// Where RunWebCommand sends its target; null restores OpenDocument. Tests record the targets.
+using WebOpener = void (*)(const std::string& target);
+void SetWebOpener(WebOpener opener);

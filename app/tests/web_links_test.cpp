@@ -1,4 +1,5 @@
 // What the web and document commands open.
+#include "main_window.h"
 #include "program.h"
 #include "resource.h"
 #include "web_links.h"
@@ -11,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -96,4 +100,25 @@ TEST_F(WebLinks, ProgramsNamedBySettingsAreNeverStarted)
     }
     set("Weblink", "https://maker.example");
     EXPECT_EQ(tdr::utility::detail::shell_open_target(WebCommandTarget(IDM_WEBSITE)), "https://maker.example");
+}
+
+namespace {
+std::vector<std::string> opened;
+void record_opening(const std::string& target) { opened.push_back(target); }
+} // namespace
+
+TEST_F(WebLinks, DispatchedCommandsHandTheirTargetToTheShell)
+{
+    SetWebOpener(record_opening);
+    opened.clear();
+    // Catalog Information is carried out although its menu item is always grayed.
+    DispatchCommand(nullptr, IDM_CATALOG_INFO, 0);
+    set("CatalogInfo", "info.pdf");
+    DispatchCommand(nullptr, IDM_CATALOG_INFO, 0);
+    set("Weblink", "https://reseller.example");
+    program().catalog->set_document_provider(web_documents());
+    DispatchCommand(nullptr, IDM_WEBSITE, 0);
+    SetWebOpener(nullptr);
+    const std::vector<std::string> expected = {folder_.file("Catalogs") + "\\info.pdf", "https://maker.example/catalog"};
+    EXPECT_EQ(opened, expected);
 }
