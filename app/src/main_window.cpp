@@ -23,6 +23,15 @@ void enable_item(HMENU popup, UINT command, bool enabled)
     EnableMenuItem(popup, command, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
 }
 
+// Commands after which the toolbars may show other states.
+bool changes_list(int command)
+{
+    return (command >= IDM_RECENT_FIRST && command <= IDM_RECENT_LAST) ||
+           (command >= IDM_NEW_LIST && command <= IDM_SAVE_AS) || command == IDM_FINISH_ROW ||
+           command == IDM_OPEN_FILE || command == IDM_SEARCH_AGAIN ||
+           (command >= IDM_DESIGN_POINT && command <= IDM_MANUAL_SELECT);
+}
+
 LRESULT handle_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     ProgramState& state = program();
@@ -118,6 +127,9 @@ void DispatchCommand(HWND window, WPARAM wparam, LPARAM)
     case IDM_EXIT:
         PostMessageA(window, WM_CLOSE, 0, 0);
         break;
+    case IDM_ABOUT:
+        ShowAboutBox();
+        break;
     case IDM_WEBSITE:
     case IDM_CATALOGS_PAGE:
     case IDM_CATALOG_INFO:
@@ -128,6 +140,7 @@ void DispatchCommand(HWND window, WPARAM wparam, LPARAM)
     default:
         break;
     }
+    if (changes_list(LOWORD(wparam))) UpdateToolbarStates();
 }
 
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)

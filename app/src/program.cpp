@@ -48,9 +48,14 @@ std::string image_file(const std::string& name)
     return program_file(program().images_folder + "\\" + name);
 }
 
+std::string current_language_images_folder()
+{
+    return program_file(GetLanguage().GetCurrentLanguageName() + "_images");
+}
+
 std::string current_language_image_file(const std::string& name)
 {
-    return program_file(GetLanguage().GetCurrentLanguageName() + "_images\\" + name);
+    return current_language_images_folder() + "\\" + name;
 }
 
 std::string program_setting(const char* key, const char* fallback, std::size_t max_length)

@@ -65,8 +65,9 @@ const CLanguage& english_language();
 std::string program_file(const std::string& name);
 // "<images folder>\<name>" beside the program.
 std::string image_file(const std::string& name);
-// The layout, the help files and the crc list are looked for by the English display name's
-// images folder; the button bar's layout by the current language's one.
+// The button bar's layout and pictures come from the current language's images folder beside
+// the program; everything else from the English one.
+std::string current_language_images_folder();
 std::string current_language_image_file(const std::string& name);
 
 // Runs a window procedure's work so that no exception unwinds into Windows: it is logged and the

@@ -7,7 +7,10 @@
 
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/units.h>
+#include <tdr/gui/installed_files.h>
 #include <tdr/gui/language.h>
+#include <tdr/gui/splash.h>
+#include <tdr/gui/toolbar_manager.h>
 #include <tdr/pumpcatalog/headcalculator.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
@@ -69,6 +72,23 @@ void reset_criteria(ProgramState& state)
 int message_box(HWND owner, int number, UINT style, const char* argument)
 {
     return ShowMessageBoxText(program().title, owner, number, style, argument);
+}
+
+// The splash picture; start-up finishes when its window closes.
+class COEMLogo : public CBasicLogo {
+public:
+    HBITMAP LoadBitmap() override
+    {
+        return static_cast<HBITMAP>(
+            LoadImageA(nullptr, image_file("splash.bmp").c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    }
+    void OnClose() override { FinishStartup(); }
+};
+
+COEMLogo& splash_logo()
+{
+    static COEMLogo logo;
+    return logo;
 }
 
 } // namespace
@@ -149,6 +169,7 @@ void SetupMainMenu(HMENU menu, bool head_calculator_off, bool tutorial_found, co
         if (HMENU help = GetSubMenu(menu, 4)) DeleteMenu(help, 4, MF_BYPOSITION);
     }
     ModifyMenuA(menu, IDM_ABOUT, MF_BYCOMMAND | MF_STRING, IDM_ABOUT, about_text.c_str());
+    RemoveDoubledSeparators(menu);
 }
 
 std::vector<std::string> SplitSiblingPrefixes(const std::string& text)
@@ -193,8 +214,7 @@ bool InitInstance(HINSTANCE instance, bool open_at_start)
         ShowWindow(state.main_window, SW_SHOWMAXIMIZED);
         UpdateWindow(state.main_window);
     } else {
-        ShowWindow(state.main_window, SW_SHOWMAXIMIZED);
-        UpdateWindow(state.main_window);
+        ShowSplashWindow(instance, state.main_window, &splash_logo());
     }
 
     const std::string tables = GetDataFolder(TABLES_FOLDER);
@@ -228,7 +248,7 @@ bool InitInstance(HINSTANCE instance, bool open_at_start)
 
     state.docking = program_setting("AutoDock", "Yes", 3) == "No" ? 0 : 1;
 
-    FinishStartup();
+    if (open_at_start) FinishStartup();
     return true;
 }
 
@@ -253,6 +273,7 @@ int RunVortano(HINSTANCE instance, const char* command_line)
     state.version_number = GetFileVersionNumber(module_path(instance).c_str());
     state.ini_path = GetIniFilePath("TDR", "Orva.ini");
 
+    SetInstalledFilesDialog(ShowInstalledFilesDialog);
     SetupDataFolders(nullptr, "TDR", "ORVA.INI");
 
     state.criteria.reset();
@@ -280,6 +301,7 @@ int RunVortano(HINSTANCE instance, const char* command_line)
 
     const HACCEL accelerators = LoadAcceleratorsA(instance, "ATABLE");
     DrawMenuBar(state.main_window);
+    UpdateToolbarStates();
 
     const HMENU menu = GetMenu(state.main_window);
     const bool head_calculator_off = equals_ignoring_case(program_setting("HeadCalculator", "Yes", 99), "no");

@@ -4,10 +4,12 @@
 #include "program.h"
 #include "resource.h"
 
+#include <tdr/gui/button_bar.h>
 #include <tdr/gui/language.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/utility/dialogs.h>
 #include <tdr/utility/logging.h>
+#include <tdr/utility/xml.h>
 
 #include <exception>
 #include <memory>
@@ -19,6 +21,11 @@ constexpr int BAND_HEIGHT = 31;
 constexpr COLORREF MARK_BLUE = 0xC00000;
 constexpr COLORREF MARK_RED = 0x0000C0;
 constexpr char RIGHT_MARK = '\xBB';
+constexpr int TOOLBAR_LAYOUT = 104;
+constexpr int REBAR_ID = 13001;
+constexpr int TOOLBAR_BITMAP = 1013;
+constexpr int TOOLBAR_IMAGES = 17;
+constexpr int NO_PALETTE = -1;
 
 struct ToolWindowState {
     HWND window = nullptr;
@@ -28,6 +35,8 @@ struct ToolWindowState {
     unsigned int maximum = 0;
     RECT status = {};
     std::string menu_help;
+    std::unique_ptr<CButtonBar> button_bar;
+    std::unique_ptr<CToolbarManager> toolbars;
 };
 
 ToolWindowState& tool()
@@ -160,6 +169,44 @@ void paint_progress_mode(HWND window, HDC dc, HFONT bold)
                     nullptr);
 }
 
+// The layout is taken from beside the program by full path. False when there is none.
+bool build_button_bar(HWND window)
+{
+    const std::string layout = current_language_image_file("layout.xml");
+    const DWORD attributes = GetFileAttributesA(layout.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    tool().button_bar.reset();
+    XMLDocument document;
+    document.LoadFile(layout.c_str());
+    tool().button_bar = std::make_unique<CButtonBar>();
+    tool().button_bar->Create(window, program().main_window, program().instance, &document,
+                              current_language_images_folder());
+    return true;
+}
+
+void on_create(HWND window)
+{
+    ToolWindowState& state = tool();
+    state.window = window;
+    state.band_height = BAND_HEIGHT;
+
+    state.toolbars = std::make_unique<CToolbarManager>();
+    if (state.toolbars->Create(window, TOOLBAR_LAYOUT, REBAR_ID, TOOLBAR_BITMAP, TOOLBAR_IMAGES, NO_PALETTE)) {
+        state.toolbars->LoadState("");
+        state.toolbars->ToggleState(0);
+        state.toolbars->UpdateButtonStates();
+    }
+    MoveWindow(window, 0, 0, state.toolbars->GetBarHeight(window) + 4, 28, FALSE);
+
+    state.text_mode = true;
+    SetWindowTextA(window, "");
+    PostMessageA(window, WM_MENUSELECT, static_cast<WPARAM>(-1), 0);
+    ShowWindow(window, SW_SHOW);
+
+    // Without a layout the middle area stays empty.
+    if (!build_button_bar(window)) state.button_bar = std::make_unique<CButtonBar>();
+}
+
 void on_size(HWND window)
 {
     ToolWindowState& state = tool();
@@ -168,7 +215,14 @@ void on_size(HWND window)
     GetClientRect(program().main_window, &client);
     MoveWindow(window, 0, 0, client.right, client.bottom, TRUE);
     GetClientRect(window, &client);
+    if (state.button_bar) {
+        RECT middle = client;
+        middle.top += state.band_height;
+        middle.bottom -= state.band_height;
+        state.button_bar->Layout(middle);
+    }
     if (state.text_mode) state.status = StatusRectangle(client.right, client.bottom);
+    if (state.toolbars) state.toolbars->Resize(client.right, state.band_height);
     if (program().selection_grid != nullptr)
         MoveWindow(program().selection_grid, client.left, client.top + state.band_height, client.right,
                    client.bottom - 2 * state.band_height, TRUE);
@@ -221,18 +275,17 @@ LRESULT handle_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
     ToolWindowState& state = tool();
     switch (message) {
     case WM_CREATE:
-        state.window = window;
-        state.band_height = BAND_HEIGHT;
-        MoveWindow(window, 0, 0, 28, 28, FALSE);
-        state.text_mode = true;
-        SetWindowTextA(window, "");
-        PostMessageA(window, WM_MENUSELECT, static_cast<WPARAM>(-1), 0);
-        ShowWindow(window, SW_SHOW);
+        on_create(window);
         return 0;
     case WM_DESTROY:
         state.band_height = 0;
-        state.window = nullptr;
+        state.button_bar.reset();
         return 0;
+    case WM_NCDESTROY:
+        // The rebar, a child, is gone by now.
+        state.toolbars.reset();
+        state.window = nullptr;
+        return DefWindowProcA(window, message, wparam, lparam);
     case WM_SIZE:
         on_size(window);
         return 0;
@@ -268,6 +321,10 @@ LRESULT handle_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_MENUSELECT:
         on_menu_select(wparam, lparam);
         return DefWindowProcA(window, message, wparam, lparam);
+    case WM_USER:
+        // A new language: its own layout, when it has one.
+        if (build_button_bar(window)) InvalidateRect(window, nullptr, TRUE);
+        return 0;
     case WM_USER + 2:
         on_size(window);
         return 0;
@@ -380,6 +437,21 @@ void ClearStatusText()
     }
     state.position = 0;
     state.maximum = 0;
+}
+
+CToolbarManager* ToolbarManager()
+{
+    return tool().toolbars.get();
+}
+
+void UpdateToolbarStates()
+{
+    if (tool().toolbars) tool().toolbars->UpdateButtonStates();
+}
+
+const CButtonBar* ButtonBar()
+{
+    return tool().button_bar.get();
 }
 
 bool RegisterToolWndClass()

@@ -2,11 +2,13 @@
 // The tool-bar and status window: the child that fills the main window, with the toolbars at
 // the top, the selection grid and the button bar in the middle and the status band at the bottom.
 
+#include <tdr/gui/toolbar_manager.h>
+
 #include <windows.h>
 
 #include <string>
 
-constexpr UINT TM_GETCOMMANDSTATE = WM_USER + 100;
+class CButtonBar;
 
 bool RegisterToolWndClass();
 HWND CreateToolWnd();
@@ -19,6 +21,13 @@ void SetProgressText(unsigned int maximum, const char* text);
 unsigned int SetProgressPos(unsigned int position);
 // Back to text mode with an empty text.
 void ClearStatusText();
+
+// The program's toolbars; null while the window does not exist.
+CToolbarManager* ToolbarManager();
+// Sets every toolbar button from the command states.
+void UpdateToolbarStates();
+// The skinned button bar of the middle area; null while the window does not exist.
+const CButtonBar* ButtonBar();
 
 // 0 disabled, 4 enabled, 8 hidden: what the toolbars show for a command.
 int ToolCommandState(int command);

@@ -155,3 +155,46 @@ TEST_F(MainWindow, HelpCommandsOpenTheRegisteredHelpFiles)
     EXPECT_EQ(sets[1].name, "Dialog");
     EXPECT_EQ(sets[2].name, "Tutorial");
 }
+
+namespace {
+
+struct about_view {
+    std::string title, build;
+    std::vector<std::string> lines;
+};
+about_view about_seen;
+
+void CALLBACK read_about_box(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    const HWND dialog = FindWindowA("#32770", nullptr);
+    if (dialog == nullptr || !IsWindowVisible(dialog)) return;
+    KillTimer(nullptr, timer);
+    about_seen.title = app_test::window_text(dialog);
+    about_seen.build = app_test::window_text(GetDlgItem(dialog, 1006));
+    const HWND list = GetDlgItem(dialog, 1128);
+    const int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        char text[600] = "";
+        SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+        about_seen.lines.push_back(text);
+    }
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+}
+
+} // namespace
+
+TEST_F(MainWindow, AboutBoxShowsTheBuildAndTheProgramsFiles)
+{
+    about_seen = {};
+    const UINT_PTR timer = SetTimer(nullptr, 0, 100, read_about_box);
+    SendMessageA(program().main_window, WM_COMMAND, IDM_ABOUT, 0);
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(about_seen.title, "About VORTANO");
+    // The version resource and string 14 of the program.
+    EXPECT_EQ(about_seen.build, "Build 10.7.0.1 (32-bit Windows)");
+    ASSERT_EQ(about_seen.lines.size(), 4u);
+    EXPECT_EQ(about_seen.lines[0].rfind(program().ini_path + "\t", 0), 0u) << about_seen.lines[0];
+    EXPECT_NE(about_seen.lines[1].find("Vortano.exe\t"), std::string::npos) << about_seen.lines[1];
+    EXPECT_EQ(about_seen.lines[2].rfind(folder_.file("Tables") + "\\standard.mtbl\t", 0), 0u) << about_seen.lines[2];
+    EXPECT_NE(about_seen.lines[3].find("\tDAT path"), std::string::npos) << about_seen.lines[3];
+}

@@ -172,15 +172,20 @@ std::vector<std::string> texts_of(HWND window)
 bool save_screenshot(HWND window, const std::string& name)
 {
     RECT r;
-    if (!GetClientRect(window, &r)) return false;
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    const int width = r.right;
-    const int height = r.bottom;
-    const HDC screen = GetDC(window);
+    if (!GetWindowRect(window, &r)) return false;
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    // The whole window with its caption and menu, as far as it lies on the screen; copied from
+    // the screen, so that windows of other processes are seen as well.
+    RECT shown;
+    const RECT screen_rect = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (!IntersectRect(&shown, &r, &screen_rect)) return false;
+    const int width = shown.right - shown.left;
+    const int height = shown.bottom - shown.top;
+    const HDC screen = GetDC(nullptr);
     const HDC memory = CreateCompatibleDC(screen);
     const HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
     const HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+    BitBlt(memory, 0, 0, width, height, screen, shown.left, shown.top, SRCCOPY);
     SelectObject(memory, old);
     bool saved = false;
     {
@@ -205,7 +210,7 @@ bool save_screenshot(HWND window, const std::string& name)
     }
     DeleteObject(bitmap);
     DeleteDC(memory);
-    ReleaseDC(window, screen);
+    ReleaseDC(nullptr, screen);
     return saved;
 }
 

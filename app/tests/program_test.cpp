@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -23,23 +27,23 @@ void expect_no_missing_texts(HWND window)
     for (const auto& text : texts_of(window)) EXPECT_EQ(text.find("###"), std::string::npos) << text;
 }
 
-} // namespace
-
-TEST(Program, StartsMaximisedOnTheSampleDataAndEndsOnClose)
+// Read from the screen: another process's window gives no pixels through its own DC.
+COLORREF pixel_of(HWND window, int x, int y)
 {
-    fresh_profile profile;
-    vortano_process vortano(profile);
-    const HWND main = vortano.wait_for_window("VORTANO");
-    ASSERT_NE(main, nullptr) << "no main window";
+    POINT point = {x, y};
+    ClientToScreen(window, &point);
+    const HDC screen = GetDC(nullptr);
+    const COLORREF colour = GetPixel(screen, point.x, point.y);
+    ReleaseDC(nullptr, screen);
+    return colour;
+}
+
+// The main window's toolbars, button bar and status band, as a user sees them.
+void expect_main_window_parts(HWND main, const std::string& screenshot)
+{
     EXPECT_TRUE(IsZoomed(main));
     EXPECT_EQ(window_text(main), "VORTANO");
     EXPECT_NE(GetMenu(main), nullptr);
-
-    // The package beside the program installed the sample catalog and tables.
-    EXPECT_TRUE(fs::exists(profile.catalogs() + "\\DEMO.PMP"));
-    EXPECT_TRUE(fs::exists(profile.tables() + "\\Water.ftbl"));
-    EXPECT_TRUE(fs::exists(profile.tables() + "\\standard.mtbl"));
-    EXPECT_EQ(ini_value(profile, "PACKAGES", "VORTANO.PKG"), "EXECUTED");
 
     const HWND tool = FindWindowExA(main, nullptr, "TOOLWND", nullptr);
     ASSERT_NE(tool, nullptr);
@@ -49,11 +53,77 @@ TEST(Program, StartsMaximisedOnTheSampleDataAndEndsOnClose)
     GetClientRect(tool, &tool_rect);
     EXPECT_EQ(tool_rect.right, client.right);
     EXPECT_EQ(tool_rect.bottom, client.bottom);
+
+    const HWND rebar = FindWindowExA(tool, nullptr, "ZREBARWIND", nullptr);
+    ASSERT_NE(rebar, nullptr);
+    EXPECT_TRUE(IsWindowVisible(rebar));
+    EXPECT_NE(FindWindowExA(rebar, nullptr, TOOLBARCLASSNAMEA, nullptr), nullptr);
+    const HWND buttons = FindWindowExA(tool, nullptr, "BtnLayout", nullptr);
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_TRUE(IsWindowVisible(buttons));
+
+    // A marked status text colours the band at the bottom.
+    // Start-up's own status messages may still be queued: they empty the text again.
+    COLORREF band = 0;
+    for (int i = 0; i < 50 && band != RGB(0, 0, 192); ++i) {
+        SendMessageA(tool, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("#Ready"));
+        RedrawWindow(tool, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        Sleep(100);
+        band = pixel_of(tool, 14, tool_rect.bottom - 20);
+    }
+    EXPECT_EQ(band, RGB(0, 0, 192));
+    EXPECT_NE(pixel_of(tool, 14, tool_rect.bottom / 2), RGB(0, 0, 192));
+    EXPECT_TRUE(save_screenshot(main, screenshot));
     expect_no_missing_texts(main);
+}
+
+} // namespace
+
+TEST(Program, StartsMaximisedOnTheSampleDataAndEndsOnClose)
+{
+    fresh_profile profile;
+    vortano_process vortano(profile);
+    // The splash stands first, with the main window hidden behind it.
+    const HWND splash = vortano.wait_for_window("ORVALOGO");
+    ASSERT_NE(splash, nullptr) << "no splash window";
+    const HWND hidden = FindWindowA("VORTANO", nullptr);
+    EXPECT_TRUE(hidden == nullptr || !IsWindowVisible(hidden));
+    const HWND main = vortano.wait_for_window("VORTANO");
+    ASSERT_NE(main, nullptr) << "no main window";
+    for (int i = 0; i < 100 && IsWindow(splash); ++i) Sleep(100);
+    EXPECT_FALSE(IsWindow(splash));
+
+    // The package beside the program installed the sample catalog and tables.
+    EXPECT_TRUE(fs::exists(profile.catalogs() + "\\DEMO.PMP"));
+    EXPECT_TRUE(fs::exists(profile.tables() + "\\Water.ftbl"));
+    EXPECT_TRUE(fs::exists(profile.tables() + "\\standard.mtbl"));
+    EXPECT_EQ(ini_value(profile, "PACKAGES", "VORTANO.PKG"), "EXECUTED");
+    expect_main_window_parts(main, "vortano.png");
 
     PostMessageA(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(vortano.wait_for_exit(), 0u);
     EXPECT_TRUE(fs::exists(profile.ini_path()));
+}
+
+// A selection file on the command line: no splash, and the time from process start until the
+// message loop runs, which is after start-up has finished.
+TEST(Program, SelectionFileOnTheCommandLineShowsTheMainWindowAtOnce)
+{
+    fresh_profile profile;
+    const auto start = std::chrono::steady_clock::now();
+    vortano_process vortano(profile, "LIST.UFS");
+    const HWND main = vortano.wait_for_window("VORTANO");
+    ASSERT_NE(main, nullptr) << "no main window";
+    DWORD_PTR answer = 0;
+    ASSERT_NE(SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &answer), 0);
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    std::printf("start-up with a selection file: %lld ms\n", static_cast<long long>(elapsed.count()));
+    RecordProperty("startup_ms", static_cast<int>(elapsed.count()));
+    EXPECT_EQ(FindWindowA("ORVALOGO", nullptr), nullptr);
+    expect_main_window_parts(main, "vortano_file.png");
+
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(vortano.wait_for_exit(), 0u);
 }
 
 TEST(Program, DamagedChecksumListEndsTheProgramBeforeAnyWindow)

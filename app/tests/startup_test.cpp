@@ -156,7 +156,7 @@ TEST(MainMenu, EveryCommandHasItsStatusText)
         EXPECT_FALSE(text.empty()) << command;
     }
     // And the texts start-up and the status band take by number.
-    for (int number : {16, 26, 30, 201, 248, 271, 288, 298, 314, 338, 439, 499, 501, 556, 683, 703})
+    for (int number : {16, 26, 30, 200, 201, 248, 271, 288, 298, 314, 338, 439, 475, 499, 501, 556, 683, 703})
         EXPECT_EQ(language.GetStdString(number).find("###"), std::string::npos) << number;
     DestroyMenu(menu);
 }

@@ -2,6 +2,7 @@
 #include "program.h"
 #include "tool_window.h"
 
+#include <tdr/gui/button_bar.h>
 #include <tdr/gui/language.h>
 #include <tdr/pumpcatalog/catalog/universal_catalog_loader.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
@@ -11,9 +12,23 @@
 
 #include <windows.h>
 
+#include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace {
+
+// What reaches the main window.
+std::vector<int> main_commands;
+
+LRESULT CALLBACK frame_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message == WM_COMMAND) {
+        main_commands.push_back(static_cast<int>(wparam));
+        return 0;
+    }
+    return DefWindowProcA(window, message, wparam, lparam);
+}
 
 class ToolWindow : public ::testing::Test {
 protected:
@@ -23,26 +38,30 @@ protected:
         state.instance = GetModuleHandleA(nullptr);
         state.name = "Vortano";
         state.ini_path = folder_.file("Orva.ini");
+        state.folder = VORTANO_PROGRAM_DIR;
         state.catalog = std::make_shared<tdr::pump_catalog::CPumpCatalog>();
         GetLanguage().LoadTableFrom(std::string(VORTANO_PROGRAM_DIR) + "\\LANGUAGE_c.DAT");
         WNDCLASSA frame = {};
-        frame.lpfnWndProc = DefWindowProcA;
+        frame.lpfnWndProc = frame_procedure;
         frame.hInstance = GetModuleHandleA(nullptr);
         frame.lpszClassName = "ToolWindowFrame";
         RegisterClassA(&frame);
         ASSERT_TRUE(RegisterToolWndClass());
-        state.main_window = CreateWindowA("ToolWindowFrame", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640,
-                                          200, nullptr, nullptr, state.instance, nullptr);
+        state.main_window = CreateWindowA("ToolWindowFrame", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800,
+                                          400, nullptr, nullptr, state.instance, nullptr);
         tool_ = CreateToolWnd();
         ASSERT_NE(tool_, nullptr);
         SendMessageA(tool_, WM_SIZE, 0, 0);
         pump_messages();
+        main_commands.clear();
     }
     void TearDown() override
     {
         DestroyWindow(program().main_window);
         program().main_window = program().tool_window = nullptr;
         UnregisterClassA("TOOLWND", GetModuleHandleA(nullptr));
+        UnregisterClassA("ToolWindowFrame", GetModuleHandleA(nullptr));
+        program().selection_grid = nullptr;
     }
 
     static void pump_messages()
@@ -229,4 +248,110 @@ TEST_F(ToolWindow, ClosingTheMenuRestoresTheIdleText)
     program().catalog = std::make_shared<tdr::pump_catalog::CPumpCatalog>();
     SendMessageA(tool_, WM_MENUSELECT, MAKEWPARAM(0xFFFF, 0xFFFF), 0);
     EXPECT_EQ(status(), "");
+}
+
+TEST_F(ToolWindow, ToolbarButtonsFollowTheCommandStates)
+{
+    const CToolbarManager* toolbars = ToolbarManager();
+    ASSERT_NE(toolbars, nullptr);
+    const HWND rebar = toolbars->GetRebar();
+    ASSERT_TRUE(IsWindow(rebar));
+    EXPECT_EQ(GetParent(rebar), tool_);
+    RECT client, rebar_rect;
+    GetClientRect(tool_, &client);
+    GetClientRect(rebar, &rebar_rect);
+    EXPECT_EQ(rebar_rect.right, client.right);
+    EXPECT_EQ(rebar_rect.bottom, 31);
+
+    const HWND toolbar = toolbars->GetEntry(toolbars->FindEntryById(1000)).toolbar;
+    ASSERT_NE(toolbar, nullptr);
+    auto enabled = [&](int command) { return SendMessageA(toolbar, TB_ISBUTTONENABLED, command, 0) != 0; };
+    auto hidden = [&](int command) { return SendMessageA(toolbar, TB_ISBUTTONHIDDEN, command, 0) != 0; };
+    EXPECT_TRUE(enabled(40));
+    EXPECT_FALSE(enabled(44));
+    EXPECT_FALSE(enabled(45));
+    EXPECT_FALSE(enabled(55));
+    EXPECT_FALSE(hidden(30));
+
+    program().selection_grid = tool_; // any window stands for the grid here
+    WritePrivateProfileStringA("Vortano", "HeadCalculator", "no", program().ini_path.c_str());
+    UpdateToolbarStates();
+    EXPECT_TRUE(enabled(44));
+    EXPECT_TRUE(enabled(45));
+    EXPECT_TRUE(hidden(30));
+}
+
+TEST_F(ToolWindow, ToolbarCommandsGoOnToTheMainWindow)
+{
+    const struct {
+        WPARAM wparam;
+        bool arrives;
+    } cases[] = {{40, true},  {57, true},  {80, true},  {MAKEWPARAM(1, 2), true}, {1, false},
+                 {26, false}, {27, false}, {86, false}, {909, false}};
+    for (const auto& c : cases) {
+        main_commands.clear();
+        SendMessageA(tool_, WM_COMMAND, c.wparam, 0);
+        pump_messages();
+        EXPECT_EQ(main_commands, c.arrives ? std::vector<int>{static_cast<int>(c.wparam)} : std::vector<int>{})
+            << LOWORD(c.wparam) << " code " << HIWORD(c.wparam);
+    }
+
+    // A click on the Design Point Search button travels through the rebar.
+    const CToolbarManager* toolbars = ToolbarManager();
+    const HWND toolbar = toolbars->GetEntry(toolbars->FindEntryById(1000)).toolbar;
+    RECT button;
+    ASSERT_TRUE(SendMessageA(toolbar, TB_GETRECT, 40, reinterpret_cast<LPARAM>(&button)));
+    const LPARAM centre = MAKELPARAM((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+    main_commands.clear();
+    SendMessageA(toolbar, WM_LBUTTONDOWN, MK_LBUTTON, centre);
+    SendMessageA(toolbar, WM_LBUTTONUP, 0, centre);
+    pump_messages();
+    EXPECT_EQ(main_commands, std::vector<int>{40});
+}
+
+TEST_F(ToolWindow, ButtonBarOfTheProgramsLayoutSendsCommandsToTheMainWindow)
+{
+    const CButtonBar* bar = ButtonBar();
+    ASSERT_NE(bar, nullptr);
+    std::vector<int> commands;
+    for (const auto& button : bar->Buttons()) commands.push_back(button.command);
+    EXPECT_EQ(commands, (std::vector<int>{40, 42, 41, 21}));
+
+    // The four buttons cover 500 by 148 pixels, centred between the bands.
+    ASSERT_TRUE(IsWindowVisible(bar->Window()));
+    RECT client, placed;
+    GetClientRect(tool_, &client);
+    GetWindowRect(bar->Window(), &placed);
+    MapWindowPoints(nullptr, tool_, reinterpret_cast<POINT*>(&placed), 2);
+    EXPECT_EQ(placed.right - placed.left, 500);
+    EXPECT_EQ(placed.bottom - placed.top, 148);
+    EXPECT_EQ(placed.left, client.right / 2 - 250);
+    EXPECT_EQ(placed.top, 31 + (client.bottom - 62) / 2 - 74);
+
+    const LPARAM manual_select = MAKELPARAM(380, 32);
+    SendMessageA(bar->Window(), WM_MOUSEMOVE, 0, manual_select);
+    SendMessageA(bar->Window(), WM_LBUTTONDOWN, MK_LBUTTON, manual_select);
+    SendMessageA(bar->Window(), WM_LBUTTONUP, 0, manual_select);
+    pump_messages();
+    EXPECT_EQ(main_commands, std::vector<int>{42});
+}
+
+TEST_F(ToolWindow, ButtonBarLayoutComesFromBesideTheProgramOnly)
+{
+    // A layout in the current folder is not the program's.
+    tdr::testing::scratch_folder current;
+    std::filesystem::create_directories(current.path() / "English_images");
+    current.write("English_images\\layout.xml",
+                  "<layout><b x=\"0\" y=\"0\" width=\"50\" height=\"20\"><command>40</command></b></layout>");
+    char previous[MAX_PATH] = "";
+    GetCurrentDirectoryA(sizeof previous, previous);
+    SetCurrentDirectoryA(current.str().c_str());
+    program().folder = folder_.str();
+    DestroyWindow(tool_);
+    tool_ = CreateToolWnd();
+    SetCurrentDirectoryA(previous);
+    ASSERT_NE(tool_, nullptr);
+    ASSERT_NE(ButtonBar(), nullptr);
+    EXPECT_TRUE(ButtonBar()->Buttons().empty());
+    EXPECT_EQ(ButtonBar()->Window(), nullptr);
 }
