@@ -65,6 +65,11 @@ std::string program_setting(const char* key, const char* fallback, std::size_t m
     return value;
 }
 
+bool HeadCalculatorSwitchedOff()
+{
+    return lstrcmpiA(program_setting("HeadCalculator", "Yes", 99).c_str(), "no") == 0;
+}
+
 LRESULT guarded_message(const char* window, LRESULT (*handler)(HWND, UINT, WPARAM, LPARAM), HWND hwnd, UINT message,
                         WPARAM wparam, LPARAM lparam)
 {

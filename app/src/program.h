@@ -35,6 +35,7 @@ struct ProgramState {
     HWND main_window = nullptr;
     HWND tool_window = nullptr;
     HWND selection_grid = nullptr;
+    std::size_t selection_count = 0;  // pumps in the selection list, kept by the list with its grid
     HCURSOR arrow_cursor = nullptr;
     HCURSOR wait_cursor = nullptr;
     std::string company;
@@ -77,3 +78,5 @@ LRESULT guarded_message(const char* window, LRESULT (*handler)(HWND, UINT, WPARA
 
 // Texts of the program section of the ini file.
 std::string program_setting(const char* key, const char* fallback, std::size_t max_length);
+// "HeadCalculator" set to "no" in any case takes the total-head calculator away.
+bool HeadCalculatorSwitchedOff();

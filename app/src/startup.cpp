@@ -39,11 +39,6 @@ bool file_exists(const std::string& path)
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool equals_ignoring_case(const std::string& a, const char* b)
-{
-    return lstrcmpiA(a.c_str(), b) == 0;
-}
-
 std::string module_path(HINSTANCE instance)
 {
     char path[MAX_PATH] = "";
@@ -185,6 +180,22 @@ std::vector<std::string> SplitSiblingPrefixes(const std::string& text)
     return prefixes;
 }
 
+int AutoDockSetting()
+{
+    return program_setting("AutoDock", "Yes", 3) == "No" ? 0 : 1;
+}
+
+void PrepareMainMenu(HWND main_window)
+{
+    const HMENU menu = GetMenu(main_window);
+    const bool tutorial = file_exists(program_file("TVORTANO.CHM"));
+    SetupMainMenu(menu, HeadCalculatorSwitchedOff(), tutorial,
+                  tdr::utility::substitute_arguments("%s %s...", {english_language().GetStdString(201), program().title}));
+    // A user expects the menu in the language the program speaks.
+    GetLanguage().TranslateMenu(menu);
+    DrawMenuBar(main_window);
+}
+
 bool InitInstance(HINSTANCE instance, bool open_at_start)
 {
     ProgramState& state = program();
@@ -246,7 +257,7 @@ bool InitInstance(HINSTANCE instance, bool open_at_start)
     state.calculator = std::make_unique<tdr::pump_catalog::head_calculator>();
     state.calculator->reset(*state.units, state.fluid);
 
-    state.docking = program_setting("AutoDock", "Yes", 3) == "No" ? 0 : 1;
+    state.docking = AutoDockSetting();
 
     if (open_at_start) FinishStartup();
     return true;
@@ -303,14 +314,7 @@ int RunVortano(HINSTANCE instance, const char* command_line)
     DrawMenuBar(state.main_window);
     UpdateToolbarStates();
 
-    const HMENU menu = GetMenu(state.main_window);
-    const bool head_calculator_off = equals_ignoring_case(program_setting("HeadCalculator", "Yes", 99), "no");
-    const bool tutorial = file_exists(program_file("TVORTANO.CHM"));
-    SetupMainMenu(menu, head_calculator_off, tutorial,
-                  tdr::utility::substitute_arguments("%s %s...", {english_language().GetStdString(201), state.title}));
-    // A user expects the menu in the language the program speaks.
-    language.TranslateMenu(menu);
-    DrawMenuBar(state.main_window);
+    PrepareMainMenu(state.main_window);
 
     char prefixes[120] = "";
     if (LoadStringA(instance, IDS_SIBLING_PREFIXES, prefixes, sizeof prefixes) > 0) {

@@ -22,6 +22,10 @@ bool IsOpenAtStart(const std::string& command_line);
 void ConfigureUnits(Units& units, const std::string& section, const std::string& ini_path);
 // 68 °F, 527.67 °R, 20 °C or 293.15 K: the standard fluid's temperature in that unit.
 double StandardTemperature(int temperature_unit);
+// Sets up the main window's menu from the ini file and the help files, in the program's language.
+void PrepareMainMenu(HWND main_window);
+// The docking flag of the ini key "AutoDock": only exactly "No" turns docking off.
+int AutoDockSetting();
 // Deletes the items that the ini file or a missing tutorial switch off and names the About item.
 void SetupMainMenu(HMENU menu, bool head_calculator_off, bool tutorial_found, const std::string& about_text);
 // The title prefixes of sibling programs, from a "|"-separated text.

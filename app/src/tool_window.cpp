@@ -6,11 +6,14 @@
 
 #include <tdr/gui/button_bar.h>
 #include <tdr/gui/language.h>
+#include <tdr/datatables/units.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
+#include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/utility/dialogs.h>
 #include <tdr/utility/logging.h>
 #include <tdr/utility/xml.h>
 
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -253,6 +256,36 @@ void on_menu_select(WPARAM wparam, LPARAM lparam)
     }
 }
 
+std::string number_text(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+// "Design point: |100 US gpm, 50 ft|", bold values.
+std::string design_text(const CPumpSelection& criteria, const Units& units)
+{
+    const double flow = criteria.get_design_flow_value();
+    if (flow == 0) return language_text(298);
+    return language_text(288) + ": |" + number_text(flow) + " " + units.GetUserUnitLabel(FLOW) + ", " +
+           number_text(criteria.get_design_head_value()) + " " + units.GetUserUnitLabel(HEAD) + "|";
+}
+
+std::string suction_text(CPumpSelection& criteria, const Units& units, const tdr::pump_catalog::CPumpCatalog* catalog)
+{
+    const auto& npsh = criteria.get_npsh_available();
+    const double value = npsh.get_npsha().value_in(units.GetUserUnit(NPSH));
+    if (value != 0) {
+        std::string text = "[" + language_text(501) + ": |" + number_text(value) + " " + units.GetUserUnitLabel(NPSH) + "|";
+        if (npsh.get_margin_ratio() > 1) text += ", " + language_text(439) + ": |" + number_text(npsh.get_margin_ratio()) + "|";
+        return text + "]";
+    }
+    // Air-operated pumps take no NPSH, so its absence is no news there.
+    if (catalog == nullptr || !catalog->has_air_pressure_pumps()) return "[" + language_text(499) + "]";
+    return "";
+}
+
 void forward_command(WPARAM wparam, LPARAM lparam)
 {
     const int command = LOWORD(wparam);
@@ -384,7 +417,7 @@ int ToolCommandState(int command)
     case 28:
         return 0;
     case 30:
-        return lstrcmpiA(program_setting("HeadCalculator", "Yes", 80).c_str(), "no") == 0 ? 8 : 4;
+        return HeadCalculatorSwitchedOff() ? 8 : 4;
     case 44: case 45:
         return program().selection_grid != nullptr ? 4 : 0;
     case 55:
@@ -396,10 +429,22 @@ int ToolCommandState(int command)
 
 void UpdateStatusText()
 {
-    const auto& catalog = program().catalog;
+    const ProgramState& state = program();
+    const auto& catalog = state.catalog;
     const std::string vendor = catalog ? catalog->get_catalog_vendor() : std::string();
     std::string text;
-    if (!vendor.empty()) text = tdr::utility::substitute_argument(language_text(248), vendor);
+    if (state.selection_grid != nullptr && state.criteria && state.units) {
+        // The language texts are filled as text: a "%" in a vendor's name stays what it is.
+        const std::string count = std::to_string(state.selection_count);
+        const std::string suction = suction_text(*state.criteria, *state.units, catalog.get());
+        if (!vendor.empty())
+            text = tdr::utility::substitute_arguments(
+                language_text(556), {count, vendor, design_text(*state.criteria, *state.units), suction});
+        else
+            text = tdr::utility::substitute_arguments(language_text(683), {count, suction});
+    } else if (!vendor.empty()) {
+        text = tdr::utility::substitute_argument(language_text(248), vendor);
+    }
     if (!text.empty())
         set_status_text(text);
     else if (tool().window != nullptr)

@@ -198,3 +198,57 @@ TEST_F(MainWindow, AboutBoxShowsTheBuildAndTheProgramsFiles)
     EXPECT_EQ(about_seen.lines[2].rfind(folder_.file("Tables") + "\\standard.mtbl\t", 0), 0u) << about_seen.lines[2];
     EXPECT_NE(about_seen.lines[3].find("\tDAT path"), std::string::npos) << about_seen.lines[3];
 }
+
+namespace {
+
+std::vector<std::string> menu_texts(HMENU menu)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        char text[128] = "";
+        MENUITEMINFOA item = {};
+        item.cbSize = sizeof item;
+        item.fMask = MIIM_STRING | MIIM_FTYPE;
+        item.dwTypeData = text;
+        item.cch = sizeof text;
+        GetMenuItemInfoA(menu, i, TRUE, &item);
+        texts.push_back((item.fType & MFT_SEPARATOR) ? "-" : text);
+    }
+    return texts;
+}
+
+} // namespace
+
+TEST_F(MainWindow, MenuFollowsTheSettingsAndTheHelpFilesBesideTheProgram)
+{
+    const struct {
+        const char* head_calculator;
+        bool total_head;
+    } cases[] = {{"NO", false}, {"no", false}, {"0", true}, {"Yes", true}, {"", true}};
+    const HWND main = program().main_window;
+    for (const auto& c : cases) {
+        WritePrivateProfileStringA("Vortano", "HeadCalculator", c.head_calculator, program().ini_path.c_str());
+        const HMENU old = GetMenu(main);
+        SetMenu(main, LoadMenuA(program().instance, "VORTANO"));
+        DestroyMenu(old);
+        PrepareMainMenu(main);
+        const HMENU menu = GetMenu(main);
+        EXPECT_EQ(GetMenuState(menu, IDM_TOTAL_HEAD, MF_BYCOMMAND) != UINT(-1), c.total_head) << c.head_calculator;
+        // No tutorial lies beside the program.
+        EXPECT_EQ(menu_texts(GetSubMenu(menu, 4)), (std::vector<std::string>{"&Contents...", "&Index...", "-",
+                                                                               "&Internet Tech Support...", "-",
+                                                                               "About VORTANO..."}));
+    }
+}
+
+TEST_F(MainWindow, OnlyExactlyNoTurnsDockingOff)
+{
+    const struct {
+        const char* value;
+        int docking;
+    } cases[] = {{"No", 0}, {"no", 1}, {"NO", 1}, {"Nope", 1}, {"Yes", 1}, {"", 1}};
+    for (const auto& c : cases) {
+        WritePrivateProfileStringA("Vortano", "AutoDock", c.value, program().ini_path.c_str());
+        EXPECT_EQ(AutoDockSetting(), c.docking) << c.value;
+    }
+}

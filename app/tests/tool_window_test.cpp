@@ -5,7 +5,9 @@
 #include <tdr/gui/button_bar.h>
 #include <tdr/gui/language.h>
 #include <tdr/pumpcatalog/catalog/universal_catalog_loader.h>
+#include <tdr/datatables/units.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
+#include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/utility/testing/scratch_folder.h>
 
 #include <gtest/gtest.h>
@@ -155,6 +157,14 @@ TEST_F(ToolWindow, MarkedTextIsWhiteOnDarkBlue)
     EXPECT_GT(white, 20);
     EXPECT_EQ(marked.at(r.left + 1, r.top + 1), RGB(0, 0, 192));
 
+    // After a leading "#" the word between bars is thin: fewer white pixels than in bold.
+    SetWindowTextA(tool_, "#catalog");
+    const int bold_ink = count_colour(paint().pixels, RGB(255, 255, 255));
+    SetWindowTextA(tool_, "#|catalog|");
+    const int thin_ink = count_colour(paint().pixels, RGB(255, 255, 255));
+    EXPECT_GT(thin_ink, 0);
+    EXPECT_LT(thin_ink, bold_ink);
+
     SetWindowTextA(tool_, "Searching |catalog| now");
     const painted plain = paint();
     EXPECT_EQ(count_colour(plain.pixels, RGB(0, 0, 192)), 0);
@@ -238,10 +248,20 @@ TEST_F(ToolWindow, ClosingTheMenuRestoresTheIdleText)
     program().catalog = tdr::pump_catalog::catalog::load_catalog(std::string(VORTANO_PROGRAM_DIR) + "\\Samples\\DEMO.PMP", false);
     ASSERT_NE(program().catalog, nullptr);
     const HMENU menu = CreatePopupMenu();
+    const RECT r = band();
+    auto inked = [&] {
+        const painted p = paint();
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) n += p.at(x, y) == GetSysColor(COLOR_BTNTEXT);
+        return n;
+    };
     SendMessageA(tool_, WM_MENUSELECT, MAKEWPARAM(0, MF_POPUP), reinterpret_cast<LPARAM>(menu));
     EXPECT_EQ(status(), "");
+    EXPECT_EQ(inked(), 0);
     SendMessageA(tool_, WM_MENUSELECT, MAKEWPARAM(0xFFFF, 0xFFFF), 0);
     EXPECT_EQ(status(), "Catalog: |Vortano Demonstration Pumps|");
+    EXPECT_GT(inked(), 50);
     DestroyMenu(menu);
 
     // Without a vendor the idle text is empty.
@@ -354,4 +374,46 @@ TEST_F(ToolWindow, ButtonBarLayoutComesFromBesideTheProgramOnly)
     ASSERT_NE(ButtonBar(), nullptr);
     EXPECT_TRUE(ButtonBar()->Buttons().empty());
     EXPECT_EQ(ButtonBar()->Window(), nullptr);
+}
+
+TEST_F(ToolWindow, IdleTextWithAListNamesTheResultsDesignPointAndSuction)
+{
+    program().selection_grid = tool_; // any window stands for the grid here
+    program().selection_count = 3;
+    program().units = std::make_shared<Units>();
+    program().criteria = std::make_shared<CPumpSelection>();
+    CPumpSelection& criteria = *program().criteria;
+    const int feet = Units::FindUnitByLabel("ft", HEAD);
+    const int metres = Units::FindUnitByLabel("m", HEAD);
+
+    struct Case {
+        const char* vendor;
+        double flow, head, npsh, margin;
+        int npsh_unit;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"", 0, 0, 0, 1, feet, "3 pumps found.  [No NPSH available given]"},
+        {"Acme", 0, 0, 0, 1, feet, "3 pumps found in the |Acme| catalog.  No design point  [No NPSH available given]"},
+        {"Acme", 100, 50, 20, 1, feet,
+         "3 pumps found in the |Acme| catalog.  Design point: |100 US gpm, 50 ft|  [NPSH available: |20 ft|]"},
+        {"Acme", 100, 50, 20, 1.5, feet,
+         "3 pumps found in the |Acme| catalog.  Design point: |100 US gpm, 50 ft|  "
+         "[NPSH available: |20 ft|, Margin ratio: |1.5|]"},
+        // 10 ft is 3.048 m.
+        {"", 100, 50, 10, 1, metres, "3 pumps found.  [NPSH available: |3.048 m|]"},
+        // A vendor's name is text, never a format.
+        {"100% %s pumps", 0, 0, 0, 1, feet,
+         "3 pumps found in the |100% %s pumps| catalog.  No design point  [No NPSH available given]"},
+    };
+    for (const auto& c : cases) {
+        program().catalog->catalog_vendor = c.vendor;
+        criteria.get_design_points().SetPoint(0, c.flow, c.head);
+        criteria.get_npsh_available().set_npsha(UnitValue<HEAD>(feet, c.npsh), c.margin);
+        program().units->SetUserUnit(NPSH, c.npsh_unit);
+        UpdateStatusText();
+        EXPECT_EQ(status(), c.text) << c.vendor << " " << c.flow << " " << c.npsh;
+    }
+    program().criteria.reset();
+    program().selection_count = 0;
 }
