@@ -199,26 +199,6 @@ TEST_F(MainWindow, AboutBoxShowsTheBuildAndTheProgramsFiles)
     EXPECT_NE(about_seen.lines[3].find("\tDAT path"), std::string::npos) << about_seen.lines[3];
 }
 
-namespace {
-
-std::vector<std::string> menu_texts(HMENU menu)
-{
-    std::vector<std::string> texts;
-    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-        char text[128] = "";
-        MENUITEMINFOA item = {};
-        item.cbSize = sizeof item;
-        item.fMask = MIIM_STRING | MIIM_FTYPE;
-        item.dwTypeData = text;
-        item.cch = sizeof text;
-        GetMenuItemInfoA(menu, i, TRUE, &item);
-        texts.push_back((item.fType & MFT_SEPARATOR) ? "-" : text);
-    }
-    return texts;
-}
-
-} // namespace
-
 TEST_F(MainWindow, MenuFollowsTheSettingsAndTheHelpFilesBesideTheProgram)
 {
     const struct {
@@ -235,7 +215,7 @@ TEST_F(MainWindow, MenuFollowsTheSettingsAndTheHelpFilesBesideTheProgram)
         const HMENU menu = GetMenu(main);
         EXPECT_EQ(GetMenuState(menu, IDM_TOTAL_HEAD, MF_BYCOMMAND) != UINT(-1), c.total_head) << c.head_calculator;
         // No tutorial lies beside the program.
-        EXPECT_EQ(menu_texts(GetSubMenu(menu, 4)), (std::vector<std::string>{"&Contents...", "&Index...", "-",
+        EXPECT_EQ(app_test::menu_texts(GetSubMenu(menu, 4)), (std::vector<std::string>{"&Contents...", "&Index...", "-",
                                                                                "&Internet Tech Support...", "-",
                                                                                "About VORTANO..."}));
     }

@@ -169,6 +169,22 @@ std::vector<std::string> texts_of(HWND window)
     return texts;
 }
 
+std::vector<std::string> menu_texts(HMENU menu)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        char text[128] = "";
+        MENUITEMINFOA item = {};
+        item.cbSize = sizeof item;
+        item.fMask = MIIM_STRING | MIIM_FTYPE;
+        item.dwTypeData = text;
+        item.cch = sizeof text;
+        GetMenuItemInfoA(menu, i, TRUE, &item);
+        texts.push_back((item.fType & MFT_SEPARATOR) ? "-" : text);
+    }
+    return texts;
+}
+
 bool save_screenshot(HWND window, const std::string& name)
 {
     RECT r;

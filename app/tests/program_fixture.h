@@ -61,6 +61,8 @@ private:
 std::string window_text(HWND window);
 // Every text a window and its children show, for the "###" check.
 std::vector<std::string> texts_of(HWND window);
+// The texts of a menu's items, "-" for a separator.
+std::vector<std::string> menu_texts(HMENU menu);
 // Saves what a window of this process shows as a PNG into the test output folder.
 bool save_screenshot(HWND window, const std::string& name);
 

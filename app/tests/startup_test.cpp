@@ -1,4 +1,5 @@
 // Start-up settings read from the ini file, the menu set-up and the accelerators.
+#include "program_fixture.h"
 #include "resource.h"
 #include "startup.h"
 
@@ -17,22 +18,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::string> item_texts(HMENU menu)
-{
-    std::vector<std::string> texts;
-    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-        char text[128] = "";
-        MENUITEMINFOA item = {};
-        item.cbSize = sizeof item;
-        item.fMask = MIIM_STRING | MIIM_FTYPE;
-        item.dwTypeData = text;
-        item.cch = sizeof text;
-        GetMenuItemInfoA(menu, i, TRUE, &item);
-        texts.push_back((item.fType & MFT_SEPARATOR) ? "-" : text);
-    }
-    return texts;
-}
 
 struct UnitKeys {
     const char* key;
@@ -122,7 +107,7 @@ TEST(MainMenu, SetupRemovesSwitchedOffItems)
         const HMENU menu = LoadMenuA(GetModuleHandleA(nullptr), "VORTANO");
         ASSERT_NE(menu, nullptr);
         SetupMainMenu(menu, c.head_calculator_off, c.tutorial, "About VORTANO...");
-        EXPECT_EQ(item_texts(GetSubMenu(menu, 4)), c.help);
+        EXPECT_EQ(app_test::menu_texts(GetSubMenu(menu, 4)), c.help);
         EXPECT_EQ(GetMenuState(menu, IDM_TOTAL_HEAD, MF_BYCOMMAND) != UINT(-1), c.total_head);
         EXPECT_EQ(GetMenuState(menu, IDM_CATALOGS_PAGE, MF_BYCOMMAND), UINT(-1));
         EXPECT_EQ(GetMenuState(menu, IDM_UPDATES, MF_BYCOMMAND), UINT(-1));
