@@ -197,6 +197,7 @@ TEST_F(MainWindow, AboutBoxShowsTheBuildAndTheProgramsFiles)
     EXPECT_NE(about_seen.lines[1].find("Vortano.exe\t"), std::string::npos) << about_seen.lines[1];
     EXPECT_EQ(about_seen.lines[2].rfind(folder_.file("Tables") + "\\standard.mtbl\t", 0), 0u) << about_seen.lines[2];
     EXPECT_NE(about_seen.lines[3].find("\tDAT path"), std::string::npos) << about_seen.lines[3];
+    for (const auto& line : about_seen.lines) EXPECT_EQ(line.find("###"), std::string::npos) << line;
 }
 
 TEST_F(MainWindow, MenuFollowsTheSettingsAndTheHelpFilesBesideTheProgram)
@@ -231,4 +232,16 @@ TEST_F(MainWindow, OnlyExactlyNoTurnsDockingOff)
         WritePrivateProfileStringA("Vortano", "AutoDock", c.value, program().ini_path.c_str());
         EXPECT_EQ(AutoDockSetting(), c.docking) << c.value;
     }
+}
+
+TEST_F(MainWindow, FileOfTheCommandLineIsOpenedByACommandWithoutPointer)
+{
+    program().command_line = "LIST.UFS";
+    FinishStartup();
+    program().command_line.clear();
+    MSG message;
+    ASSERT_TRUE(PeekMessageA(&message, program().main_window, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+    EXPECT_EQ(message.wParam, WPARAM(IDM_OPEN_FILE));
+    // The name stays in program state; nothing points into it.
+    EXPECT_EQ(message.lParam, 0);
 }

@@ -96,8 +96,9 @@ vortano_process::vortano_process(const fresh_profile& profile, const std::string
     startup.cb = sizeof startup;
     std::vector<char> buffer(line.begin(), line.end());
     buffer.push_back('\0');
-    CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, profile.program_folder().c_str(),
-                   &startup, &info_);
+    // Started in another folder than its own: the program finds its files by full path.
+    CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, profile.documents().c_str(), &startup,
+                   &info_);
 }
 
 vortano_process::~vortano_process()
