@@ -245,3 +245,27 @@ TEST_F(MainWindow, FileOfTheCommandLineIsOpenedByACommandWithoutPointer)
     // The name stays in program state; nothing points into it.
     EXPECT_EQ(message.lParam, 0);
 }
+
+TEST_F(MainWindow, MenuIsTranslatedIntoTheProgramsLanguage)
+{
+    folder_.write("LANGUAGE_c.DAT", "IDS\t09-01\t07-01\r\nL\tEnglish\tDeutsch\r\nL_CODE\ten\tde\r\n"
+                                    "201\tAbout\tInfo\r\n\tGraph\tDiagramm\r\n\tPump\tPumpe\r\n");
+    CLanguage& language = GetLanguage();
+    ASSERT_TRUE(language.LoadTableFrom(folder_.file("LANGUAGE_c.DAT")));
+    language.SetLanguage(MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN));
+    PrepareMainMenu(program().main_window);
+    language.SetLanguage(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+    language.LoadTableFrom(std::string(VORTANO_PROGRAM_DIR) + "\\LANGUAGE_c.DAT");
+
+    const HMENU menu = GetMenu(program().main_window);
+    char text[128] = "";
+    GetMenuStringA(menu, 1, text, sizeof text, MF_BYPOSITION);
+    EXPECT_STREQ(text, "Pumpe");
+    GetMenuStringA(menu, IDM_GRAPH, text, sizeof text, MF_BYCOMMAND);
+    // The shortcut after the tab stays.
+    EXPECT_EQ(std::string(text).find("Diagramm"), 0u) << text;
+    EXPECT_NE(std::string(text).find("\tCtrl+G"), std::string::npos) << text;
+    // An item the table lacks keeps its English text.
+    GetMenuStringA(menu, IDM_UNITS, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_NE(std::string(text).find("Units..."), std::string::npos) << text;
+}
