@@ -164,19 +164,32 @@ struct about_view {
 };
 about_view about_seen;
 
-void CALLBACK read_about_box(HWND, UINT, UINT_PTR timer, DWORD)
+BOOL CALLBACK find_thread_dialog(HWND window, LPARAM found)
 {
-    const HWND dialog = FindWindowA("#32770", nullptr);
-    if (dialog == nullptr || !IsWindowVisible(dialog)) return;
-    KillTimer(nullptr, timer);
-    about_seen.title = app_test::window_text(dialog);
-    about_seen.build = app_test::window_text(GetDlgItem(dialog, 1006));
-    const HWND list = GetDlgItem(dialog, 1128);
-    const int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        char text[600] = "";
-        SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
-        about_seen.lines.push_back(text);
+    char name[16] = "";
+    GetClassNameA(window, name, sizeof name);
+    if (lstrcmpA(name, "#32770") != 0 || !IsWindowVisible(window)) return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+// Reads the About box of this thread once and asks it to close on every tick until it has gone;
+// windows of other programs on the display are never touched.
+void CALLBACK read_about_box(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND dialog = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), find_thread_dialog, reinterpret_cast<LPARAM>(&dialog));
+    if (dialog == nullptr) return;
+    if (about_seen.title.empty()) {
+        about_seen.title = app_test::window_text(dialog);
+        about_seen.build = app_test::window_text(GetDlgItem(dialog, 1006));
+        const HWND list = GetDlgItem(dialog, 1128);
+        const int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            char text[600] = "";
+            SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+            about_seen.lines.push_back(text);
+        }
     }
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
 }

@@ -28,6 +28,13 @@ void expect_no_missing_texts(HWND window)
 }
 
 // Read from the screen: another process's window gives no pixels through its own DC.
+std::string class_of(HWND window)
+{
+    char name[64] = "";
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
 COLORREF pixel_of(HWND window, int x, int y)
 {
     POINT point = {x, y};
@@ -63,6 +70,8 @@ void expect_main_window_parts(HWND main, const std::string& screenshot)
     EXPECT_TRUE(IsWindowVisible(buttons));
 
     // A marked status text colours the band at the bottom.
+    // Other programs' windows on the display must not hide the band from the screen reads.
+    SetWindowPos(main, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     // Start-up's own status messages may still be queued: they empty the text again.
     COLORREF band = 0;
     for (int i = 0; i < 50 && band != RGB(0, 0, 192); ++i) {
@@ -74,6 +83,7 @@ void expect_main_window_parts(HWND main, const std::string& screenshot)
     EXPECT_EQ(band, RGB(0, 0, 192));
     EXPECT_NE(pixel_of(tool, 14, tool_rect.bottom / 2), RGB(0, 0, 192));
     EXPECT_TRUE(save_screenshot(main, screenshot));
+    SetWindowPos(main, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     expect_no_missing_texts(main);
 }
 
@@ -86,8 +96,8 @@ TEST(Program, StartsMaximisedOnTheSampleDataAndEndsOnClose)
     // The splash stands first, with the main window hidden behind it.
     const HWND splash = vortano.wait_for_window("ORVALOGO");
     ASSERT_NE(splash, nullptr) << "no splash window";
-    const HWND hidden = FindWindowA("VORTANO", nullptr);
-    EXPECT_TRUE(hidden == nullptr || !IsWindowVisible(hidden));
+    for (HWND window : vortano.windows())
+        if (class_of(window) == "VORTANO") EXPECT_FALSE(IsWindowVisible(window));
     const HWND main = vortano.wait_for_window("VORTANO");
     ASSERT_NE(main, nullptr) << "no main window";
     for (int i = 0; i < 100 && IsWindow(splash); ++i) Sleep(100);
@@ -119,7 +129,7 @@ TEST(Program, SelectionFileOnTheCommandLineShowsTheMainWindowAtOnce)
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     std::printf("start-up with a selection file: %lld ms\n", static_cast<long long>(elapsed.count()));
     RecordProperty("startup_ms", static_cast<int>(elapsed.count()));
-    EXPECT_EQ(FindWindowA("ORVALOGO", nullptr), nullptr);
+    for (HWND window : vortano.windows()) EXPECT_NE(class_of(window), "ORVALOGO");
     expect_main_window_parts(main, "vortano_file.png");
 
     PostMessageA(main, WM_CLOSE, 0, 0);
@@ -138,7 +148,7 @@ TEST(Program, DamagedChecksumListEndsTheProgramBeforeAnyWindow)
     ASSERT_NE(box.window, nullptr);
     EXPECT_NE(box.text.find("missing or damaged"), std::string::npos) << box.text;
     EXPECT_EQ(window_text(box.window), "VORTANO");
-    EXPECT_EQ(FindWindowA("VORTANO", nullptr), nullptr);
+    for (HWND window : vortano.windows()) EXPECT_NE(class_of(window), "VORTANO");
     PostMessageA(box.window, WM_COMMAND, IDOK, 0);
     EXPECT_EQ(vortano.wait_for_exit(), 0u);
 }
