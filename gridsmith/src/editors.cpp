@@ -1,9 +1,17 @@
 #include "editors.h"
 
+#include "valve_editor.h"
+
 namespace gridsmith {
 
-bool EditorAvailable(editor_kind) { return false; }
+bool EditorAvailable(editor_kind kind) { return kind == editor_kind::valve; }
 
-void ShowEditor(editor_kind, HWND) {}
+void ShowEditor(editor_kind kind, HWND owner)
+{
+    if (kind == editor_kind::valve) {
+        valve_editor editor;
+        editor.ShowModal(owner);
+    }
+}
 
 }  // namespace gridsmith

@@ -171,7 +171,38 @@ void driver::click(HWND form, int id)
 {
     HWND button = GetDlgItem(form, id);
     if (!button) throw std::runtime_error("no control " + std::to_string(id));
-    PostMessageA(button, BM_CLICK, 0, 0);
+    // Sent without waiting: a click that opens a modal window returns only when it closes.
+    SendNotifyMessageA(button, BM_CLICK, 0, 0);
+    sync(form);
+}
+
+void driver::sync(HWND form)
+{
+    // Handled once the messages sent before it are: after them, or inside a window they opened.
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(form, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
+}
+
+void driver::file_dialog(const std::string& title, const std::string& name)
+{
+    HWND dialog = window(title);
+    HWND edit = GetDlgItem(dialog, 1148);  // the file name box
+    if (!edit) edit = GetDlgItem(dialog, 1152);
+    if (!edit) throw std::runtime_error("no file name box in \"" + title + "\"");
+    SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    PostMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    wait_closed(dialog);
+}
+
+bool driver::visible(HWND form, int id) { return IsWindowVisible(GetDlgItem(form, id)) != FALSE; }
+
+bool driver::has_focus(HWND form, int id)
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(form, nullptr), &info)) return false;
+    HWND control = GetDlgItem(form, id);
+    return info.hwndFocus && (info.hwndFocus == control || GetParent(info.hwndFocus) == control);
 }
 
 void driver::type(HWND form, int id, const std::string& text)
@@ -180,6 +211,7 @@ void driver::type(HWND form, int id, const std::string& text)
     if (!edit) throw std::runtime_error("no control " + std::to_string(id));
     SendMessageA(edit, WM_SETFOCUS, 0, 0);
     for (unsigned char c : text) SendMessageA(edit, WM_CHAR, c, 1);
+    sync(form);
 }
 
 void driver::select(HWND form, int list_id, int index)
@@ -187,7 +219,8 @@ void driver::select(HWND form, int list_id, int index)
     HWND list = GetDlgItem(form, list_id);
     if (index < 0) throw std::runtime_error("no such line to select");
     SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    PostMessageA(form, WM_COMMAND, MAKEWPARAM(list_id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    SendNotifyMessageA(form, WM_COMMAND, MAKEWPARAM(list_id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    sync(form);
 }
 
 void driver::double_click(HWND form, int list_id, int index)
@@ -195,8 +228,9 @@ void driver::double_click(HWND form, int list_id, int index)
     HWND list = GetDlgItem(form, list_id);
     if (index < 0) throw std::runtime_error("no such line to open");
     SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    PostMessageA(form, WM_COMMAND, MAKEWPARAM(list_id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
-    PostMessageA(form, WM_COMMAND, MAKEWPARAM(list_id, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
+    SendNotifyMessageA(form, WM_COMMAND, MAKEWPARAM(list_id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    SendNotifyMessageA(form, WM_COMMAND, MAKEWPARAM(list_id, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
+    sync(form);
 }
 
 void driver::choose(HWND form, int combo_id, const std::string& item)
@@ -206,7 +240,8 @@ void driver::choose(HWND form, int combo_id, const std::string& item)
         SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(item.c_str()));
     if (index == CB_ERR) throw std::runtime_error("no item \"" + item + "\" to choose");
     SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    PostMessageA(form, WM_COMMAND, MAKEWPARAM(combo_id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    SendNotifyMessageA(form, WM_COMMAND, MAKEWPARAM(combo_id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    sync(form);
 }
 
 std::string driver::combo_choice(HWND form, int combo_id)

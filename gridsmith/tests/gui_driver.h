@@ -50,7 +50,14 @@ public:
     // A message box of any caption, left open.
     bool box_showing(const std::string& caption) const;
 
+    // Each action returns once the program has handled it, or has opened a window for it.
     void click(HWND form, int id);
+    void sync(HWND form);
+    // Types a file name into the common file dialog of that title and presses its OK button.
+    void file_dialog(const std::string& title, const std::string& name);
+    bool visible(HWND form, int id);
+    // The control, or the edit box inside it, holds the keyboard focus.
+    bool has_focus(HWND form, int id);
     void type(HWND form, int id, const std::string& text);
     void select(HWND form, int list_id, int index);
     void double_click(HWND form, int list_id, int index);

@@ -117,13 +117,6 @@ TEST(TableDialog, ChoosingAFileMovesTheTablesFolderOfTheEditors)
     program.CurrentTablesFolder = p.path("tables") + "\\";
     const gridsmith::table_dialog_request request{"Save Pipe Table", "Pipe Data Tables (*.ptbl)|*.ptbl|All Files (*.*)|*.*",
                                                   1, true};
-    auto type_name = [](driver& d, HWND dialog, const std::string& name) {
-        HWND edit = GetDlgItem(dialog, 1148);  // the file name box
-        if (!edit) edit = GetDlgItem(dialog, 1152);
-        ASSERT_NE(edit, nullptr);
-        SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
-        d.click(dialog, IDOK);
-    };
 
     std::string chosen = "unchanged";
     with_driver([&] { chosen = gridsmith::ChooseTableFile(nullptr, request); },
@@ -132,7 +125,7 @@ TEST(TableDialog, ChoosingAFileMovesTheTablesFolderOfTheEditors)
     EXPECT_EQ(program.CurrentTablesFolder, p.path("tables") + "\\");
 
     with_driver([&] { chosen = gridsmith::ChooseTableFile(nullptr, request); },
-                [&](driver& d) { type_name(d, d.window("Save Pipe Table"), "sub\\steel.ptbl"); });
+                [&](driver& d) { d.file_dialog("Save Pipe Table", "sub\\steel.ptbl"); });
     EXPECT_EQ(chosen, p.path("tables\\sub\\steel.ptbl"));
     EXPECT_EQ(program.CurrentTablesFolder, p.path("tables\\sub") + "\\");
     char current[MAX_PATH + 1] = {};
@@ -141,6 +134,6 @@ TEST(TableDialog, ChoosingAFileMovesTheTablesFolderOfTheEditors)
 
     // The next use opens in the new folder: a bare name lands there.
     with_driver([&] { chosen = gridsmith::ChooseTableFile(nullptr, request); },
-                [&](driver& d) { type_name(d, d.window("Save Pipe Table"), "iron.ptbl"); });
+                [&](driver& d) { d.file_dialog("Save Pipe Table", "iron.ptbl"); });
     EXPECT_EQ(chosen, p.path("tables\\sub\\iron.ptbl"));
 }

@@ -30,3 +30,19 @@ namespace gridsmith::ids {
 enum input_box { input_prompt = 100, input_text = 101 };
 
 }  // namespace gridsmith::ids
+
+namespace gridsmith::ids {
+
+// Valve/fitting editor.
+enum valve_editor {
+    header_frame = 1301, table_name_label, table_name, Browse_Button, NewTable, version_label, version,
+    standard_label, standard,
+    data_frame, heading_device, heading_description, heading_formula, heading_icon, data_list, Edit_Button,
+    Remove_Button,
+    record_frame, device_type_label, device_type, description_label, description, formula_label, formula,
+    data1, Label1, data3, Label3, data2, Label2, icon_file_label, icon_file, save_button, clear_button,
+    Save_Table_Button, Print_Button, Cancel_Button, Help_Button,
+    icon1 = 1401,  // icon1 to icon12 follow one another
+};
+
+}  // namespace gridsmith::ids

@@ -1,0 +1,654 @@
+#include "valve_editor.h"
+
+#include <gridsmith/files.h>
+#include <gridsmith/ids.h>
+#include <gridsmith/program.h>
+#include <gridsmith/table_dialog.h>
+#include <gridsmith/text.h>
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+namespace gridsmith {
+
+namespace {
+
+const char* const entry_error = "Data Entry Error";
+
+std::string upper(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return s;
+}
+
+bool ends_in_vtbl(const std::string& path)
+{
+    return path.size() > 5 && upper(path.substr(path.size() - 5)) == ".VTBL";
+}
+
+// A whole number of digits only; -1 for anything else.
+int whole_number(const std::string& text)
+{
+    const std::string t = Trim(text);
+    if (t.empty() || t.size() > 9 || t.find_first_not_of("0123456789") != std::string::npos) return -1;
+    return std::stoi(t);
+}
+
+struct data_field {
+    int edit, label;
+};
+const data_field data_fields[] = {{ids::data1, ids::Label1}, {ids::data3, ids::Label3}, {ids::data2, ids::Label2}};
+
+}  // namespace
+
+valve_editor::valve_editor() : form("Valve/Fitting Data", 10005, 7980) {}
+
+void valve_editor::OnLoad()
+{
+    HFONT bold = LayoutFont("MS Sans Serif", 8.25, true);
+    HFONT frame = LayoutFont("MS Sans Serif", 9.75, true);
+    HFONT plain = LayoutFont("MS Sans Serif", 8.25, false);
+    HFONT fixed = LayoutFont("Courier New", 10.5, false);
+
+    AddFrame(ids::header_frame, "Table Header", {120, 60, 8400, 1320}, frame);
+    AddLabel(ids::table_name_label, "Table Name:", {240, 360, 1300, 255}, bold);
+    AddEdit(ids::table_name, {1560, 330, 2880, 315}, plain, ES_READONLY);
+    AddButton(ids::Browse_Button, "Open Table", {4560, 300, 1300, 375}, bold);
+    AddButton(ids::NewTable, "New Table", {6000, 300, 1300, 375}, bold);
+    AddLabel(ids::version_label, "Version:", {240, 840, 1100, 255}, bold);
+    AddEdit(ids::version, {1380, 810, 900, 315}, plain);
+    SendMessageA(item(ids::version), EM_LIMITTEXT, 5, 0);
+    AddLabel(ids::standard_label, "Standard:", {2460, 840, 1000, 255}, bold);
+    AddEdit(ids::standard, {3480, 810, 4860, 315}, plain);
+
+    AddFrame(ids::data_frame, "Table Data", {120, 1440, 8400, 3000}, frame);
+    AddLabel(ids::heading_device, "Device Type", {300, 1680, 1200, 255}, bold);
+    AddLabel(ids::heading_description, "Description", {1740, 1680, 1500, 255}, bold);
+    AddLabel(ids::heading_formula, "Formula", {4740, 1680, 900, 255}, bold);
+    AddLabel(ids::heading_icon, "Icon File", {5760, 1680, 1000, 255}, bold);
+    HWND list = AddList(ids::data_list, {240, 1950, 7000, 2350}, fixed, LBS_USETABSTOPS | WS_HSCROLL);
+    align_columns(list, fixed);
+    AddButton(ids::Edit_Button, "Edit", {7360, 1950, 1000, 375}, bold);
+    AddButton(ids::Remove_Button, "Remove", {7360, 2430, 1000, 375}, bold);
+
+    AddFrame(ids::record_frame, "Valve/Fitting Data", {120, 4500, 8400, 3000}, frame);
+    AddLabel(ids::device_type_label, "Device Type:", {240, 4830, 1300, 255}, bold);
+    AddControl("COMBOBOX", "", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, ids::device_type,
+               {1560, 4800, 2200, 2000}, plain);
+    AddLabel(ids::description_label, "Description:", {240, 5250, 1300, 255}, bold);
+    AddEdit(ids::description, {1560, 5220, 3600, 315}, plain);
+    AddLabel(ids::formula_label, "Table formula:", {240, 5670, 1400, 255}, bold);
+    AddControl("COMBOBOX", "", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, ids::formula,
+               {1680, 5640, 5480, 2400}, plain);
+    int top = 6060;
+    for (const auto& f : data_fields) {
+        AddLabel(f.label, "", {240, top + 30, 1300, 255}, bold);
+        AddEdit(f.edit, {1560, top, 1200, 315}, plain);
+        SendMessageA(item(f.edit), EM_LIMITTEXT, 10, 0);
+        top += 420;
+    }
+    AddLabel(ids::icon_file_label, "Icon File:", {3000, 6090, 1000, 255}, bold);
+    AddEdit(ids::icon_file, {4000, 6060, 500, 315}, plain);
+    SendMessageA(item(ids::icon_file), EM_LIMITTEXT, 2, 0);
+    for (int n = 0; n < 12; ++n)
+        AddButton(ids::icon1 + n, std::to_string(n + 1), {4800 + (n % 4) * 540, 6060 + (n / 4) * 420, 500, 390},
+                  plain);
+    AddButton(ids::save_button, "Save", {7360, 4830, 1000, 375}, bold);
+    AddButton(ids::clear_button, "Clear", {7360, 5310, 1000, 375}, bold);
+
+    AddButton(ids::Save_Table_Button, "Save Table", {8640, 240, 1180, 400}, bold);
+    AddButton(ids::Print_Button, "Print", {8640, 760, 1180, 400}, bold);
+    AddButton(ids::Cancel_Button, "Close", {8640, 1280, 1180, 400}, bold);
+    AddButton(ids::Help_Button, "Help", {8640, 1800, 1180, 400}, bold);
+
+    show_data_fields(nullptr);
+    Enable(ids::Save_Table_Button, false);
+    Enable(ids::Print_Button, false);
+}
+
+void valve_editor::align_columns(HWND list, HFONT font)
+{
+    // Tab stops at the character columns the rows are laid out in, so the fields stand under
+    // their headings: description after 13 characters, formula after 48, icon after 64.
+    HDC dc = GetDC(list);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(list, dc);
+    const int char_width = metrics.tmAveCharWidth > 0 ? metrics.tmAveCharWidth : 8;
+    const int base = LOWORD(GetDialogBaseUnits());
+    const int columns[] = {13, 48, 64, 71, 79, 86};
+    std::vector<int> stops;
+    for (int c : columns) stops.push_back(MulDiv(c * char_width, 4, base));
+    SendMessageA(list, LB_SETTABSTOPS, stops.size(), reinterpret_cast<LPARAM>(stops.data()));
+    RECT place;
+    GetWindowRect(list, &place);
+    MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&place), 2);
+    const int headings[] = {ids::heading_device, ids::heading_description, ids::heading_formula, ids::heading_icon};
+    const int at[] = {0, 13, 48, 64};
+    for (int i = 0; i < 4; ++i) {
+        HWND heading = item(headings[i]);
+        RECT r;
+        GetWindowRect(heading, &r);
+        MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&r), 2);
+        SetWindowPos(heading, nullptr, place.left + 4 + at[i] * char_width, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    }
+}
+
+bool valve_editor::table_open() const { return Text(ids::Cancel_Button) != "Close"; }
+
+void valve_editor::OnCommand(int id, int code, HWND)
+{
+    auto& s = program().editor;
+    if (id >= ids::icon1 && id < ids::icon1 + 12) {
+        if (code == BN_CLICKED) SetText(ids::icon_file, std::to_string(id - ids::icon1 + 1));
+        return;
+    }
+    switch (id) {
+    case ids::Browse_Button:
+        if (code == BN_CLICKED) {
+            s.NewTableMode = false;
+            open_table();
+        }
+        break;
+    case ids::NewTable:
+        if (code == BN_CLICKED) {
+            s.NewTableMode = true;
+            open_table();
+        }
+        break;
+    case ids::Cancel_Button:
+        if (code == BN_CLICKED) close_table_or_window();
+        break;
+    case ids::Save_Table_Button:
+        if (code == BN_CLICKED) save_table();
+        break;
+    case ids::Help_Button:
+        if (code == BN_CLICKED) ShowHelp(nullptr, 3);
+        break;
+    case ids::save_button:
+        if (code == BN_CLICKED) save_record();
+        break;
+    case ids::clear_button:
+        if (code == BN_CLICKED) clear_record();
+        break;
+    case ids::Edit_Button:
+        if (code == BN_CLICKED) load_record();
+        break;
+    case ids::Remove_Button:
+        if (code == BN_CLICKED) remove_record();
+        break;
+    case ids::data_list:
+        if (code == LBN_SELCHANGE) list_clicked();
+        if (code == LBN_DBLCLK) load_record();
+        break;
+    case ids::standard:
+    case ids::version:
+        if (code == EN_CHANGE && !Text(id).empty()) s.UnsavedChanges = true;
+        if (code == EN_SETFOCUS) SendMessageA(item(id), EM_SETSEL, 0, -1);
+        break;
+    case ids::description:
+        if (code == EN_SETFOCUS) SendMessageA(item(id), EM_SETSEL, 0, -1);
+        break;
+    case ids::device_type:
+        // Only a choice from the list counts: typed text does not stay.
+        if (code == CBN_EDITCHANGE && !filtering_) {
+            empty_choice(id);
+            s.UnsavedChanges = true;
+        }
+        if (code == CBN_SELCHANGE) s.UnsavedChanges = true;
+        break;
+    case ids::formula:
+        if (code == CBN_EDITCHANGE && !filtering_) empty_choice(id);
+        if (code == CBN_SELCHANGE) {
+            const LRESULT index = SendMessageA(item(id), CB_GETCURSEL, 0, 0);
+            if (index >= 0 && static_cast<std::size_t>(index) < ValveFormulas().size())
+                apply_formula(&ValveFormulas()[static_cast<std::size_t>(index)]);
+        }
+        break;
+    case ids::data1:
+    case ids::data2:
+    case ids::data3:
+        if (code == EN_SETFOCUS) SendMessageA(item(id), EM_SETSEL, 0, -1);
+        if (code == EN_CHANGE && !filtering_) {
+            std::string text = Text(id);
+            const std::string original = text;
+            FilterNumericEntry(text);
+            if (text != original) {
+                filtering_ = true;
+                SetText(id, text);
+                SendMessageA(item(id), EM_SETSEL, 100, 100);
+                filtering_ = false;
+            }
+        }
+        break;
+    case ids::icon_file:
+        if (code == EN_CHANGE && !filtering_) {
+            const std::string text = Text(id);
+            const bool digits = text.find_first_not_of("0123456789") == std::string::npos;
+            if (!text.empty() && (!digits || std::stoi(text) > 12)) {
+                filtering_ = true;
+                SetText(id, "");
+                filtering_ = false;
+            }
+        }
+        break;
+    }
+}
+
+void valve_editor::OnCloseBox()
+{
+    // The close box is the Close button: an open table is closed first, with its question.
+    if (table_open() && !close_table()) return;
+    program().editor.UnsavedChanges = false;
+    Close(IDOK);
+}
+
+void valve_editor::close_table_or_window()
+{
+    if (!table_open()) {
+        program().editor.UnsavedChanges = false;
+        Close(IDOK);
+        return;
+    }
+    close_table();
+}
+
+bool valve_editor::close_table()
+{
+    auto& s = program().editor;
+    if (s.UnsavedChanges && !ask_to_save()) return false;
+    empty_window();
+    s.UnsavedChanges = false;
+    return true;
+}
+
+bool valve_editor::ask_to_save()
+{
+    auto& s = program().editor;
+    if (Message("Save changes to " + s.CurrentTablePath + "?", "Save Table", MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return true;
+    write_table();
+    // A refused or failed write ends the action with the table open and still marked changed.
+    if (s.SaveStatus == save_status::refused || s.SaveStatus == save_status::failed) {
+        s.SaveStatus = save_status::none;
+        return false;
+    }
+    return true;
+}
+
+void valve_editor::open_table()
+{
+    auto& s = program().editor;
+    if (!s.CurrentTablePath.empty() && s.UnsavedChanges && !ask_to_save()) return;
+    s.UnsavedChanges = false;
+    const table_dialog_request request{s.NewTableMode ? "Save Valve Table" : "Open Valve Data Table",
+                                       "Valve Data Tables (*.vtbl)|*.vtbl|All Files (*.*)|*.*", 1, s.NewTableMode};
+    for (;;) {
+        const std::string chosen = ChooseTableFile(hwnd(), request);
+        if (chosen.empty()) {
+            empty_window();
+            return;
+        }
+        std::string path = chosen;
+        if (path.size() > 5 && !ends_in_vtbl(path)) path += ".VTBL";
+        std::string name = path.substr(path.find_last_of('\\') + 1);
+        if (ends_in_vtbl(name)) name.resize(name.size() - 5);
+        if (name.size() >= 30) {
+            Message("Table name must be less than 30 characters.", entry_error, MB_OK);
+            continue;
+        }
+        if (s.NewTableMode && FileExists(path) && Message("File exists. Overwrite?", "File Exists", MB_YESNO) != IDYES)
+            continue;
+        s.CurrentTablePath = path;
+        SetText(ids::table_name, name);
+        SetText(ids::Cancel_Button, "Cancel");
+        if (!update_header_state()) return;
+        break;
+    }
+    s.UnsavedChanges = false;
+    fill_choices();
+    if (s.NewTableMode) {
+        for (int id : {ids::standard, ids::version, ids::description, ids::icon_file}) SetText(id, "");
+        for (int id : {ids::device_type, ids::formula}) empty_choice(id);
+        model_.records.clear();
+        refill_list();
+        show_data_fields(nullptr);
+        s.UnsavedChanges = false;
+    }
+    if (!model_.records.empty()) select_row(0);
+    Enable(ids::Save_Table_Button, true);
+    Enable(ids::Print_Button, true);
+}
+
+bool valve_editor::update_header_state()
+{
+    auto& s = program().editor;
+    s.EditRecordIndex = 0;
+    const std::string name = Text(ids::table_name);
+    if (!name.empty() && !s.NewTableMode) {
+        valve_table read;
+        if (!ReadValveFile(s.CurrentTablePath, read)) {
+            // Never leave the previous table on show under the new file's name.
+            Message("The table " + s.CurrentTablePath + " could not be read.", MB_OK | MB_ICONERROR);
+            empty_window();
+            return false;
+        }
+        model_.records = read.records;
+        layout_ = valve_row_layout::loaded;
+        SetText(ids::standard, read.standard);
+        set_limited(ids::version, read.version, 5);
+        refill_list();
+        clear_record();
+    }
+    for (int id : {ids::save_button, ids::clear_button, ids::Edit_Button, ids::Remove_Button}) Enable(id, true);
+    s.UnsavedChanges = false;
+    SetText(ids::Cancel_Button, "Cancel");
+    return true;
+}
+
+void valve_editor::empty_window()
+{
+    for (int id : {ids::table_name, ids::standard, ids::version, ids::description, ids::icon_file}) SetText(id, "");
+    for (int id : {ids::device_type, ids::formula}) empty_choice(id);
+    show_data_fields(nullptr);
+    model_.records.clear();
+    refill_list();
+    program().editor.UnsavedChanges = false;
+    for (int id : {ids::Save_Table_Button, ids::Print_Button, ids::save_button, ids::clear_button, ids::Edit_Button,
+                   ids::Remove_Button})
+        Enable(id, false);
+    SetFocus(item(ids::table_name));
+    SetText(ids::Cancel_Button, "Close");
+}
+
+void valve_editor::save_table()
+{
+    auto& s = program().editor;
+    write_table();
+    if (s.SaveStatus != save_status::saved) {
+        // The changes stay marked: only a written file clears the mark.
+        s.SaveStatus = save_status::none;
+        return;
+    }
+    if (!model_.records.empty()) select_row(0);
+}
+
+void valve_editor::write_table()
+{
+    auto& s = program().editor;
+    s.SaveStatus = save_status::none;
+    const std::string name = Text(ids::table_name);
+    if (s.CurrentTablePath.empty()) s.CurrentTablePath = name;
+    if (Text(ids::version).empty()) {
+        Message("Version number not entered.", entry_error, MB_OK);
+        SetFocus(item(ids::version));
+        s.SaveStatus = save_status::refused;
+        return;
+    }
+    if (Text(ids::standard).empty()) {
+        Message("Standard not entered.", entry_error, MB_OK);
+        SetFocus(item(ids::standard));
+        s.SaveStatus = save_status::refused;
+        return;
+    }
+    if (!record_fields_empty()) {
+        Message("Current valve/fitting data has not been saved.  You must either save the data or clear it before "
+                "saving the table.",
+                entry_error, MB_OK);
+        SetFocus(item(ids::save_button));
+        s.SaveStatus = save_status::refused;
+        return;
+    }
+    std::string target = program().CurrentTablesFolder + name;
+    if (target.size() > 5 && !ends_in_vtbl(target)) target += ".VTBL";
+    const bool existed = FileExists(target);
+    if (existed && upper(s.CurrentTablePath) != upper(target) &&
+        Message("File exists. Overwrite?", "File Exists", MB_YESNO) != IDYES) {
+        // Declined: the open table keeps its path, so the next save asks again.
+        s.SaveStatus = save_status::declined;
+        return;
+    }
+    s.CurrentTablePath = target;
+    valve_table table = model_;
+    table.standard = Text(ids::standard);
+    table.version = Text(ids::version);
+    const file_result written = WriteFileSafely(target, ValveTableText(table));
+    if (!written) {
+        Message(existed ? "Write access to your file was denied.\n\n" + written.message : written.message, entry_error,
+                MB_OK);
+        s.SaveStatus = save_status::failed;
+        return;
+    }
+    s.UnsavedChanges = false;
+    s.SaveStatus = save_status::saved;
+}
+
+bool valve_editor::record_fields_empty() const
+{
+    for (int id : {ids::device_type, ids::description, ids::formula, ids::icon_file})
+        if (!Text(id).empty()) return false;
+    return true;
+}
+
+void valve_editor::fill_choices()
+{
+    HWND devices = item(ids::device_type), formulas = item(ids::formula);
+    SendMessageA(devices, CB_RESETCONTENT, 0, 0);
+    for (const char* device : valve_device_types)
+        SendMessageA(devices, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(device));
+    SendMessageA(formulas, CB_RESETCONTENT, 0, 0);
+    for (const auto& f : ValveFormulas()) SendMessageA(formulas, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.text));
+}
+
+void valve_editor::refill_list()
+{
+    HWND list = item(ids::data_list);
+    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+    SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    for (const auto& r : model_.records) {
+        const std::string row = ValveRowText(r, layout_);
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
+    }
+    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+}
+
+void valve_editor::select_row(int index)
+{
+    SendMessageA(item(ids::data_list), LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    list_clicked();
+}
+
+void valve_editor::list_clicked()
+{
+    clear_record();
+    Enable(ids::Edit_Button, true);
+    Enable(ids::Remove_Button, true);
+}
+
+void valve_editor::show_data_fields(const valve_formula* formula)
+{
+    const char* labels[] = {formula ? formula->label1 : nullptr, formula ? formula->label3 : nullptr,
+                            formula ? formula->label2 : nullptr};
+    for (int i = 0; i < 3; ++i) {
+        const int show = labels[i] ? SW_SHOW : SW_HIDE;
+        SetText(data_fields[i].label, labels[i] ? labels[i] : "");
+        ShowWindow(item(data_fields[i].label), show);
+        ShowWindow(item(data_fields[i].edit), show);
+    }
+}
+
+void valve_editor::apply_formula(const valve_formula* formula)
+{
+    show_data_fields(formula);
+    for (int id : {ids::data1, ids::data2, ids::data3}) SetText(id, "");
+    if (formula && formula->label1) SetFocus(item(ids::data1));
+}
+
+const valve_formula* valve_editor::chosen_formula() const
+{
+    const std::string text = Text(ids::formula);
+    for (const auto& f : ValveFormulas())
+        if (text == f.text) return &f;
+    return nullptr;
+}
+
+void valve_editor::empty_choice(int id)
+{
+    filtering_ = true;
+    SendMessageA(item(id), CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    SetText(id, "");
+    filtering_ = false;
+}
+
+void valve_editor::set_limited(int id, const std::string& text, std::size_t limit)
+{
+    SetText(id, text.substr(0, limit));
+}
+
+void valve_editor::clear_record()
+{
+    for (int id : {ids::device_type, ids::formula}) empty_choice(id);
+    SetText(ids::description, "");
+    SetText(ids::icon_file, "");
+    show_data_fields(nullptr);
+    Enable(ids::Remove_Button, true);
+    program().editor.EditRecordIndex = 0;
+}
+
+void valve_editor::load_record()
+{
+    auto& s = program().editor;
+    const LRESULT index = SendMessageA(item(ids::data_list), LB_GETCURSEL, 0, 0);
+    if (index < 0 || static_cast<std::size_t>(index) >= model_.records.size()) return;
+    Enable(ids::Remove_Button, false);
+    const valve_record r = model_.records[static_cast<std::size_t>(index)];
+
+    const std::string device = Trim(r.device);
+    HWND devices = item(ids::device_type);
+    const LRESULT device_index =
+        SendMessageA(devices, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(device.c_str()));
+    for (const char* known : valve_device_types)
+        if (device == known) {
+            SendMessageA(devices, CB_SETCURSEL, static_cast<WPARAM>(device_index), 0);
+            s.UnsavedChanges = true;
+        }
+    SetText(ids::description, Trim(r.description));
+    // A formula that is not one of the ten, or no whole number at all, chooses nothing.
+    if (const valve_formula* f = FindValveFormula(whole_number(r.formula))) {
+        const auto& all = ValveFormulas();
+        SendMessageA(item(ids::formula), CB_SETCURSEL, static_cast<WPARAM>(f - all.data()), 0);
+        apply_formula(f);
+    }
+    set_limited(ids::icon_file, Trim(r.icon), 2);
+    set_limited(ids::data1, Trim(r.data1), 10);
+    set_limited(ids::data2, Trim(r.data2), 10);
+    set_limited(ids::data3, Trim(r.data3), 10);
+    s.EditRecordIndex = static_cast<int>(index) + 1;
+    s.UnsavedChanges = true;
+}
+
+bool valve_editor::check_record()
+{
+    struct failure {
+        const char* message;
+        int focus;
+    };
+    auto fail = [&](const failure& f) {
+        Message(f.message, entry_error, MB_OK);
+        SetFocus(item(f.focus));
+        return false;
+    };
+    const std::string device = Text(ids::device_type), description = Text(ids::description),
+                      formula = Text(ids::formula), icon = Text(ids::icon_file);
+    if (device.empty()) return fail({"Device Type not entered.", ids::device_type});
+    if (std::none_of(std::begin(valve_device_types), std::end(valve_device_types),
+                     [&](const char* known) { return device == known; }))
+        return fail({"Bad entry in Device Type. Must select, not type entry.", ids::device_type});
+    if (description.empty()) return fail({"Description not entered.", ids::description});
+    if (formula.empty()) return fail({"Formula not selected.", ids::formula});
+    if (icon.empty()) return fail({"Icon not selected.", ids::icon_file});
+    if (description.size() > 30) return fail({"Description must be 30 characters or less.", ids::description});
+    if (upper(description) == "FIXED K")
+        return fail({"Fixed K is a reserved name.  Please enter a different description.", ids::description});
+    if (upper(description) == "FIXED CV")
+        return fail({"Fixed Cv is a reserved name.  Please enter a different description.", ids::description});
+    const valve_formula* f = chosen_formula();
+    if (!f) return fail({"Bad entry in formula. Must select, not type entry.", ids::formula});
+    const std::pair<const char*, int> required[] = {{f->need1, ids::data1}, {f->need2, ids::data2}, {f->need3, ids::data3}};
+    for (const auto& need : required)
+        if (need.first && Trim(Text(need.second)).empty()) return fail({need.first, ids::formula});
+    if (icon.find_first_not_of("0123456789") != std::string::npos)
+        return fail({"A numeric value must be entered for the icon file.", ids::formula});
+    return true;
+}
+
+void valve_editor::save_record()
+{
+    auto& s = program().editor;
+    s.UnsavedChanges = true;
+    if (!check_record()) return;
+    const std::string device = Text(ids::device_type), description = Text(ids::description);
+    const valve_formula* f = chosen_formula();
+    const std::size_t edited = s.EditRecordIndex > 0 ? static_cast<std::size_t>(s.EditRecordIndex - 1) : SIZE_MAX;
+
+    for (std::size_t i = 0; i < model_.records.size(); ++i) {
+        if (i == edited) continue;
+        const valve_record& row = model_.records[i];
+        if (Trim(row.device) != device || Trim(row.description) != description) continue;
+        if (f->number != 9 && f->number != 13) {
+            Message("Duplicate device type and description: " + device + " and " + description + " already exist.",
+                    "Duplicate Record", MB_OK);
+            return;
+        }
+        const std::string number = std::to_string(f->number);
+        std::size_t count = 0;
+        for (std::size_t j = 0; j < model_.records.size(); ++j)
+            if (j != edited && Trim(model_.records[j].formula) == number) ++count;
+        if (count >= 100) {
+            Message("No more than 100 " + device + "/" + description + " can be entered using Formula " + number + ".",
+                    "Maximum Number of Devices", MB_OK);
+            return;
+        }
+    }
+
+    auto data_text = [&](int id) {
+        const std::string t = CommaToPoint(Trim(Text(id)));
+        return t.empty() ? std::string("0") : t;
+    };
+    valve_record record{device,           description,      std::to_string(f->number), Text(ids::icon_file).substr(0, 2),
+                        data_text(ids::data1), data_text(ids::data2), data_text(ids::data3)};
+    if (edited < model_.records.size())
+        model_.records[edited] = record;
+    else
+        model_.records.push_back(record);
+    SortValveList(model_.records);
+    layout_ = valve_row_layout::sorted;
+    refill_list();
+    if (!model_.records.empty()) select_row(0);
+
+    s.UnsavedChanges = true;
+    Enable(ids::Remove_Button, true);
+    s.EditRecordIndex = 0;
+    for (int id : {ids::device_type, ids::formula}) empty_choice(id);
+    SetText(ids::description, "");
+    SetText(ids::icon_file, "");
+    show_data_fields(nullptr);
+    Enable(ids::Save_Table_Button, true);
+    Enable(ids::Print_Button, true);
+}
+
+void valve_editor::remove_record()
+{
+    program().editor.UnsavedChanges = true;
+    HWND list = item(ids::data_list);
+    const LRESULT index = SendMessageA(list, LB_GETCURSEL, 0, 0);
+    if (index < 0 || static_cast<std::size_t>(index) >= model_.records.size()) return;
+    model_.records.erase(model_.records.begin() + index);
+    SendMessageA(list, LB_DELETESTRING, static_cast<WPARAM>(index), 0);
+}
+
+}  // namespace gridsmith

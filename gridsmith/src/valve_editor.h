@@ -1,0 +1,54 @@
+#pragma once
+#include <gridsmith/form.h>
+#include <gridsmith/valve_table.h>
+
+namespace gridsmith {
+
+// The valve/fitting table editor. The table lives in its model; the record list shows it.
+class valve_editor : public form {
+public:
+    valve_editor();
+
+protected:
+    void OnLoad() override;
+    void OnCommand(int id, int code, HWND control) override;
+    void OnCloseBox() override;
+    int HelpContext() const override { return 3; }
+
+private:
+    void open_table();
+    bool update_header_state();
+    void empty_window();
+    // The save-changes question; false when the calling action must end.
+    bool ask_to_save();
+    void write_table();
+    void save_table();
+    void close_table_or_window();
+    // Closes an open table after its question; false when the question kept it open.
+    bool close_table();
+
+    void clear_record();
+    void load_record();
+    void save_record();
+    void remove_record();
+    void list_clicked();
+    void apply_formula(const valve_formula* formula);
+    const valve_formula* chosen_formula() const;
+    void fill_choices();
+    void refill_list();
+    void select_row(int index);
+    void show_data_fields(const valve_formula* formula);
+    void set_limited(int id, const std::string& text, std::size_t limit);
+    // A choice list left with no item chosen and no text.
+    void empty_choice(int id);
+    bool record_fields_empty() const;
+    bool check_record();
+    bool table_open() const;
+    void align_columns(HWND list, HFONT font);
+
+    valve_table model_;
+    valve_row_layout layout_ = valve_row_layout::loaded;
+    bool filtering_ = false;
+};
+
+}  // namespace gridsmith
