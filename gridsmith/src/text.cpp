@@ -138,7 +138,29 @@ std::string NumberText(double value)
 {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.15g", value);
-    return CommaToPoint(std::string(buffer));
+    std::string text = CommaToPoint(std::string(buffer));
+    // The exponent is written with a capital letter, as the lists and files have always shown it.
+    for (char& c : text)
+        if (c == 'e') c = 'E';
+    return text;
+}
+
+std::vector<std::string> SplitLines(const std::string& bytes)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(line);
+            line.clear();
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
 }
 
 std::string Trim(const std::string& text)

@@ -124,7 +124,7 @@ TEST(PipeList, ANumberLongerThanItsColumnStaysReadable)
     const auto f = ReadPipeLine(sorted.lines[0], pipe_layout::schedule);
     EXPECT_EQ(f.us_size, "123456789012345");
     EXPECT_EQ(f.metric_size, "50");
-    EXPECT_EQ(f.inside_dia, "1.23456789012346e+17");
+    EXPECT_EQ(f.inside_dia, "1.23456789012346E+17");
     EXPECT_EQ(f.wall, "0.2");
     const auto size_order = SortPipeListBySize(sorted.lines, pipe_layout::schedule);
     EXPECT_EQ(ReadPipeLine(size_order.lines[0], pipe_layout::size).metric_size, "50");

@@ -115,4 +115,8 @@ TEST(TextHelpers, CommaToPointAndNumberTexts)
     EXPECT_EQ(NumberText(0.50), "0.5");
     EXPECT_EQ(NumberText(2.067), "2.067");
     EXPECT_EQ(NumberText(0.1 + 0.2), "0.3");  // 15 significant digits
+    EXPECT_EQ(NumberText(0.00001), "1E-05");
+    EXPECT_EQ(NumberText(0.0001), "0.0001");
+    EXPECT_EQ(NumberText(1e15), "1E+15");
+    EXPECT_EQ(NumberText(999999999999999.0), "999999999999999");
 }

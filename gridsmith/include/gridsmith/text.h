@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace gridsmith {
 
@@ -29,8 +30,12 @@ std::string FilterCoefficientEntry(std::string& text);
 // The value of the leading number of a text ("1-1/2" gives 1, "abc" gives 0), point decimal.
 double LeadingNumber(const std::string& text);
 
-// The general text form of a number: at most 15 significant digits, no trailing zeros, point.
+// The general text form of a number: at most 15 significant digits, no trailing zeros, a point,
+// exponent form (1E-05, 1E+15) below 0.0001 and from 10^15 on.
 std::string NumberText(double value);
+
+// The lines of a text file: ended by CR LF, CR or LF; a last line without its end counts too.
+std::vector<std::string> SplitLines(const std::string& bytes);
 
 // Blanks before and after removed.
 std::string Trim(const std::string& text);
