@@ -1,13 +1,18 @@
 #include "editors.h"
 
+#include "pipe_editor.h"
 #include "valve_editor.h"
 
 namespace gridsmith {
 
-bool EditorAvailable(editor_kind kind) { return kind == editor_kind::valve; }
+bool EditorAvailable(editor_kind kind) { return kind != editor_kind::fluid; }
 
 void ShowEditor(editor_kind kind, HWND owner)
 {
+    if (kind == editor_kind::pipe) {
+        pipe_editor editor;
+        editor.ShowModal(owner);
+    }
     if (kind == editor_kind::valve) {
         valve_editor editor;
         editor.ShowModal(owner);

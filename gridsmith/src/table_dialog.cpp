@@ -1,5 +1,6 @@
 #include <gridsmith/table_dialog.h>
 
+#include <gridsmith/files.h>
 #include <gridsmith/program.h>
 
 #include <commdlg.h>
@@ -38,6 +39,33 @@ std::string ChooseTableFile(HWND owner, const table_dialog_request& request)
         SetCurrentDirectoryA(p.CurrentTablesFolder.c_str());
     }
     return path;
+}
+
+bool HasExtension(const std::string& path, const std::string& extension)
+{
+    return path.size() > extension.size() &&
+           lstrcmpiA(path.c_str() + path.size() - extension.size(), extension.c_str()) == 0;
+}
+
+bool ChooseTable(HWND owner, const table_dialog_request& request, const std::string& extension,
+                 std::size_t longest_name, chosen_table& chosen)
+{
+    for (;;) {
+        const std::string path = ChooseTableFile(owner, request);
+        if (path.empty()) return false;
+        chosen.path = path;
+        if (!HasExtension(chosen.path, extension)) chosen.path += extension;
+        chosen.name = chosen.path.substr(chosen.path.find_last_of('\\') + 1);
+        if (HasExtension(chosen.name, extension)) chosen.name.resize(chosen.name.size() - extension.size());
+        if (chosen.name.size() > longest_name) {
+            MessageBoxA(owner, "Table name must be less than 30 characters.", "Data Entry Error", MB_OK);
+            continue;
+        }
+        if (request.new_file && FileExists(chosen.path) &&
+            MessageBoxA(owner, "File exists. Overwrite?", "File Exists", MB_YESNO) != IDYES)
+            continue;
+        return true;
+    }
 }
 
 }  // namespace gridsmith

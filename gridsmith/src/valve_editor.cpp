@@ -22,11 +22,6 @@ std::string upper(std::string s)
     return s;
 }
 
-bool ends_in_vtbl(const std::string& path)
-{
-    return path.size() > 5 && upper(path.substr(path.size() - 5)) == ".VTBL";
-}
-
 // A whole number of digits only; -1 for anything else.
 int whole_number(const std::string& text)
 {
@@ -286,28 +281,15 @@ void valve_editor::open_table()
     s.UnsavedChanges = false;
     const table_dialog_request request{s.NewTableMode ? "Save Valve Table" : "Open Valve Data Table",
                                        "Valve Data Tables (*.vtbl)|*.vtbl|All Files (*.*)|*.*", 1, s.NewTableMode};
-    for (;;) {
-        const std::string chosen = ChooseTableFile(hwnd(), request);
-        if (chosen.empty()) {
-            empty_window();
-            return;
-        }
-        std::string path = chosen;
-        if (path.size() > 5 && !ends_in_vtbl(path)) path += ".VTBL";
-        std::string name = path.substr(path.find_last_of('\\') + 1);
-        if (ends_in_vtbl(name)) name.resize(name.size() - 5);
-        if (name.size() >= 30) {
-            Message("Table name must be less than 30 characters.", entry_error, MB_OK);
-            continue;
-        }
-        if (s.NewTableMode && FileExists(path) && Message("File exists. Overwrite?", "File Exists", MB_YESNO) != IDYES)
-            continue;
-        s.CurrentTablePath = path;
-        SetText(ids::table_name, name);
-        SetText(ids::Cancel_Button, "Cancel");
-        if (!update_header_state()) return;
-        break;
+    chosen_table chosen;
+    if (!ChooseTable(hwnd(), request, ".VTBL", 29, chosen)) {
+        empty_window();
+        return;
     }
+    s.CurrentTablePath = chosen.path;
+    SetText(ids::table_name, chosen.name);
+    SetText(ids::Cancel_Button, "Cancel");
+    if (!update_header_state()) return;
     s.UnsavedChanges = false;
     fill_choices();
     if (s.NewTableMode) {
@@ -403,9 +385,9 @@ void valve_editor::write_table()
         return;
     }
     std::string target = program().CurrentTablesFolder + name;
-    if (target.size() > 5 && !ends_in_vtbl(target)) target += ".VTBL";
+    if (!HasExtension(target, ".VTBL")) target += ".VTBL";
     const bool existed = FileExists(target);
-    if (existed && upper(s.CurrentTablePath) != upper(target) &&
+    if (existed && lstrcmpiA(target.c_str(), s.CurrentTablePath.c_str()) != 0 &&
         Message("File exists. Overwrite?", "File Exists", MB_YESNO) != IDYES) {
         // Declined: the open table keeps its path, so the next save asks again.
         s.SaveStatus = save_status::declined;
@@ -445,15 +427,9 @@ void valve_editor::fill_choices()
 
 void valve_editor::refill_list()
 {
-    HWND list = item(ids::data_list);
-    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
-    SendMessageA(list, LB_RESETCONTENT, 0, 0);
-    for (const auto& r : model_.records) {
-        const std::string row = ValveRowText(r, layout_);
-        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
-    }
-    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(list, nullptr, TRUE);
+    std::vector<std::string> rows;
+    for (const auto& r : model_.records) rows.push_back(ValveRowText(r, layout_));
+    FillList(item(ids::data_list), rows);
 }
 
 void valve_editor::select_row(int index)

@@ -79,6 +79,8 @@ private:
 
 // Text of any window.
 std::string WindowText(HWND window);
+// Replaces a list box's lines, drawing it once at the end.
+void FillList(HWND list, const std::vector<std::string>& lines);
 // Text of a list box line; empty for a line that does not exist.
 std::string ListText(HWND list, long long index);
 

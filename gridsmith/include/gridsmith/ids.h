@@ -46,3 +46,20 @@ enum valve_editor {
 };
 
 }  // namespace gridsmith::ids
+
+namespace gridsmith::ids {
+
+// Pipe editor.
+enum pipe_editor {
+    pipe_header_frame = 1501, pipe_table_name_label, pipe_table_name, browse_button, NewFile, pipe_standard_label,
+    pipe_standard, pipe_version_label, pipe_version, roughness_label, roughness, roughness_units, HW_C_label, HW_C,
+    units_frame, tab_units_US, tab_units_Metric,
+    pipe_data_frame, col1_head, col2_head, col1_left, col1_right, col2_left, col2_right, inside_heading, wall_heading,
+    IDia_units, WT_units, pipe_data_list, sort_list_sched, sort_list_size, pipe_Edit_Button, pipe_Remove_Button,
+    size_frame, size_schedule_label, size_schedule, nominal_frame, size_NS_US_label, size_NS_US, size_NS_US_unit,
+    size_NS_metric_label, size_NS_metric, size_NS_metric_unit, size_IDia_label, size_IDia, size_IDia_units,
+    size_WT_label, size_WT, size_WT_units, Save_Button, Clear_Button,
+    pipe_Save_Table_Button, pipe_Print_Button, pipe_Cancel_Button, pipe_Help_Button,
+};
+
+}  // namespace gridsmith::ids

@@ -1,0 +1,54 @@
+#pragma once
+#include <gridsmith/form.h>
+#include <gridsmith/pipe_list.h>
+#include <gridsmith/pipe_table.h>
+
+#include <string>
+#include <vector>
+
+namespace gridsmith {
+
+// The pipe table editor. The size lines live in its model; the list shows them.
+class pipe_editor : public form {
+public:
+    pipe_editor();
+
+protected:
+    void OnLoad() override;
+    void OnCommand(int id, int code, HWND control) override;
+    void OnCloseBox() override;
+    int HelpContext() const override { return 2; }
+
+private:
+    enum class question { go_on, saved, stop };
+    question ask_to_save();
+    // false when the save-changes question stopped the whole operation.
+    bool open_table();
+    void update_header_state();
+    void new_table();
+    bool close_table();
+    void empty_editor();
+    void save_table();
+    bool read_pipe_file(const std::string& path);
+
+    void save_record();
+    void clear_record();
+    void click_step();
+    void load_record();
+    void remove_record();
+    void order_by(pipe_layout layout);
+    void set_headings(pipe_layout layout);
+    void apply_sorted(const sorted_pipe_list& sorted, pipe_layout layout);
+    void rebuild_schedules();
+    void refill_list();
+    void select_line(int index);
+    void set_unit_labels(bool us);
+    bool record_fields_empty() const;
+    void filter_number(int id);
+
+    std::vector<std::string> lines_;
+    pipe_layout order_ = pipe_layout::schedule;
+    bool guard_ = false;
+};
+
+}  // namespace gridsmith

@@ -1,0 +1,250 @@
+#include <gridsmith/ids.h>
+#include <gridsmith/pipe_list.h>
+#include <gridsmith/pipe_table.h>
+#include <gridsmith/program.h>
+
+#include "gui_driver.h"
+
+#include <gtest/gtest.h>
+
+using namespace gridsmith_test;
+namespace ids = gridsmith::ids;
+
+namespace {
+
+using lines = std::vector<std::string>;
+
+const std::string header_tail = "*\r\n*\tSchedule\tSize\tSize\tInside Dia\tThickness\tInside Dia\tThickness\r\n"
+                                "*\t\t(in)\t(mm)\t(in)\t(in)\t(mm)\t(mm)\r\n*\r\n";
+
+struct size_entry {
+    std::string schedule, us, metric, inside, wall;
+};
+
+class PipeEditor : public ::testing::Test {
+protected:
+    void SetUp() override { p_.write_ini("[ID]\r\nTables=" + tables() + "\r\n"); }
+    std::string tables(const std::string& name = "") const
+    {
+        return p_.path("tables") + (name.empty() ? "" : "\\" + name);
+    }
+    static HWND open_editor(driver& d)
+    {
+        d.click(d.window("Grid Smith"), ids::Pipe);
+        return d.window("Pipe Data");
+    }
+    static void leave(driver& d, HWND editor)
+    {
+        if (d.text(editor, ids::pipe_Cancel_Button) == "Cancel") {
+            d.click(editor, ids::pipe_Cancel_Button);
+            if (d.box_showing("Save Table")) d.answer("Save Table", IDNO);
+        }
+        d.click(editor, ids::pipe_Cancel_Button);
+        d.wait_closed(editor);
+        d.click(d.window("Grid Smith"), ids::ExitOut);
+    }
+    static void enter(driver& d, HWND e, const size_entry& s)
+    {
+        d.type(e, ids::size_schedule, s.schedule);
+        d.type(e, ids::size_NS_US, s.us);
+        d.type(e, ids::size_NS_metric, s.metric);
+        d.type(e, ids::size_IDia, s.inside);
+        d.type(e, ids::size_WT, s.wall);
+    }
+    static std::string save(driver& d, HWND e, const std::string& caption = "Data Entry Error")
+    {
+        d.click(e, ids::Save_Button);
+        if (!d.box_showing(caption)) return "";
+        const std::string text = d.answer(caption, IDOK).text;
+        d.sync(e);
+        return text;
+    }
+    static std::string line(const size_entry& s)
+    {
+        return gridsmith::FormatPipeLine({s.schedule, s.us, s.metric, s.inside, s.wall}, gridsmith::pipe_layout::schedule);
+    }
+
+    profile p_;
+    program_run run_;
+};
+
+}  // namespace
+
+TEST_F(PipeEditor, BuildsSavesAndReopensAUsTable)
+{
+    run_.run(p_.environment(), [&](driver& d) {
+        HWND e = open_editor(d);
+        EXPECT_EQ(d.text(e, ids::pipe_Cancel_Button), "Close");
+        for (int id : {ids::pipe_Save_Table_Button, ids::pipe_Print_Button, ids::Save_Button, ids::Clear_Button,
+                       ids::pipe_Edit_Button, ids::pipe_Remove_Button})
+            EXPECT_FALSE(d.enabled(e, id)) << id;
+
+        d.click(e, ids::NewFile);
+        d.file_dialog("Save Pipe Table", "steel");
+        d.sync(e);
+        EXPECT_EQ(d.text(e, ids::pipe_table_name), "steel");
+        EXPECT_EQ(d.text(e, ids::pipe_Cancel_Button), "Cancel");
+        EXPECT_TRUE(d.checked(e, ids::tab_units_US));
+        EXPECT_EQ(d.text(e, ids::roughness_units), "in");
+        EXPECT_TRUE(d.enabled(e, ids::tab_units_Metric));
+        EXPECT_EQ(d.text(e, ids::col2_head), "Nominal Size");
+
+        d.type(e, ids::pipe_standard, std::string(101, 's'));
+        EXPECT_EQ(d.text(e, ids::pipe_standard).size(), 100u);
+        SendMessageA(GetDlgItem(e, ids::pipe_standard), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Carbon steel"));
+        d.type(e, ids::pipe_version, "1");
+        d.type(e, ids::roughness, "-");
+        EXPECT_EQ(d.text(e, ids::roughness), "");
+        d.type(e, ids::roughness, ".0018");
+        EXPECT_EQ(d.text(e, ids::roughness), "0.0018");
+        d.type(e, ids::HW_C, "140");
+
+        // Record checks.
+        d.type(e, ids::size_schedule, "   ");
+        EXPECT_EQ(save(d, e), "No schedule was entered.  Please check your data.");
+        enter(d, e, {"40", "0.5", "15", "", "0.109"});
+        EXPECT_EQ(save(d, e),
+                  "Schedule, Nominal Size (both US and Metric), Inside Dia, and Wall Thickness are required. Please check your data.");
+        d.click(e, ids::Clear_Button);
+        enter(d, e, {"40", "0.5", "15", "0.622", "0"});
+        EXPECT_NE(save(d, e).find("are required"), std::string::npos);
+        d.click(e, ids::Clear_Button);
+
+        enter(d, e, {"40", "1", "25", "1.049", "0.133"});
+        EXPECT_EQ(save(d, e), "");
+        EXPECT_FALSE(d.enabled(e, ids::tab_units_US));  // the units are fixed from the first record on
+        EXPECT_TRUE(d.enabled(e, ids::pipe_Edit_Button));
+        EXPECT_FALSE(d.enabled(e, ids::pipe_Remove_Button));
+        enter(d, e, {"40", ".5", "15", "0.622", "0.109"});
+        EXPECT_EQ(save(d, e), "");
+        enter(d, e, {"80", "0.5", "15", "0.546", "0.147"});
+        EXPECT_EQ(save(d, e), "");
+
+        // Duplicates are sizes of the same schedule, compared as numbers.
+        enter(d, e, {"40", "1.00", "26", "1", "0.1"});
+        EXPECT_EQ(save(d, e, "Duplicate Size Record"), "Duplicate nominal size error:  40 already contains 1.00 inch nominal size.");
+        d.click(e, ids::Clear_Button);
+        enter(d, e, {"40", "3", "15.0", "1", "0.1"});
+        EXPECT_EQ(save(d, e, "Duplicate Size Record"), "Duplicate nominal size error:  40 already contains 15.0 mm nominal size.");
+        d.click(e, ids::Clear_Button);
+
+        const lines by_schedule = {line({"40", "0.5", "15", "0.622", "0.109"}), line({"40", "1", "25", "1.049", "0.133"}),
+                                   line({"80", "0.5", "15", "0.546", "0.147"})};
+        EXPECT_EQ(d.list(e, ids::pipe_data_list), by_schedule);
+        d.screenshot(e, "pipe_editor_by_schedule");
+
+        d.click(e, ids::sort_list_size);
+        EXPECT_EQ(d.text(e, ids::col1_head), "Nominal Size");
+        EXPECT_EQ(d.text(e, ids::col2_left), "Schedule");
+        const lines by_size = d.list(e, ids::pipe_data_list);
+        ASSERT_EQ(by_size.size(), 3u);
+        EXPECT_EQ(by_size[0].substr(0, 23), "0.5        15          ");
+        EXPECT_EQ(by_size[2].substr(0, 23), "1          25          ");
+        d.screenshot(e, "pipe_editor_by_size");
+
+        // Saved in schedule order, shown in size order again.
+        d.click(e, ids::pipe_Save_Table_Button);
+        const std::string file = "S\tCarbon steel\r\nV\t1\tProgCtrl\t7\t1\r\nU\r\n*\r\n*\tUS\tMetric\tC\r\nR\t0.0018\t0.04572\t140\r\n" +
+                                 header_tail +
+                                 "Z\t40\t0.5\t15\t0.622\t0.109\t15.799\t2.769\r\n"
+                                 "Z\t40\t1\t25\t1.049\t0.133\t26.645\t3.378\r\n"
+                                 "Z\t80\t0.5\t15\t0.546\t0.147\t13.868\t3.734\r\n";
+        EXPECT_EQ(read_file(tables("steel.PTBL")), file);
+        EXPECT_EQ(d.list(e, ids::pipe_data_list), by_size);
+
+        d.click(e, ids::pipe_Cancel_Button);
+        EXPECT_FALSE(d.box_showing("Save Table"));
+        d.click(e, ids::browse_button);
+        d.file_dialog("Open Pipe Data Table", "steel.PTBL");
+        d.sync(e);
+        EXPECT_EQ(d.list(e, ids::pipe_data_list), by_schedule);
+        EXPECT_EQ(d.text(e, ids::roughness), "0.0018");
+        EXPECT_EQ(d.text(e, ids::HW_C), "140");
+        EXPECT_FALSE(d.enabled(e, ids::tab_units_Metric));
+        d.click(e, ids::pipe_Save_Table_Button);
+        EXPECT_EQ(read_file(tables("steel.PTBL")), file);
+
+        d.click(e, ids::pipe_Help_Button);
+        leave(d, e);
+    });
+    ASSERT_EQ(run_.help_calls().size(), 1u);
+    EXPECT_EQ(run_.help_calls()[0].context, 2);
+}
+
+TEST_F(PipeEditor, AMetricTableAndItsNames)
+{
+    write_file(tables(std::string(31, 'n') + ".ptbl"), "S\tx\r\n");
+    run_.run(p_.environment(), [&](driver& d) {
+        HWND e = open_editor(d);
+        d.click(e, ids::NewFile);
+        d.file_dialog("Save Pipe Table", std::string(31, 'n') + ".ptbl");
+        EXPECT_EQ(d.answer("Data Entry Error", IDOK).text, "Table name must be less than 30 characters.");
+        const std::string name30(30, 'm');
+        d.file_dialog("Save Pipe Table", name30);
+        d.sync(e);
+        EXPECT_EQ(d.text(e, ids::pipe_table_name), name30);
+        d.click(e, ids::tab_units_Metric);
+        EXPECT_EQ(d.text(e, ids::WT_units), "mm");
+        d.type(e, ids::pipe_standard, "Copper");
+        d.type(e, ids::pipe_version, "2");
+        d.type(e, ids::roughness, "0.05");
+        enter(d, e, {"Sch 40", "2", "50", "52.5", "3.91"});
+        EXPECT_EQ(save(d, e), "");
+        enter(d, e, {"K", "1", "25", "26", "0.8"});
+        EXPECT_EQ(save(d, e), "");
+        d.click(e, ids::pipe_Save_Table_Button);
+        EXPECT_EQ(read_file(tables(name30 + ".PTBL")),
+                  "S\tCopper\r\nV\t2\tProgCtrl\t7\t1\r\nM\r\n*\r\n*\tUS\tMetric\tC\r\nR\t0.0019685\t0.05\t\r\n" + header_tail +
+                      "Z\tK\t1\t25\t1.0236\t0.03150\t26\t.8\r\n"
+                      "Z\tSch 40\t2\t50\t2.0669\t0.15394\t52.5\t3.91\r\n");
+        leave(d, e);
+    });
+}
+
+TEST_F(PipeEditor, RefusedSavesKeepTheTableOpenAndMarked)
+{
+    run_.run(p_.environment(), [&](driver& d) {
+        HWND e = open_editor(d);
+        d.click(e, ids::NewFile);
+        d.file_dialog("Save Pipe Table", "pending");
+        d.sync(e);
+        d.type(e, ids::pipe_version, "1");
+        enter(d, e, {"40", "1", "25", "1.049", "0.133"});
+        EXPECT_EQ(save(d, e), "");
+        // Yes to the question, but the roughness is missing: Open, New and Close stop there.
+        d.click(e, ids::NewFile);
+        EXPECT_EQ(d.answer("Save Table", IDYES).text, "Save changes to " + tables("pending.PTBL") + "?");
+        EXPECT_EQ(d.answer("Data Entry Error", IDOK).text, "Roughness not entered.");
+        d.sync(e);
+        EXPECT_EQ(d.list(e, ids::pipe_data_list).size(), 1u);
+        EXPECT_EQ(d.text(e, ids::pipe_version), "1");
+        PostMessageA(e, WM_SYSCOMMAND, SC_CLOSE, 0);
+        d.answer("Save Table", IDYES);
+        EXPECT_EQ(d.answer("Data Entry Error", IDOK).text, "Roughness not entered.");
+        d.sync(e);
+        EXPECT_TRUE(IsWindowVisible(e));
+        EXPECT_FALSE(file_exists(tables("pending.PTBL")));
+
+        // A cancelled New dialog leaves a new table without a name, which cannot be saved.
+        d.click(e, ids::NewFile);
+        d.answer("Save Table", IDNO);
+        d.click(d.window("Save Pipe Table"), IDCANCEL);
+        d.sync(e);
+        EXPECT_EQ(d.text(e, ids::pipe_table_name), "");
+        EXPECT_TRUE(d.enabled(e, ids::pipe_Save_Table_Button));
+        d.type(e, ids::pipe_version, "1");
+        d.type(e, ids::roughness, "1");
+        d.click(e, ids::pipe_Save_Table_Button);
+        EXPECT_NE(d.answer("Data Entry Error", IDOK).text.find("Table name not entered"), std::string::npos);
+        EXPECT_FALSE(file_exists(tables(".PTBL")));
+
+        // A file that cannot be read empties the editor.
+        d.click(e, ids::browse_button);
+        d.answer("Save Table", IDNO);
+        d.file_dialog("Open Pipe Data Table", "Missing.ptbl");
+        EXPECT_NE(d.answer("Grid Smith", IDOK).text.find("Missing.ptbl"), std::string::npos);
+        d.sync(e);
+        EXPECT_EQ(d.text(e, ids::pipe_Cancel_Button), "Close");
+        leave(d, e);
+    });
+}
