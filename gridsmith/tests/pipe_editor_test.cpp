@@ -5,6 +5,9 @@
 
 #include "gui_driver.h"
 
+#include <tdr/datatables/pipetable.h>
+#include <tdr/pipe_table/pipe_table.h>
+
 #include <gtest/gtest.h>
 
 using namespace gridsmith_test;
@@ -169,6 +172,35 @@ TEST_F(PipeEditor, BuildsSavesAndReopensAUsTable)
     });
     ASSERT_EQ(run_.help_calls().size(), 1u);
     EXPECT_EQ(run_.help_calls()[0].context, 2);
+
+    // Vortano's readers take the saved table as it was entered.
+    const auto table = tdr::pipe_table::read_pipe_table(boost::filesystem::path(tables("steel.PTBL")));
+    EXPECT_EQ(table.standard(), L"Carbon steel");
+    EXPECT_EQ(table.version_info().version, L"1");
+    EXPECT_TRUE(table.is_us());
+    EXPECT_DOUBLE_EQ(table.roughness_in().value(), 0.0018);
+    EXPECT_DOUBLE_EQ(table.roughness_mm().value(), 0.04572);
+    EXPECT_EQ(table.hazen_williams_c(), 140);
+    const auto schedules = table.schedules();
+    ASSERT_EQ(schedules.size(), 2u);
+    const auto& s40 = schedules.at(L"40");
+    ASSERT_EQ(s40.size(), 2u);
+    EXPECT_EQ(s40[1].size_in, L"1");
+    EXPECT_EQ(s40[1].size_mm, L"25");
+    EXPECT_DOUBLE_EQ(s40[1].inside_diameter_in.value(), 1.049);
+    EXPECT_DOUBLE_EQ(s40[1].thickness_in.value(), 0.133);
+    EXPECT_DOUBLE_EQ(s40[1].inside_diameter_mm.value(), 26.645);
+    EXPECT_DOUBLE_EQ(s40[1].thickness_mm.value(), 3.378);
+
+    CPipeTable older(0);
+    ASSERT_EQ(older.Load(tables().c_str(), "steel"), 1);
+    EXPECT_DOUBLE_EQ(older.GetRoughness().value(), 0.0018);
+    EXPECT_EQ(older.GetCFactor(), 140);
+    ASSERT_EQ(older.ReadSchedules("80", nullptr), 1);
+    ASSERT_EQ(older.GetSizes().size(), 1u);
+    EXPECT_EQ(older.GetSizes()[0].nominalSize, 0.5);
+    EXPECT_EQ(older.GetSizes()[0].insideDiameter, 0.546);
+    EXPECT_EQ(older.GetSizes()[0].wallThickness, 0.147);
 }
 
 TEST_F(PipeEditor, AMetricTableAndItsNames)
@@ -199,6 +231,23 @@ TEST_F(PipeEditor, AMetricTableAndItsNames)
                       "Z\tSch 40\t2\t50\t2.0669\t0.15394\t52.5\t3.91\r\n");
         leave(d, e);
     });
+    const auto table = tdr::pipe_table::read_pipe_table(boost::filesystem::path(tables(std::string(30, 'm') + ".PTBL")));
+    EXPECT_TRUE(table.is_metric());
+    EXPECT_DOUBLE_EQ(table.roughness_mm().value(), 0.05);
+    EXPECT_DOUBLE_EQ(table.roughness_in().value(), 0.0019685);
+    const auto& sch40 = table.schedules().at(L"Sch 40");
+    ASSERT_EQ(sch40.size(), 1u);
+    EXPECT_DOUBLE_EQ(sch40[0].inside_diameter_mm.value(), 52.5);
+    EXPECT_DOUBLE_EQ(sch40[0].inside_diameter_in.value(), 2.0669);
+
+    CPipeTable older(1);
+    ASSERT_EQ(older.Load(tables().c_str(), std::string(30, 'm')), 1);
+    EXPECT_DOUBLE_EQ(older.GetRoughness().value(), 0.05);
+    ASSERT_EQ(older.ReadSchedules("K", nullptr), 1);
+    ASSERT_EQ(older.GetSizes().size(), 1u);
+    EXPECT_EQ(older.GetSizes()[0].nominalSize, 25);
+    EXPECT_EQ(older.GetSizes()[0].insideDiameter, 26);
+    EXPECT_EQ(older.GetSizes()[0].wallThickness, 0.8);
 }
 
 TEST_F(PipeEditor, RefusedSavesKeepTheTableOpenAndMarked)
