@@ -297,3 +297,51 @@ TEST_F(PipeEditor, RefusedSavesKeepTheTableOpenAndMarked)
         leave(d, e);
     });
 }
+
+TEST_F(PipeEditor, EditsRemovesAndReportsBadLinesWhileLoading)
+{
+    const std::string head = "S\tSteel\r\nV\t1\tProgCtrl\t7\t1\r\nU\r\n*\r\nR\t0.0018\t0.04572\t140\r\n";
+    write_file(tables("Mixed.ptbl"), head +
+                                         "Z\t40\t1\t25\t1.049\t0.133\t26.645\t3.378\r\n"
+                                         "Z\t40\tabc\t15\t0.622\t0.109\t15.799\t2.769\r\n"
+                                         "Z\t80\t2\t50\t1.939\t0.218\t49.251\t5.537\r\n"
+                                         "Z\t40\t2\t50\t2.067\t0.154\t52.502\t3.912");
+    run_.run(p_.environment(), [&](driver& d) {
+        HWND e = open_editor(d);
+        d.click(e, ids::browse_button);
+        d.file_dialog("Open Pipe Data Table", "Mixed.ptbl");
+        EXPECT_EQ(d.answer("Grid Smith", IDOK).text, "Bad SizeUS value. Discarding this record.");
+        d.sync(e);
+        const lines loaded = {line({"40", "1", "25", "1.049", "0.133"}), line({"40", "2", "50", "2.067", "0.154"}),
+                              line({"80", "2", "50", "1.939", "0.218"})};
+        EXPECT_EQ(d.list(e, ids::pipe_data_list), loaded);
+        EXPECT_EQ(d.text(e, ids::pipe_Cancel_Button), "Cancel");
+
+        // Editing a line and saving it unchanged keeps it.
+        d.select(e, ids::pipe_data_list, 1);
+        EXPECT_TRUE(d.enabled(e, ids::pipe_Edit_Button));
+        EXPECT_TRUE(d.enabled(e, ids::pipe_Remove_Button));
+        d.click(e, ids::pipe_Edit_Button);
+        EXPECT_EQ(d.text(e, ids::size_schedule), "40");
+        EXPECT_EQ(d.text(e, ids::size_IDia), "2.067");
+        EXPECT_FALSE(d.enabled(e, ids::pipe_Remove_Button));
+        EXPECT_EQ(save(d, e), "");
+        EXPECT_EQ(d.list(e, ids::pipe_data_list), loaded);
+
+        // A schedule typed longer than 30 characters is cut.
+        d.type(e, ids::size_schedule, std::string(40, 'x'));
+        EXPECT_EQ(d.text(e, ids::size_schedule).size(), 30u);
+        d.click(e, ids::Clear_Button);
+
+        // Removing the last line selects the new last one; removing all leaves one empty choice.
+        d.select(e, ids::pipe_data_list, 2);
+        d.click(e, ids::pipe_Remove_Button);
+        EXPECT_EQ(d.list(e, ids::pipe_data_list), (lines{loaded[0], loaded[1]}));
+        EXPECT_EQ(SendMessageA(GetDlgItem(e, ids::pipe_data_list), LB_GETCURSEL, 0, 0), 1);
+        d.click(e, ids::pipe_Remove_Button);
+        d.click(e, ids::pipe_Remove_Button);
+        EXPECT_TRUE(d.list(e, ids::pipe_data_list).empty());
+        EXPECT_EQ(SendMessageA(GetDlgItem(e, ids::size_schedule), CB_GETCOUNT, 0, 0), 1);
+        leave(d, e);
+    });
+}
