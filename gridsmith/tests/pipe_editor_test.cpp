@@ -235,7 +235,8 @@ TEST_F(PipeEditor, AMetricTableAndItsNames)
     EXPECT_TRUE(table.is_metric());
     EXPECT_DOUBLE_EQ(table.roughness_mm().value(), 0.05);
     EXPECT_DOUBLE_EQ(table.roughness_in().value(), 0.0019685);
-    const auto& sch40 = table.schedules().at(L"Sch 40");
+    const auto metric_schedules = table.schedules();  // a copy: the reader returns its map by value
+    const auto& sch40 = metric_schedules.at(L"Sch 40");
     ASSERT_EQ(sch40.size(), 1u);
     EXPECT_DOUBLE_EQ(sch40[0].inside_diameter_mm.value(), 52.5);
     EXPECT_DOUBLE_EQ(sch40[0].inside_diameter_in.value(), 2.0669);
