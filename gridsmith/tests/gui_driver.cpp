@@ -18,6 +18,28 @@ namespace {
 std::mutex help_lock;
 std::atomic<bool> program_running{false};
 DWORD program_thread = 0;
+// The display is shared with other test programs. When one of them takes the foreground, this
+// program's thread loses its active window and its focus, and gets them back, with the dialog's
+// focus control restored and its text selected, whenever Wine hands the foreground back. So the
+// driver reads where the program put the focus from the focus messages themselves, and types a
+// text in one go on the program's thread, where no activation can come between two keys.
+std::atomic<HWND> last_focus{nullptr};
+const UINT typing_request = RegisterWindowMessageA("GridsmithTestTyping");
+
+LRESULT CALLBACK watch_program(int code, WPARAM sent_by_thread, LPARAM data)
+{
+    if (code == HC_ACTION) {
+        const auto* message = reinterpret_cast<const CWPSTRUCT*>(data);
+        if (message->message == WM_SETFOCUS) last_focus = message->hwnd;
+        if (message->message == typing_request) {
+            // The edit box as a user's click into it and typing see it.
+            SendMessageA(message->hwnd, WM_SETFOCUS, 0, 0);
+            for (const char* c = reinterpret_cast<const char*>(message->lParam); *c; ++c)
+                SendMessageA(message->hwnd, WM_CHAR, static_cast<unsigned char>(*c), 1);
+        }
+    }
+    return CallNextHookEx(nullptr, code, sent_by_thread, data);
+}
 
 struct own_windows {
     std::vector<HWND> windows;
@@ -198,19 +220,17 @@ bool driver::visible(HWND form, int id) { return IsWindowVisible(GetDlgItem(form
 
 bool driver::has_focus(HWND form, int id)
 {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    if (!GetGUIThreadInfo(GetWindowThreadProcessId(form, nullptr), &info)) return false;
+    sync(form);
     HWND control = GetDlgItem(form, id);
-    return info.hwndFocus && (info.hwndFocus == control || GetParent(info.hwndFocus) == control);
+    HWND focus = last_focus;
+    return control && focus && (focus == control || GetParent(focus) == control);
 }
 
 void driver::type(HWND form, int id, const std::string& text)
 {
     HWND edit = GetDlgItem(form, id);
     if (!edit) throw std::runtime_error("no control " + std::to_string(id));
-    SendMessageA(edit, WM_SETFOCUS, 0, 0);
-    for (unsigned char c : text) SendMessageA(edit, WM_CHAR, c, 1);
+    SendMessageA(edit, typing_request, 0, reinterpret_cast<LPARAM>(text.c_str()));
     sync(form);
 }
 
@@ -350,6 +370,8 @@ void with_driver(const std::function<void()>& body, const std::function<void(dri
     }
     program_thread = GetCurrentThreadId();
     program_running = true;
+    last_focus = nullptr;
+    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, watch_program, nullptr, program_thread);
     std::thread script_thread([&] {
         driver d;
         bool failed = false;
@@ -370,6 +392,7 @@ void with_driver(const std::function<void()>& body, const std::function<void(dri
         }
     });
     body();
+    if (hook) UnhookWindowsHookEx(hook);
     program_running = false;
     script_thread.join();
     while (PeekMessageA(&stale, nullptr, 0, 0, PM_REMOVE)) {

@@ -56,7 +56,8 @@ public:
     // Types a file name into the common file dialog of that title and presses its OK button.
     void file_dialog(const std::string& title, const std::string& name);
     bool visible(HWND form, int id);
-    // The control, or the edit box inside it, holds the keyboard focus.
+    // The control, or the edit box inside it, holds the keyboard focus, or gets it back when its
+    // window is next activated: the last focus the program gave, whoever holds the foreground.
     bool has_focus(HWND form, int id);
     void type(HWND form, int id, const std::string& text);
     void select(HWND form, int list_id, int index);
