@@ -1,11 +1,12 @@
 #include "editors.h"
 
+#include "fluid_editor.h"
 #include "pipe_editor.h"
 #include "valve_editor.h"
 
 namespace gridsmith {
 
-bool EditorAvailable(editor_kind kind) { return kind != editor_kind::fluid; }
+bool EditorAvailable(editor_kind) { return true; }
 
 void ShowEditor(editor_kind kind, HWND owner)
 {
@@ -15,6 +16,10 @@ void ShowEditor(editor_kind kind, HWND owner)
     }
     if (kind == editor_kind::valve) {
         valve_editor editor;
+        editor.ShowModal(owner);
+    }
+    if (kind == editor_kind::fluid) {
+        fluid_editor editor;
         editor.ShowModal(owner);
     }
 }

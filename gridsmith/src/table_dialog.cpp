@@ -48,7 +48,7 @@ bool HasExtension(const std::string& path, const std::string& extension)
 }
 
 bool ChooseTable(HWND owner, const table_dialog_request& request, const std::string& extension,
-                 std::size_t longest_name, chosen_table& chosen)
+                 std::size_t longest_name, chosen_table& chosen, const std::string& too_long)
 {
     for (;;) {
         const std::string path = ChooseTableFile(owner, request);
@@ -58,7 +58,7 @@ bool ChooseTable(HWND owner, const table_dialog_request& request, const std::str
         chosen.name = chosen.path.substr(chosen.path.find_last_of('\\') + 1);
         if (HasExtension(chosen.name, extension)) chosen.name.resize(chosen.name.size() - extension.size());
         if (chosen.name.size() > longest_name) {
-            MessageBoxA(owner, "Table name must be less than 30 characters.", "Data Entry Error", MB_OK);
+            MessageBoxA(owner, too_long.c_str(), "Data Entry Error", MB_OK);
             continue;
         }
         if (request.new_file && FileExists(chosen.path) &&

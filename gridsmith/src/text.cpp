@@ -66,8 +66,12 @@ std::string CommaToPoint(double value) { return CommaToPoint(NumberText(value));
 
 std::string FilterNumericEntry(std::string& text)
 {
-    if (text.empty()) return text;
-    if (text[0] == '.') text.insert(0, "0");
+    if (!text.empty() && text[0] == '.') text.insert(0, "0");
+    return FilterPlainNumber(text);
+}
+
+std::string FilterPlainNumber(std::string& text)
+{
     bool point = false;
     for (char c : text) {
         if (c >= '0' && c <= '9') continue;

@@ -120,12 +120,9 @@ valve_table ParseValveTable(const std::string& bytes)
 
 bool ReadValveFile(const std::string& path, valve_table& table)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) return false;
-    table = ParseValveTable(bytes.str());
+    std::string bytes;
+    if (!ReadFileBytes(path, bytes)) return false;
+    table = ParseValveTable(bytes);
     return true;
 }
 

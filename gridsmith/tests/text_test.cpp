@@ -71,32 +71,39 @@ TEST(TextHelpers, PositionsBeyondSixteenBits)
 TEST(TextHelpers, EntryFilters)
 {
     struct entry_case {
-        std::string in, numeric, coefficient;
+        std::string in, numeric, coefficient, plain;
     };
     const entry_case cases[] = {
-        {"", "", ""},
-        {".5", "0.5", "0.5"},
-        {"12.50", "12.50", "12.50"},
-        {"1.2.3", "", ""},
-        {"12a", "", ""},
-        {"1,5", "", ""},
-        {"1/2", "", ""},
-        {"-5", "", "-5"},
-        {"1 5", "", ""},
-        {"-.5", "", "-0.5"},
-        {"1.5E-3", "", "1.5E-3"},
-        {"1e5e", "", ""},
-        {"1E+5", "", ""},
-        {"-1-2", "", "-1-2"},
-        {"-1-2-", "", ""},
-        {"2e3", "", "2e3"},
+        {"", "", "", ""},
+        {".5", "0.5", "0.5", ".5"},
+        {"5.", "5.", "5.", "5."},
+        {".", "0.", "0.", "."},
+        {"12.50", "12.50", "12.50", "12.50"},
+        {"1.2.3", "", "", ""},
+        {"12a", "", "", ""},
+        {"1,5", "", "", ""},
+        {"1/2", "", "", ""},
+        {"-5", "", "-5", ""},
+        {"-", "", "-", ""},
+        {"1 5", "", "", ""},
+        {"-.5", "", "-0.5", ""},
+        {"1.5E-3", "", "1.5E-3", ""},
+        {"1e5e", "", "", ""},
+        {"1E+5", "", "", ""},
+        {"+1", "", "", ""},
+        {"-1-2", "", "-1-2", ""},
+        {"-1-2-", "", "", ""},
+        {"--1-", "", "", ""},
+        {"2e3", "", "2e3", ""},
     };
     for (const auto& c : cases) {
-        std::string numeric = c.in, coefficient = c.in;
+        std::string numeric = c.in, coefficient = c.in, plain = c.in;
         EXPECT_EQ(FilterNumericEntry(numeric), c.numeric) << c.in;
         EXPECT_EQ(numeric, c.numeric) << "stored back: " << c.in;
         EXPECT_EQ(FilterCoefficientEntry(coefficient), c.coefficient) << c.in;
         EXPECT_EQ(coefficient, c.coefficient) << "stored back: " << c.in;
+        EXPECT_EQ(FilterPlainNumber(plain), c.plain) << c.in;
+        EXPECT_EQ(plain, c.plain) << "stored back: " << c.in;
     }
 }
 

@@ -32,4 +32,7 @@ std::string FullPath(const std::string& path);
 
 bool FileExists(const std::string& path);
 
+// The whole content of a file; false when it cannot be opened or read.
+bool ReadFileBytes(const std::string& path, std::string& bytes);
+
 }  // namespace gridsmith

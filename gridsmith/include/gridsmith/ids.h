@@ -63,3 +63,32 @@ enum pipe_editor {
 };
 
 }  // namespace gridsmith::ids
+
+namespace gridsmith::ids {
+
+// Fluid editor.
+enum fluid_editor {
+    SSTab1 = 1601, save_ftable_button, print_ftable_button, cancel_ftable_button, help_ftable_button,
+    fluid_frame, fluid_name_label, fluid_name, notes_label, notes, fluid_version_label, fluid_version,
+    fluid_browse_button, NewTable2,
+    state_frame, liquid_and_vapor, liquid_only, vapor_only,
+    constants_frame, mol_wt_label, mol_wt, Tc_label, Tc, Tc_unit, Pc_label, Pc, Pc_unit, acentric_label,
+    acentric_factor, st_equation_label, st_equation,
+    ranges_frame, liquid_heading, vapor_heading, liquid_tmin_label, liquid_tmin, liquid_tmin_unit, liquid_tmax_label,
+    liquid_tmax, liquid_tmax_unit, vapor_tmin_label, vapor_tmin, vapor_tmin_unit, vapor_tmax_label, vapor_tmax,
+    vapor_tmax_unit, max_pressure_label, max_pressure, max_pressure_unit,
+    pure_substance_note,
+    fluid_panels = 1701,  // each property panel takes 20 ids from here: fluid_panel_control
+};
+
+// The controls of a property panel, by their offset within its ids.
+enum fluid_panel_part {
+    panel_frame, panel_formula_label, panel_formula,
+    panel_box_A, panel_box_B, panel_box_C, panel_box_D, panel_box_E,
+    panel_label_A, panel_label_B, panel_label_C, panel_label_D, panel_label_E,
+    panel_description1, panel_description2,
+};
+
+constexpr int fluid_panel_control(int panel, int part) { return fluid_panels + 20 * panel + part; }
+
+}  // namespace gridsmith::ids

@@ -28,7 +28,8 @@ struct chosen_table {
 // (".PTBL", ".VTBL") is appended to a path that lacks it; a name longer than longest_name is
 // refused with its message; a new file that exists is taken only after "File exists. Overwrite?".
 bool ChooseTable(HWND owner, const table_dialog_request& request, const std::string& extension,
-                 std::size_t longest_name, chosen_table& chosen);
+                 std::size_t longest_name, chosen_table& chosen,
+                 const std::string& too_long = "Table name must be less than 30 characters.");
 
 // A path whose last characters are the extension, letter case ignored.
 bool HasExtension(const std::string& path, const std::string& extension);

@@ -26,6 +26,8 @@ std::string CommaToPoint(double value);
 // in front, and a character the field does not accept empties the text.
 std::string FilterNumericEntry(std::string& text);
 std::string FilterCoefficientEntry(std::string& text);
+// Digits and one point only, nothing repaired: ".5" and "5." stay as typed.
+std::string FilterPlainNumber(std::string& text);
 
 // The value of the leading number of a text ("1-1/2" gives 1, "abc" gives 0), point decimal.
 double LeadingNumber(const std::string& text);

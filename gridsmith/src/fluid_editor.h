@@ -1,0 +1,60 @@
+#pragma once
+#include <gridsmith/fluid_table.h>
+#include <gridsmith/form.h>
+
+#include <string>
+#include <vector>
+
+namespace gridsmith {
+
+// The fluid table editor: four tabs, the header fields and six property panels. The table
+// lives in the controls; the writer and the reader see it as fluid_texts.
+class fluid_editor : public form {
+public:
+    fluid_editor();
+
+protected:
+    void OnLoad() override;
+    void OnCommand(int id, int code, HWND control) override;
+    void OnCloseBox() override;
+    bool OnMessage(UINT message, WPARAM wparam, LPARAM lparam, INT_PTR& result) override;
+    int HelpContext() const override { return 4 + tab_; }
+
+private:
+    void add_header_page(HFONT frame, HFONT bold, HFONT plain);
+    void add_panel(int panel, int left, int top, HFONT frame, HFONT bold, HFONT plain);
+    void show_page(int tab);
+    void tab_clicked();
+
+    void open_table();
+    // The save-changes question; false when the calling action must end.
+    bool ask_to_save();
+    void write_table();
+    void cancel_or_close();
+
+    enum class reset { new_table, clearing, cancel };
+    void apply_reset(reset kind);
+    fluid_texts collect() const;
+    void show(const fluid_texts& texts);
+    void fill_lists();
+    void select_state(fluid_state state);
+    void set_position(int list, int position);
+    int position(int list) const;
+
+    void formula_chosen(int panel);
+    void formula_typed(int list, int panel);
+    void relabel(int panel, int position);
+    void empty_panel(int panel);
+    void zero_panel(int panel);
+    void filter_box(int id, std::string (*filter)(std::string&), bool caret_to_end);
+    void narrow_to_liquid();
+    void narrow_to_vapor();
+    bool table_open() const;
+
+    int tab_ = 0;
+    bool loading_file_ = false;
+    bool filtering_ = false;
+    std::vector<std::vector<int>> pages_;
+};
+
+}  // namespace gridsmith
