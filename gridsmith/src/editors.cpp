@@ -6,8 +6,6 @@
 
 namespace gridsmith {
 
-bool EditorAvailable(editor_kind) { return true; }
-
 void ShowEditor(editor_kind kind, HWND owner)
 {
     if (kind == editor_kind::pipe) {

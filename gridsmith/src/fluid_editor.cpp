@@ -70,7 +70,7 @@ void fluid_editor::OnLoad()
     AddLabel(ids::pure_substance_note,
              "NOTE:  If the fluid is a pure substance (not a mixture), specify only the bubble point vapor pressure "
              "data.",
-             {408, 4700, 9000, 255}, bold);
+             {408, 4680, 9100, 300}, plain);
     pages_[1].push_back(ids::pure_substance_note);
 
     AddButton(ids::save_ftable_button, "Save Table", {2400, 5120, 1200, 400}, bold);
@@ -78,6 +78,8 @@ void fluid_editor::OnLoad()
     AddButton(ids::cancel_ftable_button, "Close", {5040, 5120, 1200, 400}, bold);
     AddButton(ids::help_ftable_button, "Help", {6360, 5120, 1200, 400}, bold);
 
+    // Below every control it carries, so that clicks reach the fields on its pages.
+    SetWindowPos(tabs, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     loading_file_ = false;
     fill_lists();
     select_state(fluid_state::both);
@@ -142,14 +144,14 @@ void fluid_editor::add_header_page(HFONT frame, HFONT bold, HFONT plain)
         if (r.unit) label(r.unit_id, r.unit, {8580, top + 30, 800, 255});
         top += 390;
     }
-    label(ids::st_equation_label, "Equation of State:", {5040, top + 30, 2000, 255});
+    label(ids::st_equation_label, "Equation of State:", {5040, top + 30, 1700, 255});
     AddControl("COMBOBOX", "", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, ids::st_equation,
-               {6600, top, 2760, 1800}, plain);
+               {6760, top, 2600, 1800}, plain);
     page.push_back(ids::st_equation);
 
     group(ids::ranges_frame, "Data Ranges", {4920, 3180, 4560, 1700});
     label(ids::liquid_heading, "Liquid", {5040, 3420, 1000, 255});
-    label(ids::vapor_heading, "Vapor", {7320, 3420, 1000, 255});
+    label(ids::vapor_heading, "Vapor", {7260, 3420, 1000, 255});
     struct range {
         int label_id, edit_id, unit_id;
         const char* text;
@@ -157,12 +159,12 @@ void fluid_editor::add_header_page(HFONT frame, HFONT bold, HFONT plain)
     };
     const range ranges[] = {{ids::liquid_tmin_label, ids::liquid_tmin, ids::liquid_tmin_unit, "Min Temp:", 5040, 3720},
                             {ids::liquid_tmax_label, ids::liquid_tmax, ids::liquid_tmax_unit, "Max Temp:", 5040, 4080},
-                            {ids::vapor_tmin_label, ids::vapor_tmin, ids::vapor_tmin_unit, "Min Temp:", 7320, 3720},
-                            {ids::vapor_tmax_label, ids::vapor_tmax, ids::vapor_tmax_unit, "Max Temp:", 7320, 4080}};
+                            {ids::vapor_tmin_label, ids::vapor_tmin, ids::vapor_tmin_unit, "Min Temp:", 7260, 3720},
+                            {ids::vapor_tmax_label, ids::vapor_tmax, ids::vapor_tmax_unit, "Max Temp:", 7260, 4080}};
     for (const auto& r : ranges) {
-        label(r.label_id, r.text, {r.left, r.top + 30, 980, 255});
-        edit(r.edit_id, {r.left + 1000, r.top, 900, 315});
-        label(r.unit_id, "K", {r.left + 1940, r.top + 30, 200, 255});
+        label(r.label_id, r.text, {r.left, r.top + 30, 1080, 255});
+        edit(r.edit_id, {r.left + 1100, r.top, 780, 315});
+        label(r.unit_id, "K", {r.left + 1910, r.top + 30, 200, 255});
     }
     label(ids::max_pressure_label, "Max Pressure:", {5040, 4470, 1300, 255});
     edit(ids::max_pressure, {6360, 4440, 900, 315});

@@ -44,9 +44,6 @@ void start_window::OnLoad()
         AddLabel(b.label_id, b.label, {3120, top + 30, 4200, 600}, plain);
         top += 660;
     }
-    Enable(ids::Pipe, EditorAvailable(editor_kind::pipe));
-    Enable(ids::Valve, EditorAvailable(editor_kind::valve));
-    Enable(ids::Fluid, EditorAvailable(editor_kind::fluid));
 }
 
 bool start_window::OnMessage(UINT message, WPARAM wparam, LPARAM, INT_PTR&)

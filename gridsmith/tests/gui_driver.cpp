@@ -2,6 +2,7 @@
 
 #include <gridsmith/form.h>
 
+#include <commctrl.h>
 #include <gdiplus.h>
 
 #include <chrono>
@@ -250,6 +251,19 @@ void driver::double_click(HWND form, int list_id, int index)
     SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
     SendNotifyMessageA(form, WM_COMMAND, MAKEWPARAM(list_id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
     SendNotifyMessageA(form, WM_COMMAND, MAKEWPARAM(list_id, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
+    sync(form);
+}
+
+void driver::click_tab(HWND form, int tab_control_id, int index)
+{
+    HWND tabs = GetDlgItem(form, tab_control_id);
+    RECT r{};
+    if (!SendMessageA(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)))
+        throw std::runtime_error("no tab " + std::to_string(index));
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    // Sent without waiting: a click the program refuses shows a message box first.
+    SendNotifyMessageA(tabs, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendNotifyMessageA(tabs, WM_LBUTTONUP, 0, at);
     sync(form);
 }
 

@@ -62,6 +62,8 @@ public:
     void type(HWND form, int id, const std::string& text);
     void select(HWND form, int list_id, int index);
     void double_click(HWND form, int list_id, int index);
+    // Clicks a tab of a tab control, as the mouse does.
+    void click_tab(HWND form, int tab_control_id, int index);
     // Picks the item of a drop-down list that reads so, as a user's choice does.
     void choose(HWND form, int combo_id, const std::string& item);
     std::string combo_choice(HWND form, int combo_id);

@@ -95,10 +95,7 @@ TEST(Program, StartWindowOffersItsButtonsAndHelp)
             EXPECT_EQ(d.text(start, b.id), b.caption);
             EXPECT_EQ(d.text(start, b.id + 10), b.label);
         }
-        EXPECT_TRUE(d.enabled(start, ids::Desk));
-        EXPECT_TRUE(d.enabled(start, ids::Pipe));
-        EXPECT_TRUE(d.enabled(start, ids::Valve));
-        EXPECT_FALSE(d.enabled(start, ids::Fluid));  // its editor is not part of the program yet
+        for (int id : {ids::Desk, ids::Pipe, ids::Valve, ids::Fluid}) EXPECT_TRUE(d.enabled(start, id)) << id;
 
         // 7635 x 4575 twips at 96 dots per inch, centred on the 1280 x 1024 screen.
         RECT r;
