@@ -454,6 +454,14 @@ TEST_F(FluidEditor, NamesRefusalsAndFailedSaves)
         EXPECT_EQ(d.text(e, ids::mol_wt), "");
         EXPECT_EQ(d.text(e, ids::cancel_ftable_button), "Close");
         EXPECT_FALSE(d.enabled(e, ids::save_ftable_button));
-        leave(d, e);
+
+        // The close box goes through Cancel and its question.
+        open_table(d, e, tables("x.txt.FTBL"));
+        d.type(e, ids::notes, "closed by the box");
+        PostMessageA(e, WM_SYSCOMMAND, SC_CLOSE, 0);
+        d.answer("Save Table", IDYES);
+        d.wait_closed(e);
+        d.click(d.window("Grid Smith"), ids::ExitOut);
     });
+    EXPECT_EQ(read_file(tables("x.txt.FTBL")).substr(0, 21), "S\tclosed by the box\r\n");
 }
