@@ -213,3 +213,21 @@ TEST(SelectionWindowRegions, NoCurvesOrAnEmptyCurveGiveEmptyRegions)
         EXPECT_EQ(GetRgnBox(curve_band_region(curves, to_pixels, true, true, 10, 10).get(), &box), NULLREGION);
     }
 }
+
+TEST(SelectionWindowRegions, CachedFlowsBoundTheBand)
+{
+    // Both curves start their band at 100 gpm, where they stand at 95 and 55 ft.
+    auto curves = pump_curves();
+    for (auto& c : curves) c.set_cached_flow(si<flow_quantity>(tdr::units::gpm.to_base(100.0)));
+    // The upper boundary starts unraised at 95 ft and rises to 90 ft at 200 gpm.
+    const shared_region spline = curve_band_region(curves, to_pixels, true, true, 10, 10);
+    EXPECT_FALSE(inside(spline, 102, 99));
+    EXPECT_TRUE(inside(spline, 102, 93));
+    EXPECT_FALSE(inside(spline, 98, 80)) << "left of the cached flow";
+    // Following the spline the lowered point at 100 gpm (49 ft) bounds the band; the catalog
+    // points leave it out and the band's lower edge runs from 55 ft there.
+    EXPECT_TRUE(inside(spline, 102, 50));
+    const shared_region catalog = curve_band_region(curves, to_pixels, true, false, 10, 10);
+    EXPECT_FALSE(inside(catalog, 102, 50));
+    EXPECT_TRUE(inside(catalog, 102, 60));
+}

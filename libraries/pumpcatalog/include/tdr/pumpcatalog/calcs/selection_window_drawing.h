@@ -7,6 +7,7 @@
 
 #include <tdr/pumpcatalog/calcs/performance_curve.h>
 #include <tdr/pumpcatalog/calcs/pump_hydraulics.h>
+#include <tdr/tdrgraph/curve.h>
 #include <tdr/tdrgraph/types.h>
 
 #include <boost/optional.hpp>
@@ -17,8 +18,6 @@
 
 struct HRGN__;
 typedef HRGN__* HRGN;
-
-class CCurve;
 
 namespace tdr {
 namespace pump_catalog {
