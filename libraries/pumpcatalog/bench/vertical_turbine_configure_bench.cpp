@@ -5,9 +5,9 @@
 #include <tdr/pumpcatalog/configuration/multi_stage_options.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/coupling/vertical_turbine_coupling.h>
-#include <tdr/pumpcatalog/graphing/speed_rpm.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/pumps/pump_curve_container.h>
+#include <tdr/pumpcatalog/speed_rpm.h>
 
 #include "../tests/catalog/vertical_turbine_test_pump.h"
 

@@ -1,11 +1,11 @@
 #include "demo_catalog.h"
 
 #include <tdr/pumpcatalog/calcs/speedcurvetype.h>
-#include <tdr/pumpcatalog/graphing/speed_rpm.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/pump_factory.h>
 #include <tdr/pumpcatalog/pumps/pump_curve_container.h>
 #include <tdr/pumpcatalog/pumps/speed_curve_container.h>
+#include <tdr/pumpcatalog/speed_rpm.h>
 
 #include <boost/uuid/name_generator.hpp>
 #include <boost/uuid/string_generator.hpp>

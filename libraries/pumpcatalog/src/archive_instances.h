@@ -2,7 +2,7 @@
 // Stored forms whose bodies live in a source file: instantiated here for the archives of the
 // catalog format, the only archives that store them.
 
-#include <tdr/pumpcatalog/catalog/catalog_iarchive.h>
+#include <tdr/pumpcatalog/archive/catalog_iarchive.h>
 
 #include <boost/archive/text_oarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>

@@ -1,7 +1,7 @@
 #include <tdr/pumpcatalog/pump.h>
 
-#include <tdr/pumpcatalog/catalog/bounded_collections.h>
-#include <tdr/pumpcatalog/catalog/catalog_iarchive.h>
+#include <tdr/pumpcatalog/archive/bounded_collections.h>
+#include <tdr/pumpcatalog/archive/catalog_iarchive.h>
 #include <tdr/pumpcatalog/pump_kinds.h>
 #include <tdr/utility/logging.h>
 #include <tdr/utility/numbers.h>

@@ -1,7 +1,7 @@
 #include <tdr/pumpcatalog/pump_catalog.h>
 
 #include <tdr/pumpcatalog/catalog/indexeddocumentprovider.h>
-#include <tdr/pumpcatalog/graphing/speed_rpm.h>
+#include <tdr/pumpcatalog/speed_rpm.h>
 
 #include <boost/uuid/string_generator.hpp>
 

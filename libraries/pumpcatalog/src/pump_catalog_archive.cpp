@@ -3,8 +3,8 @@
 
 #include <tdr/pumpcatalog/pump_catalog.h>
 
-#include <tdr/pumpcatalog/catalog/bounded_collections.h>
-#include <tdr/pumpcatalog/catalog/catalog_iarchive.h>
+#include <tdr/pumpcatalog/archive/bounded_collections.h>
+#include <tdr/pumpcatalog/archive/catalog_iarchive.h>
 #include <tdr/pumpcatalog/catalog/indexeddocumentprovider.h>
 #include <tdr/pumpcatalog/catalog/pumplistdocumentprovider.h>
 #include <tdr/pumpcatalog/pump_kinds.h>

@@ -1,7 +1,7 @@
 #pragma once
 // Round trips through the text and XML archives, and loading of hand-written archives.
 
-#include <tdr/pumpcatalog/catalog/catalog_iarchive.h>
+#include <tdr/pumpcatalog/archive/catalog_iarchive.h>
 
 #include <boost/archive/text_oarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>

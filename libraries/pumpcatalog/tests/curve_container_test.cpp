@@ -3,9 +3,9 @@
 
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/pumpcatalog/calcs/curve_visitors.h>
-#include <tdr/pumpcatalog/graphing/speed_rpm.h>
 #include <tdr/pumpcatalog/pumps/single_speed_curve_container.h>
 #include <tdr/pumpcatalog/pumps/speed_curve_container.h>
+#include <tdr/pumpcatalog/speed_rpm.h>
 
 #include <boost/serialization/shared_ptr.hpp>
 

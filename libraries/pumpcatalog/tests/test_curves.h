@@ -2,8 +2,8 @@
 // Small curves the tests share.
 
 #include <tdr/datatables/unit_catalogue.h>
+#include <tdr/pumpcatalog/calcs/iso_point.h>
 #include <tdr/pumpcatalog/calcs/performance_curve.h>
-#include <tdr/pumpcatalog/iso/iso_point.h>
 
 #include <initializer_list>
 

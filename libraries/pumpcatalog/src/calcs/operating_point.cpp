@@ -3,7 +3,7 @@
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/pumpcatalog/calcs/duty_point.h>
 #include <tdr/pumpcatalog/calcs/unit_ids.h>
-#include <tdr/pumpcatalog/graphing/speed_rpm.h>
+#include <tdr/pumpcatalog/speed_rpm.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/pumpcatalog/search/speed_search.h>

@@ -1,7 +1,7 @@
 #include <tdr/pumpcatalog/calcs/pump_curve_utils.h>
 
 #include <tdr/datatables/unit_catalogue.h>
-#include <tdr/pumpcatalog/graphing/speed_rpm.h>
+#include <tdr/pumpcatalog/speed_rpm.h>
 #include <tdr/utility/numbers.h>
 
 #include <cmath>

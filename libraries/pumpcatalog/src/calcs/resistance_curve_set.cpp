@@ -5,8 +5,8 @@
 #include <tdr/pumpcatalog/calcs/operating_point.h>
 #include <tdr/pumpcatalog/calcs/unit_ids.h>
 #include <tdr/pumpcatalog/catalog/srcfactory.h>
-#include <tdr/pumpcatalog/graphing/speed_rpm.h>
 #include <tdr/pumpcatalog/pump.h>
+#include <tdr/pumpcatalog/speed_rpm.h>
 
 #include <stdexcept>
 

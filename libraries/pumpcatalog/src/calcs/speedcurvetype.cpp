@@ -4,10 +4,10 @@
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/gui/language.h>
 #include <tdr/math/curve_utils.h>
+#include <tdr/pumpcatalog/archive/catalog_iarchive.h>
 #include <tdr/pumpcatalog/calcs/diameter_trimmer.h>
 #include <tdr/pumpcatalog/calcs/pump_curve_utils.h>
-#include <tdr/pumpcatalog/catalog/catalog_iarchive.h>
-#include <tdr/pumpcatalog/graphing/speed_rpm.h>
+#include <tdr/pumpcatalog/speed_rpm.h>
 #include <tdr/utility/logging.h>
 
 #include <boost/archive/text_oarchive.hpp>

@@ -4,9 +4,9 @@
 
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/gui/text_table.h>
+#include <tdr/pumpcatalog/archive/catalog_iarchive.h>
 #include <tdr/pumpcatalog/catalog/archive_keys.h>
 #include <tdr/pumpcatalog/catalog/binary_io.h>
-#include <tdr/pumpcatalog/catalog/catalog_iarchive.h>
 #include <tdr/pumpcatalog/catalog/catalog_settings.h>
 #include <tdr/pumpcatalog/catalog/indexeddocumentprovider.h>
 #include <tdr/pumpcatalog/configuration/coupling_selector.h>

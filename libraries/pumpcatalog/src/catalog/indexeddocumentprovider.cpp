@@ -1,10 +1,10 @@
 #include <tdr/pumpcatalog/catalog/indexeddocumentprovider.h>
 
-#include <tdr/pumpcatalog/catalog/catalog_iarchive.h>
+#include <tdr/pumpcatalog/archive/catalog_iarchive.h>
 #include <tdr/pumpcatalog/catalog/ini_file.h>
 #include <tdr/pumpcatalog/catalog/pumplistdocumentprovider.h>
-#include <tdr/pumpcatalog/graphing/speed_rpm.h>
 #include <tdr/pumpcatalog/pump.h>
+#include <tdr/pumpcatalog/speed_rpm.h>
 #include <tdr/utility/logging.h>
 #include <tdr/utility/shell.h>
 #include <tdr/utility/text_utils.h>

@@ -1,7 +1,7 @@
 #include <tdr/pumpcatalog/configuration/multi_stage_options.h>
 
 #include <tdr/pumpcatalog/calcs/speedcurvetype.h>
-#include <tdr/pumpcatalog/catalog/bounded_collections.h>
+#include <tdr/pumpcatalog/archive/bounded_collections.h>
 #include <tdr/pumpcatalog/minimum_flow.h>
 #include <tdr/pumpcatalog/calcs/transforms/factor_transforms.h>
 #include <tdr/pumpcatalog/calcs/transforms/transform_pump.h>

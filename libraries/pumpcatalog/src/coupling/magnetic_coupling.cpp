@@ -2,7 +2,7 @@
 
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/unit_catalogue.h>
-#include <tdr/pumpcatalog/catalog/catalog_iarchive.h>
+#include <tdr/pumpcatalog/archive/catalog_iarchive.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/coupling/magnetic_coupling_transform.h>
 #include <tdr/pumpcatalog/pump.h>

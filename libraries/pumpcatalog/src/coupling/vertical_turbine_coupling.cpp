@@ -1,7 +1,7 @@
 #include <tdr/pumpcatalog/coupling/vertical_turbine_coupling.h>
 
+#include <tdr/pumpcatalog/archive/catalog_iarchive.h>
 #include <tdr/pumpcatalog/calcs/transforms/column_loss_transforms.h>
-#include <tdr/pumpcatalog/catalog/catalog_iarchive.h>
 #include <tdr/pumpcatalog/coupling/vertical_turbine_coupling_transform.h>
 #include <tdr/utility/logging.h>
 

@@ -1,6 +1,6 @@
 #include <tdr/pumpcatalog/critics/critic_factory_collection.h>
 
-#include <tdr/pumpcatalog/catalog/bounded_collections.h>
+#include <tdr/pumpcatalog/archive/bounded_collections.h>
 #include <tdr/pumpcatalog/critics/critic_factories.h>
 #include <tdr/pumpcatalog/critics/pump_warning_critic.h>
 

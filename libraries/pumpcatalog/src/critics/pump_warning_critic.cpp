@@ -1,6 +1,6 @@
 #include <tdr/pumpcatalog/critics/pump_warning_critic.h>
 
-#include <tdr/pumpcatalog/catalog/catalog_iarchive.h>
+#include <tdr/pumpcatalog/archive/catalog_iarchive.h>
 
 #include <boost/archive/text_oarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>

@@ -2,7 +2,7 @@
 
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/math/curve_utils.h>
-#include <tdr/pumpcatalog/graphing/speed_rpm.h>
+#include <tdr/pumpcatalog/speed_rpm.h>
 
 #include <boost/algorithm/string/classification.hpp>
 #include <boost/algorithm/string/split.hpp>

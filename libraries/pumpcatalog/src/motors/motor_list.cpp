@@ -1,7 +1,7 @@
 #include <tdr/pumpcatalog/motors/motor_list.h>
 
-#include <tdr/pumpcatalog/catalog/catalog_iarchive.h>
-#include <tdr/pumpcatalog/graphing/speed_rpm.h>
+#include <tdr/pumpcatalog/archive/catalog_iarchive.h>
+#include <tdr/pumpcatalog/speed_rpm.h>
 #include <tdr/utility/logging.h>
 #include <tdr/utility/numbers.h>
 

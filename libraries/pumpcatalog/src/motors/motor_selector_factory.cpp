@@ -1,7 +1,7 @@
 #include <tdr/pumpcatalog/motors/motor_selector_factory.h>
 
 #include <tdr/math/curve_utils.h>
-#include <tdr/pumpcatalog/catalog/catalog_iarchive.h>
+#include <tdr/pumpcatalog/archive/catalog_iarchive.h>
 #include <tdr/pumpcatalog/motors/motor_selector.h>
 
 #include <boost/archive/text_oarchive.hpp>

@@ -2,10 +2,10 @@
 
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/math/curve_utils.h>
+#include <tdr/pumpcatalog/archive/catalog_iarchive.h>
 #include <tdr/pumpcatalog/calcs/curve_visitors.h>
 #include <tdr/pumpcatalog/calcs/pump_curve_utils.h>
-#include <tdr/pumpcatalog/catalog/catalog_iarchive.h>
-#include <tdr/pumpcatalog/graphing/speed_rpm.h>
+#include <tdr/pumpcatalog/speed_rpm.h>
 #include <tdr/utility/error.h>
 #include <tdr/utility/logging.h>
 #include <tdr/utility/numbers.h>

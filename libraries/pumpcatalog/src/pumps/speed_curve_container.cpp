@@ -2,9 +2,9 @@
 #include <tdr/pumpcatalog/pumps/speed_curve_container.h>
 
 #include <tdr/math/curve_utils.h>
+#include <tdr/pumpcatalog/archive/catalog_iarchive.h>
 #include <tdr/pumpcatalog/calcs/curve_visitors.h>
-#include <tdr/pumpcatalog/catalog/catalog_iarchive.h>
-#include <tdr/pumpcatalog/graphing/speed_rpm.h>
+#include <tdr/pumpcatalog/speed_rpm.h>
 #include <tdr/utility/logging.h>
 
 #include <boost/archive/text_oarchive.hpp>

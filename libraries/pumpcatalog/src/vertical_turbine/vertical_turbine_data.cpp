@@ -1,6 +1,6 @@
 #include <tdr/pumpcatalog/vertical_turbine/vertical_turbine_data.h>
 
-#include <tdr/pumpcatalog/catalog/catalog_iarchive.h>
+#include <tdr/pumpcatalog/archive/catalog_iarchive.h>
 #include <tdr/utility/logging.h>
 
 #include <boost/archive/text_oarchive.hpp>

@@ -2,6 +2,7 @@
 
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/pumpcatalog/calcs/iso_efficiency.h>
+#include <tdr/pumpcatalog/iso/curveutilities.h>
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 
 #include <tdr/pumpcatalog/calcs/duty_point.h>
 #include <tdr/pumpcatalog/calcs/operating_point.h>
-#include <tdr/pumpcatalog/graphing/speed_rpm.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/pumps/pump_curve_container.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
+#include <tdr/pumpcatalog/speed_rpm.h>
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,10 @@
 
 #include <tdr/pumpcatalog/calcs/operating_point.h>
 #include <tdr/pumpcatalog/calcs/resistance_curve_set.h>
-#include <tdr/pumpcatalog/graphing/speed_rpm.h>
+#include <tdr/pumpcatalog/graphing/graph_objects.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/pumps/speed_curve_container.h>
+#include <tdr/pumpcatalog/speed_rpm.h>
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include <tdr/pumpcatalog/catalog/indexeddocumentprovider.h>
 #include <tdr/pumpcatalog/catalog/ini_file.h>
 #include <tdr/pumpcatalog/catalog/pumplistdocumentprovider.h>
-#include <tdr/pumpcatalog/graphing/speed_rpm.h>
 #include <tdr/pumpcatalog/pump.h>
+#include <tdr/pumpcatalog/speed_rpm.h>
 
 #include "../archive_helpers.h"
 

@@ -1,7 +1,7 @@
 #include "archive_helpers.h"
 #include "test_curves.h"
 
-#include <tdr/pumpcatalog/catalog/bounded_collections.h>
+#include <tdr/pumpcatalog/archive/bounded_collections.h>
 #include <tdr/pumpcatalog/pump_kinds.h>
 
 #include <boost/archive/archive_exception.hpp>

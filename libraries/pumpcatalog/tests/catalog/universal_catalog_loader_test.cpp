@@ -4,9 +4,9 @@
 #include <tdr/pumpcatalog/catalog/file/catalog_file.h>
 #include <tdr/pumpcatalog/catalog/indexeddocumentprovider.h>
 #include <tdr/pumpcatalog/catalog/ini_file.h>
-#include <tdr/pumpcatalog/graphing/speed_rpm.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/pumps/pump_curve_container.h>
+#include <tdr/pumpcatalog/speed_rpm.h>
 
 #include "../../samples/demo_catalog.h"
 

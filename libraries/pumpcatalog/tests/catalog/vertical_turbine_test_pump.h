@@ -2,9 +2,9 @@
 // One 8 in bowl at 1770 rpm whose curve carries the bowl geometry (200 kg bowls, a 50 kg shaft
 // of 40 mm, 0.5 m high) and the impeller's thrust factor at each point. The benchmark uses it too.
 
-#include <tdr/pumpcatalog/graphing/speed_rpm.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/pumps/pump_curve_container.h>
+#include <tdr/pumpcatalog/speed_rpm.h>
 
 #include <memory>
 

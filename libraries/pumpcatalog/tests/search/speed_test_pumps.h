@@ -7,9 +7,9 @@
 
 #include <tdr/pumpcatalog/configuration/options.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
-#include <tdr/pumpcatalog/graphing/speed_rpm.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/pumps/speed_curve_container.h>
+#include <tdr/pumpcatalog/speed_rpm.h>
 
 #include <memory>
 

@@ -3,7 +3,6 @@
 // catalog-wide settings the search, the motor choice, the warnings, the graphs and the reports
 // read. Loaders fill it; afterwards it is only read.
 
-#include <tdr/pumpcatalog/catalog/catalog_flags.h>
 #include <tdr/pumpcatalog/catalog/document_provider.h>
 #include <tdr/pumpcatalog/catalog/localized_resource_map.h>
 #include <tdr/pumpcatalog/configuration/coupling_selector.h>
@@ -11,6 +10,7 @@
 #include <tdr/pumpcatalog/motors/motor_selector_factory.h>
 #include <tdr/pumpcatalog/motors/motor_table.h>
 #include <tdr/pumpcatalog/pump.h>
+#include <tdr/pumpcatalog/pumps/catalog_flags.h>
 
 #include <boost/optional.hpp>
 #include <boost/serialization/export.hpp>

@@ -1,6 +1,6 @@
 #include <tdr/pumpcatalog/catalog/file/serializer.h>
 
-#include <tdr/pumpcatalog/catalog/catalog_iarchive.h>
+#include <tdr/pumpcatalog/archive/catalog_iarchive.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 
 #include <boost/archive/text_oarchive.hpp>

@@ -2,8 +2,8 @@
 // Small questions about one curve or a curve container that the graphs, reports, loaders and
 // duty-point calculations share.
 
+#include <tdr/pumpcatalog/calcs/iso_power_line.h>
 #include <tdr/pumpcatalog/calcs/performance_curve.h>
-#include <tdr/pumpcatalog/graphing/iso_power_line.h>
 
 #include <string>
 #include <vector>

@@ -2,8 +2,8 @@
 // Where a pump curve meets the system curve of a design point: the point at which the pump
 // actually runs. The system curve is H = H0 + k Q^2 in US gpm and feet.
 
+#include <tdr/pumpcatalog/calcs/design_point.h>
 #include <tdr/pumpcatalog/calcs/performance_curve.h>
-#include <tdr/pumpcatalog/search/design_point.h>
 #include <tdr/tdrgraph/types.h>
 
 #include <memory>

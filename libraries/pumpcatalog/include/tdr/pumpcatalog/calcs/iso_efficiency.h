@@ -3,13 +3,15 @@
 // reaches them.
 
 #include <tdr/pumpcatalog/calcs/performance_curve.h>
-#include <tdr/pumpcatalog/iso/curveutilities.h>
 
 #include <utility>
 #include <vector>
 
 namespace tdr {
 namespace pump_catalog {
+namespace iso {
+struct iso_efficiency_line;
+}
 namespace calcs {
 
 // (lowest, highest) of the efficiencies above 1e-5; a curve without one gives

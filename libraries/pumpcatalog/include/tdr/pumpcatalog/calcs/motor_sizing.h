@@ -2,8 +2,8 @@
 // The shaft power a motor must cover for a configured pump, by the sizing method of the
 // selection: none, the design point, or the limiting point of the configured or the largest curve.
 
+#include <tdr/pumpcatalog/calcs/design_point.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
-#include <tdr/pumpcatalog/search/design_point.h>
 
 class CPumpSelection;
 

@@ -3,8 +3,8 @@
 // the system curve, the slip-adjusted crossing for pumps whose motor slips, or the design
 // point itself for a circulator.
 
-#include <tdr/pumpcatalog/catalog/catalog_flags.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
+#include <tdr/pumpcatalog/pumps/catalog_flags.h>
 
 #include <memory>
 

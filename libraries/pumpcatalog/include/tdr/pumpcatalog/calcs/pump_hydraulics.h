@@ -2,8 +2,8 @@
 // The published hydraulic data of one pump: its curves, iso-work points, selection window,
 // iso-efficiency curves and minimum-flow rule.
 
+#include <tdr/pumpcatalog/calcs/iso_point.h>
 #include <tdr/pumpcatalog/calcs/performance_curve.h>
-#include <tdr/pumpcatalog/iso/iso_point.h>
 #include <tdr/pumpcatalog/minimum_flow.h>
 
 #include <utility>

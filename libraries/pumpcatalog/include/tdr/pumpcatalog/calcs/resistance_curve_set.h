@@ -2,10 +2,9 @@
 // The user's own system curves of a selection and, for a configured pump, where the pump runs
 // on each of them.
 
-#include <tdr/pumpcatalog/catalog/catalog_flags.h>
+#include <tdr/pumpcatalog/calcs/design_point.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
-#include <tdr/pumpcatalog/graphing/graph_objects.h>
-#include <tdr/pumpcatalog/search/design_point.h>
+#include <tdr/pumpcatalog/pumps/catalog_flags.h>
 
 #include <memory>
 #include <vector>
@@ -17,6 +16,9 @@ class Units;
 namespace tdr {
 namespace pump_catalog {
 class CPump;
+namespace graphing {
+class CResistanceCurve;
+}
 namespace calcs {
 
 struct resistance_curve_entry {

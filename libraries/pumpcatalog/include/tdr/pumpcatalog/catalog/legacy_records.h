@@ -3,7 +3,7 @@
 // per pump. Numbers stay in the catalog's own units (US units, a negative sign marking a metric
 // value) until the pump loader turns them into quantities.
 
-#include <tdr/pumpcatalog/iso/iso_point.h>
+#include <tdr/pumpcatalog/calcs/iso_point.h>
 #include <tdr/pumpcatalog/quantities.h>
 
 #include <boost/optional.hpp>

@@ -5,7 +5,7 @@
 
 #include <tdr/datatables/unitvalue.h>
 #include <tdr/pumpcatalog/calcs/motor_curve.h>
-#include <tdr/pumpcatalog/configuration/hydraulic_corrections.h>
+#include <tdr/pumpcatalog/calcs/transforms/hydraulic_corrections.h>
 #include <tdr/pumpcatalog/materials.h>
 #include <tdr/pumpcatalog/quantities.h>
 #include <tdr/pumpcatalog/visitor.h>

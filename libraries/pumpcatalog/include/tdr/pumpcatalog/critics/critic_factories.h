@@ -3,8 +3,8 @@
 // judge the duty point, the operating range, fluid and materials, and the vertical-turbine
 // drive train.
 
-#include <tdr/pumpcatalog/catalog/catalog_flags.h>
 #include <tdr/pumpcatalog/critics/critic.h>
+#include <tdr/pumpcatalog/pumps/catalog_flags.h>
 
 #include <boost/serialization/export.hpp>
 #include <boost/serialization/split_member.hpp>

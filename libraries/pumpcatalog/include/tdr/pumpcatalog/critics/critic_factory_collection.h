@@ -2,8 +2,8 @@
 // The ordered critic factories of a catalog: which warnings its pumps get, and which of them
 // drop a configuration from the search.
 
-#include <tdr/pumpcatalog/catalog/catalog_flags.h>
 #include <tdr/pumpcatalog/critics/critic.h>
+#include <tdr/pumpcatalog/pumps/catalog_flags.h>
 
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/shared_ptr.hpp>

@@ -5,7 +5,7 @@
 
 #include <tdr/datatables/dynamic_quantity.h>
 #include <tdr/datatables/unitvalue.h>
-#include <tdr/pumpcatalog/catalog/bounded_collections.h>
+#include <tdr/pumpcatalog/archive/bounded_collections.h>
 #include <tdr/pumpcatalog/quantities.h>
 
 #include <boost/optional.hpp>

@@ -3,10 +3,10 @@
 // choose from. Every option set of a search holds a clone; the pump asks it for a fresh
 // selector whenever a motor is to be chosen.
 
-#include <tdr/pumpcatalog/catalog/catalog_flags.h>
+#include <tdr/pumpcatalog/calcs/design_point.h>
 #include <tdr/pumpcatalog/motors/motor_list.h>
 #include <tdr/pumpcatalog/motors/nol_power_table.h>
-#include <tdr/pumpcatalog/search/design_point.h>
+#include <tdr/pumpcatalog/pumps/catalog_flags.h>
 
 #include <boost/optional.hpp>
 #include <boost/serialization/base_object.hpp>

@@ -5,9 +5,9 @@
 // from a clone of the option set.
 
 #include <tdr/datatables/unitvalue.h>
+#include <tdr/pumpcatalog/calcs/design_point.h>
 #include <tdr/pumpcatalog/calcs/performance_curve.h>
 #include <tdr/pumpcatalog/calcs/speedcurvetype.h>
-#include <tdr/pumpcatalog/search/design_point.h>
 #include <tdr/pumpcatalog/visitor.h>
 
 #include <boost/optional.hpp>

@@ -5,12 +5,12 @@
 
 #include <tdr/datatables/dynamic_quantity.h>
 #include <tdr/datatables/unitvalue.h>
+#include <tdr/pumpcatalog/calcs/design_point.h>
 #include <tdr/pumpcatalog/calcs/npsh_available.h>
 #include <tdr/pumpcatalog/calcs/performance_curve.h>
 #include <tdr/pumpcatalog/calcs/resistance_curve_set.h>
-#include <tdr/pumpcatalog/configuration/hydraulic_corrections.h>
+#include <tdr/pumpcatalog/calcs/transforms/hydraulic_corrections.h>
 #include <tdr/pumpcatalog/graphing/graph_objects.h>
-#include <tdr/pumpcatalog/search/design_point.h>
 #include <tdr/pumpcatalog/visitor.h>
 
 #include <boost/optional.hpp>

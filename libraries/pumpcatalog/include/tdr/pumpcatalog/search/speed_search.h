@@ -3,7 +3,7 @@
 // over whole rpm, configuring the pump at each trial speed.
 
 #include <tdr/datatables/unitvalue.h>
-#include <tdr/pumpcatalog/search/design_point.h>
+#include <tdr/pumpcatalog/calcs/design_point.h>
 
 #include <boost/optional.hpp>
 

@@ -2,8 +2,8 @@
 // The user's hydraulic corrections as curve transforms: factors on flow, head, efficiency and
 // NPSHr, and a power added to every point.
 
+#include <tdr/pumpcatalog/calcs/transforms/hydraulic_corrections.h>
 #include <tdr/pumpcatalog/calcs/transforms/transform_pump.h>
-#include <tdr/pumpcatalog/configuration/hydraulic_corrections.h>
 
 #include <memory>
 

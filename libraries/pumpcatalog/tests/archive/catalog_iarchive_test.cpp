@@ -1,6 +1,6 @@
 #include "archive_helpers.h"
 
-#include <tdr/pumpcatalog/catalog/catalog_iarchive.h>
+#include <tdr/pumpcatalog/archive/catalog_iarchive.h>
 #include <tdr/pumpcatalog/catalog/file/catalog_file.h>
 #include <tdr/pumpcatalog/catalog/universal_catalog_loader.h>
 #include <tdr/pumpcatalog/pump_catalog.h>

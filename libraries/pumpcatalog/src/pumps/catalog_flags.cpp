@@ -1,4 +1,4 @@
-#include <tdr/pumpcatalog/catalog/catalog_flags.h>
+#include <tdr/pumpcatalog/pumps/catalog_flags.h>
 
 #include <limits>
 

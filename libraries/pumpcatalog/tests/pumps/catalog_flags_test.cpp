@@ -1,6 +1,6 @@
 #include "archive_helpers.h"
 
-#include <tdr/pumpcatalog/catalog/catalog_flags.h>
+#include <tdr/pumpcatalog/pumps/catalog_flags.h>
 
 #include <gtest/gtest.h>
 
