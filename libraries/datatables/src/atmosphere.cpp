@@ -1,3 +1,4 @@
+#include "tdr/datatables/unit_ids.h"
 #include "tdr/datatables/unitvalue.h"
 #include "tdr/datatables/units.h"
 
@@ -18,8 +19,8 @@ namespace {
 // Round figures, not exact conversions of one another.
 constexpr double default_atmosphere[CAtmPressure::COUNT] = {14.7, 101.4, 1.014, 407.6, 29.93, 10357, 760.5};
 
-constexpr int psi = 0;
-constexpr int kPa = 1;
+using tdr::datatables::unit_ids::kilopascals;
+using tdr::datatables::unit_ids::psi;
 
 bool same(double a, double b) { return tdr::math::compare_with_tolerance(a, b, 1e-5) == 1; }
 
@@ -88,12 +89,12 @@ void CAtmPressure::Load(const std::string& iniPath)
     double kpa = 101.4;
     if (std::sscanf(text.c_str(), "%lg %lg", &v[0], &v[1]) == 2) {
         values_[psi] = v[0];
-        values_[kPa] = v[1];
+        values_[kilopascals] = v[1];
         kpa = v[1];
     } else {
-        values_[kPa] = kpa;
+        values_[kilopascals] = kpa;
     }
-    Save(kpa, kPa, iniPath);
+    Save(kpa, kilopascals, iniPath);
 }
 
 void CAtmPressure::Save(double x, int pressureUnit, const std::string& iniPath)
@@ -130,8 +131,7 @@ void Units::SaveAtmosphere(const std::string& iniPath)
 
 UnitValue<PRESSURE> AtmosphericPressureFromElevation(UnitValue<LENGTH> elevation)
 {
-    constexpr int feet = 5;
-    const double h = elevation.value_in(feet);
+    const double h = elevation.value_in(tdr::datatables::unit_ids::length_feet);
     double p = std::numeric_limits<double>::quiet_NaN();
     if (h <= 15000 && h >= -10000) p = 14.697 * std::pow(1 - h / 145422.156, 5.255879746);
     return UnitValue<PRESSURE>(psi, p);

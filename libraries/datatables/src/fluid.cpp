@@ -1,4 +1,5 @@
 #include "tdr/datatables/fluid.h"
+#include "tdr/datatables/unit_ids.h"
 
 #include "table_files.h"
 
@@ -10,11 +11,12 @@ using tdr::utility::log_error;
 
 namespace {
 
-constexpr int kelvin = 3;
-constexpr int kPa = 1;
-constexpr int kg_per_m3 = 1;
-constexpr int specific_gravity = 2;
-constexpr int centipoise = 0;
+using tdr::datatables::unit_ids::centipoise;
+using tdr::datatables::unit_ids::kelvin;
+using tdr::datatables::unit_ids::kg_per_m3;
+using tdr::datatables::unit_ids::kilopascals;
+using tdr::datatables::unit_ids::specific_gravity;
+
 // A user's fluid name is cut to this many characters.
 constexpr std::size_t user_name_length = 62;
 
@@ -94,7 +96,7 @@ bool CFluid::operator==(const CFluid& other) const
 }
 
 double CFluid::Kelvin() const { return data->temperature.value_in(kelvin); }
-double CFluid::KiloPascal() const { return data->pressure.value_in(kPa); }
+double CFluid::KiloPascal() const { return data->pressure.value_in(kilopascals); }
 
 // Evaluates a table formula; arguments the property does not use are passed as 0.
 double CFluid::Evaluate(int property, double T, double P) const
@@ -106,7 +108,7 @@ double CFluid::Evaluate(int property, double T, double P) const
     case FluidFormula::VAPOR_VISCOSITY: return f.Evaluate(T, 0, 0, 0, 0);
     default:
         return f.Evaluate(T, P, d.molecularWeight, d.criticalTemperature.value_in(kelvin),
-                          d.criticalPressure.value_in(kPa));
+                          d.criticalPressure.value_in(kilopascals));
     }
 }
 
@@ -158,7 +160,7 @@ UnitValue<PRESSURE> CFluid::GetVaporPressure() const
 {
     switch (data->state) {
     case Liquid:
-    case Vapor: return UnitValue<PRESSURE>(kPa, *this, Evaluate(FluidFormula::VAPOR_PRESSURE, Kelvin(), 0));
+    case Vapor: return UnitValue<PRESSURE>(kilopascals, *this, Evaluate(FluidFormula::VAPOR_PRESSURE, Kelvin(), 0));
     case User_Liquid:
     case User_Vapor:
         return UnitValue<PRESSURE>(data->userVaporPressure.unit(), *this, data->userVaporPressure.value());
@@ -191,7 +193,7 @@ int CFluid::LoadTable(const std::string& folder, const std::string& tableName, U
     std::unique_ptr<CFluidData> loaded(new CFluidData(*data));
     loaded->name = tableName;
     loaded->temperature = temperature;
-    loaded->pressure = UnitValue<PRESSURE>(kPa, 0.0);
+    loaded->pressure = UnitValue<PRESSURE>(kilopascals, 0.0);
     if (loaded->ReadTable(folder, tableName, 0, 0) != 1) return 1;
     loaded->state = Liquid;
     data = std::move(loaded);
@@ -210,9 +212,9 @@ bool CFluid::IsValidAt(UnitValue<TEMPERATURE> temperature, UnitValue<PRESSURE> p
                Evaluate(FluidFormula::LIQUID_VISCOSITY, T, 0) > 0 &&
                Evaluate(FluidFormula::VAPOR_PRESSURE, T, 0) > 0;
     case Vapor: {
-        const double P = pressure.value_in(kPa);
+        const double P = pressure.value_in(kilopascals);
         return d.vaporMinTemperature.value_in(kelvin) <= T && T <= d.vaporMaxTemperature.value_in(kelvin) &&
-               P <= d.maxPressure.value_in(kPa) && d.formulas[FluidFormula::VAPOR_DENSITY].code != 0 &&
+               P <= d.maxPressure.value_in(kilopascals) && d.formulas[FluidFormula::VAPOR_DENSITY].code != 0 &&
                Evaluate(FluidFormula::VAPOR_DENSITY, T, P) > 0 &&
                Evaluate(FluidFormula::VAPOR_VISCOSITY, T, 0) > 0 &&
                Evaluate(FluidFormula::SPECIFIC_HEAT_RATIO, T, 0) > 0;

@@ -1,6 +1,7 @@
 // Fluid table files (".FTBL"), their property formulas, and the list of installed tables.
 
 #include "tdr/datatables/fluid.h"
+#include "tdr/datatables/unit_ids.h"
 
 #include "platform.h"
 #include "table_files.h"
@@ -23,8 +24,8 @@ namespace {
 
 constexpr double R = 8.3144;        // kJ/(kmol K)
 constexpr double R2 = 69.12924735999998;
-constexpr int kelvin = 3;
-constexpr int kPa = 1;
+using tdr::datatables::unit_ids::kelvin;
+using tdr::datatables::unit_ids::kilopascals;
 
 // A field that must be a number: the classic-locale number alone, and finite.
 double to_number(const std::string& field)
@@ -274,12 +275,12 @@ bool read_table_lines(CFluidData& data, tdr::datatables::table_lines& lines, dou
     }
     data.molecularWeight = d[1];
     data.criticalTemperature = UnitValue<TEMPERATURE>(kelvin, d[2]);
-    data.criticalPressure = UnitValue<PRESSURE>(kPa, d[3]);
+    data.criticalPressure = UnitValue<PRESSURE>(kilopascals, d[3]);
     data.liquidMinTemperature = UnitValue<TEMPERATURE>(kelvin, d[4]);
     data.liquidMaxTemperature = UnitValue<TEMPERATURE>(kelvin, d[5]);
     data.vaporMinTemperature = UnitValue<TEMPERATURE>(kelvin, d[6]);
     data.vaporMaxTemperature = UnitValue<TEMPERATURE>(kelvin, d[7]);
-    data.maxPressure = UnitValue<PRESSURE>(kPa, d[8]);
+    data.maxPressure = UnitValue<PRESSURE>(kilopascals, d[8]);
     if (!ok) return false;
 
     for (int i = 0; i < static_cast<int>(data.formulas.size()); ++i) {

@@ -1,6 +1,7 @@
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 
 #include <tdr/datatables/unit_catalogue.h>
+#include <tdr/datatables/unit_ids.h>
 #include <tdr/pumpcatalog/configuration/options.h>
 #include <tdr/pumpcatalog/minimum_flow.h>
 #include <tdr/pumpcatalog/speed_rpm.h>
@@ -10,13 +11,23 @@ namespace tdr {
 namespace pump_catalog {
 namespace calcs {
 
+using datatables::unit_ids::feet;
+using datatables::unit_ids::horsepower;
+using datatables::unit_ids::us_gpm;
+
 namespace {
 
-flow_quantity flow_of(const UnitValue<FLOW>& flow) { return si<flow_quantity>(units::gpm.to_base(flow.value_in(0))); }
-length_quantity head_of(const UnitValue<HEAD>& head) { return si<length_quantity>(units::ft.to_base(head.value_in(8))); }
+flow_quantity flow_of(const UnitValue<FLOW>& flow)
+{
+    return si<flow_quantity>(units::gpm.to_base(flow.value_in(us_gpm)));
+}
+length_quantity head_of(const UnitValue<HEAD>& head)
+{
+    return si<length_quantity>(units::ft.to_base(head.value_in(feet)));
+}
 power_quantity power_of(const UnitValue<POWER>& power)
 {
-    return si<power_quantity>(units::hp_elec.to_base(power.value_in(1)));
+    return si<power_quantity>(units::hp_elec.to_base(power.value_in(horsepower)));
 }
 
 } // namespace
@@ -72,7 +83,7 @@ boost::optional<curve_point> configured_hydraulics::get_point_at_flow(const perf
         report(point_found);
         return c.get_pt(0);
     }
-    if (get_lower_flow_limit(c, flags).value_in(0) > flow.value_in(0)) {
+    if (get_lower_flow_limit(c, flags).value_in(us_gpm) > flow.value_in(us_gpm)) {
         report(below_lower_limit);
         return boost::none;
     }

@@ -2,9 +2,9 @@
 
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/pipetable.h>
+#include <tdr/datatables/unit_ids.h>
 #include <tdr/gui/language.h>
 #include <tdr/pumpcatalog/calcs/npsh_available.h>
-#include <tdr/pumpcatalog/calcs/unit_ids.h>
 #include <tdr/utility/language_source.h>
 #include <tdr/utility/logging.h>
 #include <tdr/utility/numbers.h>
@@ -16,11 +16,13 @@ namespace pump_catalog {
 
 namespace {
 
-using calcs::unit_ids::feet;
-using calcs::unit_ids::inch;
-using calcs::unit_ids::length_feet;
-using calcs::unit_ids::millimetre;
-using calcs::unit_ids::us_gpm;
+using datatables::unit_ids::centipoise;
+using datatables::unit_ids::feet;
+using datatables::unit_ids::inch;
+using datatables::unit_ids::lb_per_ft3;
+using datatables::unit_ids::length_feet;
+using datatables::unit_ids::millimetre;
+using datatables::unit_ids::us_gpm;
 
 // K per fitting of kinds 2 to 10, as multiples of the fully turbulent friction factor.
 constexpr double turbulent_k_factors[pipe_section::fitting_kinds] = {0, 0, 30, 3, 45, 8, 340, 18, 600, 400, 100};
@@ -70,8 +72,8 @@ UnitValue<HEAD> pipe_section::friction_loss(const UnitValue<FLOW>& flow, const U
     // No pipe chosen or nothing flowing: no loss (the formulas would give 0 times infinity).
     if (d <= 0.0 || q == 0.0) return UnitValue<HEAD>(feet, 0.0);
 
-    const double rho = density.value_in(0);
-    const double mu = viscosity.value_in(0);
+    const double rho = density.value_in(lb_per_ft3);
+    const double mu = viscosity.value_in(centipoise);
     if (!(rho > 0.0) || !(mu > 0.0)) {
         utility::log_error("Pipe friction needs a fluid density and viscosity above zero.", __FILE__, __LINE__);
         return UnitValue<HEAD>(feet, 0.0);

@@ -1,11 +1,11 @@
 #include <tdr/pumpcatalog/calcs/diameter_trimmer.h>
-#include <tdr/pumpcatalog/calcs/unit_ids.h>
+#include <tdr/datatables/unit_ids.h>
 
 #include <tdr/math/curve_utils.h>
 
 namespace {
-using tdr::pump_catalog::calcs::unit_ids::inch;
-using tdr::pump_catalog::calcs::unit_ids::millimetre;
+using tdr::datatables::unit_ids::inch;
+using tdr::datatables::unit_ids::millimetre;
 } // namespace
 
 DiameterTrimmer::DiameterTrimmer()

@@ -1,9 +1,9 @@
 #include <tdr/pumpcatalog/calcs/duty_point.h>
 
 #include <tdr/datatables/unit_catalogue.h>
+#include <tdr/datatables/unit_ids.h>
 #include <tdr/pumpcatalog/calcs/cubic_spline.h>
 #include <tdr/pumpcatalog/calcs/curve_functions.h>
-#include <tdr/pumpcatalog/calcs/unit_ids.h>
 #include <tdr/pumpcatalog/catalog/srcfactory.h>
 #include <tdr/utility/logging.h>
 
@@ -17,8 +17,8 @@ namespace calcs {
 
 namespace {
 
-using calcs::unit_ids::us_gpm;
-using calcs::unit_ids::feet;
+using datatables::unit_ids::us_gpm;
+using datatables::unit_ids::feet;
 
 double in_gpm(const UnitValue<FLOW>& flow, const CFluid* fluid) { return flow.value_in_fluid(us_gpm, fluid); }
 double in_feet(const UnitValue<HEAD>& head, const CFluid* fluid) { return head.value_in_fluid(feet, fluid); }

@@ -1,5 +1,5 @@
 #include <tdr/pumpcatalog/calcs/motor_sizing.h>
-#include <tdr/pumpcatalog/calcs/unit_ids.h>
+#include <tdr/datatables/unit_ids.h>
 
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/unit_mapping.h>
@@ -11,8 +11,9 @@ namespace calcs {
 
 namespace {
 
-using unit_ids::kilowatts;
-using unit_ids::metres;
+using datatables::unit_ids::kg_per_m3;
+using datatables::unit_ids::kilowatts;
+using datatables::unit_ids::metres;
 
 boost::optional<power_quantity> limiting_power(const configured_hydraulics& hydraulics,
                                                const performance_curve& curve)
@@ -66,7 +67,7 @@ UnitValue<POWER> motor_sizing_power(const configured_hydraulics& hydraulics, con
 {
     boost::optional<density_quantity> density;
     if (const auto fluid = selection.get_fluid())
-        density = si<density_quantity>(fluid->GetDensity().value_in(1));
+        density = si<density_quantity>(fluid->GetDensity().value_in(kg_per_m3));
 
     // Without a design point the flow and head are 0, which sizes for nothing.
     const auto design = selection.get_design_point().value_or(

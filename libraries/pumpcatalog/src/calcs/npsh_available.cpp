@@ -1,10 +1,16 @@
 #include <tdr/pumpcatalog/calcs/npsh_available.h>
 
 #include <tdr/datatables/fluid.h>
+#include <tdr/datatables/unit_ids.h>
 
 namespace tdr {
 namespace pump_catalog {
 namespace calcs {
+
+using datatables::unit_ids::feet;
+using datatables::unit_ids::lb_per_ft3;
+using datatables::unit_ids::length_feet;
+using datatables::unit_ids::psi;
 
 NpshAvailable::NpshAvailable(const UnitValue<DENSITY>& density, const UnitValue<PRESSURE>& vapor_pressure)
     : density_(density), vapor_pressure_(vapor_pressure)
@@ -23,19 +29,20 @@ UnitValue<HEAD> NpshAvailable::compute_npsha(const UnitValue<PRESSURE>& surface_
                                              const UnitValue<LENGTH>& reference_elevation,
                                              const UnitValue<HEAD>& friction_loss)
 {
-    if (vapor_pressure_.value() == 0.0 || density_.value_in(0) == 0.0) return UnitValue<HEAD>(8, 0.0);
+    if (vapor_pressure_.value() == 0.0 || density_.value_in(lb_per_ft3) == 0.0) return UnitValue<HEAD>(feet, 0.0);
 
-    const double psi = surface_pressure.value_in(0) + atmospheric_pressure.value_in(0) - vapor_pressure_.value_in(0);
+    const double pressure_psi =
+        surface_pressure.value_in(psi) + atmospheric_pressure.value_in(psi) - vapor_pressure_.value_in(psi);
 
     // The pressure head is a column of the pumped liquid, whatever its table properties.
     CFluid liquid;
     liquid.SetUserFluidValues("", 3, UnitValue<TEMPERATURE>(), UnitValue<PRESSURE>(), density_,
                               UnitValue<VISCOSITY>(), UnitValue<PRESSURE>(), 0.0);
-    const double pressure_head = UnitValue<PRESSURE>(0, liquid, psi).value_in(8);
+    const double pressure_head = UnitValue<PRESSURE>(psi, liquid, pressure_psi).value_in(feet);
 
-    const double npsha = pressure_head + (suction_elevation.value_in(5) - reference_elevation.value_in(5)) -
-                         friction_loss.value_in(8);
-    npsha_ = UnitValue<HEAD>(8, liquid, npsha);
+    const double rise = suction_elevation.value_in(length_feet) - reference_elevation.value_in(length_feet);
+    const double npsha = pressure_head + rise - friction_loss.value_in(feet);
+    npsha_ = UnitValue<HEAD>(feet, liquid, npsha);
     return npsha_;
 }
 

@@ -1,13 +1,13 @@
 #include <tdr/pumpcatalog/calcs/operating_point.h>
 
 #include <tdr/datatables/unit_catalogue.h>
+#include <tdr/datatables/unit_ids.h>
 #include <tdr/pumpcatalog/calcs/duty_point.h>
-#include <tdr/pumpcatalog/calcs/unit_ids.h>
-#include <tdr/pumpcatalog/speed_rpm.h>
+#include <tdr/pumpcatalog/configuration/options.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/pumpcatalog/search/speed_search.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/speed_rpm.h>
 
 namespace tdr {
 namespace pump_catalog {
@@ -15,9 +15,9 @@ namespace calcs {
 
 namespace {
 
-using calcs::unit_ids::us_gpm;
-using calcs::unit_ids::cubic_metres_per_second;
-using calcs::unit_ids::feet;
+using datatables::unit_ids::us_gpm;
+using datatables::unit_ids::cubic_metres_per_second;
+using datatables::unit_ids::feet;
 
 constexpr int fixed_speed_circulator = 3;
 

@@ -1,6 +1,7 @@
 #include <tdr/pumpcatalog/calcs/performance_curve.h>
 
 #include <tdr/datatables/unit_catalogue.h>
+#include <tdr/datatables/unit_ids.h>
 #include <tdr/math/interpolate_curve.h>
 #include <tdr/pumpcatalog/calcs/curve_point_adapter.h>
 #include <tdr/pumpcatalog/calcs/curve_visitors.h>
@@ -14,6 +15,11 @@
 namespace tdr {
 namespace pump_catalog {
 namespace calcs {
+
+using datatables::unit_ids::cubic_metres_per_second;
+using datatables::unit_ids::kg_per_m3;
+using datatables::unit_ids::lb_per_ft3;
+using datatables::unit_ids::us_gpm;
 
 namespace {
 
@@ -156,7 +162,7 @@ const curve_point& performance_curve::get_pt(std::size_t i) const
 void performance_curve::cache_larger_flow(const UnitValue<FLOW>& a, const UnitValue<FLOW>& b)
 {
     const UnitValue<FLOW>& kept = a.value() > b.value_in_fluid(a.unit(), a.fluid()) ? a : b;
-    cached_flow_ = si<flow_quantity>(units::gpm.to_base(kept.value_in(0)));
+    cached_flow_ = si<flow_quantity>(units::gpm.to_base(kept.value_in(us_gpm)));
 }
 
 // --- evaluation ---
@@ -277,7 +283,7 @@ boost::optional<curve_point> performance_curve::point_at_head(length_quantity h,
 
 namespace {
 
-flow_quantity si_flow(const UnitValue<FLOW>& q) { return si<flow_quantity>(q.value_in(10)); }
+flow_quantity si_flow(const UnitValue<FLOW>& q) { return si<flow_quantity>(q.value_in(cubic_metres_per_second)); }
 
 template <class V, class Q>
 boost::optional<V> in_unit(const boost::optional<Q>& q, int unit, double (*convert)(double))
@@ -394,7 +400,7 @@ void performance_curve::apply_stages(unsigned stages)
 void performance_curve::power_from_efficiency(const UnitValue<DENSITY>& density)
 {
     if (valid_point_count() < 2) return;
-    const auto rho = si<density_quantity>(density.value_in(1));
+    const auto rho = si<density_quantity>(density.value_in(kg_per_m3));
     const auto e1 = points_[1].efficiency();
     if (e1 && *e1 != 0.0)
         for (auto& p : points_) p.set_efficiency_and_power(p.efficiency(), rho);
@@ -406,7 +412,7 @@ void performance_curve::power_from_efficiency(const UnitValue<DENSITY>& density)
 void performance_curve::efficiency_from_power(const UnitValue<DENSITY>& density)
 {
     if (valid_point_count() < 2) return;
-    const auto rho = si<density_quantity>(density.value_in(1));
+    const auto rho = si<density_quantity>(density.value_in(kg_per_m3));
     const std::size_t start = points_[0].flow().value() == 0.0 ? 1 : 0;
     const auto p1 = points_[1].power();
     if (p1 && p1->value() != 0.0)
@@ -423,7 +429,7 @@ void performance_curve::scale_power_to_density(const UnitValue<DENSITY>& density
     if (points_.size() < 2) return;
     const auto p1 = points_[1].power();
     if (!p1 || p1->value() == 0.0) return;
-    const double factor = density.value_in(0) / 62.3159837;
+    const double factor = density.value_in(lb_per_ft3) / 62.3159837;
     for (auto& p : points_)
         if (p.power()) p.set_power(si<power_quantity>(p.power()->value() * factor));
 }

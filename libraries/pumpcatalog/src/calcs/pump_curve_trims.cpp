@@ -1,7 +1,7 @@
 #include <tdr/pumpcatalog/calcs/diameter_trimmer.h>
 #include <tdr/pumpcatalog/calcs/pump_curve_utils.h>
 
-#include <tdr/pumpcatalog/calcs/unit_ids.h>
+#include <tdr/datatables/unit_ids.h>
 #include <tdr/utility/logging.h>
 #include <tdr/utility/numbers.h>
 
@@ -16,9 +16,9 @@ namespace calcs {
 
 namespace {
 
-using calcs::unit_ids::millimetre;
-using calcs::unit_ids::inch;
-using calcs::unit_ids::feet;
+using datatables::unit_ids::millimetre;
+using datatables::unit_ids::inch;
+using datatables::unit_ids::feet;
 
 constexpr double epsilon = std::numeric_limits<double>::epsilon();
 

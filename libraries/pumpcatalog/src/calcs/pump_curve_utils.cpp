@@ -1,6 +1,7 @@
 #include <tdr/pumpcatalog/calcs/pump_curve_utils.h>
 
 #include <tdr/datatables/unit_catalogue.h>
+#include <tdr/datatables/unit_ids.h>
 #include <tdr/pumpcatalog/speed_rpm.h>
 #include <tdr/utility/numbers.h>
 
@@ -10,6 +11,9 @@
 namespace tdr {
 namespace pump_catalog {
 namespace calcs {
+
+using datatables::unit_ids::centipoise;
+using datatables::unit_ids::centistokes;
 
 double round_to_decimals(double x, int n)
 {
@@ -46,8 +50,8 @@ std::string format_speed_rpm(unsigned rpm, bool hz)
 
 bool viscosity_correction_required(const UnitValue<VISCOSITY>& viscosity, bool air_operated)
 {
-    if (air_operated && viscosity.value_in(0) > 284.0) return true;
-    return FormatFixed(viscosity.value_in(1), 1) >= 4.3;
+    if (air_operated && viscosity.value_in(centipoise) > 284.0) return true;
+    return FormatFixed(viscosity.value_in(centistokes), 1) >= 4.3;
 }
 
 double interpolate_integer_x(int x0, int x1, int x, double y0, double y1)

@@ -1,9 +1,9 @@
 #include <tdr/pumpcatalog/calcs/resistance_curve_set.h>
 
 #include <tdr/datatables/unit_catalogue.h>
+#include <tdr/datatables/unit_ids.h>
 #include <tdr/pumpcatalog/calcs/curve_functions.h>
 #include <tdr/pumpcatalog/calcs/operating_point.h>
-#include <tdr/pumpcatalog/calcs/unit_ids.h>
 #include <tdr/pumpcatalog/catalog/srcfactory.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/speed_rpm.h>
@@ -16,9 +16,9 @@ namespace calcs {
 
 namespace {
 
-using calcs::unit_ids::us_gpm;
-using calcs::unit_ids::feet;
-using calcs::unit_ids::metres;
+using datatables::unit_ids::us_gpm;
+using datatables::unit_ids::feet;
+using datatables::unit_ids::metres;
 
 void take_speed(resistance_curve_entry& entry)
 {

@@ -2,7 +2,7 @@
 
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/unit_catalogue.h>
-#include <tdr/pumpcatalog/calcs/unit_ids.h>
+#include <tdr/datatables/unit_ids.h>
 #include <tdr/pumpcatalog/graphing/graph_objects.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 
@@ -14,8 +14,8 @@ namespace calcs {
 
 namespace {
 
-using calcs::unit_ids::cubic_metres_per_second;
-using calcs::unit_ids::feet;
+using datatables::unit_ids::cubic_metres_per_second;
+using datatables::unit_ids::feet;
 } // namespace
 
 bool point_in_selection_window(const selection_window_test& window, double flow_m3s, double head_m)

@@ -1,5 +1,5 @@
 #include <tdr/pumpcatalog/calcs/speedcurvetype.h>
-#include <tdr/pumpcatalog/calcs/unit_ids.h>
+#include <tdr/datatables/unit_ids.h>
 
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/gui/language.h>
@@ -32,8 +32,8 @@ void link_curve_type_keys() {}
 
 namespace {
 
-using unit_ids::inch;
-using unit_ids::millimetre;
+using datatables::unit_ids::inch;
+using datatables::unit_ids::millimetre;
 
 bool equal_within(double a, double b) { return math::compare_with_tolerance(a, b, 1e-5) == 1; }
 

@@ -1,5 +1,5 @@
 #include <tdr/pumpcatalog/pump.h>
-#include <tdr/pumpcatalog/calcs/unit_ids.h>
+#include <tdr/datatables/unit_ids.h>
 
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/unit_catalogue.h>
@@ -31,13 +31,13 @@ namespace pump_catalog {
 namespace {
 
 constexpr double water_density_lb_ft3 = 62.3159837;
-constexpr int kg_per_m3 = 1;
 // The only mode of the motor-slip adjustment.
 constexpr int motor_slip_mode = 1;
-using calcs::unit_ids::inch;
-using calcs::unit_ids::lb_per_ft3;
-using calcs::unit_ids::millimetre;
-using calcs::unit_ids::psi;
+using datatables::unit_ids::inch;
+using datatables::unit_ids::kg_per_m3;
+using datatables::unit_ids::lb_per_ft3;
+using datatables::unit_ids::millimetre;
+using datatables::unit_ids::psi;
 
 // A zero bound is no bound.
 double clamp_to_range(double low, double high, double value)

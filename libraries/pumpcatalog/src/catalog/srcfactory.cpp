@@ -1,8 +1,8 @@
 #include <tdr/pumpcatalog/catalog/srcfactory.h>
 
 #include <tdr/datatables/fluid.h>
+#include <tdr/datatables/unit_ids.h>
 #include <tdr/datatables/units.h>
-#include <tdr/pumpcatalog/calcs/unit_ids.h>
 #include <tdr/pumpcatalog/headcalculator.h>
 #include <tdr/utility/line_reader.h>
 #include <tdr/utility/logging.h>
@@ -21,8 +21,10 @@ namespace catalog {
 
 namespace {
 
-using calcs::unit_ids::feet;
-using calcs::unit_ids::us_gpm;
+using datatables::unit_ids::feet;
+using datatables::unit_ids::kilopascals;
+using datatables::unit_ids::standard_m3_per_minute;
+using datatables::unit_ids::us_gpm;
 
 constexpr std::size_t max_line_length = 515;
 constexpr std::size_t max_flow_label_length = 15;
@@ -272,9 +274,9 @@ UnitValue<POWER> air_compression_power(const UnitValue<FLOW>& air_flow, const Un
                                        double temperature, const UnitValue<PRESSURE>& atmospheric_pressure)
 {
     if (atmospheric_pressure.value() == 0.0 || !(temperature > 0.0)) return UnitValue<POWER>(0, 0.0);
-    const double pg = supply_pressure.value_in(1);
-    const double pa = atmospheric_pressure.value_in(1);
-    const double mass_flow = air_flow.value_in(22) * 1.205 / 60.0;
+    const double pg = supply_pressure.value_in(kilopascals);
+    const double pa = atmospheric_pressure.value_in(kilopascals);
+    const double mass_flow = air_flow.value_in(standard_m3_per_minute) * 1.205 / 60.0;
     const double power = mass_flow * 1.005 * (293.0 / temperature) * (std::pow((pg + pa) / pa, 0.285714286) - 1.0);
     return UnitValue<POWER>(0, power);
 }

@@ -2,6 +2,7 @@
 
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/unit_catalogue.h>
+#include <tdr/datatables/unit_ids.h>
 #include <tdr/pumpcatalog/archive/catalog_iarchive.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/coupling/magnetic_coupling_transform.h>
@@ -19,6 +20,8 @@ BOOST_CLASS_EXPORT_IMPLEMENT(tdr::pump_catalog::coupling::magnetic_coupling)
 namespace tdr {
 namespace pump_catalog {
 namespace coupling {
+
+using datatables::unit_ids::fahrenheit;
 
 namespace {
 
@@ -142,7 +145,7 @@ magnetic_pump sizing_for(const CPump& pump, const std::shared_ptr<CFluid>& fluid
                          const std::shared_ptr<CTextTable>& table, const settings_map& settings)
 {
     const PumpProperties& p = pump.props;
-    return magnetic_pump(fluid ? table : nullptr, fluid ? fluid->GetTemperature().value_in(0) : 0.0, p.size,
+    return magnetic_pump(fluid ? table : nullptr, fluid ? fluid->GetTemperature().value_in(fahrenheit) : 0.0, p.size,
                          p.mfg_type, p.vendor_id, p.impeller_id, pump.get_curves().synch_speed(), settings);
 }
 

@@ -1,9 +1,9 @@
 #include <tdr/pumpcatalog/coupling/vertical_turbine_coupling_transform.h>
 
 #include <tdr/datatables/fluid.h>
+#include <tdr/datatables/unit_ids.h>
 #include <tdr/pumpcatalog/calcs/transforms/column_loss_transforms.h>
 #include <tdr/pumpcatalog/calcs/transforms/vertical_turbine_transforms.h>
-#include <tdr/pumpcatalog/calcs/unit_ids.h>
 #include <tdr/pumpcatalog/configuration/options.h>
 #include <tdr/utility/logging.h>
 
@@ -22,8 +22,8 @@ vertical_turbine_coupling_transform_factory::vertical_turbine_coupling_transform
 void vertical_turbine_coupling_transform_factory::visit(const configuration::options& o)
 {
     if (!o.fluid) return;
-    const double viscosity = o.fluid->GetViscosity().value_in(calcs::unit_ids::pascal_seconds);
-    const double density = o.fluid->GetDensity().value_in(calcs::unit_ids::kg_per_m3);
+    const double viscosity = o.fluid->GetViscosity().value_in(datatables::unit_ids::pascal_seconds);
+    const double density = o.fluid->GetDensity().value_in(datatables::unit_ids::kg_per_m3);
     density_ = density_quantity::from_value(density);
     column_loss_ = coupling_.column_head_loss(viscosity, density);
     static_loss_ = coupling_.static_head_loss();

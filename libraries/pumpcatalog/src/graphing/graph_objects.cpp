@@ -1,5 +1,6 @@
 #include <tdr/pumpcatalog/graphing/graph_objects.h>
 
+#include <tdr/datatables/unit_ids.h>
 #include <tdr/datatables/units.h>
 #include <tdr/pumpcatalog/graphing/graphspec.h>
 #include <tdr/tdrgraph/axes.h>
@@ -12,6 +13,10 @@
 namespace tdr {
 namespace pump_catalog {
 namespace graphing {
+
+using datatables::unit_ids::cubic_metres_per_second;
+using datatables::unit_ids::feet;
+using datatables::unit_ids::us_gpm;
 
 namespace {
 
@@ -370,7 +375,7 @@ Range CCrossFlowLine::GetRange(const std::string&) const { return Range(); }
 
 void CCrossFlowLine::DrawPolyline(CAxes& pane)
 {
-    auto gpm = [](flow_quantity q) { return UnitValue<FLOW>(10, q.value()).value_in(0); };
+    auto gpm = [](flow_quantity q) { return UnitValue<FLOW>(cubic_metres_per_second, q.value()).value_in(us_gpm); };
     double x1 = value_, x2 = value_;
     if (first_ && second_ && first_->get_cached_flow() && second_->get_cached_flow()) {
         x1 = gpm(*first_->get_cached_flow());
@@ -389,7 +394,7 @@ void CCrossFlowLine::DrawPolyline(CAxes& pane)
     auto head_on = [](const boost::optional<calcs::performance_curve>& curve, double x) {
         if (!curve) return 0.0;
         const auto h = curve->head_at(UnitValue<FLOW>(0, x), true, true);
-        return h ? h->value_in(8) : 0.0;
+        return h ? h->value_in(feet) : 0.0;
     };
     if (y1 == 0.0) y1 = head_on(first_, x1);
     if (y2 == 0.0) y2 = head_on(second_, x2);

@@ -1,6 +1,7 @@
 #include <tdr/pumpcatalog/motors/motor.h>
 
 #include <tdr/datatables/unit_catalogue.h>
+#include <tdr/datatables/unit_ids.h>
 #include <tdr/math/curve_utils.h>
 #include <tdr/pumpcatalog/speed_rpm.h>
 
@@ -15,6 +16,8 @@
 using tdr::pump_catalog::power_quantity;
 using tdr::pump_catalog::speed_quantity;
 using namespace tdr::pump_catalog::motors;
+using tdr::datatables::unit_ids::fahrenheit;
+using tdr::datatables::unit_ids::watts;
 
 namespace tdr {
 namespace pump_catalog {
@@ -105,7 +108,7 @@ UnitValue<TEMPERATURE> Motor::get_max_temperature() const
 
 void Motor::set_max_temperature(const UnitValue<TEMPERATURE>& limit)
 {
-    max_temperature = limit.value_in(0);
+    max_temperature = limit.value_in(fahrenheit);
 }
 
 power_quantity Motor::input_power_at(int unit_system, power_quantity output) const
@@ -197,12 +200,12 @@ int Motor::is_suitable(unsigned requested_speed, const boost::optional<UnitValue
     if (!ignore_speed && speed != requested_speed) return motor_too_small;
     if (required_power) {
         const double rated = get_power_in(unit_system == 2 ? 2 : 1, service_factor).value();
-        // Power unit 2 is the watt.
-        if (required_power->value_in(2) * motor_margin > rated) return motor_too_small;
+        if (required_power->value_in(watts) * motor_margin > rated) return motor_too_small;
     }
     const int range = check_power_range(min_power_hp, max_power_hp, min_power_kw, max_power_kw, unit_system);
     if (range != motor_fits) return range;
-    if (std::isfinite(max_temperature) && fluid_temperature.value_in(0) >= max_temperature) return motor_too_hot;
+    if (std::isfinite(max_temperature) && fluid_temperature.value_in(fahrenheit) >= max_temperature)
+        return motor_too_hot;
     return motor_fits;
 }
 

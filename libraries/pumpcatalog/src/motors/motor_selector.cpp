@@ -2,6 +2,7 @@
 
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/unit_catalogue.h>
+#include <tdr/datatables/unit_ids.h>
 #include <tdr/pumpcatalog/calcs/motor_sizing.h>
 #include <tdr/pumpcatalog/calcs/operating_point.h>
 #include <tdr/pumpcatalog/calcs/speedcurvetype.h>
@@ -17,6 +18,11 @@
 namespace tdr {
 namespace pump_catalog {
 namespace motors {
+
+using datatables::unit_ids::horsepower;
+using datatables::unit_ids::kilowatts;
+using datatables::unit_ids::psi;
+using datatables::unit_ids::watts;
 
 void dynamic_motor_selector::visit(const CPump& pump)
 {
@@ -147,8 +153,8 @@ boost::optional<Motor> choose_listed_motor(const CMotorList& list, const calcs::
 Motor fire_pump_motor(double hp)
 {
     const UnitValue<POWER> rating(1, hp);
-    Motor motor(0, hp, rating.value_in(0), "NA", 1.0, "NA", "NA", std::numeric_limits<double>::infinity());
-    motor.set_motor_curve(make_motor_curve(power_quantity::from_value(rating.value_in(2)), 100, 100, 100, 100));
+    Motor motor(0, hp, rating.value_in(kilowatts), "NA", 1.0, "NA", "NA", std::numeric_limits<double>::infinity());
+    motor.set_motor_curve(make_motor_curve(power_quantity::from_value(rating.value_in(watts)), 100, 100, 100, 100));
     return motor;
 }
 
@@ -183,11 +189,10 @@ boost::optional<Motor> fire_pump_motor_selector::selected_motor() const
 {
     if (!is_ready() || !stages) return boost::none;
     const double sg = specific_gravity ? *specific_gravity : 1.0;
-    // The table is keyed by pressure in psi, the head unit 0.
-    const boost::optional<UnitValue<POWER>> power = design_point
-                                                        ? nol_table.power_at(design_point->head.value_in(0), sg, *stages)
-                                                        : nol_table.largest_power(sg, *stages);
-    const double required_hp = power ? power->value_in(1) : 0.0;
+    // The table is keyed by pressure in psi.
+    const boost::optional<UnitValue<POWER>> power =
+        design_point ? nol_table.power_at(design_point->head.value_in(psi), sg, *stages) : nol_table.largest_power(sg, *stages);
+    const double required_hp = power ? power->value_in(horsepower) : 0.0;
     if (required_hp == 0) return boost::none;
     std::vector<double> sorted = power_list;
     std::sort(sorted.begin(), sorted.end());

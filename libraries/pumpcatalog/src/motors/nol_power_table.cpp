@@ -1,5 +1,5 @@
 #include <tdr/pumpcatalog/motors/nol_power_table.h>
-#include <tdr/pumpcatalog/calcs/unit_ids.h>
+#include <tdr/datatables/unit_ids.h>
 
 #include <boost/algorithm/string/classification.hpp>
 #include <boost/algorithm/string/split.hpp>
@@ -12,8 +12,8 @@
 
 namespace {
 
-using tdr::pump_catalog::calcs::unit_ids::psi;
-using tdr::pump_catalog::calcs::unit_ids::horsepower;
+using tdr::datatables::unit_ids::psi;
+using tdr::datatables::unit_ids::horsepower;
 
 std::vector<std::string> tab_fields(std::string line)
 {

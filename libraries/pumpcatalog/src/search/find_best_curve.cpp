@@ -2,7 +2,7 @@
 
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/unit_catalogue.h>
-#include <tdr/pumpcatalog/calcs/unit_ids.h>
+#include <tdr/datatables/unit_ids.h>
 #include <tdr/pumpcatalog/catalog/configured_pump.h>
 #include <tdr/pumpcatalog/configuration/multi_stage_options.h>
 #include <tdr/pumpcatalog/configuration/options.h>
@@ -21,9 +21,9 @@ namespace configuration {
 
 namespace {
 
-using calcs::unit_ids::cubic_metres_per_second;
-using calcs::unit_ids::feet;
-using calcs::unit_ids::metres;
+using datatables::unit_ids::cubic_metres_per_second;
+using datatables::unit_ids::feet;
+using datatables::unit_ids::metres;
 
 const char* const source = "find_best_curve";
 // A largest trim this far short of the duty head still counts as meeting it.

@@ -2,8 +2,8 @@
 
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/unit_catalogue.h>
+#include <tdr/datatables/unit_ids.h>
 #include <tdr/pumpcatalog/calcs/duty_point.h>
-#include <tdr/pumpcatalog/calcs/unit_ids.h>
 #include <tdr/pumpcatalog/configuration/options.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/pump.h>
@@ -20,7 +20,7 @@ namespace configuration {
 
 namespace {
 
-using calcs::unit_ids::feet;
+using datatables::unit_ids::feet;
 
 std::uint32_t rpm_of(const speed_quantity& speed) { return whole_rpm(units::rpm.from_base(speed.value())); }
 

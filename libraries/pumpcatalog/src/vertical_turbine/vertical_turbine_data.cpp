@@ -1,5 +1,6 @@
 #include <tdr/pumpcatalog/vertical_turbine/vertical_turbine_data.h>
 
+#include <tdr/datatables/unit_ids.h>
 #include <tdr/pumpcatalog/archive/catalog_iarchive.h>
 #include <tdr/utility/logging.h>
 
@@ -16,6 +17,8 @@ BOOST_CLASS_EXPORT_IMPLEMENT(tdr::pump_catalog::vertical_turbine::lineshaft_list
 namespace tdr {
 namespace pump_catalog {
 namespace vertical_turbine {
+
+using datatables::unit_ids::length_metres;
 
 namespace {
 
@@ -48,7 +51,7 @@ bool lineshaft::operator==(const lineshaft& o) const
            coupling_mass_per_length.value() == o.coupling_mass_per_length.value() && same_values(material, o.material);
 }
 
-double lineshaft::diameter_m() const { return diameter.value_in(0); }
+double lineshaft::diameter_m() const { return diameter.value_in(length_metres); }
 
 boost::optional<area_quantity> function_seal::sleeve_area(const std::shared_ptr<const lineshaft>& shaft) const
 {

@@ -1,12 +1,15 @@
 #include <tdr/pumpcatalog/calcs/transforms/hydraulic_transforms.h>
 
 #include <tdr/datatables/unit_catalogue.h>
+#include <tdr/datatables/unit_ids.h>
 
 namespace tdr {
 namespace pump_catalog {
 namespace calcs {
 namespace transforms {
 namespace detail {
+
+using datatables::unit_ids::horsepower;
 
 void hydraulic_transform::transform_curve(performance_curve& curve)
 {
@@ -44,7 +47,7 @@ void hydraulic_transform::transform_iso_efficiency_curve(IsoCurve& curve)
 }
 
 power_transform::power_transform(const UnitValue<POWER>& addend)
-    : addend_w_(units::hp_elec.to_base(addend.value_in(1)))
+    : addend_w_(units::hp_elec.to_base(addend.value_in(horsepower)))
 {
 }
 
