@@ -20,7 +20,7 @@ struct TableText {
     std::string p[7] = {"P1\t3\t16.373\t-2818.6\t-1.6908\t-5.7546\t4.0073",
                         "P2\t0\t0\t0\t0\t0\t0",
                         "P3\t1\t765.33\t1.8142\t-0.0035\t0\t0",
-                        "P4\t3\t-10.2158\t1792.5\t1.773\t-1.2631\t0",
+                        "P4\t3\t-10.2158\t1792.5\t1.773\t-12.631\t0",
                         "P5\t0\t0\t0\t0\t0\t0",
                         "P6\t0\t0\t0\t0\t0\t0",
                         "P7\t0\t0\t0\t0\t0\t0"};
@@ -176,10 +176,10 @@ TEST(FluidTables, ReadsLinesTheWayGridsmithWritesThem)
     TableText shifted;
     // Two TABs count as one separator: the numbers move up a place.
     shifted.p[2] = "P3\t\t1\t765.33\t\t1.8142\t-0.0035";
-    shifted.p[3] = "P+4\t3\t-10.2158\t1792.5\t1.773\t-1.2631\t0";
+    shifted.p[3] = "P+4\t3\t-10.2158\t1792.5\t1.773\t-12.631\t0";
     ASSERT_EQ(read_table(shifted, 0, 0, &data), 1);
     EXPECT_TRUE(data.formulas[2] == formula(2, 1, 765.33, 1.8142, -0.0035));
-    EXPECT_TRUE(data.formulas[3] == formula(3, 3, -10.2158, 1792.5, 1.773, -1.2631));
+    EXPECT_TRUE(data.formulas[3] == formula(3, 3, -10.2158, 1792.5, 1.773, -12.631));
 
     // Coefficients missing at the end are 0, a code is truncated, and the last line counts
     // even without its line end.
@@ -188,63 +188,79 @@ TEST(FluidTables, ReadsLinesTheWayGridsmithWritesThem)
     vapour.p[2] = "P3\t0";
     vapour.p[3] = "P4\t0";
     vapour.p[4] = "P5\t1.9\t0.04";
-    vapour.p[5] = "P6\t3\t42.6\t47.5\t-9.88";
-    vapour.p[6] = "P7\t3\t7.44\t-0.324\t6.4\t-2.79";
+    vapour.p[5] = "P6\t3\t42.606\t47.5\t-98.8";
+    vapour.p[6] = "P7\t3\t7.44\t-3.24\t6.4\t-2.79";
     vapour.end = "";
     ASSERT_EQ(read_table(vapour, 0, 0, &data), 1);
     EXPECT_EQ(data.formulas[4].code, 1);
-    EXPECT_TRUE(data.formulas[6] == formula(6, 3, 7.44, -0.324, 6.4, -2.79, 0));
+    EXPECT_TRUE(data.formulas[6] == formula(6, 3, 7.44, -3.24, 6.4, -2.79, 0));
     EXPECT_EQ(data.formulas[2].code, 0);
 }
 
 TEST(FluidTables, EvaluatesThePropertyFormulas)
 {
+    // Handbook coefficients of water and nitrogen against handbook properties, so that a wrong
+    // scale, unit or formula number shows; tolerances are the fits' own deviation.
     struct Case {
+        const char* what;
         FluidFormula f;
         double T, P, MW, Tc;
         double expected, tolerance;
     };
-    const double yawsX = 16.373 - 2818.6 / 373.15 - 1.6908 * std::log10(373.15) - 5.7546e-3 * 373.15 +
-                         4.0073e-6 * 373.15 * 373.15;
+    const FluidFormula yaws_water_pv = formula(0, 3, 16.373, -2818.6, -1.6908, -5.7546, 4.0073);
     const Case cases[] = {
-        {formula(0, 3, 16.373, -2818.6, -1.6908, -5.7546, 4.0073), 373.15, 0, 18.015, 647.13, 101.487, 0.001},
-        {formula(0, 3, 16.373, -2818.6, -1.6908, -5.7546, 4.0073), 373.15, 0, 18.015, 647.13,
-         0.1333 * std::pow(10.0, yawsX), 1e-9},
-        {formula(1, 3, 16.373, -2818.6, -1.6908, -5.7546, 4.0073), 373.15, 0, 18.015, 647.13, 101.487, 0.001},
-        {formula(0, 3, 400), 300, 0, 0, 0, 0, 0},
-        {formula(1, 3, 400), 300, 0, 0, 0, 0, 0},
-        {formula(0, 1, 1, 2, 3, 4, 5), 2, 0, 0, 0, 1 + 4 + 12 + 32 + 80, 0},
-        {formula(0, 2, 20, -5000, 0, 0, 0), 400, 0, 0, 0, std::exp(20 - 12.5) / 1000, 1e-12},
-        {formula(2, 2, 5.459, 0.30542, 647.13, 0.081), 300, 0, 18.015, 647.13,
-         18.015 * 5.459 / std::pow(0.30542, 1 + std::pow(1 - 300 / 647.13, 0.081)), 1e-9},
-        {formula(2, 3, 0.3471, 0.274), 300, 0, 0, 647.13,
-         1000 * 0.3471 * std::pow(0.274, -std::pow(1 - 300 / 647.13, 0.2857142857142857)), 1e-9},
-        {formula(4, 1, 0), 300, 101.325, 28.97, 0, 101.325 * 28.97 / (8.3144 * 300), 1e-12},
-        {formula(5, 3, 42.6, 47.5, -9.88), 300, 0, 0, 0, (42.6 + 0.475 * 300 - 9.88e-6 * 300 * 300) / 10000, 1e-15},
-        {formula(6, 1, 29.1), 300, 0, 0, 0, 29.1 / (29.1 - 8.3144), 1e-12},
-        {formula(3, 7, 1), 300, 0, 0, 0, 0, 0},
+        {"Yaws vapour pressure, water at 20 C (kPa)", yaws_water_pv, 293.15, 0, 18.015, 647.13, 2.339, 0.01 * 2.339},
+        {"Yaws vapour pressure, water at 100 C (kPa)", yaws_water_pv, 373.15, 0, 18.015, 647.13, 101.325, 0.01 * 101.325},
+        {"Yaws dew point, water at 100 C (kPa)", formula(1, 3, 16.373, -2818.6, -1.6908, -5.7546, 4.0073), 373.15, 0,
+         18.015, 647.13, 101.325, 0.01 * 101.325},
+        {"DIPPR vapour pressure, water at 100 C (kPa)", formula(0, 2, 73.649, -7258.2, -7.3037, 4.1653e-6, 2), 373.15, 0,
+         18.015, 647.13, 101.325, 0.01 * 101.325},
+        {"Yaws vapour pressure beyond 10^308", formula(0, 3, 400), 300, 0, 0, 0, 0, 0},
+        {"Yaws dew point beyond 10^308", formula(1, 3, 400), 300, 0, 0, 0, 0, 0},
+        {"polynomial 1 + 2T + 3T^2 + 4T^3 + 5T^4 at T = 2", formula(0, 1, 1, 2, 3, 4, 5), 2, 0, 0, 0, 129, 0},
+        {"DIPPR liquid density, water at 300 K (kg/m3)", formula(2, 2, 5.459, 0.30542, 647.13, 0.081), 300, 0, 18.015,
+         647.13, 996.5, 0.01 * 996.5},
+        {"Yaws liquid density, water at 100 C (kg/m3)", formula(2, 3, 0.3471, 0.274), 373.15, 0, 0, 647.13, 958.4,
+         0.01 * 958.4},
+        {"Yaws liquid viscosity, water at 100 C (cP)", formula(3, 3, -10.2158, 1792.5, 1.773, -12.631), 373.15, 0, 0, 0,
+         0.282, 0.02 * 0.282},
+        {"DIPPR liquid viscosity, water at 100 C (cP)", formula(3, 2, -52.843, 3703.6, 5.866, -5.879e-29, 10), 373.15, 0,
+         0, 0, 0.282, 0.02 * 0.282},
+        // 101.325 kPa x 28.97 kg/kmol / (8.314462618 kJ/(kmol K) x 300 K), with the CODATA gas constant.
+        {"ideal gas, air at 300 K and 1 atm (kg/m3)", formula(4, 1, 0), 300, 101.325, 28.97, 0, 1.176819, 2e-5},
+        {"Yaws vapour viscosity, nitrogen at 600 K (cP)", formula(5, 3, 42.606, 47.5, -98.8), 600, 0, 0, 0, 0.02908,
+         0.02 * 0.02908},
+        // cp = 29.1 kJ/(kmol K): 29.1 / (29.1 - 8.314462618).
+        {"heat capacity ratio from a polynomial cp", formula(6, 1, 29.1), 300, 0, 0, 0, 1.400012, 1e-5},
+        {"heat capacity ratio, nitrogen at 300 K (Yaws, cal/(mol K))", formula(6, 3, 7.44, -3.24, 6.4, -2.79), 300, 0, 0,
+         0, 1.400, 0.005},
+        {"unknown liquid viscosity formula", formula(3, 7, 1), 300, 0, 0, 0, 0, 0},
     };
-    for (const Case& c : cases)
-        EXPECT_NEAR(c.f.Evaluate(c.T, c.P, c.MW, c.Tc, 0), c.expected, c.tolerance)
-            << "P" << c.f.index + 1 << " code " << c.f.code;
-    EXPECT_NEAR(yawsX, 2.88158, 1e-5);
+    for (const Case& c : cases) EXPECT_NEAR(c.f.Evaluate(c.T, c.P, c.MW, c.Tc, 0), c.expected, c.tolerance) << c.what;
 }
 
 TEST(FluidTables, CubicEquationsOfStateGiveARealGas)
 {
-    // Nitrogen at 300 K and one atmosphere is nearly ideal; Peng-Robinson sees it a little denser.
-    for (int code = 2; code <= 4; ++code) {
+    // Nitrogen at 150 K and 5 MPa, well away from an ideal gas. Z solved from each textbook
+    // cubic (critical constants 126.2 K, 3400 kPa, acentric factor 0.04, R = 8.314462618) by
+    // bisection outside this program.
+    struct Case {
+        int code;
+        double z;
+    };
+    const Case cases[] = {{2, 0.640097}, {3, 0.662889}, {4, 0.673882}};
+    for (const Case& c : cases) {
         FluidFormula f;
-        ASSERT_EQ(f.Parse(4, "P5\t" + std::to_string(code) + "\t0.04", 126.2, 3400), 0);
-        const double z = f.CompressibilityZ(300, 101.325, 126.2);
-        EXPECT_GT(z, 0.99) << code;
-        EXPECT_LT(z, 1.0) << code;
-        EXPECT_NEAR(f.Evaluate(300, 101.325, 28.013, 126.2, 3400), 101.325 * 28.013 / (z * 8.3144 * 300), 1e-12);
+        ASSERT_EQ(f.Parse(4, "P5\t" + std::to_string(c.code) + "\t0.04", 126.2, 3400), 0);
+        EXPECT_NEAR(f.CompressibilityZ(150, 5000, 126.2), c.z, 2e-4) << c.code;
+        EXPECT_NEAR(f.Evaluate(150, 5000, 28.013, 126.2, 3400), 5000 * 28.013 / (c.z * 8.314462618 * 150), 0.05)
+            << c.code;
     }
+    // Nitrogen at 300 K and one atmosphere is nearly ideal: 1.1384 kg/m3.
     FluidFormula pr;
-    pr.Parse(4, "P5\t2\t0.04", 126.2, 3400);
-    EXPECT_DOUBLE_EQ(pr.B, 0.6468603199999999 * 126.2 / 3400);
-    EXPECT_DOUBLE_EQ(pr.D, 0.37464 + 1.54226 * 0.04 - 0.26992 * 0.04 * 0.04);
+    ASSERT_EQ(pr.Parse(4, "P5\t2\t0.04", 126.2, 3400), 0);
+    EXPECT_NEAR(pr.CompressibilityZ(300, 101.325, 126.2), 0.999572, 2e-5);
+    EXPECT_NEAR(pr.Evaluate(300, 101.325, 28.013, 126.2, 3400), 1.13843, 1e-4);
 }
 
 TEST(FluidTables, ReportsFormulasThatCannotBeEvaluated)
