@@ -519,6 +519,12 @@ public:
         return size > 0 ? GetLanguage().LoadString(number, buffer, static_cast<std::size_t>(size)) : 0;
     }
     char decimal_separator() override { return GetLanguage().DecimalSeparator(); }
+    std::string language_name() override
+    {
+        const std::string name = GetLanguage().GetCurrentLanguageName();
+        return name.empty() ? std::string("English") : name;
+    }
+    std::string english_text(int number) override { return GetLanguage().GetEnglishString(number); }
 };
 
 } // namespace

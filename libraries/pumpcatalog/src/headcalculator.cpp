@@ -3,7 +3,6 @@
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/pipetable.h>
 #include <tdr/datatables/unit_ids.h>
-#include <tdr/gui/language.h>
 #include <tdr/pumpcatalog/calcs/npsh_available.h>
 #include <tdr/utility/language_source.h>
 #include <tdr/utility/logging.h>
@@ -217,10 +216,10 @@ std::string head_calculator::get_installation_image(int type) const
         picture = "SUBMERSIBLE.BMP";
     else if (type == circulating)
         picture = "CIRCULATING.BMP";
-    // Names of up to 30 characters; the language object gives "English" for a longer one.
-    char language[31];
-    GetLanguage().GetLanguageName(language);
-    return std::string(language) + "_images\\" + picture;
+    // Names of up to 30 characters; a longer one gives "English", as the other images folders do.
+    std::string language = utility::language_name();
+    if (language.size() > 30) language = "English";
+    return language + "_images\\" + picture;
 }
 
 } // namespace pump_catalog

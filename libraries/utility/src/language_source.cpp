@@ -34,5 +34,17 @@ std::string load_language_text(int number)
     return std::string(buffer.data());
 }
 
+std::string load_english_text(int number)
+{
+    language_source* source = current_source;
+    return source != nullptr ? source->english_text(number) : std::string();
+}
+
+std::string language_name()
+{
+    language_source* source = current_source;
+    return source != nullptr ? source->language_name() : std::string("English");
+}
+
 } // namespace utility
 } // namespace tdr

@@ -2,9 +2,9 @@
 
 #include "program_file.h"
 
-#include <tdr/gui/language.h>
 #include <tdr/utility/folders.h>
 #include <tdr/utility/ini_file.h>
+#include <tdr/utility/language_source.h>
 #include <tdr/utility/logging.h>
 
 #include <boost/algorithm/string/predicate.hpp>
@@ -243,7 +243,7 @@ COLORREF CGraphSpec::SetColor(int item, COLORREF colour)
 
 std::string CGraphSpec::GetColorName(int item) const
 {
-    return GetLanguage().GetStdString(GetColorNameNumber(item));
+    return tdr::utility::load_language_text(GetColorNameNumber(item));
 }
 
 int CGraphSpec::GetColorNameNumber(int item) const
@@ -255,7 +255,7 @@ int CGraphSpec::GetColorNameNumber(int item) const
 std::string CGraphSpec::ColorKey(int item) const
 {
     const int number = color_names_[item];
-    std::string name = GetLanguage().GetEnglishString(number);
+    std::string name = tdr::utility::load_english_text(number);
     // Without the text every item would share one key and take the last item's colour.
     if (name.empty() || name == "###") name = std::to_string(number);
     return "Color9_" + name;
