@@ -525,7 +525,22 @@ public:
         return name.empty() ? std::string("English") : name;
     }
     std::string english_text(int number) override { return GetLanguage().GetEnglishString(number); }
+    CLanguage* process_language() override { return &GetLanguage(); }
+    CLanguage* new_language(int langid) override { return new CLanguage(langid); }
+    void delete_language(CLanguage* language) override { delete language; }
+    int language_id(const CLanguage& language) override { return language.GetLangId(); }
+    std::string localize_decimal(const CLanguage& language, const std::string& text) override
+    {
+        return language.LocalizeDecimal(text);
+    }
 };
+
+// Lives until the process ends, like the language it speaks for.
+process_language_source& the_language_source()
+{
+    static process_language_source* const source = new process_language_source();
+    return *source;
+}
 
 } // namespace
 
@@ -534,8 +549,14 @@ CLanguage& GetLanguage()
     // Both live until the process ends, like the windows that hold on to the language.
     static CLanguage* const language = [] {
         auto* created = new CLanguage();
-        tdr::utility::set_language_source(new process_language_source());
+        tdr::utility::set_language_source(&the_language_source());
         return created;
     }();
     return *language;
 }
+
+namespace {
+// Libraries below the toolkit reach the language only through the source, so it is registered as
+// the program starts; the language itself is made when first asked for.
+const bool language_source_registered = (tdr::utility::set_language_source(&the_language_source()), true);
+} // namespace

@@ -46,5 +46,35 @@ std::string language_name()
     return source != nullptr ? source->language_name() : std::string("English");
 }
 
+void language_deleter::operator()(CLanguage* language) const
+{
+    language_source* source = current_source;
+    if (language != nullptr && source != nullptr) source->delete_language(language);
+}
+
+language_ptr make_language(int langid)
+{
+    language_source* source = current_source;
+    return language_ptr(source != nullptr ? source->new_language(langid) : nullptr);
+}
+
+CLanguage* process_language()
+{
+    language_source* source = current_source;
+    return source != nullptr ? source->process_language() : nullptr;
+}
+
+int language_id(const CLanguage& language)
+{
+    language_source* source = current_source;
+    return source != nullptr ? source->language_id(language) : 1033;
+}
+
+std::string localize_decimal(const CLanguage& language, const std::string& text)
+{
+    language_source* source = current_source;
+    return source != nullptr ? source->localize_decimal(language, text) : text;
+}
+
 } // namespace utility
 } // namespace tdr

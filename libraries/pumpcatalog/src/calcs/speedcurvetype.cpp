@@ -2,12 +2,12 @@
 #include <tdr/datatables/unit_ids.h>
 
 #include <tdr/datatables/unit_catalogue.h>
-#include <tdr/gui/language.h>
 #include <tdr/math/curve_utils.h>
 #include <tdr/pumpcatalog/archive/catalog_iarchive.h>
 #include <tdr/pumpcatalog/calcs/diameter_trimmer.h>
 #include <tdr/pumpcatalog/calcs/pump_curve_utils.h>
 #include <tdr/pumpcatalog/speed_rpm.h>
+#include <tdr/utility/language_source.h>
 #include <tdr/utility/logging.h>
 
 #include <boost/archive/text_oarchive.hpp>
@@ -42,7 +42,7 @@ std::string number_lg(double value, const CLanguage* language)
 {
     char text[64];
     std::snprintf(text, sizeof text, "%lg", value);
-    return language != nullptr ? language->LocalizeDecimal(std::string(text)) : std::string(text);
+    return language != nullptr ? utility::localize_decimal(*language, text) : std::string(text);
 }
 
 template <class T>

@@ -2,7 +2,6 @@
 
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/units.h>
-#include <tdr/gui/language.h>
 #include <tdr/math/curve_utils.h>
 #include <tdr/pumpcatalog/calcs/curve_functions.h>
 #include <tdr/pumpcatalog/catalog/srcfactory.h>
@@ -46,10 +45,10 @@ void CPumpSelection::reset(std::shared_ptr<CFluid> new_fluid, std::shared_ptr<Un
     language = nullptr;
     private_language.reset();
     if (language_id != 0) {
-        private_language = std::make_unique<CLanguage>(language_id);
+        private_language = tdr::utility::make_language(language_id);
         language = private_language.get();
     } else {
-        language = &GetLanguage();
+        language = tdr::utility::process_language();
     }
     fluid = std::move(new_fluid);
     units = std::move(new_units);
@@ -123,8 +122,8 @@ void CPumpSelection::clear_filters()
 std::shared_ptr<CPumpSelection> CPumpSelection::clone() const
 {
     auto copy = std::make_shared<CPumpSelection>();
-    copy->private_language = std::make_unique<CLanguage>();
-    if (language != nullptr) copy->private_language->SetLanguage(language->GetLangId());
+    copy->private_language =
+        tdr::utility::make_language(language != nullptr ? tdr::utility::language_id(*language) : 1033);
     copy->language = copy->private_language.get();
     copy_criteria_into(*copy);
     // The copied graph objects would otherwise keep this record's language, which may go first.

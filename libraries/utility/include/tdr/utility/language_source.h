@@ -3,7 +3,12 @@
 // which lives in the toolkit library above this one. It registers itself at start-up; until
 // then texts are missing and the separator is '.'.
 
+#include <memory>
 #include <string>
+
+// The toolkit's language object. The libraries below the toolkit hold it by pointer only and
+// have the language source act on it.
+class CLanguage;
 
 namespace tdr {
 namespace utility {
@@ -20,6 +25,15 @@ public:
     // The English (United States) text of a number whatever the current language; empty when
     // there is none.
     virtual std::string english_text(int /*number*/) { return {}; }
+
+    // Language objects: the process-wide one, private ones of a LANGID (nullptr when none can
+    // be made), and what is asked of one.
+    virtual CLanguage* process_language() { return nullptr; }
+    virtual CLanguage* new_language(int /*langid*/) { return nullptr; }
+    virtual void delete_language(CLanguage* /*language*/) {}
+    virtual int language_id(const CLanguage& /*language*/) { return 1033; }
+    // The decimal points of numbers in the text turned into the language's decimal separator.
+    virtual std::string localize_decimal(const CLanguage& /*language*/, const std::string& text) { return text; }
 };
 
 // The source is not owned; pass nullptr before it goes away.
@@ -32,6 +46,17 @@ std::string load_language_text(int number);
 std::string load_english_text(int number);
 // "English" until a language source is registered.
 std::string language_name();
+
+// A private language object goes back to the source that made it.
+struct language_deleter {
+    void operator()(CLanguage* language) const;
+};
+using language_ptr = std::unique_ptr<CLanguage, language_deleter>;
+// Empty until a language source is registered.
+language_ptr make_language(int langid);
+CLanguage* process_language();
+int language_id(const CLanguage& language);
+std::string localize_decimal(const CLanguage& language, const std::string& text);
 
 } // namespace utility
 } // namespace tdr

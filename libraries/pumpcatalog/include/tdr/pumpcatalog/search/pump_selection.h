@@ -12,6 +12,7 @@
 #include <tdr/pumpcatalog/calcs/transforms/hydraulic_corrections.h>
 #include <tdr/pumpcatalog/graphing/graph_objects.h>
 #include <tdr/pumpcatalog/visitor.h>
+#include <tdr/utility/language_source.h>
 
 #include <boost/optional.hpp>
 
@@ -22,7 +23,6 @@
 #include <vector>
 
 class CFluid;
-class CLanguage;
 class CLifeCycleCost;
 class CMotorList;
 class CMotorTable;
@@ -181,7 +181,7 @@ private:
     std::string pump_filter;
     std::shared_ptr<CFluid> fluid;
     CLanguage* language = nullptr;
-    std::unique_ptr<CLanguage> private_language;
+    tdr::utility::language_ptr private_language;
     std::int32_t motor_sizing_method = 0;
     CLifeCycleCost* life_cycle_cost = nullptr;
     bool motor_selection_flag = true;
