@@ -180,15 +180,12 @@ IndexedDocumentProvider::IndexedDocumentProvider(const std::shared_ptr<CIniFile>
 {
     if (!settings) return;
     data_->web_link = settings->GetValue("ONLINE", "Web", "");
-    char buffer[261];
-    std::string subdir;
-    if (settings->ReadString("ONLINE", "Main", "", buffer, sizeof buffer) > 0) {
-        subdir = without_markers(buffer);
-        const std::size_t cut = subdir.find_last_of("\\/");
-        // A document path names its folder; a bare name is the folder itself.
-        if (cut != std::string::npos && cut + 1 < subdir.size()) subdir.erase(cut);
-    }
-    if (settings->ReadString("ONLINE", "Subdir", "", buffer, sizeof buffer) > 0) subdir = buffer;
+    std::string subdir = without_markers(settings->GetString("ONLINE", "Main"));
+    const std::size_t cut = subdir.find_last_of("\\/");
+    // A document path names its folder; a bare name is the folder itself.
+    if (cut != std::string::npos && cut + 1 < subdir.size()) subdir.erase(cut);
+    const std::string named = settings->GetString("ONLINE", "Subdir");
+    if (!named.empty()) subdir = named;
     if (!stays_inside(subdir)) {
         utility::log_error("Catalog document folder must lie inside the catalog's folder: " + subdir, __FILE__,
                            __LINE__);

@@ -191,6 +191,10 @@ TEST(DocumentIndex, DocumentFolderComesFromTheSettingsAndRootsTheIndex)
         {{{"Web", "http://pumps.example"}}, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(IndexedDocumentProvider(online_settings(c.keys)).subdir(), c.subdir);
+    // Folder names longer than a path buffer are kept whole, not cut into another folder.
+    const std::string deep = std::string(200, 'd') + "\\" + std::string(100, 'm');
+    EXPECT_EQ(IndexedDocumentProvider(online_settings({{"Subdir", deep}})).subdir(), deep);
+    EXPECT_EQ(IndexedDocumentProvider(online_settings({{"Main", deep + "\\index.htm"}})).subdir(), deep);
 
     // With the document folder present, the index beside the catalog resolves into it.
     scratch_folder folder;
