@@ -7,6 +7,8 @@
 #include "process_state.h"
 #include "resource.h"
 
+#include <tdr/utility/win32_handles.h>
+
 #include <shellapi.h>
 
 #include <memory>
@@ -84,10 +86,7 @@ void open_in_notepad(const char* script)
     ShellExecuteA(nullptr, "open", notepad.c_str(), argument.c_str(), nullptr, SW_SHOWNORMAL);
 }
 
-struct gdi_deleter {
-    void operator()(HGDIOBJ object) const { DeleteObject(object); }
-};
-using gdi_object = std::unique_ptr<void, gdi_deleter>;
+using gdi_object = tdr::utility::gdi_object<HGDIOBJ>;
 
 void draw_item(const DRAWITEMSTRUCT& item, GSS& gss)
 {

@@ -6,6 +6,7 @@
 #include "paths.h"
 
 #include <tdr/utility/folders.h>
+#include <tdr/utility/win32_handles.h>
 
 #include <shellapi.h>
 
@@ -14,15 +15,9 @@
 
 namespace {
 
-struct find_closer {
-    void operator()(HANDLE h) const { FindClose(h); }
-};
-using find_handle = std::unique_ptr<void, find_closer>;
-
-find_handle find_first(const std::string& pattern, WIN32_FIND_DATAA& data)
+tdr::utility::find_handle find_first(const std::string& pattern, WIN32_FIND_DATAA& data)
 {
-    HANDLE h = FindFirstFileA(pattern.c_str(), &data);
-    return find_handle(h == INVALID_HANDLE_VALUE ? nullptr : h);
+    return tdr::utility::find_first_file(pattern.c_str(), data);
 }
 
 // The shell's file operations take lists of names closed by an extra terminator.

@@ -5,16 +5,13 @@
 
 #include <tdr/utility/dialogs.h>
 #include <tdr/utility/folders.h>
+#include <tdr/utility/win32_handles.h>
 
 #include <commctrl.h>
 
 #include <thread>
 
 namespace {
-
-struct find_closer {
-    void operator()(HANDLE h) const { FindClose(h); }
-};
 
 // The progress bar counts in int: large totals are shifted down to fit.
 int bar_shift(std::uint64_t total)
@@ -92,9 +89,8 @@ FolderTree::FolderTree(const std::string& path, const char* pattern) : path_(pat
     name_ = cut == std::string::npos ? path_ : path_.substr(cut + 1);
 
     WIN32_FIND_DATAA data;
-    HANDLE h = FindFirstFileA(join(path_, pattern).c_str(), &data);
-    if (h == INVALID_HANDLE_VALUE) return;
-    std::unique_ptr<void, find_closer> find(h);
+    const tdr::utility::find_handle find = tdr::utility::find_first_file(join(path_, pattern).c_str(), data);
+    if (!find) return;
     do {
         if (data.cFileName[0] == '.') continue;
         if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
@@ -102,7 +98,7 @@ FolderTree::FolderTree(const std::string& path, const char* pattern) : path_(pat
         else
             files_.push_back(FolderFile{data.cFileName,
                                         (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow});
-    } while (FindNextFileA(h, &data));
+    } while (FindNextFileA(find.get(), &data));
 }
 
 std::uint64_t FolderTree::TotalSize() const

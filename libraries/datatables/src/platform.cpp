@@ -1,6 +1,7 @@
 #include "platform.h"
 
 #include "tdr/utility/ini_file.h"
+#include "tdr/utility/win32_handles.h"
 
 #include <windows.h>
 
@@ -24,12 +25,11 @@ std::vector<std::string> find_files(const std::string& folder, const std::string
     std::vector<std::string> names;
     WIN32_FIND_DATAA data;
     const std::string search = folder + "\\" + pattern;
-    HANDLE found = FindFirstFileA(search.c_str(), &data);
-    if (found == INVALID_HANDLE_VALUE) return names;
+    const utility::find_handle found = utility::find_first_file(search.c_str(), data);
+    if (!found) return names;
     do {
         if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) names.emplace_back(data.cFileName);
-    } while (FindNextFileA(found, &data));
-    FindClose(found);
+    } while (FindNextFileA(found.get(), &data));
     return names;
 }
 

@@ -2,6 +2,8 @@
 
 #include "save_file.h"
 
+#include "tdr/utility/win32_handles.h"
+
 #include <windows.h>
 #include <shlobj.h>
 
@@ -15,18 +17,12 @@
 
 namespace {
 
-struct handle_closer {
-    void operator()(HANDLE h) const
-    {
-        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-    }
-};
-using file_handle = std::unique_ptr<void, handle_closer>;
+using file_handle = tdr::utility::kernel_handle;
 
 file_handle open_file(const std::wstring& path, DWORD access, DWORD share, DWORD disposition)
 {
-    const HANDLE h = CreateFileW(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-    return file_handle(h == INVALID_HANDLE_VALUE ? nullptr : h);
+    return tdr::utility::own_file(
+        CreateFileW(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 std::wstring known_folder(const GUID& id)

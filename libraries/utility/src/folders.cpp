@@ -1,6 +1,7 @@
 #include "tdr/utility/folders.h"
 
 #include "tdr/utility/ini_file.h"
+#include "tdr/utility/win32_handles.h"
 #include "text_format.h"
 
 #include <windows.h>
@@ -12,6 +13,8 @@
 
 using tdr::utility::copy_bounded;
 namespace ini = tdr::utility::ini;
+using tdr::utility::find_first_file;
+using tdr::utility::find_handle;
 
 namespace {
 
@@ -66,10 +69,6 @@ struct library_deleter {
 };
 using library_handle = std::unique_ptr<std::remove_pointer_t<HMODULE>, library_deleter>;
 
-struct find_deleter {
-    void operator()(HANDLE h) const { FindClose(h); }
-};
-using find_handle = std::unique_ptr<std::remove_pointer_t<HANDLE>, find_deleter>;
 
 std::string windows_folder()
 {
@@ -221,9 +220,8 @@ void RunInstallPackages(HWND owner, const char* program_folder, const char* ini_
     }
 
     WIN32_FIND_DATAA found;
-    const HANDLE first = FindFirstFileA((folder + "*.PKG").c_str(), &found);
-    if (first == INVALID_HANDLE_VALUE) return;
-    const find_handle search(first);
+    const find_handle search = find_first_file((folder + "*.PKG").c_str(), found);
+    if (!search) return;
     do {
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
         if (!ini::read("PACKAGES", found.cFileName, ini_path).empty()) continue;
