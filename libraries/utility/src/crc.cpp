@@ -1,6 +1,7 @@
 #include "tdr/utility/crc.h"
 
 #include "tdr/utility/line_reader.h"
+#include "tdr/utility/win32_handles.h"
 
 #include <windows.h>
 
@@ -26,14 +27,18 @@ std::uint32_t CCrc::update(std::uint32_t crc, const unsigned char* bytes, std::s
 unsigned long CCrc::FileCrc(const char* path, std::uint32_t& result) const
 {
     result = 0;
-    const HANDLE file =
-        CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return GetLastError();
+    const tdr::utility::kernel_handle file = tdr::utility::own_file(
+        CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file) return GetLastError();
     std::uint32_t crc = 0xFFFFFFFFu;
     unsigned char block[4096];
-    DWORD count = 0;
-    while (ReadFile(file, block, sizeof block, &count, nullptr) && count > 0) crc = update(crc, block, count);
-    CloseHandle(file);
+    for (;;) {
+        DWORD count = 0;
+        // The checksum of part of a file is no checksum of the file.
+        if (!ReadFile(file.get(), block, sizeof block, &count, nullptr)) return GetLastError();
+        if (count == 0) break;
+        crc = update(crc, block, count);
+    }
     result = ~crc;
     return 0;
 }

@@ -61,6 +61,26 @@ TEST(Crc, TextAndFileChecksums)
     EXPECT_EQ(result, 0u);
 }
 
+TEST(Crc, AFileThatCannotBeReadToItsEndHasNoChecksum)
+{
+    // Another handle locks the second block: the read stops there with an error, and the
+    // checksum of the first block alone must not pass for the file's.
+    scratch_folder folder;
+    folder.write("locked.bin", std::string(10000, 'x'));
+    const HANDLE holder = CreateFileA(folder.file("locked.bin").c_str(), GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(LockFile(holder, 4096, 0, 4096, 0));
+    const CCrc crc;
+    std::uint32_t result = 7;
+    // Windows calls it a lock violation, Wine a sharing violation.
+    const unsigned long error = crc.FileCrc(folder.file("locked.bin").c_str(), result);
+    EXPECT_TRUE(error == ERROR_LOCK_VIOLATION || error == ERROR_SHARING_VIOLATION) << error;
+    EXPECT_EQ(result, 0u);
+    UnlockFile(holder, 4096, 0, 4096, 0);
+    CloseHandle(holder);
+}
+
 TEST_F(CrcList, PassesThenFailsAfterOneByteChanges)
 {
     const std::string list = file_lines + std::to_string(file_lines_crc);
