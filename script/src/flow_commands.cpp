@@ -3,6 +3,8 @@
 
 #include "file_commands.h"
 
+#include <tdr/utility/ini_file.h>
+
 #include <cstring>
 #include <strings.h>
 #include <vector>
@@ -29,20 +31,6 @@ std::string fill_pattern(const std::string& pattern, const std::string& value)
         }
     }
     return out;
-}
-
-std::vector<std::string> section_keys(const std::string& section, const std::string& ini)
-{
-    std::vector<char> buffer(1024);
-    for (;;) {
-        const DWORD n = GetPrivateProfileStringA(section.c_str(), nullptr, "", buffer.data(),
-                                                 static_cast<DWORD>(buffer.size()), ini.c_str());
-        if (n + 2 < buffer.size() || buffer.size() >= (1u << 24)) break;
-        buffer.resize(buffer.size() * 4);
-    }
-    std::vector<std::string> keys;
-    for (const char* p = buffer.data(); *p; p += std::strlen(p) + 1) keys.emplace_back(p);
-    return keys;
 }
 
 } // namespace
@@ -107,9 +95,8 @@ int GSS::DoIf()
         const std::string expected = token;
         std::string ini;
         if (!JoinPath(ini, dest, file.c_str())) return 0;
-        char value[field_size];
-        GetPrivateProfileStringA(section.c_str(), key.c_str(), "", value, field_size, ini.c_str());
-        condition = strcasecmp(value, expected.c_str()) == 0;
+        const std::string value = tdr::utility::ini::read(section.c_str(), key.c_str(), ini.c_str());
+        condition = strcasecmp(value.c_str(), expected.c_str()) == 0;
     } else {
         condition = flags.Get(token) != 0;
     }
@@ -179,7 +166,7 @@ int GSS::DoReplaceString()
         if (!GetString()) return 0;
         keys.emplace_back(token);
     } else if (strcasecmp(token, "ALL") == 0) {
-        keys = section_keys(section, ini);
+        keys = tdr::utility::ini::keys(section.c_str(), ini.c_str());
     } else {
         return ParseError("Unknown ReplaceString keyword (must be ALL, INI, or a string):", token, fp.GetLineNumber());
     }
@@ -188,9 +175,9 @@ int GSS::DoReplaceString()
     EvaluateParameter(value);
     if (stopped) return 0;
     for (const auto& key : keys) {
-        char present[field_size];
-        GetPrivateProfileStringA(section.c_str(), key.c_str(), "", present, field_size, ini.c_str());
-        const std::string written = std::strchr(present, '%') ? fill_pattern(present, value) : std::string(value);
+        const std::string present = tdr::utility::ini::read(section.c_str(), key.c_str(), ini.c_str());
+        const std::string written =
+            present.find('%') != std::string::npos ? fill_pattern(present, value) : std::string(value);
         WritePrivateProfileStringA(section.c_str(), key.c_str(), written.c_str(), ini.c_str());
     }
     return CharCheck(')');

@@ -5,6 +5,7 @@
 #include "process_state.h"
 
 #include <tdr/utility/folders.h>
+#include <tdr/utility/ini_file.h>
 
 #include <cstring>
 #include <strings.h>
@@ -69,6 +70,8 @@ int GSS::EvaluateParameter(char* out)
     if (strcasecmp(token, "INI") == 0) {
         std::string value;
         if (!ReadIniArgument(value)) return 0;
+        // A value that does not fit the field is refused, not cut into another value.
+        if (value.size() >= field_size) return ParseError("Word too long:", value.c_str(), fp.GetLineNumber());
         std::memcpy(out, value.c_str(), value.size() + 1);
         std::memcpy(token, value.c_str(), value.size() + 1);
         remove_trailing_backslash(out);
@@ -112,9 +115,7 @@ int GSS::ReadIniArgument(std::string& value)
     std::memcpy(work, file.c_str(), file.size() + 1);
     std::string ini;
     if (!JoinPath(ini, dest, file.c_str())) return 0;
-    char buffer[field_size];
-    GetPrivateProfileStringA(section.c_str(), key.c_str(), "", buffer, field_size, ini.c_str());
-    value = buffer;
+    value = tdr::utility::ini::read(section.c_str(), key.c_str(), ini.c_str());
     return 1;
 }
 

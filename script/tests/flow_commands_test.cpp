@@ -10,7 +10,9 @@ class FlowCommands : public ScriptTest {};
 TEST_F(FlowCommands, IfTakesTheBranchOfFilesIniValuesAndFlags)
 {
     write_file(src("data\\pumps.cat"), "");
-    write_file(dst("cfg.ini"), "[Setup]\r\nMode=Full\r\n");
+    // A value longer than a script field whose first 259 characters match is another value.
+    const std::string start = std::string(259, 'm');
+    write_file(dst("cfg.ini"), "[Setup]\r\nMode=Full\r\nLong=" + start + "+more\r\n");
     struct Case {
         std::string condition;
         bool yes;
@@ -22,6 +24,7 @@ TEST_F(FlowCommands, IfTakesTheBranchOfFilesIniValuesAndFlags)
         {"INI \"cfg.ini\" \"Setup\" \"Mode\" \"FULL\"", true},
         {"INI \"cfg.ini\" \"Setup\" \"Mode\" \"Part\"", false},
         {"INI \"cfg.ini\" \"Setup\" \"Absent\" \"\"", true},
+        {"INI \"cfg.ini\" \"Setup\" \"Long\" \"" + start + "\"", false},
         {"never_set", false},
         {"on", true},
         {"ON", true},
@@ -137,12 +140,13 @@ TEST_F(FlowCommands, ScriptsRunningThemselvesStopAtADepthLimit)
 TEST_F(FlowCommands, ReplaceStringFillsPatternsAndPlainValues)
 {
     write_file(dst("app.ini"),
-               "[Paths]\r\nPumps=%s\\Pumps\r\nPlain=old\r\nOdd=%d %% %n %s%s\r\n[Other]\r\nKeep=%s\r\n");
+               "[Paths]\r\nPumps=%s\\Pumps\r\nPlain=old\r\nOdd=%d %% %n %s%s\r\nDeep=" + std::string(300, 'd') +
+                   "\\%s\r\n[Other]\r\nKeep=%s\r\n");
     box_watcher watcher;
     run("main() {\n ReplaceString(\"app.ini\" \"Paths\" ALL TABLES)\n"
         " ReplaceString(\"app.ini\" \"Other\" \"New\" \"fresh\")\n}\n");
     EXPECT_TRUE(watcher.texts().empty());
-    char value[512];
+    char value[1024];
     const std::string ini = dst("app.ini");
     struct Case {
         const char* section;
@@ -153,6 +157,7 @@ TEST_F(FlowCommands, ReplaceStringFillsPatternsAndPlainValues)
         {"Paths", "Pumps", tables() + "\\Pumps"},
         {"Paths", "Plain", tables()},
         {"Paths", "Odd", "%d % %n " + tables() + tables()},
+        {"Paths", "Deep", std::string(300, 'd') + "\\" + tables()},
         {"Other", "Keep", "%s"},
         {"Other", "New", "fresh"},
     };

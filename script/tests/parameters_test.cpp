@@ -67,6 +67,20 @@ TEST_F(Parameters, EvaluateToStringsFoldersAndIniValues)
     for (const auto& c : cases) EXPECT_EQ(value_of(c.parameter), c.value) << c.parameter;
 }
 
+TEST_F(Parameters, AnIniValueTooLongForAFieldIsRefusedNotCut)
+{
+    const std::string long_value = std::string(300, 'v');
+    write_file(dst("cfg.ini"), "[P]\r\nlong=" + long_value + "\r\n");
+    DeleteFileA(dst("out.ini").c_str());
+    box_watcher watcher;
+    run("main() { ReplaceString(\"out.ini\" \"S\" \"k\" INI \"cfg.ini\" \"P\" \"long\") MkDir(\"after\") }");
+    const auto texts = watcher.texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find("Word too long: " + long_value), std::string::npos) << texts[0];
+    EXPECT_FALSE(exists(dst("out.ini")));
+    EXPECT_FALSE(exists(dst("after")));
+}
+
 TEST_F(Parameters, KeywordValuesKeepTheirTrailingBackslash)
 {
     write_user_ini("Tools=C:\\Tools\\\r\n");
