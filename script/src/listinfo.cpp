@@ -3,6 +3,7 @@
 #include "resource.h"
 
 #include <tdr/utility/dialogs.h>
+#include <tdr/utility/logging.h>
 
 #include <algorithm>
 #include <cstring>
@@ -113,6 +114,8 @@ extern "C" SCRIPT_API INT_PTR CALLBACK DlgFnList(HWND dialog, UINT message, WPAR
             break;
         }
     } catch (...) {
+        // Nothing may unwind into the dialog manager.
+        tdr::utility::log_error("The list dialog failed to handle a message.", __FILE__, __LINE__);
     }
     return 0;
 }

@@ -3,6 +3,10 @@
 #include "process_state.h"
 
 #include <tdr/utility/dialogs.h>
+#include <tdr/utility/logging.h>
+#include <tdr/utility/win32_handles.h>
+
+#include <string>
 
 namespace {
 
@@ -28,10 +32,8 @@ LRESULT CALLBACK WaitBox::WindowProc(HWND window, UINT message, WPARAM wparam, L
         }
         case WM_PAINT: {
             auto* box = reinterpret_cast<WaitBox*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(window, &ps);
-            if (box) box->DrawText(dc, false);
-            EndPaint(window, &ps);
+            const tdr::utility::paint_dc paint(window);
+            if (box) box->DrawText(paint.get(), false);
             return 0;
         }
         case WM_NCDESTROY: {
@@ -41,6 +43,8 @@ LRESULT CALLBACK WaitBox::WindowProc(HWND window, UINT message, WPARAM wparam, L
         }
         }
     } catch (...) {
+        // Nothing may unwind into Windows; the box just keeps its old look.
+        tdr::utility::log_error("The wait box failed to handle a message.", __FILE__, __LINE__);
     }
     return DefWindowProcA(window, message, wparam, lparam);
 }
@@ -73,9 +77,10 @@ void WaitBox::FitToText()
 {
     if (!window_) return;
     text_rect_ = RECT{0, 0, 0, 0};
-    HDC dc = GetDC(window_);
-    DrawText(dc, true);
-    ReleaseDC(window_, dc);
+    {
+        const tdr::utility::window_dc dc(window_);
+        DrawText(dc.get(), true);
+    }
     const int w = text_rect_.right;
     const int h = text_rect_.bottom;
     SetWindowPos(window_, nullptr, 0, 0, w + 40, h + 40, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -87,15 +92,15 @@ void WaitBox::FitToText()
 
 void WaitBox::DrawText(HDC dc, bool measure)
 {
-    HFONT font = CreateFontA(14, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_MODERN | DEFAULT_PITCH, "Tahoma");
-    HGDIOBJ old = SelectObject(dc, font);
+    const tdr::utility::gdi_object<HFONT> font(CreateFontA(14, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE,
+                                                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                                           DEFAULT_QUALITY, FF_MODERN | DEFAULT_PITCH, "Tahoma"));
+    HGDIOBJ old = SelectObject(dc, font.get());
     SetBkMode(dc, TRANSPARENT);
-    char text[255];
-    const int n = GetWindowTextA(window_, text, sizeof text);
-    ::DrawTextA(dc, text, n, &text_rect_, DT_NOCLIP | DT_NOPREFIX | (measure ? DT_CALCRECT : 0));
+    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(window_)) + 1, '\0');
+    const int n = GetWindowTextA(window_, &text[0], static_cast<int>(text.size()));
+    ::DrawTextA(dc, text.c_str(), n, &text_rect_, DT_NOCLIP | DT_NOPREFIX | (measure ? DT_CALCRECT : 0));
     SelectObject(dc, old);
-    DeleteObject(font);
 }
 
 void WaitBox::Close()

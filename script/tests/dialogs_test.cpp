@@ -249,6 +249,23 @@ TEST_F(Dialogs, WaitShowsChangesAndClosesItsWindow)
     EXPECT_EQ(FindWindowA("PLEASEWAIT_BOX", nullptr), nullptr);  // the run closed the last one
 }
 
+TEST_F(Dialogs, WaitFitsItsWholeText)
+{
+    // Texts that fill the script's field: the last characters must count too.
+    box_watcher watcher;
+    std::vector<int> widths;
+    watcher.set_answer([&](const shown_box&) {
+        RECT r{};
+        GetWindowRect(FindWindowA("PLEASEWAIT_BOX", nullptr), &r);
+        widths.push_back(r.right - r.left);
+        return IDOK;
+    });
+    run("main() { Wait(\"" + std::string(254, 'i') + "\") Message(\"0\") Wait(\"" + std::string(258, 'i') +
+        "\") Message(\"1\") }\n");
+    ASSERT_EQ(widths.size(), 2u);
+    EXPECT_GT(widths[1], widths[0]);
+}
+
 TEST_F(Dialogs, OptionListHoldsAtMost255OptionsAndCopiesDeeply)
 {
     box_watcher watcher;

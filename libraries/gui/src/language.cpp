@@ -370,6 +370,8 @@ BOOL CALLBACK translate_child(HWND child, LPARAM parameter)
             reinterpret_cast<const CLanguage*>(parameter)->TranslateControlText(child);
     } catch (const std::exception& e) {
         tdr::utility::log_error(e.what(), __FILE__, __LINE__);
+    } catch (...) {
+        tdr::utility::log_error("Unknown exception while translating a control.", __FILE__, __LINE__);
     }
     return TRUE;
 }
