@@ -1,6 +1,7 @@
 #include <tdr/dtl/column_info.h>
 
 #include <tdr/dtl/sql_text.h>
+#include <tdr/dtl/statement.h>
 #include <tdr/dtl/text_util.h>
 
 #include <algorithm>
@@ -68,31 +69,17 @@ void AddRowIdColumns(const tstring& table, tstring& fields, tstring& keys, std::
     std::vector<tstring> key_list = ParseCommaDelimetedList(keys);
     if (table.size() > 35)
         Raise<ETIException>(tstring("GetFieldInfo()"), tstring("Table name string too long!"));
-    SQLHSTMT h = SQL_NULL_HSTMT;
-    if (!RETCODE_OK(SQLAllocStmt(connection.GetHDBC(), &h)))
+    const std::vector<RowIdColumn> columns = GetBestRowIdColumnTypes(table, connection);
+    if (columns.empty())
         return;
-    struct Free {
-        SQLHSTMT h;
-        ~Free() { SQLFreeHandle(SQL_HANDLE_STMT, h); }
-    } free_handle{h};
-    SQLCHAR column[32] = {0};
-    SQLSMALLINT type = 0;
-    SQLLEN column_ind = 0, type_ind = 0;
-    tstring table_copy = table;
-    if (!RETCODE_OK(SQLBindCol(h, 2, SQL_C_CHAR, column, 31, &column_ind)) ||
-        !RETCODE_OK(SQLBindCol(h, 3, SQL_C_SSHORT, &type, 0, &type_ind)) ||
-        !RETCODE_OK(SQLSpecialColumns(h, SQL_BEST_ROWID, nullptr, 0, nullptr, 0,
-                                      reinterpret_cast<SQLCHAR*>(&table_copy[0]), SQL_NTS, SQL_SCOPE_CURROW,
-                                      SQL_NULLABLE)))
-        return;
-    while (RETCODE_OK(SQLFetch(h))) {
-        const tstring c = BufferText(column, sizeof column);
+    for (const RowIdColumn& column : columns) {
+        const tstring& c = column.name;
         if (!Contains(key_list, c))
             key_list.push_back(c);
         if (!Contains(given, c)) {
             given.push_back(c);
             auto_keys.push_back(c);
-            types.push_back(Map_SQL_types_to_C(type));
+            types.push_back(Map_SQL_types_to_C(column.sql_type));
             names.push_back(c);
         }
     }

@@ -436,22 +436,53 @@ void DBStmt::ReleaseColumnBindings() {
         RaiseError("DBStmt::ReleaseColumnBindings()", "Unable to unbind columns for stmt '" + sql + "'!", false);
 }
 
-std::vector<tstring> GetBestRowIdColumns(const tstring& table, DBConnection& connection) {
-    std::vector<tstring> columns;
-    SQLHSTMT h = SQL_NULL_HSTMT;
-    if (!RETCODE_OK(SQLAllocStmt(connection.GetHDBC(), &h)))
-        return columns;
-    SQLCHAR name[31] = {0};
-    SQLLEN indicator = 0;
-    tstring table_copy = table;
-    if (RETCODE_OK(SQLBindCol(h, 2, SQL_C_CHAR, name, sizeof name, &indicator)) &&
-        RETCODE_OK(SQLSpecialColumns(h, SQL_BEST_ROWID, nullptr, 0, nullptr, 0, Text(table_copy), SQL_NTS,
-                                     SQL_SCOPE_CURROW, SQL_NULLABLE))) {
-        while (RETCODE_OK(SQLFetch(h)))
-            columns.push_back(BufferText(name, sizeof name));
+namespace {
+
+// The whole text of a character column of the fetched row, read in pieces: a name cut to a
+// buffer would be another column's name.
+bool ColumnText(SQLHSTMT h, SQLUSMALLINT column, tstring& text) {
+    text.clear();
+    char piece[64];
+    for (;;) {
+        SQLLEN indicator = 0;
+        const SQLRETURN rc = SQLGetData(h, column, SQL_C_CHAR, piece, sizeof piece, &indicator);
+        if (rc == SQL_NO_DATA)
+            return true;
+        if (!RETCODE_OK(rc) || indicator == SQL_NULL_DATA)
+            return false;
+        text += BufferText(reinterpret_cast<unsigned char*>(piece), sizeof piece);
+        if (rc == SQL_SUCCESS)
+            return true;
     }
-    SQLFreeHandle(SQL_HANDLE_STMT, h);
+}
+
+}  // namespace
+
+std::vector<RowIdColumn> GetBestRowIdColumnTypes(const tstring& table, DBConnection& connection) {
+    std::vector<RowIdColumn> columns;
+    StatementHandle h;
+    if (!RETCODE_OK(SQLAllocStmt(connection.GetHDBC(), &h.handle)))
+        return columns;
+    tstring table_copy = table;
+    if (!RETCODE_OK(SQLSpecialColumns(h.handle, SQL_BEST_ROWID, nullptr, 0, nullptr, 0, Text(table_copy), SQL_NTS,
+                                      SQL_SCOPE_CURROW, SQL_NULLABLE)))
+        return columns;
+    while (RETCODE_OK(SQLFetch(h.handle))) {
+        RowIdColumn column{tstring(), SQL_UNKNOWN_TYPE};
+        SQLLEN type_indicator = 0;
+        if (!ColumnText(h.handle, 2, column.name) ||
+            !RETCODE_OK(SQLGetData(h.handle, 3, SQL_C_SSHORT, &column.sql_type, 0, &type_indicator)))
+            break;
+        columns.push_back(std::move(column));
+    }
     return columns;
+}
+
+std::vector<tstring> GetBestRowIdColumns(const tstring& table, DBConnection& connection) {
+    std::vector<tstring> names;
+    for (RowIdColumn& column : GetBestRowIdColumnTypes(table, connection))
+        names.push_back(std::move(column.name));
+    return names;
 }
 
 }  // namespace dtl

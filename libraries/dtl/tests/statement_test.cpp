@@ -171,6 +171,16 @@ TEST_F(Statement, ValidityFollowsTheHandle) {
 }
 
 TEST_F(Statement, BestRowIdColumns) {
+    const tstring long_name = "impeller_diameter_of_the_largest_trim_in_millimetres";
+    Exec("DROP TABLE IF EXISTS trims");
+    Exec("CREATE TABLE trims (" + long_name + " INTEGER UNIQUE NOT NULL, note TEXT)");
+
     // The SQLite driver identifies a row by a unique column where the table has one.
     EXPECT_EQ(GetBestRowIdColumns("pumps", conn), std::vector<tstring>({"name"}));
+    // A long name is the whole name: cut, it would name another column or none.
+    EXPECT_EQ(GetBestRowIdColumns("trims", conn), std::vector<tstring>({long_name}));
+    const std::vector<RowIdColumn> typed = GetBestRowIdColumnTypes("trims", conn);
+    ASSERT_EQ(typed.size(), 1u);
+    EXPECT_EQ(typed[0].name, long_name);
+    EXPECT_EQ(typed[0].sql_type, SQL_INTEGER);
 }

@@ -98,4 +98,11 @@ SQLHSTMT GetHSTMT(const DBStmt& statement);
 // The columns that identify a row of the table; ODBC failures give an empty or partial list.
 std::vector<tstring> GetBestRowIdColumns(const tstring& table, DBConnection& connection);
 
+struct RowIdColumn {
+    tstring name;
+    SQLSMALLINT sql_type;
+};
+// The same with each column's SQL data type.
+std::vector<RowIdColumn> GetBestRowIdColumnTypes(const tstring& table, DBConnection& connection);
+
 }  // namespace dtl
