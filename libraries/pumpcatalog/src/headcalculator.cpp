@@ -33,6 +33,8 @@ double finite_or_zero(double v) { return std::isfinite(v) ? v : 0.0; }
 
 } // namespace
 
+// This calculator's own laws and constants (Swamee-Jain here, 3.707 and 2.457 for fT); the pipe
+// library keeps its own friction factor, and neither replaces the other: results would change.
 double darcy_friction_factor(double reynolds, double relative_roughness)
 {
     if (reynolds < 2100.0) return 64.0 / reynolds;

@@ -77,6 +77,38 @@ TEST(CurveBlending, GeneratedCurveLiesBetweenItsSourcesAtEveryFlow)
     }
 }
 
+TEST(CurveBlending, MiddleOfABlendByHand)
+{
+    // Two curves at the same flows, B 20 ft and 10 points of efficiency below A: each point pairs
+    // with the one at its own flow, and a quarter of the way from A every value has moved a
+    // quarter of the difference.
+    const performance_curve a = curve_in_us_units({{0, 100, 0.0}, {100, 90, 70.0}, {200, 60, 60.0}, {300, 20, 40.0}});
+    const performance_curve b = curve_in_us_units({{0, 80, 0.0}, {100, 70, 60.0}, {200, 40, 50.0}, {300, 0.5, 30.0}});
+    struct Case {
+        double t;
+        double heads[4];
+        double efficiencies[4];
+    };
+    const Case cases[] = {{0.5, {90, 80, 50, 10.25}, {0, 65, 55, 35}}, {0.25, {95, 85, 55, 15.125}, {0, 67.5, 57.5, 37.5}}};
+    for (const Case& c : cases) {
+        const auto blended = generate_blended_curve(a, b, c.t, 300, 100, {}, false, true, false, true);
+        ASSERT_EQ(blended.size(), 4u) << c.t;
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_NEAR(tdr::units::gpm.from_base(blended.get_pt(i).flow().value()), 100.0 * i, 1e-9) << c.t;
+            EXPECT_NEAR(tdr::units::ft.from_base(blended.get_pt(i).head().value()), c.heads[i], 1e-9) << c.t << " " << i;
+            EXPECT_NEAR(*blended.get_pt(i).efficiency(), c.efficiencies[i], 1e-9) << c.t << " " << i;
+        }
+    }
+
+    // Curves of different flows pair shutoff with shutoff and end with end: half way between
+    // 50 m at no flow and 32 m, and between (0.02 m3/s, 20 m) and (0.016 m3/s, 12.8 m).
+    const auto half = generate_blended_curve(parabola(50, 0.02, 6), parabola(50, 0.02, 6, 0.8), 0.5, 317, 164, {},
+                                             false, true, false, true);
+    EXPECT_NEAR(half.get_pt(0).head().value(), 41.0, 1e-9);
+    EXPECT_NEAR(half.get_pt(half.last_index()).flow().value(), 0.018, 1e-12);
+    EXPECT_NEAR(half.get_pt(half.last_index()).head().value(), 16.4, 1e-9);
+}
+
 TEST(CurveBlending, BlendedPointsCarryOnlyValuesBothSourcesHave)
 {
     curve_point a = point(0.01, 40.0, 70.0, 1000.0);

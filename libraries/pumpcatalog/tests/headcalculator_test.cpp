@@ -21,6 +21,14 @@ std::shared_ptr<CFluid> liquid(double lb_per_ft3, double centipoise, double vapo
     return f;
 }
 
+// A pressure as a column of a liquid, through SI units: h = p / (rho g).
+double feet_of_liquid(double psi, double lb_per_ft3)
+{
+    const double pascals = psi * 6894.757293168;
+    const double kg_per_m3 = lb_per_ft3 * 16.01846337396;
+    return pascals / (kg_per_m3 * 9.80665) / 0.3048;
+}
+
 UnitValue<FLOW> gpm(double v) { return UnitValue<FLOW>(0, v); }
 UnitValue<LENGTH> ft(double v) { return UnitValue<LENGTH>(5, v); }
 
@@ -65,11 +73,30 @@ TEST(HeadCalculator, FittingsKFromCountsAndTurbulentFactor)
         EXPECT_DOUBLE_EQ(s.fittings_k(), 1.78) << d.value();
     }
 
-    // Two standard elbows (30 fT each) in 2.067 in pipe, plus an added K.
+    // Two standard elbows (30 fT each) in 2.067 in pipe, plus an added K. By hand:
+    // ln(3.707 x 2.067 / 0.0018) = ln(4256.87) = 8.356290, fT = 8 / (2.457 x 8.356290)^2 = 0.0189781.
     s = two_inch(0);
     s.fitting_counts[2] = 2;
     s.additional_k = 0.5;
-    EXPECT_NEAR(s.fittings_k(), 60 * 0.018978098040215 + 0.5, 1e-9);
+    EXPECT_NEAR(s.fittings_k(), 60 * 0.0189781 + 0.5, 1e-5);
+
+    // The handbook's fully turbulent friction factors of clean commercial steel pipe, which
+    // are rounded up to two figures: 1/2 in 0.027, 2 in 0.019, 4 in 0.017, 10 in 0.014.
+    struct Case {
+        UnitValue<LENGTH> inside_diameter;
+        double handbook_ft;
+    };
+    const Case cases[] = {{UnitValue<LENGTH>(4, 0.622), 0.027},
+                          {UnitValue<LENGTH>(4, 2.067), 0.019},
+                          {UnitValue<LENGTH>(4, 4.026), 0.017},
+                          {UnitValue<LENGTH>(3, 102.3), 0.017},
+                          {UnitValue<LENGTH>(4, 10.02), 0.014}};
+    for (const Case& c : cases) {
+        pipe_section one_elbow;
+        one_elbow.inside_diameter = c.inside_diameter;
+        one_elbow.fitting_counts[2] = 1;
+        EXPECT_NEAR(one_elbow.fittings_k() / 30, c.handbook_ft, 0.05 * c.handbook_ft) << c.inside_diameter.value();
+    }
 }
 
 TEST(HeadCalculator, FrictionLossOfAPipeRun)
@@ -161,7 +188,16 @@ TEST(HeadCalculator, NpshAvailableOfTheSuctionSide)
     i.calc.installation_type = head_calculator::flooded_suction;
     const auto flooded = i.calc.calculate_npsha(gpm(50), ft(2));
     EXPECT_EQ(flooded.unit(), 8);
-    EXPECT_NEAR(flooded.value(), (atmosphere - 0.5) * 144 / 62.4 + 10 - 2, 0.051);
+    EXPECT_NEAR(flooded.value(), feet_of_liquid(atmosphere - 0.5, 62.4) + 10 - 2, 0.051);
+
+    // A light hydrocarbon: a lighter column and a higher vapour pressure.
+    installation light(liquid(44.9, 0.5, 8.0));
+    light.units.SetUserUnit(NPSH, 8);
+    light.calc.pressures[0] = UnitValue<PRESSURE>(0, 0.0);
+    light.calc.suction = pipe_section();
+    light.calc.installation_type = head_calculator::flooded_suction;
+    EXPECT_NEAR(light.calc.calculate_npsha(gpm(50), ft(2)).value(), feet_of_liquid(atmosphere - 8.0, 44.9) + 10 - 2,
+                0.051);
     EXPECT_EQ(i.calc.reference_elevation().value(), 2.0);
 
     i.calc.installation_type = head_calculator::suction_lift;

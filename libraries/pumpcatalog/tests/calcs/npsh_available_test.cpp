@@ -11,6 +11,12 @@ UnitValue<PRESSURE> psi(double v) { return UnitValue<PRESSURE>(0, v); }
 UnitValue<LENGTH> ft(double v) { return UnitValue<LENGTH>(5, v); }
 UnitValue<HEAD> head_ft(double v) { return UnitValue<HEAD>(8, v); }
 
+// A pressure as a column of a liquid, through SI units: h = p / (rho g).
+double feet_of_liquid(double psi, double lb_per_ft3)
+{
+    return psi * 6894.757293168 / (lb_per_ft3 * 16.01846337396 * 9.80665) / 0.3048;
+}
+
 } // namespace
 
 TEST(NpshAvailable, ComputesFromSuctionConditions)
@@ -18,8 +24,14 @@ TEST(NpshAvailable, ComputesFromSuctionConditions)
     NpshAvailable n(water, psi(0.5));
     const auto a = n.compute_npsha(psi(0.0), psi(14.7), ft(10), ft(0), head_ft(2));
     EXPECT_EQ(a.unit(), 8);
-    EXPECT_NEAR(a.value(), 14.2 * 144.0 / 62.4 + 10.0 - 2.0, 1e-6);
+    EXPECT_NEAR(a.value(), feet_of_liquid(14.2, 62.4) + 10.0 - 2.0, 1e-6);
     EXPECT_NEAR(a.value(), 40.8, 0.05);
+
+    // A light hydrocarbon (44.9 lb/ft3, 8 psi vapour pressure): 6.7 psi is 21.49 ft of it.
+    NpshAvailable light(UnitValue<DENSITY>(0, 44.9), psi(8.0));
+    const auto b = light.compute_npsha(psi(0.0), psi(14.7), ft(10), ft(0), head_ft(2));
+    EXPECT_NEAR(b.value(), feet_of_liquid(6.7, 44.9) + 10.0 - 2.0, 1e-6);
+    EXPECT_NEAR(b.value(), 29.49, 0.01);
     EXPECT_DOUBLE_EQ(n.get_npsha().value(), a.value());
 
     // The elevations count only by their difference, in any length unit.

@@ -32,6 +32,26 @@ TEST(SpeedSearch, FindsTheLowestWholeSpeedThatReachesTheDutyHead)
     }
 }
 
+TEST(SpeedSearch, ADutyOnAPublishedCurveNeedsThatCurvesSpeed)
+{
+    // Solved by hand: the 200 gpm, 180 ft point at 3550 rpm lies, by the affinity laws the
+    // fixture was built with, at 200 x 2950 / 3550 = 166.197 gpm and 180 x (2950 / 3550)^2 =
+    // 124.297 ft on the 2950 rpm curve, and at 98.592 gpm and 43.741 ft on the 1750 rpm curve.
+    // A duty a hair below such a point needs exactly that speed: one rpm less is a blend
+    // toward the slower curve and falls short.
+    const CPump pump = variable_speed_pump();
+    struct Case {
+        double gpm, ft;
+        std::uint32_t rpm;
+    };
+    const Case cases[] = {{200, 180, 3550}, {166.197183, 124.296767, 2950}, {98.591549, 43.741321, 1750}};
+    for (const Case& c : cases) {
+        const design_point duty(gpm(c.gpm), ft(c.ft - 1e-4));
+        EXPECT_EQ(find_best_speed(speed_options(3550), duty, pump, 0, 0, false), c.rpm) << c.gpm;
+        if (c.rpm != 1750) EXPECT_EQ(find_best_speed_curve(speed_options(3550), duty, pump, ft(40), 0), c.rpm) << c.gpm;
+    }
+}
+
 TEST(SpeedSearch, AHeadMetExactlyPassesAtThatSpeed)
 {
     const CPump pump = variable_speed_pump();
