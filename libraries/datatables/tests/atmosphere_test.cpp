@@ -59,8 +59,11 @@ TEST(AtmosphericPressure, UnitsBeyondTheStoredSevenComeFromPsi)
     Units units;
     EXPECT_EQ(units.GetAtmosphericPressure(1, false), 0.0);
     EXPECT_EQ(units.GetAtmosphericPressure(1, true), 101.4);
-    EXPECT_DOUBLE_EQ(units.GetAtmosphericPressure(7, true), 14.7 * 6896.551724137931);
-    EXPECT_DOUBLE_EQ(units.GetAtmosphericPressure(15, true), 14.7 * 0.06804596101653101);
+    // 14.7 psi: 101353 Pa by SI, 101379 Pa by the table's 1 / 0.145 kPa per psi; 1.00028 atm.
+    const double pascals = units.GetAtmosphericPressure(7, true);
+    EXPECT_NEAR(pascals * 0.145, 14.7 * 1000, 1e-6);
+    EXPECT_NEAR(pascals, 14.7 * 6894.757293168, 0.0003 * pascals);
+    EXPECT_NEAR(units.GetAtmosphericPressure(15, true), 14.7 / 14.6959488, 1e-7);
     units.SetUserUnit(PRESSURE, 2);
     EXPECT_EQ(units.GetAtmosphericPressure(USER_UNIT, true), 1.014);
     units.SetAtmosphericPressure(1.0, USER_UNIT);

@@ -64,21 +64,47 @@ TEST(UnitTables, FindsLabelsIgnoringCaseWithinItsOwnTable)
     for (const Case& c : cases) EXPECT_EQ(Units::FindUnitByLabel(c.label, c.type), c.id) << c.label << " in " << c.type;
 }
 
-TEST(UnitTables, KeepsTheTwoPsiConventionsOfThePressureTable)
+TEST(UnitTables, FactorsAgreeWithTheSIDefinitionsWithinTheirRounding)
 {
-    // kPa, Pa and bar count 6.896551724 kPa per psi; MPa and mbar 6.894757. Both stay.
+    // From the definitions: 1 psi = 6894.757293 Pa, 1 atm = 14.695949 psi, 1 lb = 0.45359237 kg,
+    // 1 ft = 0.3048 m, 1 US gal = 3.785411784 l, 1 imperial gal = 4.54609 l, 1 hp = 745.69987 W,
+    // g = 9.80665 m/s2; water at 20 C 998.207 kg/m3.
+    const double psi_kpa = 6.894757293168;
+    const double lb_per_ft3 = 0.45359237 / (0.3048 * 0.3048 * 0.3048);
     struct Case {
+        const char* what;
         int type, id;
-        double factor;
+        double si, rounding;
     };
     const Case cases[] = {
-        {PRESSURE, 1, 6.896551724137931},   {PRESSURE, 7, 6896.551724137931},   {PRESSURE, 2, 0.06896551724137931},
-        {PRESSURE, 14, 0.006894757000000005}, {PRESSURE, 16, 68.94757000000006}, {PRESSURE, 15, 0.06804596101653101},
-        {PRESSURE, 11, 43891.200000000004}, {POWER, 1, 0.74569987},            {DENSITY, 2, 998.206092328628},
-        {DENSITY, 0, 16.0184633739601},     {FLOW, 9, 4.4028675},              {FLOW, 25, 1.200949856977},
-        {FORCE, 2, 0.224809},               {THRUST_FACTOR, 1, 0.6721},        {AREA, 2, 0.00064516},
+        {"MPa per psi", PRESSURE, 14, psi_kpa / 1000, 1e-7},
+        {"mbar per psi", PRESSURE, 16, psi_kpa * 10, 1e-7},
+        {"atm per psi", PRESSURE, 15, 1 / 14.6959488, 1e-7},
+        {"mm of a 1 lb/ft3 column per psi", PRESSURE, 11, 144 * 304.8, 1e-12},
+        {"ft of water per psi", PRESSURE, 12, psi_kpa * 1000 / (998.207 * 9.80665) / 0.3048, 1e-3},
+        {"kW per hp", POWER, 1, 0.74569987, 1e-8},
+        {"kg/m3 per specific gravity", DENSITY, 2, 998.207, 1e-5},
+        {"kg/m3 per lb/ft3", DENSITY, 0, lb_per_ft3, 1e-12},
+        {"US gpm per m3/h", FLOW, 9, 1000 / 3.785411784 / 60, 1e-7},
+        {"US gpm per imperial gpm", FLOW, 25, 4.54609 / 3.785411784, 1e-7},
+        {"lbf per N", FORCE, 2, 1 / (0.45359237 * 9.80665), 1e-5},
+        {"lb/ft per kg/m", THRUST_FACTOR, 1, 0.3048 / 0.45359237, 5e-4},
+        {"m2 per in2", AREA, 2, 0.0254 * 0.0254, 1e-12},
     };
-    for (const Case& c : cases) EXPECT_EQ(Units::GetUnitElement(c.type, c.id).factor, c.factor) << c.type << "/" << c.id;
+    for (const Case& c : cases)
+        EXPECT_NEAR(Units::GetUnitElement(c.type, c.id).factor, c.si, c.rounding * c.si) << c.what;
+
+    // kPa, Pa and bar take a psi as 1 / 0.145 kPa, 0.026 % above the SI psi, on purpose: stored
+    // values depend on it. MPa and mbar take the SI psi. Both conventions stay.
+    const double kpa = Units::GetUnitElement(PRESSURE, 1).factor;
+    EXPECT_NEAR(kpa * 0.145, 1.0, 1e-12);
+    EXPECT_NEAR(kpa / psi_kpa - 1, 2.6e-4, 1e-5);
+    EXPECT_NEAR(Units::GetUnitElement(PRESSURE, 7).factor, 1000 * kpa, 1e-9);
+    EXPECT_NEAR(Units::GetUnitElement(PRESSURE, 2).factor, kpa / 100, 1e-15);
+    // So 1 MPa is 1000 kPa only within the 0.026 % between the two.
+    const double one_mpa_in_kpa = Units::Default().Convert(PRESSURE, 1.0, 14, 1, nullptr);
+    EXPECT_NEAR(one_mpa_in_kpa, 1000, 0.3);
+    EXPECT_NE(one_mpa_in_kpa, 1000);
 }
 
 TEST(UnitTables, UnknownIdsGiveNoLabelOrTheFirstRow)
