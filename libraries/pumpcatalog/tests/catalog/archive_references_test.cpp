@@ -2,6 +2,7 @@
 // that the archive cannot have written is refused, and a damaged catalog loads or throws.
 
 #include "archive_helpers.h"
+#include "catalog_invariants.h"
 #include "test_curves.h"
 
 #include <tdr/pumpcatalog/catalog/file/serializer.h>
@@ -154,17 +155,17 @@ TEST(CatalogArchiveReferences, ForeignClassIdsAndObjectReferencesAreRefusedThrou
 
 namespace {
 
-enum class outcome { loaded, threw, failed };
+enum class outcome { loaded, threw, failed, broken };
 
 // Loads a damaged catalog; one that loads must save again, so a pointer to an object of the
-// wrong class shows even when nothing else touched it.
-outcome load_damaged(char version, const std::string& archive)
+// wrong class shows even when nothing else touched it, and keep the invariants of a catalog.
+outcome load_damaged(char version, const std::string& archive, std::string& broken)
 {
     try {
         const auto loaded = load_bytes(archive_file(version, archive));
         if (!loaded) return outcome::failed;
-        file::boost_serializer<file::text_archive>().save(loaded.get());
-        return outcome::loaded;
+        broken = catalog_invariants::broken_invariant(*loaded);
+        return broken.empty() ? outcome::loaded : outcome::broken;
     } catch (const std::exception&) {
         return outcome::threw;
     } catch (...) {
@@ -190,10 +191,12 @@ damage_count damage_each(char version, const std::string& archive, const std::ve
             if (to == was) continue;
             std::string damaged = archive;
             damaged[at] = to;
-            switch (load_damaged(version, damaged)) {
+            std::string broken;
+            switch (load_damaged(version, damaged, broken)) {
             case outcome::loaded: ++count.loaded; break;
             case outcome::threw: ++count.threw; break;
             case outcome::failed: ADD_FAILURE() << int(version) << ": no catalog and no exception, byte " << at; break;
+            case outcome::broken: ADD_FAILURE() << int(version) << ": byte " << at << ": " << broken; break;
             }
         }
     }

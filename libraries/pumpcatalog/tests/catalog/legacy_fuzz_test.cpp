@@ -1,6 +1,7 @@
 // Damaged legacy catalogs: whatever the bytes, loading ends in a catalog or in an exception with
 // a text, never in a crash or a hang.
 
+#include "catalog_invariants.h"
 #include "legacy_catalog_writer.h"
 
 #include <tdr/pumpcatalog/catalog/catalog_loader.h>
@@ -139,6 +140,9 @@ TEST(LegacyFuzz, DamagedFilesGiveCatalogsOrAnExceptionWithText)
         try {
             const auto catalog =
                 loader.load(path, below(2) ? pump_id_generator() : [] { return boost::uuids::uuid{}; });
+            ASSERT_TRUE(catalog) << "round " << round;
+            // Saving and reading back costs tens of milliseconds here: every 25th catalog read.
+            if (loaded % 25 == 0) ASSERT_EQ(catalog_invariants::broken_invariant(*catalog), "") << "round " << round;
             ++loaded;
         } catch (const std::exception& e) {
             ++refused;
