@@ -4,6 +4,7 @@
 #include "file_commands.h"
 
 #include <tdr/utility/ini_file.h>
+#include <tdr/utility/text_utils.h>
 
 #include <cstring>
 #include <strings.h>
@@ -14,23 +15,10 @@ namespace {
 constexpr std::size_t function_field = 60;
 constexpr std::size_t section_field = 20;
 
-// The stored value with "%s" standing for the new value and "%%" for a percent sign. The
-// stored text comes from a file: it is substituted as text, never used as a format.
+// The stored value with "%s" standing for the new value and "%%" for a percent sign.
 std::string fill_pattern(const std::string& pattern, const std::string& value)
 {
-    std::string out;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] == 's') {
-            out += value;
-            ++i;
-        } else if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] == '%') {
-            out += '%';
-            ++i;
-        } else {
-            out += pattern[i];
-        }
-    }
-    return out;
+    return tdr::utility::substitute_markers(pattern, {value}, true, true);
 }
 
 } // namespace

@@ -7,9 +7,12 @@
 #include "prompts.h"
 #include "wait_box.h"
 
+#include <tdr/utility/text_utils.h>
+
 #include <cstring>
 #include <memory>
 #include <strings.h>
+#include <vector>
 
 namespace {
 
@@ -269,17 +272,10 @@ int GSS::ParseError(const char* text, const char* detail, int line)
 int GSS::FileError(const char* format, const char* a, const char* b)
 {
     // The arguments are substituted as text: names from scripts and ini files are no formats.
-    std::string message;
-    const char* args[] = {a, a ? b : nullptr};
-    int next = 0;
-    for (const char* p = format; *p; ++p) {
-        if (p[0] == '%' && p[1] == 's' && next < 2 && args[next]) {
-            message += args[next++];
-            ++p;
-        } else {
-            message += *p;
-        }
-    }
+    std::vector<std::string> args;
+    if (a) args.emplace_back(a);
+    if (a && b) args.emplace_back(b);
+    std::string message = tdr::utility::substitute_markers(format, args, false, false);
     message += "\n\nContinue?";
     return script_ui::AskContinue(message) ? 1 : 0;
 }

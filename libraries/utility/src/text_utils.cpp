@@ -183,3 +183,23 @@ void SplitCommandLine(const char* command, char* program, std::size_t program_si
     copy_bounded(program, program_size, candidate);
     copy_bounded(arguments, arguments_size, whole.substr(candidate.size()));
 }
+
+std::string tdr::utility::substitute_markers(const std::string& pattern, const std::vector<std::string>& texts,
+                                             bool repeat_last, bool percent_escapes)
+{
+    std::string out;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char following = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+        if (pattern[i] == '%' && following == 's' && (next < texts.size() || (repeat_last && !texts.empty()))) {
+            out += texts[next < texts.size() ? next++ : texts.size() - 1];
+            ++i;
+        } else if (pattern[i] == '%' && following == '%' && percent_escapes) {
+            out += '%';
+            ++i;
+        } else {
+            out += pattern[i];
+        }
+    }
+    return out;
+}

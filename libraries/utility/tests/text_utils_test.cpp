@@ -140,3 +140,28 @@ TEST(SplitCommandLine, NeverTakesAProgramFromTheCurrentFolder)
     EXPECT_STREQ(program, "localtool arg");
     EXPECT_STREQ(arguments, "");
 }
+
+TEST(SubstituteMarkers, PutsTextsInPlaceOfMarkersNeverFormatting)
+{
+    struct Case {
+        const char* pattern;
+        std::vector<std::string> texts;
+        bool repeat_last, percent_escapes;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Error launching %s", {"C:\\a %d.exe"}, false, false, "Error launching C:\\a %d.exe"},
+        {"%s to %s", {"a"}, false, false, "a to %s"},
+        {"%s to %s", {"a", "b"}, false, false, "a to b"},
+        {"%s to %s", {}, false, false, "%s to %s"},
+        {"%s\\Pumps %s", {"T"}, true, false, "T\\Pumps T"},
+        {"100%% of %s %n", {"x"}, true, true, "100% of x %n"},
+        {"100%% of %s", {"x"}, true, false, "100%% of x"},
+        {"%%s", {"x"}, true, true, "%s"},
+        {"%sdocs\\index.htm%s", {""}, true, false, "docs\\index.htm"},
+        {"ends in %", {"x"}, true, true, "ends in %"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tdr::utility::substitute_markers(c.pattern, c.texts, c.repeat_last, c.percent_escapes), c.expected)
+            << c.pattern;
+}

@@ -96,11 +96,7 @@ std::uint32_t speed_of(const std::string& field)
     return boost::lexical_cast<std::uint32_t>(field);
 }
 
-std::string without_markers(std::string text)
-{
-    for (std::size_t at; (at = text.find("%s")) != std::string::npos;) text.erase(at, 2);
-    return text;
-}
+std::string without_markers(const std::string& text) { return utility::substitute_markers(text, {""}, true, false); }
 
 } // namespace
 

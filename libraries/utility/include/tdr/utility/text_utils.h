@@ -4,6 +4,19 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
+
+namespace tdr {
+namespace utility {
+
+// Puts the texts in place of the "%s" markers of a pattern, in order, as they are: patterns from
+// files and language tables are never printf formats. Markers beyond the texts take the last
+// text with repeat_last, else stay; with percent_escapes "%%" gives "%".
+std::string substitute_markers(const std::string& pattern, const std::vector<std::string>& texts, bool repeat_last,
+                               bool percent_escapes);
+
+} // namespace utility
+} // namespace tdr
 
 // The value of a key of a file's version strings (first translation), or empty.
 std::string GetVersionInfoString(const char* file, const char* key);
