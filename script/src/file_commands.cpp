@@ -169,6 +169,9 @@ int GSS::DoCopyDir()
         target = script_paths::FolderPart(joined);
     }
     if (!CheckTarget(target, "CopyDir")) return 0;
-    CopyFolderTree(from, target, caption);
+    // A copy that left files or folders out is no installed tree; the user decides whether the
+    // script goes on, as after a failed Launch.
+    if (!CopyFolderTree(from, target, caption).complete && !FileError("Error copying %s", from.c_str(), nullptr))
+        stopped = 1;
     return 1;
 }

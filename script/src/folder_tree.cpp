@@ -68,12 +68,21 @@ INT_PTR CALLBACK CopyProgressProc(HWND dialog, UINT message, WPARAM wparam, LPAR
 
 void CopyThreadProc(CopyProgress* progress)
 {
+    bool failed = false;
     try {
         progress->tree->CopyTo(*progress->target, *progress);
     } catch (...) {
+        failed = true;
     }
     std::lock_guard<std::mutex> hold(progress->lock);
+    if (failed) progress->failed = true;
     progress->finished = true;
+}
+
+bool is_folder(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 std::string join(const std::string& folder, const std::string& name)
@@ -112,6 +121,10 @@ std::uint64_t FolderTree::TotalSize() const
 bool FolderTree::CopyTo(const std::string& target, CopyProgress& progress) const
 {
     CreateFolderTree(target.c_str());
+    if (!is_folder(target)) {
+        std::lock_guard<std::mutex> hold(progress.lock);
+        progress.failed = true;
+    }
     for (const auto& file : files_) {
         const std::string from = join(path_, file.name);
         const std::string to = join(target, file.name);
@@ -124,10 +137,12 @@ bool FolderTree::CopyTo(const std::string& target, CopyProgress& progress) const
             SetFileAttributesA(to.c_str(), attributes);
             copy = true;
         }
-        if (copy && have_source && CopyFileA(from.c_str(), to.c_str(), FALSE))
-            SetFileAttributesA(to.c_str(), attributes);
+        const bool copied = copy && have_source && CopyFileA(from.c_str(), to.c_str(), FALSE);
+        if (copied) SetFileAttributesA(to.c_str(), attributes);
 
         std::lock_guard<std::mutex> hold(progress.lock);
+        if (copied) progress.copied += file.size;
+        if (copy && !copied) progress.failed = true;
         progress.done += file.size;
         if (progress.abort) return false;
     }
@@ -136,7 +151,7 @@ bool FolderTree::CopyTo(const std::string& target, CopyProgress& progress) const
     return true;
 }
 
-void FolderTree::CopyWithProgress(HWND owner, const std::string& target, const std::string& caption) const
+FolderTree::Result FolderTree::CopyWithProgress(HWND owner, const std::string& target, const std::string& caption) const
 {
     CopyProgress progress;
     progress.tree = this;
@@ -151,11 +166,14 @@ void FolderTree::CopyWithProgress(HWND owner, const std::string& target, const s
     DialogBoxParamA(script_state::Module(), MAKEINTRESOURCEA(IDD_COPY_PROGRESS), owner, CopyProgressProc,
                     reinterpret_cast<LPARAM>(&progress));
     worker.join();
+    Result result;
+    result.copied = progress.copied;
+    result.complete = !progress.failed;
+    return result;
 }
 
-std::uint64_t CopyFolderTree(const std::string& source, const std::string& target, const std::string& caption)
+FolderTree::Result CopyFolderTree(const std::string& source, const std::string& target, const std::string& caption)
 {
     const FolderTree tree(source, "*.*");
-    tree.CopyWithProgress(nullptr, target, caption);
-    return tree.TotalSize();
+    return tree.CopyWithProgress(nullptr, target, caption);
 }

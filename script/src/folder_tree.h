@@ -24,11 +24,16 @@ public:
     const std::string& Path() const { return path_; }
     const std::string& Name() const { return name_; }
     std::uint64_t TotalSize() const;
-    // Copies what is missing or older at the target; false once the copy was cancelled.
+    // Copies what is missing or older at the target; false once the copy was cancelled. A file
+    // or folder that could not be made marks the progress failed.
     bool CopyTo(const std::string& target, CopyProgress& progress) const;
     // Runs CopyTo on a worker thread while the progress dialog is shown; returns when the
-    // worker has ended.
-    void CopyWithProgress(HWND owner, const std::string& target, const std::string& caption) const;
+    // worker has ended: the bytes copied, and whether nothing failed.
+    struct Result {
+        std::uint64_t copied = 0;
+        bool complete = true;
+    };
+    Result CopyWithProgress(HWND owner, const std::string& target, const std::string& caption) const;
 
 private:
     std::string path_;
@@ -42,7 +47,11 @@ struct CopyProgress {
     const FolderTree* tree = nullptr;
     std::uint64_t done = 0;
     std::uint64_t total = 0;
+    // Bytes of the files actually copied.
+    std::uint64_t copied = 0;
     bool abort = false;
+    // A file or folder could not be made, or the worker met an unexpected error.
+    bool failed = false;
     // Set when the worker has ended, also after an unexpected failure.
     bool finished = false;
     const std::string* target = nullptr;
@@ -50,4 +59,4 @@ struct CopyProgress {
     std::mutex lock;
 };
 
-std::uint64_t CopyFolderTree(const std::string& source, const std::string& target, const std::string& caption);
+FolderTree::Result CopyFolderTree(const std::string& source, const std::string& target, const std::string& caption);

@@ -72,6 +72,29 @@ TEST_F(FileCommands, CopyDirCopiesOnlyWhatIsMissingOrOlder)
     EXPECT_FALSE(is_read_only(dst("installed\\inner\\old.dat")));
 }
 
+TEST_F(FileCommands, CopyDirThatCannotCopyAFileAsksWhetherToGoOn)
+{
+    write_file(src("tree\\top.dat"), "new");
+    write_file(dst("installed\\top.dat"), "old");
+    shift_write_time(dst("installed\\top.dat"), -3600);
+    // Another program holds the older target open: it cannot be replaced.
+    const HANDLE held = CreateFileA(dst("installed\\top.dat").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    for (const int answer : {IDNO, IDYES}) {
+        RemoveDirectoryA(dst("after").c_str());
+        box_watcher watcher;
+        watcher.set_answer([answer](const shown_box&) { return answer; });
+        run("main() { CopyDir(\"tree\" \"installed\") MkDir(\"after\") }");
+        const auto texts = watcher.texts();
+        ASSERT_EQ(texts.size(), 1u) << answer;
+        EXPECT_EQ(texts[0], "Error copying " + src("tree") + "\n\nContinue?");
+        EXPECT_EQ(exists(dst("after")), answer == IDYES);
+    }
+    CloseHandle(held);
+    EXPECT_EQ(read_file(dst("installed\\top.dat")), "old");
+}
+
 TEST_F(FileCommands, CopyDirWithoutTargetFillsTheDestinationAndMissingSourceMakesTheFolder)
 {
     write_file(src("pack\\a.dat"), "a");
