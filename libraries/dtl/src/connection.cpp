@@ -3,6 +3,7 @@
 #include <tdr/dtl/sql_text.h>
 #include <tdr/dtl/text_util.h>
 #include <tdr/dtl/type_translation.h>
+#include <tdr/utility/logging.h>
 
 #include <cctype>
 #include <cstring>
@@ -117,8 +118,11 @@ DBConnection::~DBConnection() {
     try {
         // Work cut short by an exception is rolled back, not committed.
         Release(std::uncaught_exceptions() == 0);
+    } catch (const std::exception& ex) {
+        // A destructor cannot throw: work that was not committed is at least in the log.
+        tdr::utility::log_error(tstring("Releasing a connection failed: ") + ex.what(), __FILE__, __LINE__);
     } catch (...) {
-        // A destructor cannot report; the handle is forgotten either way.
+        tdr::utility::log_error("Releasing a connection failed.", __FILE__, __LINE__);
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include "dtl_test_support.h"
 
+#include <tdr/utility/testing/scratch_folder.h>
+
 #include <algorithm>
 #include <sstream>
 #include <stdexcept>
@@ -101,6 +103,23 @@ TEST(Connection, ReleaseCommitsButUnwindingRollsBack) {
         conn.invalidate();
     }
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM released"), "1") << "an invalid connection is rolled back";
+}
+
+TEST(Connection, ACommitThatFailsInTheDestructorIsLogged) {
+    // A deferred foreign key fails only at the commit, which the destructor makes.
+    const tstring with_keys = tstring(TestDSN()) + ";FKSupport=1";
+    Exec("DROP TABLE IF EXISTS child");
+    Exec("DROP TABLE IF EXISTS parent");
+    Exec("CREATE TABLE parent (id INTEGER PRIMARY KEY)");
+    Exec("CREATE TABLE child (parent_id INTEGER REFERENCES parent(id) DEFERRABLE INITIALLY DEFERRED)");
+    tdr::testing::log_capture log;
+    {
+        DBConnection conn;
+        conn.EnsureConnected(with_keys);
+        DBStmt(tstring("INSERT INTO child VALUES (42)"), conn, false).Execute();
+    }
+    EXPECT_TRUE(log.contains("Releasing a connection failed: ")) << log.text();
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM child"), "0");
 }
 
 TEST(Connection, StatementLog) {
