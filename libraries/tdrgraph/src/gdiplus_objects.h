@@ -13,6 +13,8 @@ using std::min;
 #include <memory>
 #include <string>
 
+#include <tdr/utility/win32_handles.h>
+
 namespace gdip = Gdiplus::DllExports;
 
 struct GpFontDeleter {
@@ -33,9 +35,6 @@ struct GpMatrixDeleter {
 struct GpPathDeleter {
     void operator()(Gdiplus::GpPath* p) const { gdip::GdipDeletePath(p); }
 };
-struct GdiObjectDeleter {
-    void operator()(void* object) const { DeleteObject(static_cast<HGDIOBJ>(object)); }
-};
 
 using FontPtr = std::unique_ptr<Gdiplus::GpFont, GpFontDeleter>;
 using PenPtr = std::unique_ptr<Gdiplus::GpPen, GpPenDeleter>;
@@ -44,7 +43,7 @@ using GraphicsPtr = std::unique_ptr<Gdiplus::GpGraphics, GpGraphicsDeleter>;
 using MatrixPtr = std::unique_ptr<Gdiplus::GpMatrix, GpMatrixDeleter>;
 using PathPtr = std::unique_ptr<Gdiplus::GpPath, GpPathDeleter>;
 template <class Handle>
-using GdiPtr = std::unique_ptr<typename std::remove_pointer<Handle>::type, GdiObjectDeleter>;
+using GdiPtr = tdr::utility::gdi_object<Handle>;
 
 // COLORREF 0x00BBGGRR to opaque ARGB 0xFFRRGGBB.
 inline Gdiplus::ARGB opaque_argb(COLORREF c)
