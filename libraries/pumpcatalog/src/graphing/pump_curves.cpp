@@ -1,9 +1,9 @@
 #include <tdr/pumpcatalog/graphing/pump_curves.h>
 
 #include <tdr/datatables/unit_catalogue.h>
+#include <tdr/datatables/unit_ids.h>
 #include <tdr/datatables/units.h>
 #include <tdr/pumpcatalog/calcs/selection_window_drawing.h>
-#include <tdr/pumpcatalog/calcs/unit_ids.h>
 #include <tdr/pumpcatalog/graphing/graphspec.h>
 #include <tdr/tdrgraph/axes.h>
 
@@ -16,9 +16,9 @@ namespace graphing {
 
 namespace {
 
-using calcs::unit_ids::feet;
-using calcs::unit_ids::horsepower;
-using calcs::unit_ids::us_gpm;
+using datatables::unit_ids::feet;
+using datatables::unit_ids::horsepower;
+using datatables::unit_ids::us_gpm;
 
 constexpr unsigned bottom_left = kAlignBottom | kAlignLeft;
 constexpr unsigned bottom_right = kAlignBottom | kAlignRight;

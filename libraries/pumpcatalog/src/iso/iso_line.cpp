@@ -1,9 +1,9 @@
 #include <tdr/pumpcatalog/iso/iso_line.h>
 
 #include <tdr/datatables/unit_catalogue.h>
+#include <tdr/datatables/unit_ids.h>
 #include <tdr/datatables/units.h>
 #include <tdr/gui/language.h>
-#include <tdr/pumpcatalog/calcs/unit_ids.h>
 #include <tdr/tdrgraph/axes.h>
 #include <tdr/utility/numbers.h>
 
@@ -112,8 +112,8 @@ Point IsoLine::ToUser(const Point& stored) const
 {
     const Units* units = GetUnits();
     if (units == nullptr) return stored;
-    return Point{units->ConvertToUser(FLOW, stored.x, calcs::unit_ids::us_gpm, GetFluid()),
-                 units->ConvertToUser(HEAD, stored.y, calcs::unit_ids::feet, GetFluid())};
+    return Point{units->ConvertToUser(FLOW, stored.x, datatables::unit_ids::us_gpm, GetFluid()),
+                 units->ConvertToUser(HEAD, stored.y, datatables::unit_ids::feet, GetFluid())};
 }
 
 void IsoLine::DrawEndLabel(CAxes& pane, const Point& end, const Point& neighbour, int pen_width,

@@ -1,4 +1,4 @@
-#include <tdr/pumpcatalog/graphing/speed_rpm.h>
+#include <tdr/pumpcatalog/speed_rpm.h>
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // efficiency, classified against the curve's efficiency peak, with the catalog's control points
 // (turning, closing and end points), and ordered into lines or segments per efficiency.
 
+#include <tdr/pumpcatalog/calcs/iso_point.h>
 #include <tdr/pumpcatalog/calcs/performance_curve.h>
 #include <tdr/pumpcatalog/calcs/pump_hydraulics.h>
-#include <tdr/pumpcatalog/iso/iso_point.h>
 
 #include <cstdint>
 #include <map>
