@@ -535,6 +535,7 @@ public:
     {
         return language.LocalizeDecimal(text);
     }
+    std::string text_of(const CLanguage& language, int number) override { return language.GetStdString(number); }
 };
 
 // Lives until the process ends, like the language it speaks for.

@@ -76,5 +76,11 @@ std::string localize_decimal(const CLanguage& language, const std::string& text)
     return source != nullptr ? source->localize_decimal(language, text) : text;
 }
 
+std::string language_text(const CLanguage& language, int number)
+{
+    language_source* source = current_source;
+    return source != nullptr ? source->text_of(language, number) : std::string();
+}
+
 } // namespace utility
 } // namespace tdr

@@ -2,7 +2,7 @@
 
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/datatables/units.h>
-#include <tdr/pumpcatalog/calcs/unit_ids.h>
+#include <tdr/datatables/unit_ids.h>
 #include <tdr/pumpcatalog/pump.h>
 
 namespace tdr {
@@ -14,9 +14,9 @@ namespace {
 void name_axes(CCurve& drawable, const Units* units)
 {
     const char* flow = units != nullptr ? units->GetUserUnitLabel(FLOW)
-                                        : Units::GetUnitLabel(FLOW, calcs::unit_ids::us_gpm);
+                                        : Units::GetUnitLabel(FLOW, datatables::unit_ids::us_gpm);
     const char* head = units != nullptr ? units->GetUserUnitLabel(HEAD)
-                                        : Units::GetUnitLabel(HEAD, calcs::unit_ids::feet);
+                                        : Units::GetUnitLabel(HEAD, datatables::unit_ids::feet);
     drawable.SetXUnit(flow != nullptr ? flow : "");
     drawable.SetYUnit(head != nullptr ? head : "");
 }

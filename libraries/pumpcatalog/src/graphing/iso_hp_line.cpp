@@ -1,9 +1,9 @@
 #include <tdr/pumpcatalog/graphing/iso_hp_line.h>
 
+#include <tdr/datatables/unit_ids.h>
 #include <tdr/datatables/units.h>
-#include <tdr/gui/language.h>
-#include <tdr/pumpcatalog/calcs/unit_ids.h>
 #include <tdr/tdrgraph/axes.h>
+#include <tdr/utility/language_source.h>
 #include <tdr/utility/numbers.h>
 
 #include <algorithm>
@@ -71,8 +71,8 @@ void IsoHPLine::Draw(CAxes& pane)
 Point IsoHPLine::TransformPoint(Point p) const
 {
     if (GetUnits() == nullptr) return p;
-    return Point{GetUnits()->ConvertToUser(FLOW, p.x, calcs::unit_ids::us_gpm, GetFluid()),
-                 GetUnits()->ConvertToUser(HEAD, p.y, calcs::unit_ids::feet, GetFluid())};
+    return Point{GetUnits()->ConvertToUser(FLOW, p.x, datatables::unit_ids::us_gpm, GetFluid()),
+                 GetUnits()->ConvertToUser(HEAD, p.y, datatables::unit_ids::feet, GetFluid())};
 }
 
 std::vector<double> IsoHPLine::GetYValuesAt(double x) const { return crossings_at(traced_, x); }
@@ -168,7 +168,7 @@ std::string IsoHPLine::GetLabelText() const
 {
     std::string number;
     FormatNumber(label_value_, number);
-    if (GetLanguage() != nullptr) number = GetLanguage()->LocalizeDecimal(number);
+    if (GetLanguage() != nullptr) number = utility::localize_decimal(*GetLanguage(), number);
     const char* unit = GetUnits() != nullptr ? GetUnits()->GetUserUnitLabel(POWER) : nullptr;
     return number + " " + (unit != nullptr ? unit : "");
 }

@@ -5,9 +5,9 @@
 #include <tdr/datatables/units.h>
 #include <tdr/pumpcatalog/calcs/curve_blending.h>
 #include <tdr/pumpcatalog/calcs/curve_functions.h>
-#include <tdr/pumpcatalog/calcs/unit_ids.h>
+#include <tdr/datatables/unit_ids.h>
 #include <tdr/pumpcatalog/equations.h>
-#include <tdr/pumpcatalog/graphing/speed_rpm.h>
+#include <tdr/pumpcatalog/speed_rpm.h>
 #include <tdr/pumpcatalog/pump.h>
 
 #include <algorithm>
@@ -154,11 +154,11 @@ std::vector<power_table> build_power_tables(const std::vector<performance_curve>
     const double step = (start - end) / power_table::size;
     const UnitValue<DENSITY> density = fluid != nullptr && !is_standard_water(*fluid)
                                            ? fluid->GetDensity()
-                                           : UnitValue<DENSITY>(calcs::unit_ids::lb_per_ft3, water_density_lb_ft3);
+                                           : UnitValue<DENSITY>(datatables::unit_ids::lb_per_ft3, water_density_lb_ft3);
     const performance_curve& first = curves.front();
     const double flow_scale = gpm(first.last());
     const double head_scale = feet(first.first());
-    const double addend_hp = units::hp_elec.from_base(corrections.power_addend.value_in(calcs::unit_ids::kilowatts) * 1000.0);
+    const double addend_hp = units::hp_elec.from_base(corrections.power_addend.value_in(datatables::unit_ids::kilowatts) * 1000.0);
 
     double H = start;
     for (int k = 0; k < power_table::size && H > end; ++k, H -= step) {
@@ -289,7 +289,7 @@ iso_hp_line_list build_iso_power_lines(const calcs::configured_hydraulics& hydra
     if (!should_draw_iso_power(hydraulics, motors)) return lines;
     const auto& curves = hydraulics.hydraulics.Curves;
     const unsigned filter_rpm = graph_speed ? speed_to_rpm(*graph_speed) : (units.IsUS() ? 1800u : 1500u);
-    const bool hp_ratings = units.GetUserUnit(POWER) == calcs::unit_ids::horsepower;
+    const bool hp_ratings = units.GetUserUnit(POWER) == datatables::unit_ids::horsepower;
     const auto tables = build_power_tables(curves, fluid, corrections, flags);
     for (const Motor& motor : select_iso_power_motors(curves, motors, filter_rpm, hp_ratings, speed_curve_pump)) {
         auto line = std::make_shared<IsoHPLine>(&units, fluid, language, spec, flags.iso_power_affects_graph_range);

@@ -3,8 +3,8 @@
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/datatables/unit_ids.h>
 #include <tdr/datatables/units.h>
-#include <tdr/gui/language.h>
 #include <tdr/tdrgraph/axes.h>
+#include <tdr/utility/language_source.h>
 #include <tdr/utility/numbers.h>
 
 #include <algorithm>
@@ -104,7 +104,7 @@ std::string IsoLine::GetLabelText() const
     } else {
         text = rounder_.round(value_);
     }
-    if (GetLanguage() != nullptr) text = GetLanguage()->LocalizeDecimal(text);
+    if (GetLanguage() != nullptr) text = utility::localize_decimal(*GetLanguage(), text);
     return text;
 }
 

@@ -1,11 +1,11 @@
 #include <tdr/pumpcatalog/rendering/curve_type_rendering.h>
 
-#include <tdr/gui/language.h>
 #include <tdr/pumpcatalog/calcs/curve_visitors.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/graphing/graphspec.h>
-#include <tdr/pumpcatalog/graphing/speed_rpm.h>
+#include <tdr/pumpcatalog/speed_rpm.h>
 #include <tdr/pumpcatalog/pump.h>
+#include <tdr/utility/language_source.h>
 #include <tdr/utility/logging.h>
 
 #include <algorithm>
@@ -22,7 +22,7 @@ namespace {
 std::string text_or(const CLanguage* language, int number, const char* english)
 {
     if (language != nullptr) {
-        const std::string text = language->GetStdString(number);
+        const std::string text = utility::language_text(*language, number);
         if (!text.empty() && text != "###") return text;
     }
     return english;
@@ -118,7 +118,7 @@ std::string speed_label(const calcs::curve_basis& basis, const CLanguage* langua
 {
     const std::string text = speed_text(basis);
     if (text.empty()) return text;
-    return text + " " + (language != nullptr ? language->GetStdString(582) : std::string("rpm"));
+    return text + " " + (language != nullptr ? utility::language_text(*language, 582) : std::string("rpm"));
 }
 
 std::string diameter_or_main_label_unit(const calcs::curve_basis& basis, const CLanguage* language)

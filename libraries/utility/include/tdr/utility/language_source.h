@@ -34,6 +34,8 @@ public:
     virtual int language_id(const CLanguage& /*language*/) { return 1033; }
     // The decimal points of numbers in the text turned into the language's decimal separator.
     virtual std::string localize_decimal(const CLanguage& /*language*/, const std::string& text) { return text; }
+    // The text of a number in the given language object; empty when there is none.
+    virtual std::string text_of(const CLanguage& /*language*/, int /*number*/) { return {}; }
 };
 
 // The source is not owned; pass nullptr before it goes away.
@@ -57,6 +59,8 @@ language_ptr make_language(int langid);
 CLanguage* process_language();
 int language_id(const CLanguage& language);
 std::string localize_decimal(const CLanguage& language, const std::string& text);
+// The text of a number in the given language object, empty when there is none.
+std::string language_text(const CLanguage& language, int number);
 
 } // namespace utility
 } // namespace tdr

@@ -4,7 +4,7 @@
 // labelled with the rating beyond its end.
 
 #include <tdr/pumpcatalog/graphing/graph_objects.h>
-#include <tdr/pumpcatalog/graphing/iso_power_line.h>
+#include <tdr/pumpcatalog/calcs/iso_power_line.h>
 
 #include <string>
 #include <utility>

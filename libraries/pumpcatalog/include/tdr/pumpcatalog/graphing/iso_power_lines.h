@@ -3,7 +3,7 @@
 // traced through a fine family of curves sampled between and beyond the catalog curves.
 
 #include <tdr/pumpcatalog/calcs/performance_curve.h>
-#include <tdr/pumpcatalog/configuration/hydraulic_corrections.h>
+#include <tdr/pumpcatalog/calcs/transforms/hydraulic_corrections.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/graphing/iso_hp_line.h>
 #include <tdr/pumpcatalog/motors/motor.h>
