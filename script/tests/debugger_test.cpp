@@ -1,7 +1,8 @@
 // The Script Debugger driven as its user would: step, look, run on or stop.
 #include "script_fixture.h"
 
-#include <algorithm>
+#include <tdr/utility/testing/pixels.h>
+
 #include <map>
 
 using namespace script_test;
@@ -25,7 +26,8 @@ TEST_F(Debugger, StepsShowsStateInColourAndRunsOn)
     box_watcher watcher;
     std::map<HWND, int> steps;
     std::vector<std::string> seen;
-    std::vector<COLORREF> listing;
+    tdr::testing::picture listing;
+    std::vector<RECT> lines;
     bool made_a_while_open = false;
     watcher.set_dialog_handler([&](HWND dialog) {
         int& step = steps[dialog];
@@ -41,8 +43,14 @@ TEST_F(Debugger, StepsShowsStateInColourAndRunsOn)
             seen.push_back(item_text(dialog, 1005));
             seen.push_back(item_text(dialog, 1006));
             seen.push_back(item_text(dialog, 1004));
-            listing = capture_window(GetDlgItem(dialog, 1007));
-            capture_window(dialog, std::string(VORTANO_TEST_OUTPUT) + "/debugger.bmp");
+            HWND list = GetDlgItem(dialog, 1007);
+            listing = tdr::testing::picture::of_window(list);
+            for (int i = 0; i < 6; ++i) {
+                RECT r{};
+                SendMessageA(list, LB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
+                lines.push_back(r);
+            }
+            tdr::testing::picture::of_window(dialog).save_bmp(std::string(VORTANO_TEST_OUTPUT) + "/debugger.bmp");
             step = 1;
             click(dialog, 1001);
         } else if (step == 1 && line == "line 4") {
@@ -70,9 +78,26 @@ TEST_F(Debugger, StepsShowsStateInColourAndRunsOn)
     EXPECT_TRUE(made_a_while_open);
     for (const char* folder : {"a", "s", "c"}) EXPECT_TRUE(exists(dst(folder))) << folder;
 
-    // Each kind of token is drawn in its colour.
-    for (COLORREF colour : {RGB(0, 0, 128), RGB(255, 0, 0), RGB(0, 128, 0), RGB(0, 0, 255), RGB(255, 255, 0)})
-        EXPECT_NE(std::count(listing.begin(), listing.end(), colour), 0) << std::hex << colour;
+    // Each kind of token is drawn in its colour on its own line, and the marker points at the
+    // current line: commands and delimiters navy, strings red, keywords blue, comments green.
+    const COLORREF navy = RGB(0, 0, 128), red = RGB(255, 0, 0), blue = RGB(0, 0, 255), green = RGB(0, 128, 0),
+                   marker = RGB(255, 255, 0);
+    struct Case {
+        int line;
+        COLORREF colour;
+        bool shown;
+    };
+    const Case cases[] = {
+        {2, navy, true},    {2, red, true},   {2, marker, true}, {2, green, false}, {2, blue, false},
+        {3, navy, true},    {3, blue, true},  {3, red, false},   {3, marker, false},
+        {4, green, true},   {4, navy, true},  {4, red, false},
+        {1, marker, false}, {5, red, true},   {5, green, false},
+    };
+    ASSERT_FALSE(listing.empty());
+    ASSERT_EQ(lines.size(), 6u);
+    for (const auto& c : cases)
+        EXPECT_EQ(tdr::testing::shows(listing, lines[c.line], c.colour), c.shown)
+            << "line " << c.line + 1 << " colour " << std::hex << c.colour;
 }
 
 TEST_F(Debugger, StopEndsTheScriptSilently)

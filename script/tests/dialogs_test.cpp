@@ -2,6 +2,7 @@
 #include "script_fixture.h"
 
 #include <tdr/script/listinfo.h>
+#include <tdr/utility/testing/pixels.h>
 
 #include <map>
 
@@ -18,48 +19,22 @@ void notify_selection(HWND dialog, int list_id)
 
 // A dialog as captured, with where its items lie in its client area.
 struct dialog_picture {
-    int width = 0;
-    std::vector<COLORREF> pixels;
+    tdr::testing::picture pixels;
     std::map<int, RECT> items;
-
-    COLORREF at(int x, int y) const { return pixels.at(static_cast<std::size_t>(y) * width + x); }
-
-    // How many pixels of the item's area (its border included) satisfy the test.
-    template <typename Test>
-    int count(int id, Test test) const
-    {
-        const RECT& r = items.at(id);
-        int n = 0;
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) n += test(at(x, y)) ? 1 : 0;
-        return n;
-    }
 };
 
 dialog_picture capture_dialog(HWND dialog, const std::vector<int>& ids, const std::string& bmp_path)
 {
     dialog_picture picture;
-    RECT client{};
-    GetClientRect(dialog, &client);
-    picture.width = client.right;
-    for (int id : ids) {
-        RECT r{};
-        GetWindowRect(GetDlgItem(dialog, id), &r);
-        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
-        picture.items[id] = r;
-    }
-    picture.pixels = capture_window(dialog, bmp_path);
+    for (int id : ids) picture.items[id] = tdr::testing::child_rect(dialog, GetDlgItem(dialog, id));
+    picture.pixels = tdr::testing::picture::of_window(dialog);
+    picture.pixels.save_bmp(bmp_path);
     return picture;
 }
 
 int brightness(COLORREF c)
 {
     return GetRValue(c) + GetGValue(c) + GetBValue(c);
-}
-
-bool dark(COLORREF c)
-{
-    return brightness(c) < 3 * 0x80;
 }
 
 } // namespace
@@ -130,21 +105,20 @@ TEST_F(Dialogs, ChoiceOfOneRunsTheSelectedFunction)
 
     // What the user saw: the dialog's face, its text, the bordered list with Beta selected
     // and the OK button's label.
-    ASSERT_GT(picture.width, 0);
+    const tdr::testing::picture& seen = picture.pixels;
+    ASSERT_FALSE(seen.empty());
     const COLORREF face = GetSysColor(COLOR_3DFACE), window = GetSysColor(COLOR_WINDOW);
     ASSERT_NE(face, window);
-    const int height = static_cast<int>(picture.pixels.size()) / picture.width;
-    EXPECT_EQ(picture.at(2, 2), face);
-    EXPECT_EQ(picture.at(picture.width - 3, height - 3), face);
+    EXPECT_EQ(seen.at(2, 2), face);
+    EXPECT_EQ(seen.at(seen.width() - 3, seen.height() - 3), face);
     const RECT list = picture.items.at(1092);
-    const COLORREF border = picture.at(list.left, (list.top + list.bottom) / 2);
+    const COLORREF border = seen.at(list.left, (list.top + list.bottom) / 2);
     // Themes draw the border black or grey, but always darker than the face around it.
     EXPECT_LT(brightness(border), brightness(face)) << std::hex << border;
-    EXPECT_EQ(picture.at(list.left + 3, list.bottom - 3), window);
-    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
-    EXPECT_GT(picture.count(1092, [&](COLORREF c) { return c == highlight; }), 0);
-    EXPECT_GT(picture.count(1090, dark), 0);
-    EXPECT_GT(picture.count(IDOK, dark), 0);
+    EXPECT_EQ(seen.at(list.left + 3, list.bottom - 3), window);
+    EXPECT_GT(seen.count_exactly(list, GetSysColor(COLOR_HIGHLIGHT)), 0);
+    EXPECT_TRUE(tdr::testing::shows(seen, picture.items.at(1090), GetSysColor(COLOR_WINDOWTEXT), 5));
+    EXPECT_TRUE(tdr::testing::shows(seen, picture.items.at(IDOK), GetSysColor(COLOR_BTNTEXT), 5));
     EXPECT_FALSE(exists(dst("a")));
     EXPECT_TRUE(exists(dst("b")));
     EXPECT_TRUE(exists(dst("after")));

@@ -234,64 +234,6 @@ std::string item_text(HWND dialog, int id)
     return text;
 }
 
-std::vector<COLORREF> capture_window(HWND window, const std::string& bmp_path)
-{
-    RECT r{};
-    GetClientRect(window, &r);
-    const int w = r.right, h = r.bottom;
-    std::vector<COLORREF> pixels;
-    if (w <= 0 || h <= 0) return pixels;
-    // A dialog that has just appeared may not have painted all its controls yet.
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    Sleep(200);
-    HDC screen = GetDC(window);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, w, h, screen, 0, 0, SRCCOPY);
-    GdiFlush();
-    const auto* quads = static_cast<const RGBQUAD*>(bits);
-    for (int i = 0; i < w * h; ++i) pixels.push_back(RGB(quads[i].rgbRed, quads[i].rgbGreen, quads[i].rgbBlue));
-    if (!bmp_path.empty()) {
-        // Saved as 24 bits: GDI leaves the fourth byte of a 32-bit pixel undefined (a focus
-        // rectangle drawn by XOR sets it), and viewers that find it set read it as alpha and
-        // show the rest of the window as transparent.
-        const int stride = (w * 3 + 3) & ~3;
-        std::vector<char> rows(static_cast<std::size_t>(stride) * h, 0);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const RGBQUAD& q = quads[y * w + x];
-                char* p = &rows[static_cast<std::size_t>(y) * stride + x * 3];
-                p[0] = static_cast<char>(q.rgbBlue);
-                p[1] = static_cast<char>(q.rgbGreen);
-                p[2] = static_cast<char>(q.rgbRed);
-            }
-        BITMAPINFOHEADER header = info.bmiHeader;
-        header.biBitCount = 24;
-        header.biSizeImage = static_cast<DWORD>(rows.size());
-        BITMAPFILEHEADER file{};
-        file.bfType = 0x4D42;
-        file.bfOffBits = sizeof file + sizeof header;
-        file.bfSize = file.bfOffBits + static_cast<DWORD>(rows.size());
-        std::ofstream out(bmp_path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(&file), sizeof file);
-        out.write(reinterpret_cast<const char*>(&header), sizeof header);
-        out.write(rows.data(), static_cast<std::streamsize>(rows.size()));
-    }
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(window, screen);
-    return pixels;
-}
-
 std::string win_path(std::string path)
 {
     std::replace(path.begin(), path.end(), '/', '\\');

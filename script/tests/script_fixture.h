@@ -76,9 +76,6 @@ private:
 void click(HWND dialog, int id);
 std::string item_text(HWND dialog, int id);
 
-// Saves what the window shows as a bitmap file; the pixels, top row first, as COLORREFs.
-std::vector<COLORREF> capture_window(HWND window, const std::string& bmp_path = "");
-
 // Windows path helpers for the tests.
 std::string win_path(std::string path);
 void write_file(const std::string& path, const std::string& bytes);

@@ -72,7 +72,7 @@ TEST_F(TextBlocks, DrawnBlockHasItsBackgroundAndFrame)
     graphics.Flush();
     EXPECT_EQ(target.At(52, 42 + 8), RGB(255, 255, 0));
     EXPECT_EQ(target.At(50, 46), RGB(255, 0, 0)); // the left edge of the frame
-    EXPECT_GT(target.Count(RGB(0, 0, 0), 50, 40, 90, 52), 5);
+    EXPECT_TRUE(target.Shows(RGB(0, 0, 0), 50, 40, 90, 52, 5));
     EXPECT_EQ(target.CountNotWhite(120, 0, 200, 100), 0);
 
     // Nothing at all for an empty block.

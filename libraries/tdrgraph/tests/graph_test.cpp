@@ -146,7 +146,7 @@ TEST(GraphPaint, DrawsPanesAxesAndDrawablesWhereTheyBelong)
     // The text block: its background at its anchor corner, dark text inside it.
     const DevicePoint note = top.DataToDevice(300, 110);
     EXPECT_GT(target.Count(kNoteFill, note.x, note.y, note.x + 90, note.y + 24), 300);
-    EXPECT_GT(target.Count(RGB(0, 0, 0), note.x, note.y, note.x + 90, note.y + 24), 10);
+    EXPECT_TRUE(target.Shows(RGB(0, 0, 0), note.x, note.y, note.x + 90, note.y + 24, 10));
 
     // Grid lines at the labelled y ticks run across the plot; tick labels sit left of it.
     const CAxis& head_axis = *s.graph.GetAxes()[1];

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <tdr/utility/testing/pixels.h>
 
 #include <windows.h>
 #include <gdiplus.h>
@@ -65,7 +66,14 @@ TEST(Smoke, WindowPaintsThroughGdiplusAndReadsBackItsPixels) {
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
     EXPECT_GE(g_paints, 1);
 
-    // Draw the same into a memory bitmap through the window's procedure and check the pixels.
+    // What the window shows: its square and nothing of it elsewhere.
+    const tdr::testing::picture shown = tdr::testing::picture::of_window(w.get());
+    ASSERT_EQ(shown.width(), 120);
+    EXPECT_EQ(shown.count_exactly(RECT{10, 10, 60, 60}, RGB(255, 0, 0)), 50 * 50);
+    EXPECT_EQ(shown.count_exactly(shown.rect(), RGB(255, 0, 0)), 50 * 50);
+    EXPECT_EQ(shown.at(90, 70), RGB(255, 255, 255));
+
+    // The same drawn into a memory bitmap, whose pixels GDI reads back.
     HDC screen = GetDC(w.get());
     HDC mem = CreateCompatibleDC(screen);
     HBITMAP bmp = CreateCompatibleBitmap(screen, 120, 80);

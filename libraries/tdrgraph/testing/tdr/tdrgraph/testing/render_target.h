@@ -11,6 +11,7 @@ using std::min;
 #include <gdiplus.h>
 
 #include <gtest/gtest.h>
+#include <tdr/utility/testing/pixels.h>
 
 #include <cstdint>
 #include <string>
@@ -33,13 +34,7 @@ class RenderTarget {
 public:
     RenderTarget(int width, int height) : width_(width), height_(height)
     {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
+        const BITMAPINFO info = tdr::testing::top_down_bitmap_info(width, height);
         dc_ = CreateCompatibleDC(nullptr);
         bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
         old_ = SelectObject(dc_, bitmap_);
@@ -91,6 +86,14 @@ public:
     int CountNotWhite(int left, int top, int right, int bottom) const
     {
         return (right - left) * (bottom - top) - Count(RGB(255, 255, 255), left, top, right, bottom);
+    }
+    // Whether text or lines of the colour are drawn inside the rectangle, smoothed or not, over
+    // whatever colour most of it has.
+    bool Shows(COLORREF colour, int left, int top, int right, int bottom, int min_pixels = 1) const
+    {
+        GdiFlush();
+        return tdr::testing::shows(tdr::testing::picture::of_dc(dc_, width_, height_), RECT{left, top, right, bottom},
+                                   colour, min_pixels);
     }
 
     bool SavePng(const std::string& path) const
