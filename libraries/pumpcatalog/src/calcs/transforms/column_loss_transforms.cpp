@@ -10,18 +10,17 @@ namespace pump_catalog {
 namespace calcs {
 namespace transforms {
 
-namespace {
-
 // The column friction head of one column length as a function of mass flow.
-class column_friction {
+class annulus_friction {
 public:
-    column_friction(pipe::pipe_params params, length_quantity length)
+    annulus_friction(pipe::pipe_params params, length_quantity length)
         : params_(with_length(std::move(params), length)),
           head_(pipe::zero_flow_functor(pipe::head_loss_forwarder(make_functor(params_))), params_)
     {
     }
     double at_mass_flow(double kg_per_s) const { return head_(kg_per_s * pipe::kilograms_per_second).value(); }
     double at_flow(flow_quantity flow) const { return at_mass_flow(flow.value() * params_.density().value()); }
+    double length() const { return params_.length().value(); }
 
 private:
     static pipe::pipe_params with_length(pipe::pipe_params p, length_quantity length)
@@ -39,6 +38,8 @@ private:
     pipe::pipe_params params_;
     pipe::friction_head_adapter head_;
 };
+
+namespace {
 
 void require_flow_not_negative(flow_quantity flow, const char* message, int line)
 {
@@ -83,28 +84,35 @@ dynamic_loss_transform::dynamic_loss_transform(const pipe::pipe_params& params, 
 {
 }
 
+const annulus_friction& dynamic_loss_transform::friction_for(length_quantity length) const
+{
+    if (!friction_ || friction_->length() != length.value())
+        friction_ = std::make_shared<const annulus_friction>(params_, length);
+    return *friction_;
+}
+
 length_quantity dynamic_loss_transform::calculate_head_loss(const performance_curve& curve, flow_quantity flow) const
 {
     require_flow_not_negative(flow, "calculate_head_loss(): Flow rate may not be negative.", __LINE__);
-    return length_quantity::from_value(column_friction(params_, column_length_of(curve)).at_flow(flow));
+    return length_quantity::from_value(friction_for(column_length_of(curve)).at_flow(flow));
 }
 
 double dynamic_loss_transform::calculate_head_loss_per_length(flow_quantity flow) const
 {
     require_flow_not_negative(flow, "calculate_head_loss_per_length(): Flow rate may not be negative.", __LINE__);
-    return column_friction(params_, length_quantity::from_value(1.0)).at_flow(flow);
+    return friction_for(length_quantity::from_value(1.0)).at_flow(flow);
 }
 
 void dynamic_loss_transform::transform_curve(performance_curve& curve)
 {
-    const column_friction friction(params_, column_length_of(curve));
+    const annulus_friction& friction = friction_for(column_length_of(curve));
     for (curve_point& p : curve.points())
         p.set_head(p.head() - length_quantity::from_value(friction.at_flow(p.flow())));
 }
 
 void dynamic_loss_transform::transform_iso_work_point(IsoPoint& point)
 {
-    point.Head = point.Head - length_quantity::from_value(column_friction(params_, column_length_).at_flow(point.Flo));
+    point.Head = point.Head - length_quantity::from_value(friction_for(column_length_).at_flow(point.Flo));
 }
 
 // --- static lift ---

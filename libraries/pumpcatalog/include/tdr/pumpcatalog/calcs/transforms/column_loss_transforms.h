@@ -6,6 +6,8 @@
 #include <tdr/pipe/pipe_params.h>
 #include <tdr/pumpcatalog/calcs/transforms/transform_pump.h>
 
+#include <memory>
+
 namespace tdr {
 namespace pump_catalog {
 namespace calcs {
@@ -47,6 +49,8 @@ private:
     const char* varying_bowl_heights_;
 };
 
+class annulus_friction;
+
 class dynamic_loss_transform : public column_transform {
 public:
     // The parameters of the column annulus; their length is set for each calculation.
@@ -64,7 +68,12 @@ protected:
     void transform_iso_work_point(IsoPoint& point) override;
 
 private:
+    // The friction of one column length; kept while the length stays, since building the
+    // head-loss functor costs more than evaluating it at every point of a curve.
+    const annulus_friction& friction_for(length_quantity length) const;
+
     pipe::pipe_params params_;
+    mutable std::shared_ptr<const annulus_friction> friction_;
 };
 
 class static_loss_transform : public column_transform {
