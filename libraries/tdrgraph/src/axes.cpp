@@ -575,17 +575,17 @@ bool CAxes::GetGlyphOffset(float& x, float& y) const
     const Context& c = *context_;
     x = y = 0.0f;
     if (!c.font || c.graphics == nullptr) return false;
-    GpFontFamily* family = nullptr;
-    if (gdip::GdipGetFamily(c.font.get(), &family) != Ok || family == nullptr) return false;
+    GpFontFamily* got = nullptr;
+    if (gdip::GdipGetFamily(c.font.get(), &got) != Ok || got == nullptr) return false;
+    const FontFamilyPtr family(got);
     INT style = 0;
     UINT16 em = 0, ascent = 0, spacing = 0;
     REAL height = 0;
     const bool known = gdip::GdipGetFontStyle(c.font.get(), &style) == Ok &&
-                       gdip::GdipGetEmHeight(family, style, &em) == Ok &&
-                       gdip::GdipGetCellAscent(family, style, &ascent) == Ok &&
-                       gdip::GdipGetLineSpacing(family, style, &spacing) == Ok &&
+                       gdip::GdipGetEmHeight(family.get(), style, &em) == Ok &&
+                       gdip::GdipGetCellAscent(family.get(), style, &ascent) == Ok &&
+                       gdip::GdipGetLineSpacing(family.get(), style, &spacing) == Ok &&
                        gdip::GdipGetFontHeight(c.font.get(), c.graphics, &height) == Ok;
-    gdip::GdipDeleteFontFamily(family);
     if (!known || em == 0 || spacing == 0 || height <= 0) return false;
     const REAL per_unit = height / spacing;
     x = per_unit * em / 6.0f;
@@ -680,33 +680,32 @@ bool CAxes::GetGlyphAdvances(int (&advances)[95]) const
     const Context& c = *context_;
     LOGFONTW lf;
     if (!c.font || c.graphics == nullptr || gdip::GdipGetLogFontW(c.font.get(), c.graphics, &lf) != Ok) return false;
-    HDC dc = CreateCompatibleDC(nullptr);
-    if (dc == nullptr) return false;
+    const tdr::utility::memory_dc dc(CreateCompatibleDC(nullptr));
+    if (!dc) return false;
     // The realized font is made with the average character width of the plain one set explicitly.
     GdiPtr<HFONT> font(CreateFontIndirectW(&lf));
+    if (!font) return false;
     TEXTMETRICW metrics;
-    const HGDIOBJ old = SelectObject(dc, font.get());
-    if (font && GetTextMetricsW(dc, &metrics)) {
+    bool measured = false;
+    {
+        const tdr::utility::selection plain(dc.get(), font.get());
+        measured = GetTextMetricsW(dc.get(), &metrics) != FALSE;
+    }
+    if (measured) {
         lf.lfWidth = metrics.tmAveCharWidth;
-        SelectObject(dc, old);
         font.reset(CreateFontIndirectW(&lf));
-        SelectObject(dc, font.get());
+        if (!font) return false;
     }
-    if (!font) {
-        SelectObject(dc, old);
-        DeleteDC(dc);
-        return false;
-    }
+    const tdr::utility::selection realized(dc.get(), font.get());
     const MAT2 identity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
     bool known = true;
     for (int i = 0; i < 95 && known; ++i) {
         GLYPHMETRICS gm;
-        known = GetGlyphOutlineW(dc, static_cast<UINT>(L' ' + i), GGO_GRAY8_BITMAP, &gm, 0, nullptr, &identity) != GDI_ERROR &&
+        known = GetGlyphOutlineW(dc.get(), static_cast<UINT>(L' ' + i), GGO_GRAY8_BITMAP, &gm, 0, nullptr, &identity) !=
+                    GDI_ERROR &&
                 gm.gmCellIncY == 0;
         advances[i] = known ? gm.gmCellIncX : 0;
     }
-    SelectObject(dc, old);
-    DeleteDC(dc);
     return known;
 }
 

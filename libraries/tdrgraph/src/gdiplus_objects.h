@@ -35,6 +35,9 @@ struct GpMatrixDeleter {
 struct GpPathDeleter {
     void operator()(Gdiplus::GpPath* p) const { gdip::GdipDeletePath(p); }
 };
+struct GpFontFamilyDeleter {
+    void operator()(Gdiplus::GpFontFamily* f) const { gdip::GdipDeleteFontFamily(f); }
+};
 
 using FontPtr = std::unique_ptr<Gdiplus::GpFont, GpFontDeleter>;
 using PenPtr = std::unique_ptr<Gdiplus::GpPen, GpPenDeleter>;
@@ -42,6 +45,7 @@ using BrushPtr = std::unique_ptr<Gdiplus::GpBrush, GpBrushDeleter>;
 using GraphicsPtr = std::unique_ptr<Gdiplus::GpGraphics, GpGraphicsDeleter>;
 using MatrixPtr = std::unique_ptr<Gdiplus::GpMatrix, GpMatrixDeleter>;
 using PathPtr = std::unique_ptr<Gdiplus::GpPath, GpPathDeleter>;
+using FontFamilyPtr = std::unique_ptr<Gdiplus::GpFontFamily, GpFontFamilyDeleter>;
 template <class Handle>
 using GdiPtr = tdr::utility::gdi_object<Handle>;
 

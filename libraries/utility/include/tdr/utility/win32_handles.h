@@ -40,6 +40,25 @@ struct gdi_deleter {
 template <class Handle>
 using gdi_object = std::unique_ptr<std::remove_pointer_t<Handle>, gdi_deleter>;
 
+struct dc_deleter {
+    void operator()(HDC dc) const { DeleteDC(dc); }
+};
+// A memory device context from CreateCompatibleDC.
+using memory_dc = std::unique_ptr<std::remove_pointer_t<HDC>, dc_deleter>;
+
+// An object selected into a device context until the selection goes, then the old one back.
+class selection {
+public:
+    selection(HDC dc, HGDIOBJ object) : dc_(dc), old_(SelectObject(dc, object)) {}
+    ~selection() { SelectObject(dc_, old_); }
+    selection(const selection&) = delete;
+    selection& operator=(const selection&) = delete;
+
+private:
+    HDC dc_;
+    HGDIOBJ old_;
+};
+
 // A window's device context from GetDC, released to the window.
 class window_dc {
 public:
