@@ -8,7 +8,9 @@
 #include <tdr/datatables/units.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
+#include <tdr/utility/testing/pixels.h>
 #include <tdr/utility/testing/scratch_folder.h>
+#include <tdr/utility/win32_handles.h>
 
 #include <gtest/gtest.h>
 
@@ -77,31 +79,18 @@ protected:
         GetWindowTextA(tool_, text, sizeof text);
         return text;
     }
-    // The band as painted, in a memory bitmap of the window's size.
-    struct painted {
-        std::vector<COLORREF> pixels;
-        int width = 0;
-        COLORREF at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-    };
-    painted paint() const
+    // The band as painted into a memory bitmap of the window's size.
+    tdr::testing::picture paint() const
     {
         RECT client;
         GetClientRect(tool_, &client);
-        painted result;
-        result.width = client.right;
-        const HDC screen = GetDC(nullptr);
-        const HDC dc = CreateCompatibleDC(screen);
-        const HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
-        const HGDIOBJ old = SelectObject(dc, bitmap);
-        FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-        PaintStatusBand(tool_, dc);
-        for (int y = 0; y < client.bottom; ++y)
-            for (int x = 0; x < client.right; ++x) result.pixels.push_back(GetPixel(dc, x, y));
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-        ReleaseDC(nullptr, screen);
-        return result;
+        const tdr::utility::window_dc screen(nullptr);
+        const tdr::utility::memory_dc dc(CreateCompatibleDC(screen.get()));
+        const tdr::utility::gdi_object<HBITMAP> bitmap(CreateCompatibleBitmap(screen.get(), client.right, client.bottom));
+        const tdr::utility::selection selected(dc.get(), bitmap.get());
+        FillRect(dc.get(), &client, GetSysColorBrush(COLOR_BTNFACE));
+        PaintStatusBand(tool_, dc.get());
+        return tdr::testing::picture::of_dc(dc.get(), client.right, client.bottom);
     }
     RECT band() const
     {
@@ -114,11 +103,10 @@ protected:
     HWND tool_ = nullptr;
 };
 
-int count_colour(const std::vector<COLORREF>& pixels, COLORREF colour)
+// Pixels that show white text over the blue of a marked band.
+int white_on_blue(const tdr::testing::picture& p)
 {
-    int n = 0;
-    for (COLORREF p : pixels) n += p == colour;
-    return n;
+    return tdr::testing::count_showing(p, p.rect(), RGB(255, 255, 255), RGB(0, 0, 192));
 }
 
 } // namespace
@@ -148,10 +136,10 @@ TEST_F(ToolWindow, MarkedTextIsWhiteOnDarkBlue)
 {
     const RECT r = band();
     SetWindowTextA(tool_, "#Searching |catalog| now");
-    const painted marked = paint();
+    const tdr::testing::picture marked = paint();
     // The whole band is blue apart from the white letters.
-    const int blue = count_colour(marked.pixels, RGB(0, 0, 192));
-    const int white = count_colour(marked.pixels, RGB(255, 255, 255));
+    const int blue = marked.count_exactly(marked.rect(), RGB(0, 0, 192));
+    const int white = white_on_blue(marked);
     const int area = (r.right - r.left) * (r.bottom - r.top);
     EXPECT_GT(blue, area / 2);
     EXPECT_GT(white, 20);
@@ -159,15 +147,15 @@ TEST_F(ToolWindow, MarkedTextIsWhiteOnDarkBlue)
 
     // After a leading "#" the word between bars is thin: fewer white pixels than in bold.
     SetWindowTextA(tool_, "#catalog");
-    const int bold_ink = count_colour(paint().pixels, RGB(255, 255, 255));
+    const int bold_ink = white_on_blue(paint());
     SetWindowTextA(tool_, "#|catalog|");
-    const int thin_ink = count_colour(paint().pixels, RGB(255, 255, 255));
+    const int thin_ink = white_on_blue(paint());
     EXPECT_GT(thin_ink, 0);
     EXPECT_LT(thin_ink, bold_ink);
 
     SetWindowTextA(tool_, "Searching |catalog| now");
-    const painted plain = paint();
-    EXPECT_EQ(count_colour(plain.pixels, RGB(0, 0, 192)), 0);
+    const tdr::testing::picture plain = paint();
+    EXPECT_EQ(plain.count_exactly(plain.rect(), RGB(0, 0, 192)), 0);
     EXPECT_EQ(plain.at(r.left + 1, r.top + 1), GetSysColor(COLOR_BTNFACE));
 }
 
@@ -175,11 +163,12 @@ TEST_F(ToolWindow, TextAfterTheRightMarkIsAlignedRight)
 {
     const RECT r = band();
     const COLORREF text_colour = GetSysColor(COLOR_BTNTEXT);
-    auto inked_columns = [&](const painted& p) {
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    auto inked_columns = [&](const tdr::testing::picture& p) {
         int first = -1, last = -1;
         for (int x = r.left; x < r.right; ++x)
             for (int y = r.top; y < r.bottom; ++y)
-                if (p.at(x, y) == text_colour) {
+                if (tdr::testing::shows_colour(p.at(x, y), text_colour, face)) {
                     if (first < 0) first = x;
                     last = x;
                 }
@@ -216,7 +205,7 @@ TEST_F(ToolWindow, ProgressBarCoversItsShare)
     const RECT r = band();
     SetProgressText(10, "Reading");
     SetProgressPos(5);
-    const painted p = paint();
+    const tdr::testing::picture p = paint();
     const int middle_y = (r.top + r.bottom) / 2;
     const int half = r.left + (r.right - r.left) / 2;
     EXPECT_EQ(p.at(r.left + 1, r.top + 1), RGB(0, 0, 192));
@@ -250,11 +239,7 @@ TEST_F(ToolWindow, ClosingTheMenuRestoresTheIdleText)
     const HMENU menu = CreatePopupMenu();
     const RECT r = band();
     auto inked = [&] {
-        const painted p = paint();
-        int n = 0;
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) n += p.at(x, y) == GetSysColor(COLOR_BTNTEXT);
-        return n;
+        return tdr::testing::count_showing(paint(), r, GetSysColor(COLOR_BTNTEXT), GetSysColor(COLOR_BTNFACE));
     };
     SendMessageA(tool_, WM_MENUSELECT, MAKEWPARAM(0, MF_POPUP), reinterpret_cast<LPARAM>(menu));
     EXPECT_EQ(status(), "");

@@ -5,6 +5,8 @@
 // of it, blend with the background. A pixel shows a colour when it is that colour, or lies
 // between the background and that colour, mostly towards the colour.
 
+#include <tdr/utility/win32_handles.h>
+
 #include <windows.h>
 
 #include <cmath>
@@ -41,31 +43,23 @@ constexpr double blend_tolerance = 32.0;
 // Less than half the colour is mostly background: too faint to count.
 constexpr double least_share = 0.5;
 
-struct dc_deleter {
-    void operator()(HDC dc) const { DeleteDC(dc); }
-};
-struct object_deleter {
-    void operator()(HGDIOBJ object) const { DeleteObject(object); }
-};
-
 // The top left width x height pixels of a device context, top row first.
 inline std::vector<COLORREF> copy_pixels(HDC source, int width, int height)
 {
     std::vector<COLORREF> pixels;
     if (width <= 0 || height <= 0) return pixels;
-    std::unique_ptr<std::remove_pointer_t<HDC>, dc_deleter> memory(CreateCompatibleDC(source));
+    const utility::memory_dc memory(CreateCompatibleDC(source));
     const BITMAPINFO info = top_down_bitmap_info(width, height);
     void* bits = nullptr;
-    std::unique_ptr<void, object_deleter> bitmap(CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const utility::gdi_object<HBITMAP> bitmap(CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!memory || !bitmap || !bits) return pixels;
-    const HGDIOBJ old = SelectObject(memory.get(), bitmap.get());
+    const utility::selection selected(memory.get(), bitmap.get());
     BitBlt(memory.get(), 0, 0, width, height, source, 0, 0, SRCCOPY);
     GdiFlush();
     const auto* quads = static_cast<const RGBQUAD*>(bits);
     const std::size_t n = static_cast<std::size_t>(width) * height;
     pixels.reserve(n);
     for (std::size_t i = 0; i < n; ++i) pixels.push_back(RGB(quads[i].rgbRed, quads[i].rgbGreen, quads[i].rgbBlue));
-    SelectObject(memory.get(), old);
     return pixels;
 }
 
@@ -92,10 +86,8 @@ public:
         // A window that has just appeared may not have painted all its children yet.
         RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         Sleep(200);
-        HDC dc = GetDC(window);
-        picture p(r.right, r.bottom, pixels_detail::copy_pixels(dc, r.right, r.bottom));
-        ReleaseDC(window, dc);
-        return p;
+        const utility::window_dc dc(window);
+        return picture(r.right, r.bottom, pixels_detail::copy_pixels(dc.get(), r.right, r.bottom));
     }
     // The top left width x height pixels of a device context (a memory DC with a bitmap in it).
     static picture of_dc(HDC dc, int width, int height)
