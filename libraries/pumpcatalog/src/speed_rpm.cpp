@@ -2,6 +2,8 @@
 
 #include <tdr/datatables/unit_catalogue.h>
 
+#include <cmath>
+#include <limits>
 #include <sstream>
 
 namespace tdr {
@@ -16,6 +18,15 @@ boost::optional<unsigned> optional_speed_to_rpm(const boost::optional<speed_quan
 }
 
 double speed_in_rpm(const speed_quantity& speed) { return units::rpm.from_base(speed.value()); }
+
+std::uint32_t whole_rpm(double rpm)
+{
+    if (!(rpm > 0.0)) return 0;
+    const double nudged = rpm * (1.0 + 1e-12);
+    if (nudged >= static_cast<double>(std::numeric_limits<std::uint32_t>::max()))
+        return std::numeric_limits<std::uint32_t>::max();
+    return static_cast<std::uint32_t>(std::floor(nudged));
+}
 
 speed_quantity rpm_to_speed(unsigned rpm)
 {

@@ -3,12 +3,13 @@
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/datatables/unit_ids.h>
+#include <tdr/pumpcatalog/calcs/design_point.h>
 #include <tdr/pumpcatalog/calcs/motor_sizing.h>
 #include <tdr/pumpcatalog/calcs/operating_point.h>
 #include <tdr/pumpcatalog/calcs/speedcurvetype.h>
 #include <tdr/pumpcatalog/configuration/options.h>
 #include <tdr/pumpcatalog/pump.h>
-#include <tdr/pumpcatalog/search/speed_search.h>
+#include <tdr/pumpcatalog/speed_rpm.h>
 
 #include <algorithm>
 #include <cmath>
@@ -40,7 +41,7 @@ namespace {
 
 unsigned rpm_of(const boost::optional<speed_quantity>& speed)
 {
-    return speed ? configuration::whole_rpm(units::rpm.from_base(speed->value())) : 9999u;
+    return speed ? whole_rpm(units::rpm.from_base(speed->value())) : 9999u;
 }
 
 // Speeds reached by different conversions of the same rpm differ in the last bits.
@@ -59,7 +60,7 @@ void dynamic_motor_selector::record_hydraulics(const CPump& pump, const configur
     const std::unique_ptr<configuration::options> at_test_speed = options.clone();
     auto* speed = dynamic_cast<calcs::speed_basis*>(at_test_speed->curve.get());
     if (!speed) return;
-    speed->set_rpm(configuration::whole_rpm(units::rpm.from_base(test_speed.value())));
+    speed->set_rpm(whole_rpm(units::rpm.from_base(test_speed.value())));
     hydraulics = pump.configure(*pump.make_options(*at_test_speed));
 }
 

@@ -7,6 +7,7 @@
 #include <tdr/pumpcatalog/configuration/options.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/pump.h>
+#include <tdr/pumpcatalog/speed_rpm.h>
 #include <tdr/utility/logging.h>
 
 #include <cmath>
@@ -43,15 +44,6 @@ boost::optional<std::uint32_t> first_passing(std::uint32_t lower, std::uint32_t 
 double head_in_feet(const UnitValue<HEAD>& head, const CFluid* fluid) { return head.value_in_fluid(feet, fluid); }
 
 } // namespace
-
-std::uint32_t whole_rpm(double rpm)
-{
-    if (!(rpm > 0.0)) return 0;
-    const double nudged = rpm * (1.0 + 1e-12);
-    if (nudged >= static_cast<double>(std::numeric_limits<std::uint32_t>::max()))
-        return std::numeric_limits<std::uint32_t>::max();
-    return static_cast<std::uint32_t>(std::floor(nudged));
-}
 
 std::uint32_t speed_search_upper_limit(const CPump& pump, int overspeed_percentage)
 {

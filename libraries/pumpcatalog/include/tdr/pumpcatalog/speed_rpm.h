@@ -5,6 +5,7 @@
 
 #include <boost/optional.hpp>
 
+#include <cstdint>
 #include <string>
 
 namespace tdr {
@@ -16,6 +17,8 @@ boost::optional<unsigned> optional_speed_to_rpm(const boost::optional<speed_quan
 // Not rounded.
 double speed_in_rpm(const speed_quantity& speed);
 speed_quantity rpm_to_speed(unsigned rpm);
+// rpm -> truncated toward zero; values a rounding step short of a whole rpm count as it.
+std::uint32_t whole_rpm(double rpm);
 boost::optional<speed_quantity> optional_rpm_to_speed(const boost::optional<unsigned>& rpm);
 
 // Four significant digits from 10 Hz up, three below; no trailing zeros.

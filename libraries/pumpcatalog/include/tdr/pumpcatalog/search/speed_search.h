@@ -15,9 +15,6 @@ class CPump;
 namespace configuration {
 struct options;
 
-// rpm -> truncated toward zero; values a rounding step short of a whole rpm count as it.
-std::uint32_t whole_rpm(double rpm);
-
 // The highest speed a search may try: the test speed raised by the overspeed percentage, or
 // the maximum speed when the percentage is 0.
 std::uint32_t speed_search_upper_limit(const CPump& pump, int overspeed_percentage);
