@@ -307,8 +307,13 @@ void DBConnection::Release(bool commit) {
         error = ex.FullText() + "\n" + "Failed to CommitAll() or RollbackAll()!";
         RollbackAll();
     }
-    if (state == 2 && !RETCODE_OK(SQLDisconnect(hdbc)))
-        RaiseReleaseError("DBConnection::Release()", error + "Unable to disconnect using odbc handle!");
+    if (state == 2 && !RETCODE_OK(SQLDisconnect(hdbc))) {
+        // A driver refuses to disconnect while a transaction is open, and a connected handle
+        // cannot be freed: end the transaction and try once more before giving up the handle.
+        SQLEndTran(SQL_HANDLE_DBC, hdbc, SQL_ROLLBACK);
+        if (!RETCODE_OK(SQLDisconnect(hdbc)))
+            RaiseReleaseError("DBConnection::Release()", error + "Unable to disconnect using odbc handle!");
+    }
     if (!RETCODE_OK(SQLFreeHandle(SQL_HANDLE_DBC, hdbc)))
         RaiseReleaseError("DBConnection;:Release()", error + "Unable to free connection handle!");
     state = 0;
