@@ -1,9 +1,9 @@
 #include <tdr/pumpcatalog/search/configuration_builder.h>
 
 #include <tdr/datatables/fluid.h>
+#include <tdr/datatables/unit_ids.h>
 #include <tdr/datatables/units.h>
 #include <tdr/pumpcatalog/calcs/speedcurvetype.h>
-#include <tdr/pumpcatalog/calcs/unit_ids.h>
 #include <tdr/pumpcatalog/configuration/coupling_selector.h>
 #include <tdr/pumpcatalog/configuration/multi_stage_options.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
@@ -22,11 +22,11 @@ namespace configuration {
 
 namespace {
 
-using calcs::unit_ids::cubic_metres_per_second;
-using calcs::unit_ids::feet;
-using calcs::unit_ids::inch;
-using calcs::unit_ids::metres;
-using calcs::unit_ids::millimetre;
+using datatables::unit_ids::cubic_metres_per_second;
+using datatables::unit_ids::feet;
+using datatables::unit_ids::inch;
+using datatables::unit_ids::metres;
+using datatables::unit_ids::millimetre;
 
 constexpr double metres_per_foot = 0.3048;
 
@@ -73,7 +73,7 @@ bool configuration_builder_base::us_units() const
 int configuration_builder_base::pressure_unit() const
 {
     const auto units = criteria->get_units();
-    return units ? units->GetUserUnit(PRESSURE) : calcs::unit_ids::psi;
+    return units ? units->GetUserUnit(PRESSURE) : datatables::unit_ids::psi;
 }
 
 void configuration_builder_base::fill_common_options(options& o) const
@@ -377,7 +377,7 @@ options_ptr configure_at_air_pressure(const CPump& pump, const CPumpSelection& c
     const auto* first = dynamic_cast<const calcs::AirPressureCurveType*>(curves.front().get_basis().get());
     if (!basis || !last || !first) return nullptr;
 
-    const int psi = calcs::unit_ids::psi;
+    const int psi = datatables::unit_ids::psi;
     UnitValue<PRESSURE> p = criteria.get_max_air_pressure();
     if (last->get_air_pressure().value_in(psi) > p.value_in(psi))
         p = last->get_air_pressure();

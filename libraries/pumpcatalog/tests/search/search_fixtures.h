@@ -7,7 +7,7 @@
 
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/units.h>
-#include <tdr/pumpcatalog/graphing/speed_rpm.h>
+#include <tdr/pumpcatalog/speed_rpm.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/pump_kinds.h>
 #include <tdr/pumpcatalog/pumps/pump_curve_container.h>

@@ -4,7 +4,7 @@
 // motor selector factory). The search makes one per candidate pump; the manual selection makes
 // one for the pump the user picked.
 
-#include <tdr/pumpcatalog/search/design_point.h>
+#include <tdr/pumpcatalog/calcs/design_point.h>
 #include <tdr/pumpcatalog/visitor.h>
 
 #include <boost/optional.hpp>
