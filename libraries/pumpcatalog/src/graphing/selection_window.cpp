@@ -1,8 +1,8 @@
 #include <tdr/pumpcatalog/graphing/selection_window.h>
 
 #include <tdr/datatables/unit_catalogue.h>
+#include <tdr/datatables/unit_ids.h>
 #include <tdr/datatables/units.h>
-#include <tdr/pumpcatalog/calcs/unit_ids.h>
 #include <tdr/pumpcatalog/graphing/graphspec.h>
 #include <tdr/tdrgraph/axes.h>
 #include <tdr/utility/logging.h>
@@ -11,6 +11,7 @@
 #include <limits>
 
 using namespace tdr::pump_catalog::calcs;
+namespace unit_ids = tdr::datatables::unit_ids;
 
 namespace {
 

@@ -2,18 +2,18 @@
 
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/unit_catalogue.h>
+#include <tdr/datatables/unit_ids.h>
 #include <tdr/datatables/units.h>
 #include <tdr/pumpcatalog/calcs/curve_visitors.h>
-#include <tdr/pumpcatalog/calcs/unit_ids.h>
+#include <tdr/pumpcatalog/calcs/design_point.h>
 #include <tdr/pumpcatalog/catalog/configured_pump.h>
 #include <tdr/pumpcatalog/catalog/srcfactory.h>
 #include <tdr/pumpcatalog/configuration/options.h>
 #include <tdr/pumpcatalog/graphing/graph_objects.h>
-#include <tdr/pumpcatalog/graphing/speed_rpm.h>
 #include <tdr/pumpcatalog/pump.h>
-#include <tdr/pumpcatalog/search/design_point.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/pumpcatalog/search/speed_search.h>
+#include <tdr/pumpcatalog/speed_rpm.h>
 #include <tdr/utility/logging.h>
 
 #include <algorithm>
@@ -24,9 +24,9 @@
 
 namespace {
 
-using tdr::pump_catalog::calcs::unit_ids::feet;
-using tdr::pump_catalog::calcs::unit_ids::metres;
-using tdr::pump_catalog::calcs::unit_ids::us_gpm;
+using tdr::datatables::unit_ids::feet;
+using tdr::datatables::unit_ids::metres;
+using tdr::datatables::unit_ids::us_gpm;
 
 // Loads hold horsepower of 746 W; energy is counted with the same horsepower.
 double hp_to_kw(double hp) { return tdr::units::kw.from_base(tdr::units::hp_elec.to_base(hp)); }
