@@ -402,3 +402,23 @@ TEST_F(ToolWindow, IdleTextWithAListNamesTheResultsDesignPointAndSuction)
     program().criteria.reset();
     program().selection_count = 0;
 }
+
+TEST_F(ToolWindow, LanguageChangeRebuildsTheButtonBarOnlyFromALayoutFound)
+{
+    const CButtonBar* before = ButtonBar();
+    ASSERT_EQ(before->Buttons().size(), 4u);
+    // No layout for the new language: the old bar stays.
+    program().folder = folder_.str();
+    SendMessageA(tool_, WM_USER, 0, 0);
+    EXPECT_EQ(ButtonBar(), before);
+    EXPECT_EQ(ButtonBar()->Buttons().size(), 4u);
+    EXPECT_TRUE(IsWindowVisible(ButtonBar()->Window()));
+
+    std::filesystem::create_directories(folder_.path() / "English_images");
+    folder_.write("English_images\\layout.xml",
+                  "<layout><b x=\"0\" y=\"0\" width=\"50\" height=\"20\"><command>51</command></b></layout>");
+    SendMessageA(tool_, WM_USER, 0, 0);
+    ASSERT_EQ(ButtonBar()->Buttons().size(), 1u);
+    EXPECT_EQ(ButtonBar()->Buttons()[0].command, 51);
+    EXPECT_TRUE(IsWindowVisible(ButtonBar()->Window()));
+}
