@@ -4,6 +4,7 @@
 #include <tdr/datatables/units.h>
 #include <tdr/gui/help_system.h>
 #include <tdr/gui/language.h>
+#include <tdr/pumpcatalog/graphwindow/life_cycle_cost.h>
 #include <tdr/pumpcatalog/headcalculator.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>

@@ -43,7 +43,7 @@ struct ProgramState {
     std::shared_ptr<tdr::pump_catalog::CPumpCatalog> catalog;
     std::shared_ptr<CFluid> fluid;
     std::shared_ptr<CPumpSelection> criteria;
-    std::shared_ptr<CLifeCycleCost> life_cycle_cost;
+    std::unique_ptr<CLifeCycleCost> life_cycle_cost;
     std::shared_ptr<Units> units;
     std::unique_ptr<tdr::pump_catalog::head_calculator> calculator;
     int docking = 1;

@@ -11,6 +11,7 @@
 #include <tdr/gui/language.h>
 #include <tdr/gui/splash.h>
 #include <tdr/gui/toolbar_manager.h>
+#include <tdr/pumpcatalog/graphwindow/life_cycle_cost.h>
 #include <tdr/pumpcatalog/headcalculator.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
@@ -180,6 +181,12 @@ std::vector<std::string> SplitSiblingPrefixes(const std::string& text)
     return prefixes;
 }
 
+void CreateCostModel()
+{
+    program().criteria.reset();
+    program().life_cycle_cost = std::make_unique<CLifeCycleCost>();
+}
+
 int AutoDockSetting()
 {
     return program_setting("AutoDock", "Yes", 3) == "No" ? 0 : 1;
@@ -287,7 +294,7 @@ int RunVortano(HINSTANCE instance, const char* command_line)
     SetInstalledFilesDialog(ShowInstalledFilesDialog);
     SetupDataFolders(nullptr, "TDR", "ORVA.INI");
 
-    state.criteria.reset();
+    CreateCostModel();
 
     std::setlocale(LC_ALL, "English");
     CLanguage& language = GetLanguage();

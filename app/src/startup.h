@@ -14,6 +14,8 @@ int RunVortano(HINSTANCE instance, const char* command_line);
 bool InitInstance(HINSTANCE instance, bool open_at_start);
 // The last step of start-up, once the main window stands.
 void FinishStartup();
+// Empties the criteria and gives the program a new cost model: no loads, fixed speed, no costs.
+void CreateCostModel();
 
 // Five characters or more ending in ".ufs", in any case.
 bool IsOpenAtStart(const std::string& command_line);

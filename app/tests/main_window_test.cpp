@@ -9,6 +9,8 @@
 
 #include <tdr/gui/help_system.h>
 #include <tdr/gui/language.h>
+#include <tdr/pumpcatalog/graphwindow/life_cycle_cost.h>
+#include <tdr/pumpcatalog/search/pump_selection.h>
 #include <htmlhelp.h>
 #include <tdr/utility/folders.h>
 
@@ -44,6 +46,7 @@ protected:
         state.images_folder = "English_images";
         state.ini_path = folder_.file("Orva.ini");
         GetLanguage().LoadTableFrom(std::string(VORTANO_PROGRAM_DIR) + "\\LANGUAGE_c.DAT");
+        CreateCostModel();
         ASSERT_TRUE(InitInstance(state.instance, true));
         pump_messages();
     }
@@ -281,4 +284,14 @@ TEST_F(MainWindow, MenuIsTranslatedIntoTheProgramsLanguage)
     // An item the table lacks keeps its English text.
     GetMenuStringA(menu, IDM_UNITS, text, sizeof text, MF_BYCOMMAND);
     EXPECT_NE(std::string(text).find("Units..."), std::string::npos) << text;
+}
+
+TEST_F(MainWindow, CriteriaTakeTheProgramsNewCostModel)
+{
+    const CLifeCycleCost* model = program().life_cycle_cost.get();
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(program().criteria, nullptr);
+    EXPECT_EQ(program().criteria->get_life_cycle_cost(), model);
+    EXPECT_EQ(model->get_load_count(), 0u);
+    EXPECT_FALSE(model->is_variable_speed());
 }
