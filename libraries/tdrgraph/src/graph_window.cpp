@@ -136,14 +136,21 @@ LRESULT handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
         if (s->graph != nullptr) s->graph->SetRect(graph_rect(window, *s, nullptr));
         return 0;
     case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(window, &ps);
-        const PixelRect r = graph_rect(window, *s, dc);
-        if (s->graph != nullptr) {
-            s->graph->SetRect(r);
-            s->graph->Paint(dc, keys_now());
+        {
+            // Ends the paint also when a Drawable throws, so that the window does not stay invalid.
+            struct painting {
+                explicit painting(HWND w) : window(w), dc(BeginPaint(w, &ps)) {}
+                ~painting() { EndPaint(window, &ps); }
+                HWND window;
+                PAINTSTRUCT ps;
+                HDC dc;
+            } p(window);
+            const PixelRect r = graph_rect(window, *s, p.dc);
+            if (s->graph != nullptr) {
+                s->graph->SetRect(r);
+                s->graph->Paint(p.dc, keys_now());
+            }
         }
-        EndPaint(window, &ps);
         if (s->cross_hair_drawn) draw_cross_hair(window, *s);
         return 0;
     }

@@ -6,7 +6,11 @@
 #include <tdr/tdrgraph/graph.h>
 #include <tdr/tdrgraph/graph_window.h>
 
+#include <tdr/utility/testing/scratch_folder.h>
+
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 #include <memory>
 #include <string>
@@ -198,4 +202,19 @@ TEST(GraphWindowClass, AnswersTheStoredSizeLimitsAndDrawsASunkenEdge)
     // The edge's shadow at the top-left corner; the plain window shows its background there.
     EXPECT_EQ(w.Pixel(0, 150), GetSysColor(COLOR_BTNSHADOW));
     EXPECT_EQ(plain.Pixel(0, 150), GetSysColor(COLOR_WINDOW));
+}
+
+TEST(GraphWindowClass, AnExceptionWhilePaintingStaysInsideTheWindow)
+{
+    struct Throwing : CCurve {
+        void Draw(CAxes&) override { throw std::runtime_error("drawable failed"); }
+    };
+    GraphWindow w;
+    auto graph = line_graph();
+    graph->AddDrawable(std::make_shared<Throwing>());
+    tdr::testing::log_capture log;
+    w.Show(graph.get());
+    EXPECT_TRUE(log.contains("drawable failed"));
+    RECT invalid{};
+    EXPECT_FALSE(GetUpdateRect(w.window, &invalid, FALSE)) << "the paint ended";
 }
