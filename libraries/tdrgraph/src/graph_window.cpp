@@ -1,10 +1,9 @@
 #include <tdr/tdrgraph/graph_window.h>
 
-#include <tdr/tdrgraph/graph.h>
-#include <tdr/utility/logging.h>
+#include "window_classes.h"
 
-#include <exception>
-#include <mutex>
+#include <tdr/tdrgraph/graph.h>
+
 
 const char* const kGraphWindowClass = "TDRGRAPH.GRAPHWINDOW";
 
@@ -200,42 +199,9 @@ LRESULT handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
     }
 }
 
-LRESULT CALLBACK graph_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
-{
-    try {
-        return handle(window, message, wparam, lparam);
-    } catch (const std::exception& e) {
-        tdr::utility::log_error(e.what(), __FILE__, __LINE__);
-    } catch (...) {
-        tdr::utility::log_error("Unknown exception in the graph window", __FILE__, __LINE__);
-    }
-    return 0;
-}
-
-// Classes registered by this library leave when the program ends.
-struct registrar {
-    ~registrar()
-    {
-        if (registered) UnregisterClassA(kGraphWindowClass, GetModuleHandleA(nullptr));
-    }
-    bool registered = false;
-};
-registrar the_registrar;
-
 } // namespace
 
 void RegisterGraphWindowClass()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        WNDCLASSA wc = {};
-        wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
-        wc.lpfnWndProc = &graph_window_procedure;
-        wc.cbWndExtra = sizeof(void*);
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.hCursor = LoadCursor(nullptr, IDC_CROSS);
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-        wc.lpszClassName = kGraphWindowClass;
-        the_registrar.registered = RegisterClassA(&wc) != 0;
-    });
+    register_library_class(kGraphWindowClass, CS_GLOBALCLASS | CS_DBLCLKS, &guarded_procedure<handle>, IDC_CROSS, COLOR_WINDOW);
 }
