@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "main_window_grid.h"
 #include "program.h"
 #include "resource.h"
 #include "docking.h"
@@ -68,8 +69,11 @@ LRESULT handle_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
         }
         PostQuitMessage(0);
         return 0;
-    default:
+    default: {
+        LRESULT result = 0;
+        if (HandleSelectionGridMessage(window, message, wparam, lparam, result)) return result;
         return DefWindowProcA(window, message, wparam, lparam);
+    }
     }
 }
 
