@@ -73,6 +73,7 @@ public:
     std::vector<note> notes;
     LRESULT key_answer = 0;
     std::function<void(const grid::draw_cell_event&)> on_draw;
+    std::function<void(const note&)> on_note;  // after the note is recorded
     std::vector<grid::draw_cell_event> drawn;
 
     std::vector<note> all(UINT message) const
@@ -125,6 +126,7 @@ private:
             }
         }
         self->notes.push_back(n);
+        if (self->on_note) self->on_note(n);
         return message == grid::GN_KEYDOWN ? self->key_answer : 0;
     }
 
@@ -627,6 +629,32 @@ TEST_F(Grid, KeysAreToldAndHandedOn)
     owner_.notes.clear();
     grid::key_action(g(), VK_RETURN);
     EXPECT_EQ(owner_.all(grid::GN_FINISHCELL).size(), 1u);
+}
+
+TEST_F(Grid, AnOwnerMayCloseTheGridWhileItIsBeingTold)
+{
+    // The list closes its grid from its handlers; the grid must not touch itself afterwards.
+    const UINT closing[] = {grid::GN_LEAVECELL, grid::GN_CLICK, grid::GN_KEYDOWN, grid::GN_CHANGE};
+    for (UINT message : closing) {
+        grid_owner owner(300, 200);
+        const HWND g = owner.grid();
+        grid::set_column_count(g, 3);
+        grid::set_row_count(g, 4);
+        owner.on_note = [&](const note& n) {
+            if (n.message == message) DestroyWindow(g);
+        };
+        grid::set_active_cell(g, 1, 1);
+        SendMessageA(g, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(grid::column_width_in_pixels(g, 0) + 5, 60));
+        if (IsWindow(g)) SendMessageA(g, WM_KEYDOWN, VK_DOWN, 0);
+        if (IsWindow(g)) {
+            SendMessageA(g, WM_CHAR, 'x', 0);
+            const HWND edit = FindWindowExA(g, nullptr, "EDIT", nullptr);
+            if (edit != nullptr) SendMessageA(edit, WM_KEYDOWN, VK_RETURN, 0);
+        }
+        window_testing::pump(10);
+        EXPECT_FALSE(IsWindow(g)) << message;
+        EXPECT_EQ(grid::row_count(g), 0) << "a closed grid answers nothing";
+    }
 }
 
 TEST(GridPictures, FilledGridWithASelectedBlockAndTheFittingsLayout)
