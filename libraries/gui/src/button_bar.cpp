@@ -3,6 +3,7 @@
 #include "boundary.h"
 
 #include <tdr/utility/file_names.h>
+#include <tdr/utility/logging.h>
 #include <tdr/utility/shell.h>
 #include <tdr/utility/text_utils.h>
 #include <tdr/utility/xml.h>
@@ -30,25 +31,31 @@ CButtonBar* bar_of(HWND window)
     return reinterpret_cast<CButtonBar*>(GetWindowLongPtrA(window, GWLP_USERDATA));
 }
 
-std::string child_text(XMLElement* element, const char* name)
+// A link or picture file of the layout; a longer one is refused, as cut it would name another.
+std::string child_name(XMLElement* element, const char* name)
 {
-    char text[260] = {};
-    element->GetChildText(name, text, sizeof text, "");
-    return text;
+    constexpr std::size_t longest = 259;
+    std::string text;
+    element->GetChildText(name, text, "");
+    if (text.size() <= longest) return text;
+    tdr::utility::log_error(std::string("button bar: a ") + name + " of the layout is longer than " +
+                                std::to_string(longest) + " characters and is left out",
+                            __FILE__, __LINE__);
+    return {};
 }
 
 std::string content_of(XMLElement* element)
 {
-    char text[260] = {};
-    if (element != nullptr) element->GetContent(text, sizeof text);
+    std::string text;
+    if (element != nullptr) element->GetContent(text);
     return text;
 }
 
 std::string attribute(XMLElement* element, const char* name, const char* fallback)
 {
-    char text[64] = {};
-    if (element != nullptr) element->GetTextAttribute(name, text, sizeof text, fallback);
-    return element != nullptr ? std::string(text) : std::string(fallback);
+    std::string text = fallback;
+    if (element != nullptr) element->GetTextAttribute(name, text, fallback);
+    return text;
 }
 
 bool begins_with(const std::string& text, const char* prefix)
@@ -182,7 +189,7 @@ void tdr::gui::detail::set_button_bar_opener(link_opener function)
 void CButtonBar::load_picture(Button& button, int state, XMLElement* picture) const
 {
     if (picture == nullptr) return;
-    const std::string file_name = child_text(picture, "filename");
+    const std::string file_name = child_name(picture, "filename");
     int resource = 0, button_color = 0, window_color = 0;
     picture->GetChildInt("resource", resource, 0);
     picture->GetIntAttribute("ButtonColor", button_color, 0);
@@ -248,7 +255,7 @@ void CButtonBar::Create(HWND parent, HWND command_window, HINSTANCE instance, XM
         load_picture(button, rollover, element->FindChild("rollover"));
         load_picture(button, pushed, element->FindChild("pushed"));
         element->GetChildInt("command", button.command, 0);
-        button.link = child_text(element, "link");
+        button.link = child_name(element, "link");
         if (XMLElement* quick = element->FindChild("quickimage")) draw_quick_image(button, quick, window_);
         buttons_.push_back(button);
     }

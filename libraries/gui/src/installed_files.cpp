@@ -6,6 +6,7 @@
 
 #include <tdr/utility/dialogs.h>
 #include <tdr/utility/folders.h>
+#include <tdr/utility/ini_file.h>
 #include <tdr/utility/shell.h>
 
 #include <windows.h>
@@ -24,37 +25,19 @@ bool ini_exists()
     return GetFileAttributesA(ini_path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// Names of a zero-separated, double-zero-ended list.
-std::vector<std::string> split_list(const std::vector<char>& buffer, DWORD length)
-{
-    std::vector<std::string> names;
-    for (DWORD at = 0; at < length && buffer[at] != '\0';) {
-        const std::string name(&buffer[at]);
-        names.push_back(name);
-        at += static_cast<DWORD>(name.size()) + 1;
-    }
-    return names;
-}
-
 std::vector<std::string> section_names()
 {
-    std::vector<char> buffer(514, '\0');
-    const DWORD n = GetPrivateProfileSectionNamesA(buffer.data(), 512, ini_path.c_str());
-    return split_list(buffer, n);
+    return tdr::utility::ini::sections(ini_path.c_str());
 }
 
 std::vector<std::string> key_names(const std::string& section)
 {
-    std::vector<char> buffer(514, '\0');
-    const DWORD n = GetPrivateProfileStringA(section.c_str(), nullptr, "", buffer.data(), 512, ini_path.c_str());
-    return split_list(buffer, n);
+    return tdr::utility::ini::keys(section.c_str(), ini_path.c_str());
 }
 
 std::string value_of(const std::string& section, const std::string& key)
 {
-    char value[261] = {};
-    GetPrivateProfileStringA(section.c_str(), key.c_str(), "", value, 260, ini_path.c_str());
-    return value;
+    return tdr::utility::ini::read(section.c_str(), key.c_str(), ini_path.c_str());
 }
 
 bool ends_with_bak(const std::string& value)

@@ -77,28 +77,28 @@ BYTE state_for_answer(BYTE old_state, LRESULT answer)
 // Integers in C notation: decimal, 0x hexadecimal or 0 octal; 0 when absent.
 int child_number(XMLElement& element, const char* name)
 {
-    char text[32] = {};
-    element.GetChildText(name, text, sizeof text, "");
-    return static_cast<int>(std::strtol(text, nullptr, 0));
+    std::string text;
+    element.GetChildText(name, text, "");
+    return static_cast<int>(std::strtol(text.c_str(), nullptr, 0));
 }
 
 TBBUTTON parse_button(XMLElement& element)
 {
     TBBUTTON button = {};
-    char style[32] = {};
-    element.GetChildText("Style", style, sizeof style, "");
-    if (std::strcmp(style, "dropdown") == 0)
+    std::string style;
+    element.GetChildText("Style", style, "");
+    if (style == "dropdown")
         button.fsStyle = style_dropdown;
-    else if (std::strcmp(style, "drop&toggle") == 0)
+    else if (style == "drop&toggle")
         button.fsStyle = style_dropdown | style_check;
-    else if (std::strcmp(style, "toggle") == 0)
+    else if (style == "toggle")
         button.fsStyle = style_check;
-    else if (std::strcmp(style, "seperator") == 0 || std::strcmp(style, "separator") == 0)
+    else if (style == "seperator" || style == "separator")
         button.fsStyle = style_separator;
     if (button.fsStyle == style_separator) return button;
-    char state[32] = {};
-    element.GetTextAttribute("state", state, sizeof state, "");
-    if (std::strcmp(state, "hidden") == 0) button.fsState = state_hidden;
+    std::string state;
+    element.GetTextAttribute("state", state, "");
+    if (state == "hidden") button.fsState = state_hidden;
     button.iBitmap = child_number(element, "iBitmap");
     button.idCommand = child_number(element, "idCommand");
     button.dwData = 0;
@@ -323,9 +323,14 @@ bool CToolbarManager::ParseLayout(const char* path)
         entry = ToolbarEntry();
         element->GetIntAttribute("ID", entry.ID, 0);
         element->GetIntAttribute("Editable", entry.Editable, 0);
-        char name[64] = {};
-        element->GetTextAttribute("Name", name, sizeof name, "");
-        entry.Name = name;
+        element->GetTextAttribute("Name", entry.Name, "");
+        if (entry.Name.size() > max_name_length) {
+            // The menu and the Customize dialog hold no more; the layout keeps the shortened name.
+            tdr::utility::log_error("toolbars: a toolbar name of the layout is too long; its first " +
+                                        std::to_string(max_name_length) + " characters are kept",
+                                    __FILE__, __LINE__);
+            entry.Name.resize(max_name_length);
+        }
         element->GetIntAttribute("Hidden", entry.Shown, 1);
         element->GetIntAttribute("UnDocked", entry.UnDocked, 0);
         element->GetIntAttribute("X", entry.X, 0);
@@ -939,7 +944,7 @@ void CToolbarManager::ExtendCustomizeDialog(int index)
     HWND label = CreateWindowExA(0, "STATIC", "Toolbar name: ", WS_CHILD | WS_VISIBLE, 10, 210, 75, 20, dialog, nullptr, instance_, nullptr);
     HWND edit = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", entries_[index].Name.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
                                 95, 208, 185, 20, dialog, reinterpret_cast<HMENU>(1000), instance_, nullptr);
-    SendMessageA(edit, EM_LIMITTEXT, 63, 0);
+    SendMessageA(edit, EM_LIMITTEXT, max_name_length, 0);
     SendMessageA(label, WM_SETFONT, font, TRUE);
     SendMessageA(edit, WM_SETFONT, font, TRUE);
     SetDlgItemTextA(dialog, 202, "Help");
@@ -957,7 +962,7 @@ LRESULT CALLBACK CToolbarManager::CustomizeDialogProc(HWND window, UINT message,
     const WNDPROC previous = self->customize_previous_;
     if (message == WM_DESTROY) {
         tdr::gui::guarded("toolbar customisation", [&] {
-            char name[64] = {};
+            char name[max_name_length + 1] = {};
             GetDlgItemTextA(window, 1000, name, sizeof name);
             if (customize_entry >= 0 && customize_entry < max_toolbars) self->entries_[customize_entry].Name = name;
         });

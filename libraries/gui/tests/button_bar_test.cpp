@@ -197,6 +197,38 @@ TEST_F(ButtonBar, ClickOpensTheLinkThenPostsTheCommand)
     EXPECT_EQ(bar.Current(), -1);
 }
 
+TEST_F(ButtonBar, LinksAreReadWholeOrRefusedWhenTooLong)
+{
+    // The first link has 221 characters but 421 as written; the second has 320 and is refused, as
+    // cut it would open another address.
+    std::string entities, decoded;
+    for (int i = 0; i < 50; ++i) {
+        entities += "q=1&amp;";
+        decoded += "q=1&";
+    }
+    const std::string too_long = "https://example.com/" + std::string(300, 'x');
+    folder.write("images\\links.xml", "<layout>\r\n"
+                                       "<button x=\"0\" y=\"0\" width=\"50\" height=\"50\"><command>601</command>"
+                                       "<link>https://example.com/?" + entities + "</link></button>\r\n"
+                                       "<button x=\"60\" y=\"0\" width=\"50\" height=\"50\"><command>602</command>"
+                                       "<link>" + too_long + "</link></button>\r\n"
+                                       "</layout>\r\n");
+    XMLDocument links;
+    ASSERT_TRUE(links.LoadFile(folder.file("images\\links.xml").c_str()));
+    bar.Create(parent, parent, GetModuleHandleA(nullptr), &links, folder.file("images"));
+    ASSERT_EQ(bar.Buttons().size(), 2u);
+    EXPECT_EQ(bar.Buttons()[0].link, "https://example.com/?" + decoded);
+    EXPECT_EQ(bar.Buttons()[1].link, "");
+
+    for (int x : {10, 70}) {
+        mouse(WM_MOUSEMOVE, x, 10);
+        mouse(WM_LBUTTONDOWN, x, 10, MK_LBUTTON);
+        mouse(WM_LBUTTONUP, x, 10);
+    }
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.com/?" + decoded});
+    EXPECT_EQ(commands(), (std::vector<int>{601, 602}));
+}
+
 TEST_F(ButtonBar, ReleaseElsewhereOrClickWithoutMoveDoesNothing)
 {
     create();

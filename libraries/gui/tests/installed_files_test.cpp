@@ -2,6 +2,7 @@
 #include <tdr/gui/installed_files.h>
 
 #include <tdr/utility/folders.h>
+#include <tdr/utility/ini_file.h>
 #include <tdr/utility/testing/scratch_folder.h>
 
 #include "toolkit_support.h"
@@ -138,6 +139,26 @@ TEST_F(TroubleshootingDialog, RecoveryFilesAreOfferedOneByOne)
     write_ini("[VORTANO]\r\nPlain=" + projects + "\\listbak\r\n");
     run({press(IDC_RECOVERY_FILES), answer_box("Recovery Files", IDOK, questions)}, IDOK);
     EXPECT_EQ(questions, std::vector<std::string>{"There were no recoverable files listed."});
+}
+
+TEST_F(TroubleshootingDialog, LongRecoveryValuesAreReadWhole)
+{
+    // Cut at 259 characters, the first value would end in ".bak" and name a file the ini does
+    // not; the second would lose its ".bak" and not be offered.
+    const std::string projects = folder.file("Projects");
+    const std::string backup = "Projects\\" + std::string(259 - projects.size() - 1 - 4, 'a') + ".bak";
+    folder.write(backup, "someone else's backup");
+    ASSERT_EQ(folder.file(backup).size(), 259u);
+    const std::string long_backup = projects + "\\" + std::string(300, 'b') + ".bak";
+    write_ini("[ID]\r\nProjects=" + projects + "\r\n[VORTANO]\r\nNotes=" + folder.file(backup) + ".txt\r\nLong=" +
+              long_backup + "\r\n");
+    std::vector<std::string> questions;
+    run({press(IDC_RECOVERY_FILES), answer_box("Recovery Files", IDYES, questions)}, IDOK);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_NE(questions[0].find("\r\nLong=" + long_backup + "\r\n"), std::string::npos) << questions[0];
+    EXPECT_TRUE(std::filesystem::exists(folder.file(backup)));
+    EXPECT_EQ(tdr::utility::ini::read("VORTANO", "Notes", ini.c_str()), folder.file(backup) + ".txt");
+    EXPECT_EQ(tdr::utility::ini::read("VORTANO", "Long", ini.c_str(), "?"), "");
 }
 
 TEST_F(TroubleshootingDialog, ApplicationFilesListsTheProgramsBesideTheProgram)

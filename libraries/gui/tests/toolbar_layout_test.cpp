@@ -93,6 +93,23 @@ TEST_F(ToolbarLayout, ButtonContentReadsStylesStatesAndNumbers)
     EXPECT_TRUE(SendMessageA(e.toolbar, TB_ISBUTTONHIDDEN, 40, 0));
 }
 
+TEST_F(ToolbarLayout, LongNumbersAndNamesAreReadWhole)
+{
+    // Numbers padded past 32 characters: a cut text reads as 0 or as another number.
+    const std::string zeros(40, '0');
+    const std::string blanks(40, ' ');
+    const std::string name(100, 'N');
+    create();
+    load("<Toolbar ID=\"3\" Name=\"" + name + "\">\r\n"
+         "<Button><iBitmap>0x" + zeros + "C</iBitmap><idCommand>0x" + zeros + "FF</idCommand></Button>\r\n"
+         "<Button><iBitmap>" + blanks + "7</iBitmap><idCommand>" + zeros + "17</idCommand></Button>\r\n"
+         "</Toolbar>\r\n");
+    const ToolbarEntry& e = manager.GetEntry(0);
+    EXPECT_EQ(describe(e), "12:255 7:15");
+    // The menu and the Customize dialog hold 63 characters; so does the stored name.
+    EXPECT_EQ(e.Name, name.substr(0, 63));
+}
+
 TEST_F(ToolbarLayout, SavedLayoutLoadsBackEqual)
 {
     create();

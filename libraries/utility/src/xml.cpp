@@ -208,8 +208,16 @@ bool XMLElement::GetIntAttribute(const char* name, int& result, int default_valu
 bool XMLElement::GetTextAttribute(const char* name, char* buffer, std::size_t size, const char* default_value)
 {
     std::string value;
+    const bool found = GetTextAttribute(name, value, default_value);
+    copy_bounded(buffer, size, value);
+    return found;
+}
+
+bool XMLElement::GetTextAttribute(const char* name, std::string& result, const char* default_value)
+{
+    std::string value;
     const bool found = FindAttribute(name, value);
-    copy_bounded(buffer, size, found ? value : std::string(default_value != nullptr ? default_value : ""));
+    result = found ? value : std::string(default_value != nullptr ? default_value : "");
     return found;
 }
 
@@ -225,6 +233,12 @@ bool XMLElement::GetContent(char* buffer, std::size_t size)
     const std::string content = XMLUnescape(RawContent(size - 1));
     copy_bounded(buffer, size, content);
     return !content.empty();
+}
+
+bool XMLElement::GetContent(std::string& result)
+{
+    result = XMLUnescape(RawContent(static_cast<std::size_t>(-1)));
+    return !result.empty();
 }
 
 bool XMLElement::GetChildInt(const char* name, int& result, int default_value)
@@ -247,6 +261,16 @@ bool XMLElement::GetChildText(const char* name, char* buffer, std::size_t size, 
         return false;
     }
     return child->GetContent(buffer, size);
+}
+
+bool XMLElement::GetChildText(const char* name, std::string& result, const char* default_value)
+{
+    XMLElement* child = FindChild(name);
+    if (child == nullptr) {
+        result = default_value != nullptr ? default_value : "";
+        return false;
+    }
+    return child->GetContent(result);
 }
 
 // ---- entities ---------------------------------------------------------------------------

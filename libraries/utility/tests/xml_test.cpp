@@ -165,6 +165,27 @@ TEST_F(Xml, TextsAreCutToTheBuffer)
     EXPECT_STREQ(content, "<Title>abcdefgh</Title>");
 }
 
+TEST_F(Xml, TextsIntoStringsAreReadWhole)
+{
+    // 300 characters each, with an entity at the very end that a cut would split.
+    const std::string long_name(297, 'n');
+    const std::string long_title(297, 't');
+    load("<Toolbar Name=\"" + long_name + "&amp;\"><Title>" + long_title + "&lt;</Title></Toolbar>");
+    XMLElement* bar = document.FindChild("Toolbar");
+    ASSERT_NE(bar, nullptr);
+    std::string text;
+    EXPECT_TRUE(bar->GetTextAttribute("Name", text, ""));
+    EXPECT_EQ(text, long_name + "&");
+    EXPECT_TRUE(bar->GetChildText("Title", text, ""));
+    EXPECT_EQ(text, long_title + "<");
+    EXPECT_FALSE(bar->GetTextAttribute("Missing", text, "fallback"));
+    EXPECT_EQ(text, "fallback");
+    EXPECT_FALSE(bar->GetChildText("Missing", text, "other"));
+    EXPECT_EQ(text, "other");
+    EXPECT_TRUE(bar->GetContent(text));
+    EXPECT_EQ(text, "<Title>" + long_title + "<</Title>");
+}
+
 TEST_F(Xml, DeepNestingIsCutOffInsteadOfOverflowingTheStack)
 {
     std::string deep;

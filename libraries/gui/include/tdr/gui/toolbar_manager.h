@@ -67,6 +67,7 @@ class CToolbarManager {
 public:
     static constexpr int max_toolbars = 128;
     static constexpr int max_buttons = 128;
+    static constexpr std::size_t max_name_length = 63;
     static constexpr int row_height = 26;
     static constexpr int first_row = 3;
 

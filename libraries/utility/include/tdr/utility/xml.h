@@ -28,12 +28,15 @@ public:
     // default is given; the result says whether it was found.
     bool GetIntAttribute(const char* name, int& result, int default_value);
     bool GetTextAttribute(const char* name, char* buffer, std::size_t size, const char* default_value);
+    bool GetTextAttribute(const char* name, std::string& result, const char* default_value);
 
     // The decoded text between the tags (with the markup of any children); true when not empty.
     bool GetContent(char* buffer, std::size_t size);
+    bool GetContent(std::string& result);
     // The decoded text of the last child of that name; true when found with a text.
     bool GetChildInt(const char* name, int& result, int default_value);
     bool GetChildText(const char* name, char* buffer, std::size_t size, const char* default_value);
+    bool GetChildText(const char* name, std::string& result, const char* default_value);
 
     void GetTagName(char* buffer, std::size_t size) const;
     std::string GetTagName() const;
