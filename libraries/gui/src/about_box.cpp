@@ -7,6 +7,7 @@
 #include <tdr/utility/dialogs.h>
 #include <tdr/utility/shell.h>
 #include <tdr/utility/text_utils.h>
+#include <tdr/utility/win32_handles.h>
 
 #include <shellapi.h>
 
@@ -67,21 +68,18 @@ void draw_item(const DRAWITEMSTRUCT& item)
 
 void paint_picture(HWND dialog, HBITMAP picture)
 {
-    PAINTSTRUCT paint;
-    const HDC dc = BeginPaint(dialog, &paint);
+    const tdr::utility::paint_dc paint(dialog);
+    const HDC dc = paint.get();
     BITMAP size{};
     if (picture != nullptr && GetObjectA(picture, sizeof size, &size) != 0) {
         RECT frame{};
         GetWindowRect(GetDlgItem(dialog, picture_frame_id), &frame);
         MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&frame), 2);
-        const HDC memory = CreateCompatibleDC(dc);
-        const HGDIOBJ old = SelectObject(memory, picture);
+        const tdr::utility::memory_dc memory(CreateCompatibleDC(dc));
+        const tdr::utility::selection selected(memory.get(), picture);
         BitBlt(dc, (frame.left + frame.right - size.bmWidth) / 2, (frame.top + frame.bottom - size.bmHeight) / 2,
-               size.bmWidth, size.bmHeight, memory, 0, 0, SRCCOPY);
-        SelectObject(memory, old);
-        DeleteDC(memory);
+               size.bmWidth, size.bmHeight, memory.get(), 0, 0, SRCCOPY);
     }
-    EndPaint(dialog, &paint);
 }
 
 } // namespace

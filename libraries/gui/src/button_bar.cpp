@@ -6,6 +6,7 @@
 #include <tdr/utility/logging.h>
 #include <tdr/utility/shell.h>
 #include <tdr/utility/text_utils.h>
+#include <tdr/utility/win32_handles.h>
 #include <tdr/utility/xml.h>
 
 #include <shellapi.h>
@@ -133,15 +134,17 @@ void draw_quick_image(CButtonBar::Button& button, XMLElement* quick, HWND bar)
     if (lstrcmpiA(align.c_str(), "center") == 0) alignment = DT_CENTER;
 
     const HICON icon = icon_element != nullptr ? load_quick_icon(icon_text, small) : nullptr;
-    const HFONT font = CreateFontA(font_size, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, "ARIAL");
-    const HDC window_dc = GetDC(bar);
-    const HDC dc = CreateCompatibleDC(window_dc);
-    const HGDIOBJ old_font = SelectObject(dc, font);
+    const tdr::utility::gdi_object<HFONT> font(CreateFontA(font_size, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
+                                                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS,
+                                                           "ARIAL"));
+    const tdr::utility::window_dc window(bar);
+    const tdr::utility::memory_dc memory(CreateCompatibleDC(window.get()));
+    const HDC dc = memory.get();
+    const tdr::utility::selection font_selection(dc, font.get());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     for (int state : {CButtonBar::standard, CButtonBar::pushed, CButtonBar::rollover}) {
-        const HBITMAP picture = CreateCompatibleBitmap(window_dc, w, h);
+        const HBITMAP picture = CreateCompatibleBitmap(window.get(), w, h);
         const HGDIOBJ old = SelectObject(dc, picture);
         RECT all = {0, 0, w, h};
         FillRect(dc, &all, GetSysColorBrush(COLOR_BTNFACE));
@@ -160,10 +163,6 @@ void draw_quick_image(CButtonBar::Button& button, XMLElement* quick, HWND bar)
         if (button.pictures[state] != nullptr) DeleteObject(button.pictures[state]);
         button.pictures[state] = picture;
     }
-    SelectObject(dc, old_font);
-    DeleteDC(dc);
-    ReleaseDC(bar, window_dc);
-    DeleteObject(font);
     if (icon != nullptr) DestroyIcon(icon);
 }
 
@@ -319,18 +318,14 @@ LRESULT CButtonBar::handle(UINT message, WPARAM wparam, LPARAM lparam)
     const int x = static_cast<short>(LOWORD(lparam)), y = static_cast<short>(HIWORD(lparam));
     switch (message) {
     case WM_PAINT: {
-        PAINTSTRUCT paint;
-        const HDC dc = BeginPaint(window_, &paint);
-        const HDC memory = CreateCompatibleDC(dc);
+        const tdr::utility::paint_dc paint(window_);
+        const tdr::utility::memory_dc memory(CreateCompatibleDC(paint.get()));
         for (const Button& b : buttons_) {
             const HBITMAP picture = b.pictures[b.state];
             if (picture == nullptr) continue;
-            const HGDIOBJ old = SelectObject(memory, picture);
-            BitBlt(dc, b.x, b.y, b.width, b.height, memory, 0, 0, SRCCOPY);
-            SelectObject(memory, old);
+            const tdr::utility::selection selected(memory.get(), picture);
+            BitBlt(paint.get(), b.x, b.y, b.width, b.height, memory.get(), 0, 0, SRCCOPY);
         }
-        DeleteDC(memory);
-        EndPaint(window_, &paint);
         return 0;
     }
     case WM_SETCURSOR: {

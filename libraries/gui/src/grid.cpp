@@ -2,15 +2,15 @@
 
 #include "boundary.h"
 
+#include <tdr/utility/win32_handles.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <memory>
 #include <mutex>
-#include <type_traits>
 #include <utility>
 
 namespace tdr {
@@ -107,18 +107,6 @@ struct column_t {
     double units = default_column_units;
     bool shown = true;
     attributes own;
-};
-
-struct font_deleter {
-    void operator()(HFONT font) const
-    {
-        if (font != nullptr) DeleteObject(font);
-    }
-};
-
-struct dc_releaser {
-    HWND window;
-    void operator()(HDC dc) const { ReleaseDC(window, dc); }
 };
 
 bool is_numeric(cell_type::kind_t kind) { return kind == cell_type::integer || kind == cell_type::number; }
@@ -646,11 +634,10 @@ private:
 
     void measure_font()
     {
-        std::unique_ptr<std::remove_pointer<HDC>::type, dc_releaser> dc(GetDC(window_), dc_releaser{window_});
-        const HGDIOBJ old = SelectObject(dc.get(), font_ != nullptr ? font_ : GetStockObject(DEFAULT_GUI_FONT));
+        const tdr::utility::window_dc dc(window_);
+        const tdr::utility::selection font(dc.get(), font_ != nullptr ? font_ : GetStockObject(DEFAULT_GUI_FONT));
         TEXTMETRICA metrics = {};
         GetTextMetricsA(dc.get(), &metrics);
-        SelectObject(dc.get(), old);
         char_width_ = std::max(1, static_cast<int>(metrics.tmAveCharWidth));
         text_height_ = std::max(1, static_cast<int>(metrics.tmHeight));
         if (!row_height_set_) default_row_height_ = text_height_ + 4;
@@ -734,7 +721,7 @@ private:
     std::map<int, bool> options_;
     bool redraw_ = true;
     HFONT font_ = nullptr;
-    std::unique_ptr<std::remove_pointer<HFONT>::type, font_deleter> owned_font_;
+    tdr::utility::gdi_object<HFONT> owned_font_;
     int char_width_ = 7;
     int text_height_ = 13;
     int default_row_height_ = 17;
@@ -1292,14 +1279,11 @@ LRESULT grid_control::handle(UINT message, WPARAM wparam, LPARAM lparam)
         const RECT view = client();
         if (view.right > 0 && view.bottom > 0) {
             // Painted off screen first so that a repaint never flickers.
-            const HDC memory = CreateCompatibleDC(screen);
-            const HBITMAP bitmap = CreateCompatibleBitmap(screen, view.right, view.bottom);
-            const HGDIOBJ old = SelectObject(memory, bitmap);
-            guarded("grid paint", [&] { paint(memory, ps.rcPaint); });
-            BitBlt(screen, 0, 0, view.right, view.bottom, memory, 0, 0, SRCCOPY);
-            SelectObject(memory, old);
-            DeleteObject(bitmap);
-            DeleteDC(memory);
+            const tdr::utility::gdi_object<HBITMAP> bitmap(CreateCompatibleBitmap(screen, view.right, view.bottom));
+            const tdr::utility::memory_dc memory(CreateCompatibleDC(screen));
+            const tdr::utility::selection selected(memory.get(), bitmap.get());
+            guarded("grid paint", [&] { paint(memory.get(), ps.rcPaint); });
+            BitBlt(screen, 0, 0, view.right, view.bottom, memory.get(), 0, 0, SRCCOPY);
         }
         EndPaint(window_, &ps);
         return 0;

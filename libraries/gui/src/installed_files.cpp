@@ -8,6 +8,7 @@
 #include <tdr/utility/folders.h>
 #include <tdr/utility/ini_file.h>
 #include <tdr/utility/shell.h>
+#include <tdr/utility/win32_handles.h>
 
 #include <windows.h>
 
@@ -114,22 +115,19 @@ void shape(HWND dialog)
 
 void paint(HWND dialog)
 {
-    PAINTSTRUCT paint_info;
-    const HDC dc = BeginPaint(dialog, &paint_info);
+    const tdr::utility::paint_dc paint(dialog);
+    const HDC dc = paint.get();
     RECT client{};
     GetClientRect(dialog, &client);
     BITMAP size{};
     if (picture != nullptr && GetObjectA(picture, sizeof size, &size) != 0) {
-        const HDC memory = CreateCompatibleDC(dc);
-        const HGDIOBJ old = SelectObject(memory, picture);
-        BitBlt(dc, 10, client.bottom / 2 - size.bmHeight / 2 + 8, size.bmWidth, size.bmHeight, memory, 0, 0, SRCCOPY);
-        SelectObject(memory, old);
-        DeleteDC(memory);
+        const tdr::utility::memory_dc memory(CreateCompatibleDC(dc));
+        const tdr::utility::selection selected(memory.get(), picture);
+        BitBlt(dc, 10, client.bottom / 2 - size.bmHeight / 2 + 8, size.bmWidth, size.bmHeight, memory.get(), 0, 0, SRCCOPY);
     }
     const HRGN outline = CreateRectRgn(0, 0, 0, 0);
     if (GetWindowRgn(dialog, outline) != ERROR) FrameRgn(dc, outline, GetSysColorBrush(COLOR_BTNSHADOW), 1, 1);
     DeleteObject(outline);
-    EndPaint(dialog, &paint_info);
 }
 
 INT_PTR CALLBACK procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM)

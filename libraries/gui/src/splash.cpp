@@ -2,6 +2,8 @@
 
 #include "boundary.h"
 
+#include <tdr/utility/win32_handles.h>
+
 namespace {
 
 tdr::gui::detail::animate_function animate = AnimateWindow;
@@ -48,11 +50,9 @@ void CBasicLogo::Paint(HDC dc)
     if (bitmap_ == nullptr || GetObjectA(bitmap_, sizeof picture, &picture) == 0) return;
     RECT client{};
     GetClientRect(window_, &client);
-    const HDC memory = CreateCompatibleDC(dc);
-    const HGDIOBJ old = SelectObject(memory, bitmap_);
-    StretchBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, picture.bmWidth, picture.bmHeight, SRCCOPY);
-    SelectObject(memory, old);
-    DeleteDC(memory);
+    const tdr::utility::memory_dc memory(CreateCompatibleDC(dc));
+    const tdr::utility::selection selected(memory.get(), bitmap_);
+    StretchBlt(dc, 0, 0, client.right, client.bottom, memory.get(), 0, 0, picture.bmWidth, picture.bmHeight, SRCCOPY);
 }
 
 LRESULT CALLBACK SplashWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
@@ -106,10 +106,8 @@ LRESULT CALLBACK SplashWindowProc(HWND window, UINT message, WPARAM wparam, LPAR
                 break;
             }
             case WM_PAINT: {
-                PAINTSTRUCT paint;
-                const HDC dc = BeginPaint(window, &paint);
-                logo->Paint(dc);
-                EndPaint(window, &paint);
+                const tdr::utility::paint_dc paint(window);
+                logo->Paint(paint.get());
                 break;
             }
             case WM_PRINT:

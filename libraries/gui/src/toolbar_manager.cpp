@@ -4,6 +4,7 @@
 #include "tdr/gui/language.h"
 #include "tdr/utility/folders.h"
 #include "tdr/utility/logging.h"
+#include "tdr/utility/win32_handles.h"
 #include "tdr/utility/xml.h"
 #include "boundary.h"
 #include "window_class.h"
@@ -589,31 +590,30 @@ void CToolbarManager::NotifyLayoutChanged()
 
 void CToolbarManager::OnPaint()
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(rebar_, &ps);
-    RECT client = {};
-    GetClientRect(rebar_, &client);
-    HPEN grey = CreatePen(PS_SOLID, 1, RGB(191, 188, 177));
-    HGDIOBJ old = SelectObject(dc, grey);
-    MoveToEx(dc, 0, 0, nullptr);
-    LineTo(dc, client.right, 0);
-    SelectObject(dc, GetStockObject(WHITE_PEN));
-    MoveToEx(dc, 0, 1, nullptr);
-    LineTo(dc, client.right, 1);
-    SelectObject(dc, grey);
-    for (const ToolbarEntry& e : entries_) {
-        if (!IsLaidOut(e) || !e.Shown) continue;
-        const RECT r = ToolbarRectInRebar(e);
-        for (int y = r.top + 4; y <= r.top + 18; y += 2) {
-            MoveToEx(dc, r.left - 5, y, nullptr);
-            LineTo(dc, r.left - 2, y);
+    {  // the painting ends before the toolbars paint over it
+        const tdr::utility::gdi_object<HPEN> grey(CreatePen(PS_SOLID, 1, RGB(191, 188, 177)));
+        const tdr::utility::paint_dc paint(rebar_);
+        const HDC dc = paint.get();
+        RECT client = {};
+        GetClientRect(rebar_, &client);
+        const tdr::utility::selection pen(dc, grey.get());
+        MoveToEx(dc, 0, 0, nullptr);
+        LineTo(dc, client.right, 0);
+        SelectObject(dc, GetStockObject(WHITE_PEN));
+        MoveToEx(dc, 0, 1, nullptr);
+        LineTo(dc, client.right, 1);
+        SelectObject(dc, grey.get());
+        for (const ToolbarEntry& e : entries_) {
+            if (!IsLaidOut(e) || !e.Shown) continue;
+            const RECT r = ToolbarRectInRebar(e);
+            for (int y = r.top + 4; y <= r.top + 18; y += 2) {
+                MoveToEx(dc, r.left - 5, y, nullptr);
+                LineTo(dc, r.left - 2, y);
+            }
+            const POINT frame[5] = {{r.left - 8, r.top - 1}, {r.right + 1, r.top - 1}, {r.right + 1, r.bottom + 1}, {r.left - 8, r.bottom + 1}, {r.left - 8, r.top - 1}};
+            Polyline(dc, frame, 5);
         }
-        const POINT frame[5] = {{r.left - 8, r.top - 1}, {r.right + 1, r.top - 1}, {r.right + 1, r.bottom + 1}, {r.left - 8, r.bottom + 1}, {r.left - 8, r.top - 1}};
-        Polyline(dc, frame, 5);
     }
-    SelectObject(dc, old);
-    DeleteObject(grey);
-    EndPaint(rebar_, &ps);
     for (const ToolbarEntry& e : entries_) {
         if (!IsLaidOut(e) || !e.Shown) continue;
         InvalidateRect(e.toolbar, nullptr, FALSE);
