@@ -47,7 +47,7 @@ configured_hydraulics& configured_hydraulics::operator=(configured_hydraulics&& 
     return *this;
 }
 
-void configured_hydraulics::accept(utility::visitor& v)
+void configured_hydraulics::accept(utility::visitor& v) const
 {
     if (options) options->accept(v);
     utility::offer<const configured_hydraulics>(v, *this);

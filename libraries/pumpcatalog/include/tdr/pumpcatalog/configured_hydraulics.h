@@ -35,7 +35,7 @@ public:
     virtual ~configured_hydraulics() = default;
 
     // The options see the visitor first.
-    virtual void accept(utility::visitor& v);
+    virtual void accept(utility::visitor& v) const;
 
     // The whole operating point at a flow; null curve: the configured curve.
     boost::optional<curve_point> get_point_at_flow(const performance_curve* on_curve, const UnitValue<FLOW>& flow,
