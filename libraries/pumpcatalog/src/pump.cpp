@@ -100,7 +100,7 @@ bool CPump::equals(const CPump& other) const
     return typeid(*this) == typeid(other) && *this == other;
 }
 
-bool CPump::accept(utility::visitor& v)
+bool CPump::accept(utility::visitor& v) const
 {
     utility::offer<const CPump>(v, *this);
     if (!curves) return false;

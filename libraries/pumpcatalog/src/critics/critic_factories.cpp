@@ -1,5 +1,9 @@
 #include <tdr/pumpcatalog/critics/critic_factories.h>
 
+#include <tdr/pumpcatalog/critics/design_point_critics.h>
+#include <tdr/pumpcatalog/critics/fluid_critics.h>
+#include <tdr/pumpcatalog/critics/operating_range_critics.h>
+#include <tdr/pumpcatalog/critics/vertical_turbine_critics.h>
 #include <tdr/utility/logging.h>
 
 #include "../archive_instances.h"
@@ -33,13 +37,6 @@ namespace critics {
 
 namespace {
 
-// The critics of these factories judge configured pumps, criteria and drive trains that this
-// library does not model yet; asking for one is a programming error, not a silent pass.
-[[noreturn]] void no_critic(const char* factory)
-{
-    throw std::logic_error(std::string(factory) + ": its critic is not available");
-}
-
 template <class Archive, class T>
 void base_entry(Archive& ar, T& self, unsigned int version, unsigned int known)
 {
@@ -49,22 +46,22 @@ void base_entry(Archive& ar, T& self, unsigned int version, unsigned int known)
 
 } // namespace
 
-#define TDR_CRITIC_NOT_AVAILABLE(cls) \
-    template <>                       \
-    std::unique_ptr<critic> cls::create() const { no_critic(#cls); }
-TDR_CRITIC_NOT_AVAILABLE(in_selection_window_near_miss_critic_factory)
-TDR_CRITIC_NOT_AVAILABLE(BEP_position_critic_factory)
-TDR_CRITIC_NOT_AVAILABLE(flow_limit_critic_factory)
-TDR_CRITIC_NOT_AVAILABLE(aod_air_consumption_range_critic_factory)
-TDR_CRITIC_NOT_AVAILABLE(sync_speed_match_factory)
-TDR_CRITIC_NOT_AVAILABLE(cant_do_viscosity_critic_factory)
-TDR_CRITIC_NOT_AVAILABLE(viscosity_advanced_warnings_critic_factory)
-TDR_CRITIC_NOT_AVAILABLE(materials_of_construction_critic_factory)
-TDR_CRITIC_NOT_AVAILABLE(mfg_type_critic_factory)
-TDR_CRITIC_NOT_AVAILABLE(max_working_pressure_critic_factory)
-TDR_CRITIC_NOT_AVAILABLE(magnet_invalid_critic_factory)
-TDR_CRITIC_NOT_AVAILABLE(lineshaft_power_rating_critic_factory)
-TDR_CRITIC_NOT_AVAILABLE(shaft_elongation_critic_factory)
+#define TDR_CRITIC_CREATE(factory, critic_class) \
+    template <>                                  \
+    std::unique_ptr<critic> factory::create() const { return std::make_unique<critic_class>(critique_action); }
+TDR_CRITIC_CREATE(in_selection_window_near_miss_critic_factory, in_selection_window_near_miss)
+TDR_CRITIC_CREATE(BEP_position_critic_factory, BEP_position_critic)
+TDR_CRITIC_CREATE(flow_limit_critic_factory, flow_limit_critic)
+TDR_CRITIC_CREATE(aod_air_consumption_range_critic_factory, aod_air_consumption_range_critic)
+TDR_CRITIC_CREATE(sync_speed_match_factory, sync_speed_match)
+TDR_CRITIC_CREATE(cant_do_viscosity_critic_factory, cant_do_viscosity_critic)
+TDR_CRITIC_CREATE(viscosity_advanced_warnings_critic_factory, viscosity_advanced_warnings_critic)
+TDR_CRITIC_CREATE(materials_of_construction_critic_factory, materials_of_construction_critic)
+TDR_CRITIC_CREATE(mfg_type_critic_factory, mfg_type_critic)
+TDR_CRITIC_CREATE(max_working_pressure_critic_factory, max_working_pressure_critic)
+TDR_CRITIC_CREATE(magnet_invalid_critic_factory, magnet_invalid_critic)
+TDR_CRITIC_CREATE(lineshaft_power_rating_critic_factory, lineshaft_power_rating_critic)
+TDR_CRITIC_CREATE(shaft_elongation_critic_factory, shaft_elongation_critic)
 
 template <>
 std::unique_ptr<critic> Materials_filter_factory::create() const
@@ -74,7 +71,10 @@ std::unique_ptr<critic> Materials_filter_factory::create() const
 
 // --- design point ---
 
-std::unique_ptr<critic> design_point_critic_factory::create() const { no_critic("design_point_critic_factory"); }
+std::unique_ptr<critic> design_point_critic_factory::create() const
+{
+    return std::make_unique<design_point_critic>(critique_action, regen_turbine_selection_range, ctlg_flags);
+}
 
 bool design_point_critic_factory::same_as(const critic_factory& other) const
 {
@@ -104,7 +104,7 @@ void design_point_critic_factory::serialize(Archive& ar, const unsigned int vers
 
 std::unique_ptr<critic> head_distance_from_design_head_critic_factory::create() const
 {
-    no_critic("head_distance_from_design_head_critic_factory");
+    return std::make_unique<head_distance_from_design_head>(critique_action, allowable_percent_below_design_curve);
 }
 
 bool head_distance_from_design_head_critic_factory::same_as(const critic_factory& other) const
@@ -137,7 +137,7 @@ void head_distance_from_design_head_critic_factory::serialize(Archive& ar, const
 
 std::unique_ptr<critic> max_percent_of_runout_critic_factory::create() const
 {
-    no_critic("max_percent_of_runout_critic_factory");
+    return std::make_unique<max_percent_of_runout_critic>(critique_action, ctlg_flags);
 }
 
 bool max_percent_of_runout_critic_factory::same_as(const critic_factory& other) const
@@ -157,7 +157,8 @@ void max_percent_of_runout_critic_factory::serialize(Archive& ar, const unsigned
 
 std::unique_ptr<critic> column_friction_head_loss_critic_factory::create() const
 {
-    no_critic("column_friction_head_loss_critic_factory");
+    return std::make_unique<column_friction_head_loss_critic>(critique_action,
+                                                              column_friction_head_loss_catalog_criterion);
 }
 
 bool column_friction_head_loss_critic_factory::same_as(const critic_factory& other) const

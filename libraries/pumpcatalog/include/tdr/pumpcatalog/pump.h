@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+
+class CPumpSelection;
 #include <string>
 #include <vector>
 
@@ -37,6 +39,9 @@ class viscosity_transform;
 
 struct configured_pump;
 
+// Whether a motor standard or enclosure text is the manufacturer's own, in any language.
+bool is_manufacturer_spec(const std::string& text);
+
 class CPump {
 public:
     enum circulator_modes : std::int32_t { no_circulator = 0, constant_pressure, proportional_pressure, fixed_speed };
@@ -54,7 +59,7 @@ public:
     virtual std::shared_ptr<CPump> clone() const { return std::make_shared<CPump>(*this); }
     virtual bool equals(const CPump& other) const;
     // False when there is no container.
-    virtual bool accept(utility::visitor& v);
+    virtual bool accept(utility::visitor& v) const;
     // A one-character kind code; plain pumps answer to 0.
     virtual bool is_pump_type(char code) const { return code == 0; }
     virtual std::shared_ptr<CPump> get_low_npsh_pump(const boost::uuids::uuid& id) const;
@@ -63,6 +68,15 @@ public:
 
     bool operator==(const CPump& other) const;
     bool operator!=(const CPump& other) const { return !(*this == other); }
+
+    // The warning word of a configuration under the criteria: one bit per condition.
+    virtual std::uint32_t compute_results(const configured_pump& cp, const CPumpSelection& s) const;
+    // Bit 2 when a secondary design point or an operating point on the user's system curves
+    // lies outside the selection window.
+    void check_secondary_point(std::uint32_t& flags, const CPumpSelection& s,
+                               const calcs::configured_hydraulics& h) const;
+    // Bit 24 when the motor standard or enclosure asked for is not the manufacturer's.
+    void check_mfg_motor_list(const configuration::options& o, std::uint32_t& flags) const;
 
     const pumps::pump_curve_container& get_curves() const { return *curves; }
     // False only for a pump read from a damaged file: every other pump has a container.

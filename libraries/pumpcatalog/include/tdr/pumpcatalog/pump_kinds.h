@@ -26,7 +26,7 @@ public:
         return typeid(other) == typeid(*this) && CPump::operator==(other);
     }
     // A visitor of the kind gets the pump; any other one the plain pump's handling.
-    bool accept(utility::visitor& v) override
+    bool accept(utility::visitor& v) const override
     {
         if (utility::offer<const Kind>(v, static_cast<const Kind&>(*this))) return true;
         return CPump::accept(v);

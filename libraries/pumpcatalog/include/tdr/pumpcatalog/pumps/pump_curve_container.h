@@ -85,6 +85,8 @@ public:
     CEffRounder get_eff_rounder() const { return effRounder; }
     void set_eff_rounder(const CEffRounder& rounder) { effRounder = rounder; }
     pump_hydraulics get_hydraulics() const { return waterCurves; }
+    // Read without a copy, for judging a configuration many times over.
+    const pump_hydraulics& hydraulics() const { return waterCurves; }
     void set_hydraulics(const pump_hydraulics& hydraulics) { waterCurves = hydraulics; }
     const pump_flags& flags() const { return flags_; }
     void set_flags(const pump_flags& flags) { flags_ = flags; }
