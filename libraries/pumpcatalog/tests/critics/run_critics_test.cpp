@@ -108,7 +108,7 @@ TEST(RunCritics, EachCriticSeesTheCandidateThenThePumpCriteriaAndWarnings)
 {
     const CPump pump = one_trim_pump(false);
     const configured_pump with_motor{pump.configure(trim_options(1750)),
-                                     Motor(1800, 5.0, 3.73, "X", 1.0, "NEMA", "TEFC", 200.0)};
+                                     Motor(1750, 5.0, 3.73, "X", 1.0, "NEMA", "TEFC", 200.0)};
     CPumpSelection criteria;
     run_log log;
     bool keep = true;
