@@ -29,12 +29,19 @@ calcs::selection_window_point us_point(double gpm, double ft)
     return calcs::selection_window_point(tdr::units::gpm.to_base(gpm), tdr::units::ft.to_base(ft));
 }
 
+// The best of ten batches: the machine is shared, and other work only ever adds time.
 template <class F>
 double microseconds_per_call(int rounds, F&& f)
 {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < rounds; ++i) f();
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / rounds;
+    double best = 0.0;
+    for (int batch = 0; batch < 10; ++batch) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < rounds; ++i) f();
+        const double us =
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / rounds;
+        if (batch == 0 || us < best) best = us;
+    }
+    return best;
 }
 
 } // namespace
@@ -64,26 +71,35 @@ int main()
     o.fluid = water;
     const configured_pump candidate = pump->make_configured_pump(*pump->make_options(o));
 
+    // 800 gpm at 150 ft lies inside the window and under the largest curve. With a near-miss percentage the pump's warning
+    // word tests the window too, so a run then tests it twice.
     CPumpSelection criteria;
     criteria.reset(water, std::make_shared<Units>(US_UNITS), nullptr, 0, 0);
-    criteria.set_design_point_criteria(800, 160, 0, 5, 0);
-
     const auto collection = critics::critic_factory_collection::default_collection(0.1, {});
-    int critiques = 0;
-    const double run = microseconds_per_call(2000, [&] {
-        critics::critique_list found;
-        critics::run_critics(collection, candidate, *pump, criteria, critics::collect_all_critiques(&found, false));
-        critiques += static_cast<int>(found.size());
-    });
+    const auto run_us = [&](double near_miss, int& critiques) {
+        criteria.set_design_point_criteria(800, 150, 0, near_miss, 0);
+        return microseconds_per_call(300, [&] {
+            critics::critique_list found;
+            critics::run_critics(collection, candidate, *pump, criteria,
+                                 critics::collect_all_critiques(&found, false));
+            critiques = static_cast<int>(found.size());
+        });
+    };
+    int plain_critiques = 0, near_critiques = 0;
+    const double plain = run_us(0, plain_critiques);
+    const double near = run_us(5, near_critiques);
 
-    const double q = tdr::units::gpm.to_base(800.0), h = tdr::units::ft.to_base(160.0);
+    const double q = tdr::units::gpm.to_base(800.0), h = tdr::units::ft.to_base(150.0);
     int inside = 0;
-    const double window = microseconds_per_call(2000, [&] {
+    const double window = microseconds_per_call(300, [&] {
         inside += critics::in_selection_window(hydraulics.SelCurve, candidate.hydraulics.hydraulics.Curves, q, h,
                                                false, 5, 0, false);
     });
-    std::printf("default critics over one configured pump: %.1f us per run (%d critiques in all)\n", run, critiques);
-    std::printf("selection-window test: %.1f us per call, %.0f %% of a run (inside %d times)\n", window,
-                100.0 * window / run, inside);
+    std::printf("default critics over one configured pump: %.1f us per run (%d critiques), window tested once\n",
+                plain, plain_critiques);
+    std::printf("the same with a near-miss percentage: %.1f us per run (%d critiques), window tested twice\n", near,
+                near_critiques);
+    std::printf("selection-window test: %.1f us per call (inside: %s), %.0f %% and %.0f %% of those runs\n", window,
+                inside > 0 ? "yes" : "no", 100.0 * window / plain, 200.0 * window / near);
     return 0;
 }
