@@ -1,6 +1,7 @@
 #include <tdr/pumpcatalog/critics/critic_factory_collection.h>
 
 #include <tdr/pumpcatalog/archive/bounded_collections.h>
+#include <tdr/pumpcatalog/catalog/archive_keys.h>
 #include <tdr/pumpcatalog/critics/critic_factories.h>
 #include <tdr/pumpcatalog/critics/pump_warning_critic.h>
 
@@ -76,6 +77,8 @@ std::string written(const critic_factory_collection& collection)
 template <class IArchive>
 critic_factory_collection read(const std::string& text)
 {
+    // A program may read a stored collection without loading any catalog.
+    catalog::register_catalog_archive_keys();
     std::istringstream in(text);
     IArchive ar(in);
     critic_factory_collection collection;

@@ -135,3 +135,17 @@ TEST(SelectionWindow, NearMissCriticJudgesTheDesignPoint)
     pump->props.rated_flow = boost::none;
     EXPECT_EQ(findings(factory, cp, *pump, *criteria(gpm(500), ft(350))), (F{{301, 0, 2}}));
 }
+
+TEST(SelectionWindow, FixedSpeedCirculatorWithOneCatalogCurve)
+{
+    // The circulator's own curve stands in the curve list; without a second catalog curve it
+    // stands alone. No window: the band under it and over its chord (433.3 ft at 200 gpm).
+    auto pump = pump_of({us_curve({{0, 100}, {300, 80}, {600, 50}})});
+    pump->circulator_mode = CPump::fixed_speed;
+    pump->circulator_curve = two_curves().front();
+    const auto cp = configured_on(*pump, *pump->circulator_curve);
+    const in_selection_window_near_miss_critic_factory factory;
+    using F = std::vector<finding>;
+    EXPECT_EQ(findings(factory, cp, *pump, *criteria(gpm(200), ft(437))), F{});
+    EXPECT_EQ(findings(factory, cp, *pump, *criteria(gpm(200), ft(90))), (F{{301, 0, 2}}));
+}
