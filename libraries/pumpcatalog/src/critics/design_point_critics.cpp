@@ -1,8 +1,8 @@
 #include <tdr/pumpcatalog/critics/design_point_critics.h>
 
 #include <tdr/datatables/fluid.h>
+#include <tdr/datatables/unit_ids.h>
 #include <tdr/pumpcatalog/calcs/duty_point.h>
-#include <tdr/pumpcatalog/calcs/unit_ids.h>
 #include <tdr/pumpcatalog/configuration/options.h>
 #include <tdr/pumpcatalog/critics/selection_window.h>
 #include <tdr/pumpcatalog/graphing/graph_objects.h>
@@ -15,8 +15,8 @@ namespace critics {
 
 namespace {
 
-using calcs::unit_ids::cubic_metres_per_second;
-using calcs::unit_ids::metres;
+using datatables::unit_ids::cubic_metres_per_second;
+using datatables::unit_ids::metres;
 
 constexpr std::int32_t category = 2;
 

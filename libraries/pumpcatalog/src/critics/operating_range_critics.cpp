@@ -1,12 +1,12 @@
 #include <tdr/pumpcatalog/critics/operating_range_critics.h>
 
 #include <tdr/datatables/fluid.h>
+#include <tdr/datatables/unit_ids.h>
 #include <tdr/pumpcatalog/calcs/air_consumption.h>
 #include <tdr/pumpcatalog/calcs/duty_point.h>
-#include <tdr/pumpcatalog/calcs/unit_ids.h>
 #include <tdr/pumpcatalog/graphing/graph_objects.h>
-#include <tdr/pumpcatalog/graphing/speed_rpm.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
+#include <tdr/pumpcatalog/speed_rpm.h>
 #include <tdr/utility/logging.h>
 
 #include <algorithm>
@@ -17,8 +17,8 @@ namespace critics {
 
 namespace {
 
-using calcs::unit_ids::cubic_metres_per_second;
-using calcs::unit_ids::us_gpm;
+using datatables::unit_ids::cubic_metres_per_second;
+using datatables::unit_ids::us_gpm;
 
 double flow_m3s(const UnitValue<FLOW>& flow, const std::shared_ptr<CFluid>& fluid)
 {

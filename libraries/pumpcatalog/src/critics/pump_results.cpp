@@ -5,19 +5,19 @@
 
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/unit_catalogue.h>
+#include <tdr/datatables/unit_ids.h>
 #include <tdr/datatables/units.h>
 #include <tdr/pumpcatalog/calcs/curve_functions.h>
 #include <tdr/pumpcatalog/calcs/motor_sizing.h>
 #include <tdr/pumpcatalog/calcs/selection_window_points.h>
-#include <tdr/pumpcatalog/calcs/unit_ids.h>
 #include <tdr/pumpcatalog/catalog/configured_pump.h>
 #include <tdr/pumpcatalog/configuration/options.h>
 #include <tdr/pumpcatalog/critics/selection_window.h>
 #include <tdr/pumpcatalog/graphing/graph_objects.h>
-#include <tdr/pumpcatalog/graphing/speed_rpm.h>
 #include <tdr/pumpcatalog/motors/motor_selector.h>
 #include <tdr/pumpcatalog/motors/motor_selector_factory.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
+#include <tdr/pumpcatalog/speed_rpm.h>
 #include <tdr/utility/numbers.h>
 
 #include <array>
@@ -27,15 +27,15 @@ namespace pump_catalog {
 
 namespace {
 
-using calcs::unit_ids::cubic_metres_per_second;
-using calcs::unit_ids::feet;
-using calcs::unit_ids::us_gpm;
+using datatables::unit_ids::celsius;
+using datatables::unit_ids::cubic_metres_per_second;
+using datatables::unit_ids::feet;
+using datatables::unit_ids::kilowatts;
+using datatables::unit_ids::length_metres;
+using datatables::unit_ids::us_gpm;
 
-constexpr int metres_length = 0;
-constexpr int kilowatts = 0;
 constexpr int pascal = 7;
 constexpr int feet_of_fluid = 8;
-constexpr int celsius = 2;
 
 constexpr std::uint32_t bit(int n) { return std::uint32_t(1) << n; }
 
@@ -124,7 +124,7 @@ std::uint32_t CPump::compute_results(const configured_pump& cp, const CPumpSelec
     // 3. Sphere size.
     if (s.get_max_sphere_size().value() != 0.0) {
         if (props.sphere_size)
-            flags |= s.get_max_sphere_size().value_in(metres_length) > props.sphere_size->value() ? bit(6) : 0;
+            flags |= s.get_max_sphere_size().value_in(length_metres) > props.sphere_size->value() ? bit(6) : 0;
         else
             flags |= bit(28);
     }

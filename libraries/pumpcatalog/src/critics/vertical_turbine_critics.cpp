@@ -1,9 +1,9 @@
 #include <tdr/pumpcatalog/critics/vertical_turbine_critics.h>
 
 #include <tdr/datatables/fluid.h>
+#include <tdr/datatables/unit_ids.h>
 #include <tdr/pumpcatalog/calcs/curve_visitors.h>
 #include <tdr/pumpcatalog/calcs/transforms/column_loss_transforms.h>
-#include <tdr/pumpcatalog/calcs/unit_ids.h>
 #include <tdr/pumpcatalog/configuration/options.h>
 #include <tdr/pumpcatalog/coupling/coupling.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
@@ -27,14 +27,14 @@ constexpr std::int32_t category = 2;
 void column_friction_head_loss_critic::visit(const CPumpSelection& criteria)
 {
     if (const auto design = criteria.get_design_point())
-        design_flow = design->flow.value_in_fluid(calcs::unit_ids::cubic_metres_per_second, criteria.get_fluid().get());
+        design_flow = design->flow.value_in_fluid(datatables::unit_ids::cubic_metres_per_second, criteria.get_fluid().get());
 }
 
 void column_friction_head_loss_critic::visit(const configuration::options& o)
 {
     if (!o.fluid) return;
-    viscosity = o.fluid->GetViscosity().value_in(calcs::unit_ids::pascal_seconds);
-    density = o.fluid->GetDensity().value_in(calcs::unit_ids::kg_per_m3);
+    viscosity = o.fluid->GetViscosity().value_in(datatables::unit_ids::pascal_seconds);
+    density = o.fluid->GetDensity().value_in(datatables::unit_ids::kg_per_m3);
     if (o.coupling) o.coupling->accept(*this);
 }
 

@@ -5,11 +5,11 @@
 // Curves and hydraulics are held by pointer into the visited objects: a critic lives for one
 // run, inside which the candidate, its pump and the criteria outlive it.
 
-#include <tdr/pumpcatalog/catalog/catalog_flags.h>
+#include <tdr/pumpcatalog/calcs/design_point.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/critics/critic.h>
 #include <tdr/pumpcatalog/pump_kinds.h>
-#include <tdr/pumpcatalog/search/design_point.h>
+#include <tdr/pumpcatalog/pumps/catalog_flags.h>
 
 #include <boost/optional.hpp>
 

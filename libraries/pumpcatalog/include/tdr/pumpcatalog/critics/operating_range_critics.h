@@ -2,11 +2,11 @@
 // Critics of where a configured pump runs on its curve, and at what speed. Curves and
 // hydraulics are held by pointer into the visited objects, which outlive the critic's run.
 
-#include <tdr/pumpcatalog/catalog/catalog_flags.h>
+#include <tdr/pumpcatalog/calcs/design_point.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/critics/critic.h>
 #include <tdr/pumpcatalog/pump_kinds.h>
-#include <tdr/pumpcatalog/search/design_point.h>
+#include <tdr/pumpcatalog/pumps/catalog_flags.h>
 
 #include <boost/optional.hpp>
 
