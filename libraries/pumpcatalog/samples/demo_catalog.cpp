@@ -1,6 +1,7 @@
 #include "demo_catalog.h"
 
 #include <tdr/pumpcatalog/calcs/speedcurvetype.h>
+#include <tdr/pumpcatalog/motors/motor_table.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/pump_factory.h>
 #include <tdr/pumpcatalog/pumps/pump_curve_container.h>
@@ -101,13 +102,24 @@ performance_curve curve(std::shared_ptr<curve_basis> basis, std::vector<curve_po
     return c;
 }
 
+// The synchronous speed of the motor that runs the pump at its rated speed: 50 or 60 Hz, by
+// the fewest poles that are not too fast.
+unsigned synchronous_rpm(unsigned rpm)
+{
+    unsigned best = 0;
+    for (unsigned s : {750u, 900u, 1000u, 1200u, 1500u, 1800u, 3000u, 3600u})
+        if (s >= rpm && (best == 0 || s < best)) best = s;
+    return best;
+}
+
 std::shared_ptr<pumps::pump_curve_container> curves_of(const design& d, double scale)
 {
     pump_hydraulics hydraulics;
     std::shared_ptr<pumps::pump_curve_container> container;
     if (d.curves == 'D') {
         pumps::catalog_speeds speeds;
-        speeds.synch = speeds.test = rpm_to_speed(d.rpm);
+        speeds.synch = rpm_to_speed(synchronous_rpm(d.rpm));
+        speeds.test = rpm_to_speed(d.rpm);
         container = std::make_shared<pumps::diameter_curve_container>(
             UnitValue<LENGTH>(4, 0.125), UnitValue<LENGTH>(3, 1.0), speeds);
         for (double ratio : {1.0, 0.92, 0.84, 0.76}) {
@@ -134,6 +146,8 @@ std::unique_ptr<CPumpCatalog> make_demo_catalog(std::size_t pump_count)
     catalog->catalog_vendor = "Vortano Demonstration Pumps";
     catalog->catalog_version = "1.0";
     catalog->catalog_update_date = "2026-12-14";
+    // The program's own motors, so that every configuration of a search gets one.
+    catalog->set_motor_table(CMotorTable::make_default());
     // Pump identifiers are derived from their names, so that the file is the same on every build.
     const boost::uuids::name_generator_sha1 ids(boost::uuids::string_generator()("6f1c2a4e-3b7d-4e59-9a0b-5c8d1e2f3a4b"));
     const std::size_t n = sizeof designs / sizeof designs[0];
@@ -142,6 +156,12 @@ std::unique_ptr<CPumpCatalog> make_demo_catalog(std::size_t pump_count)
         const double scale = 1.0 - 0.002 * static_cast<double>(i / n);
         std::shared_ptr<CPump> pump = make_pump(d.kind);
         pump->set_curves(curves_of(d, scale));
+        // The pump's own trim steps, the same as its curve container's: configuring in the other
+        // unit system converts the published diameters with them.
+        if (d.curves == 'D') {
+            pump->props.cut_increment_us = si<length_quantity>(0.125 * 0.0254);
+            pump->props.cut_increment_metric = si<length_quantity>(0.001);
+        }
         pump->props.mfg_type = d.type;
         pump->props.size = i < n ? std::string(d.size) : std::string(d.size) + "/" + std::to_string(i / n);
         pump->props.company = catalog->catalog_vendor;

@@ -76,7 +76,7 @@ coupling_list vertical_turbine_coupling_selector::select(const calcs::configured
         const auto found = std::find_if(column_data->seals.begin(), column_data->seals.end(),
                                         [&](const auto& s) { return s && s->key == *criteria.seal_key; });
         if (found == column_data->seals.end())
-            utility::throw_logged<std::runtime_error>(
+            utility::throw_logged<criteria_exception<std::runtime_error>>(
                 "Invalid seal key. Matching seal not found. Seal key = " + *criteria.seal_key, __FILE__, __LINE__);
         seal = *found;
     }
@@ -86,14 +86,14 @@ coupling_list vertical_turbine_coupling_selector::select(const calcs::configured
     if (criteria.column_pipe_size && !criteria.column_pipe_size->empty() &&
         std::none_of(sizes.begin(), sizes.end(),
                      [&](const pipe_table::size& s) { return has_label(s, *criteria.column_pipe_size); }))
-        utility::throw_logged<std::invalid_argument>(
+        utility::throw_logged<criteria_exception<std::invalid_argument>>(
             "The specified column pipe size is not available in the specified pipe schedule: " +
                 *criteria.column_pipe_size,
             __FILE__, __LINE__);
     const specified_material_lineshaft_filter other_material(criteria.lineshaft_material);
     if (criteria.lineshaft_material && !criteria.lineshaft_material->empty() &&
         std::all_of(shafts.begin(), shafts.end(), std::cref(other_material)))
-        utility::throw_logged<std::invalid_argument>(
+        utility::throw_logged<criteria_exception<std::invalid_argument>>(
             "The specified lineshaft material is not available: " + *criteria.lineshaft_material, __FILE__, __LINE__);
     boost::optional<length_quantity> diameter;
     if (criteria.lineshaft_diameter) diameter = criteria.lineshaft_diameter->base_value();
@@ -101,7 +101,7 @@ coupling_list vertical_turbine_coupling_selector::select(const calcs::configured
     if (criteria.lineshaft_diameter && std::all_of(shafts.begin(), shafts.end(), std::cref(other_diameter))) {
         std::ostringstream text;
         text << "The specified lineshaft diameter is not available: " << criteria.lineshaft_diameter->value();
-        utility::throw_logged<std::invalid_argument>(text.str(), __FILE__, __LINE__);
+        utility::throw_logged<criteria_exception<std::invalid_argument>>(text.str(), __FILE__, __LINE__);
     }
 
     std::vector<lineshaft_ptr> lineshafts = shafts;

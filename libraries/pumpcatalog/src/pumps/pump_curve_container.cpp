@@ -142,6 +142,32 @@ double pump_curve_container::curve_value(const curve_basis& basis)
     throw std::invalid_argument(message);
 }
 
+namespace {
+
+// The trim value of the request in the unit of a published basis of the same kind; unchanged
+// for other kinds.
+double value_in_unit_of(const curve_basis& requested, const curve_basis& published, double value)
+{
+    const auto* d = dynamic_cast<const DiameterCurveType*>(&requested);
+    const auto* pd = dynamic_cast<const DiameterCurveType*>(&published);
+    // Rounded as the published diameters were when they were converted.
+    if (d && pd && d->curve_diameter().unit() != pd->curve_diameter().unit())
+        return round_diameter(UnitValue<LENGTH>(pd->curve_diameter().unit(),
+                                                d->curve_diameter().value_in(pd->curve_diameter().unit())))
+            .value();
+    const auto* n = dynamic_cast<const NPSHCurveType*>(&requested);
+    const auto* pn = dynamic_cast<const NPSHCurveType*>(&published);
+    if (n && pn && n->get_NPSHa().unit() != pn->get_NPSHa().unit())
+        return n->get_NPSHa().value_in(pn->get_NPSHa().unit());
+    const auto* a = dynamic_cast<const AirPressureCurveType*>(&requested);
+    const auto* pa = dynamic_cast<const AirPressureCurveType*>(&published);
+    if (a && pa && a->get_air_pressure().unit() != pa->get_air_pressure().unit())
+        return a->get_air_pressure().value_in(pa->get_air_pressure().unit());
+    return value;
+}
+
+} // namespace
+
 std::size_t pump_curve_container::trim_index(const pump_hydraulics& hydraulics, double x)
 {
     std::size_t i = 0;
@@ -194,6 +220,10 @@ performance_curve pump_curve_container::generate_curve(const curve_basis& reques
         // The request is of the container's own type; another type has no trim value.
         try {
             value = curve_value(requested);
+            // Compared with the published values in their own unit: a diameter asked for in
+            // millimetres of curves held in inches is no trim out of range.
+            if (!source.Curves.empty() && source.Curves.front().get_basis())
+                value = value_in_unit_of(requested, *source.Curves.front().get_basis(), value);
         } catch (const std::invalid_argument&) {
             value = 0.0;
         }

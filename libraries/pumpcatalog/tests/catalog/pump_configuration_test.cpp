@@ -1,3 +1,4 @@
+#include "../search/search_fixtures.h"
 #include "../search/speed_test_pumps.h"
 
 #include <tdr/pumpcatalog/catalog/configured_pump.h>
@@ -104,4 +105,34 @@ TEST(PumpConfiguration, ConfiguredPumpTakesTheMotorOfTheOptionsSelector)
     ASSERT_TRUE(configured.motor);
     EXPECT_EQ(*configured.motor, motor);
     EXPECT_EQ(configured.hydraulics.curve.size(), pump.configure(o).curve.size());
+}
+
+TEST(PumpConfiguration, DiameterInTheOtherUnitSystemIsNoTrimOutOfRange)
+{
+    // Published at 10, 9 and 8 in with the pump's trim steps: configured in millimetres the
+    // published diameters are converted, and a diameter asked for in inches is compared with
+    // them in millimetres. Heads at 200 gpm: 50, 40 and 30 ft.
+    const auto pump = search_fixtures::diameter_pump();
+    struct Case {
+        UnitValue<LENGTH> diameter;
+        bool trim_in_inches;
+        double head_ft; // < 0: between two curves
+    };
+    const Case cases[] = {
+        {UnitValue<LENGTH>(4, 8.0), false, 30},  {UnitValue<LENGTH>(4, 10.0), false, 50},
+        {UnitValue<LENGTH>(3, 228.6), true, 40}, {UnitValue<LENGTH>(3, 203.2), true, 30},
+        {UnitValue<LENGTH>(4, 9.5), false, -1},
+    };
+    for (const Case& k : cases) {
+        options o;
+        o.curve = std::make_shared<DiameterCurveType>(k.diameter, 1750u, false, "");
+        o.trim_in_inches = k.trim_in_inches;
+        const double head = search_fixtures::head_ft(pump->configure(o).curve, 200);
+        if (k.head_ft > 0)
+            EXPECT_NEAR(head, k.head_ft, 1e-6) << k.diameter.value();
+        else {
+            EXPECT_GT(head, 40);
+            EXPECT_LT(head, 50);
+        }
+    }
 }

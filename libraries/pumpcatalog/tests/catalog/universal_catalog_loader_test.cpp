@@ -225,7 +225,7 @@ TEST(CatalogLoading, DemonstrationCatalogInTheRepositoryIsCurrent)
     const auto built = samples::make_demo_catalog();
     EXPECT_TRUE(*loaded == *built);
     EXPECT_EQ(loaded->pumps.size(), 12u);
-    EXPECT_EQ(loaded->get_speeds(), (std::vector<std::uint16_t>{1150, 1180, 1450, 1750, 2900, 3450, 3550, 9999}));
+    EXPECT_EQ(loaded->get_speeds(), (std::vector<std::uint16_t>{1200, 1500, 1800, 3000, 3600, 9999}));
     EXPECT_EQ(loaded->get_pump_types(), (std::vector<std::string>{"Disc", "End Suction", "Inline", "Regenerative Turbine",
                                                                    "Split Case", "Variable Speed"}));
 }

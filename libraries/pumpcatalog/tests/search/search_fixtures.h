@@ -83,7 +83,30 @@ std::shared_ptr<Kind> diameter_pump(const std::vector<us_curve>& curves = three_
     container->set_hydraulics(h);
     auto pump = std::make_shared<Kind>();
     pump->set_curves(container);
+    pump->props.cut_increment_us = si<length_quantity>(0.125 * 0.0254);
+    pump->props.cut_increment_metric = si<length_quantity>(0.001);
     return pump;
+}
+
+// The same diameter curves with other catalog speeds.
+inline void set_speeds(CPump& pump, const pumps::catalog_speeds& speeds)
+{
+    const auto& old = dynamic_cast<const pumps::diameter_curve_container&>(pump.get_curves());
+    auto container = std::make_shared<pumps::diameter_curve_container>(old.get_us_cut_increment(),
+                                                                       old.get_metric_cut_increment(), speeds);
+    container->set_hydraulics(old.get_hydraulics());
+    container->set_flags(old.flags());
+    pump.set_curves(container);
+}
+
+inline pumps::catalog_speeds speeds_rpm(unsigned synch, unsigned test, unsigned min, unsigned max)
+{
+    pumps::catalog_speeds s;
+    s.synch = rpm_to_speed(synch);
+    s.test = rpm_to_speed(test);
+    s.min = rpm_to_speed(min);
+    s.max = rpm_to_speed(max);
+    return s;
 }
 
 // Stage counts lo to hi, with head derates in percent by stage count.

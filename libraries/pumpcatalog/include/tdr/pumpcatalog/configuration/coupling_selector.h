@@ -37,6 +37,16 @@ namespace configuration {
 
 using coupling_list = std::vector<std::shared_ptr<coupling::coupling>>;
 
+// Criteria that name a seal, column pipe size, lineshaft material or diameter the catalog does
+// not have. They concern every pump, so a search ends with them instead of skipping one pump.
+struct criteria_error {
+    virtual ~criteria_error() = default;
+};
+template <class Base>
+struct criteria_exception : Base, criteria_error {
+    using Base::Base;
+};
+
 class coupling_selector {
 public:
     virtual ~coupling_selector() = default;

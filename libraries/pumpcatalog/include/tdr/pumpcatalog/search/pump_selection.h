@@ -77,6 +77,8 @@ public:
     bool has_pump_type(const std::string& name) const { return pump_types.count(name) != 0; }
     bool has_speed(std::int32_t speed) const { return speeds.count(speed) != 0; }
     std::string get_pump_filter() const { return pump_filter; }
+    // The identifier text of the one pump a search may configure; empty for every pump.
+    void set_pump_filter(const std::string& identifier) { pump_filter = identifier; }
     std::shared_ptr<CFluid> get_fluid() const { return fluid; }
     CLanguage* get_language() const { return language; }
     std::int32_t get_motor_sizing_method() const { return motor_sizing_method; }

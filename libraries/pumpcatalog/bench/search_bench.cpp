@@ -1,0 +1,76 @@
+// The design-point search over a generated 1,000-pump catalog already in memory: water, US
+// units, every speed and type selected, a mid-range duty point. Milliseconds per search, and
+// where the time goes: the candidate filters, the builders' fits, the configured pumps.
+#include "../samples/demo_catalog.h"
+
+#include <tdr/datatables/fluid.h>
+#include <tdr/datatables/units.h>
+#include <tdr/pumpcatalog/catalog/configured_pump.h>
+#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/pump_catalog.h>
+#include <tdr/pumpcatalog/search/configuration_builder.h>
+#include <tdr/pumpcatalog/search/pump_search.h>
+#include <tdr/pumpcatalog/search/pump_selection.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+using namespace tdr::pump_catalog;
+
+namespace {
+
+template <class F>
+double ms_per_round(int rounds, F&& f)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < rounds; ++i) f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / rounds;
+}
+
+} // namespace
+
+int main()
+{
+    const auto catalog = samples::make_demo_catalog(1000);
+    auto water = std::make_shared<CFluid>();
+    water->SetUserFluidValues("water", 3, UnitValue<TEMPERATURE>(0, 68.0), UnitValue<PRESSURE>(),
+                              UnitValue<DENSITY>(1, 998.2), UnitValue<VISCOSITY>(0, 1.0), UnitValue<PRESSURE>(0, 0.3),
+                              0.0);
+    CPumpSelection criteria;
+    criteria.reset(water, std::make_shared<Units>(US_UNITS), nullptr, 2, 0);
+    for (const auto& t : catalog->get_pump_types()) criteria.select_pump_type(t, true);
+    for (auto s : catalog->get_speeds()) criteria.select_speed(s, true);
+    criteria.get_design_points().AddPointValues(UnitValue<FLOW>(0, 300.0), UnitValue<HEAD>(8, 60.0));
+
+    const search::pump_search engine;
+    search::search_results results;
+    const int rounds = 10;
+    const double whole = ms_per_round(rounds, [&] { results = engine.search(*catalog, criteria); });
+
+    search::candidate_list candidates;
+    const double filters = ms_per_round(rounds, [&] { candidates = engine.candidates(*catalog, criteria); });
+    const auto motors = engine.select_motor(*catalog, criteria);
+    std::size_t proposed = 0;
+    std::vector<std::pair<std::shared_ptr<CPump>, configuration::options_ptr>> made;
+    const double fits = ms_per_round(rounds, [&] {
+        proposed = 0;
+        made.clear();
+        for (const auto& pump : candidates) {
+            configuration::configuration_builder builder(criteria, catalog->coupling_selector, motors, 0);
+            pump->accept(builder);
+            for (const auto& o : builder.configurations()) made.emplace_back(pump, o);
+            proposed += builder.configurations().size();
+        }
+    });
+    const double configured = ms_per_round(rounds, [&] {
+        for (const auto& m : made) m.first->make_configured_pump(*m.first->make_options(*m.second));
+    });
+
+    std::printf("search of %zu pumps: %.2f ms per search, %zu results\n", catalog->pumps.size(), whole,
+                results.size());
+    std::printf("  candidate filters: %.2f ms (%zu candidates)\n", filters, candidates.size());
+    std::printf("  builders and fits: %.2f ms (%zu configurations)\n", fits, proposed);
+    std::printf("  configured pumps with motors: %.2f ms\n", configured);
+    return results.empty() ? 1 : 0;
+}
