@@ -20,12 +20,18 @@ using namespace tdr::pump_catalog;
 
 namespace {
 
+// The fastest of the rounds: on a shared machine the others measure the neighbours too.
 template <class F>
 double ms_per_round(int rounds, F&& f)
 {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < rounds; ++i) f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / rounds;
+    double best = 0.0;
+    for (int i = 0; i < rounds; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        f();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (i == 0 || ms < best) best = ms;
+    }
+    return best;
 }
 
 } // namespace
@@ -67,10 +73,20 @@ int main()
         for (const auto& m : made) m.first->make_configured_pump(*m.first->make_options(*m.second));
     });
 
+    // One configuration of a candidate at its largest trim, for the count of configurations a fit costs.
+    const auto& probe = candidates.front();
+    configuration::options one;
+    one.curve = probe->get_curves().make_basis();
+    one.fluid = water;
+    one.trim_in_inches = true;
+    const double configure_ms = ms_per_round(200, [&] { probe->configure(one); });
+
     std::printf("search of %zu pumps: %.2f ms per search, %zu results\n", catalog->pumps.size(), whole,
                 results.size());
     std::printf("  candidate filters: %.2f ms (%zu candidates)\n", filters, candidates.size());
     std::printf("  builders and fits: %.2f ms (%zu configurations)\n", fits, proposed);
     std::printf("  configured pumps with motors: %.2f ms\n", configured);
+    std::printf("  one configuration of %s: %.1f us, so the fits cost about %.0f configurations a pump\n",
+                probe->props.size.c_str(), configure_ms * 1000, fits / configure_ms / candidates.size());
     return results.empty() ? 1 : 0;
 }

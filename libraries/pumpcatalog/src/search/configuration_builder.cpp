@@ -173,10 +173,13 @@ void configuration_builder::add_standard_configurations(const CPump& pump)
     const auto q = std::dynamic_pointer_cast<simple_multi_stage_options>(made);
     if (!q) return;
 
-    const calcs::configured_hydraulics one_stage = pump.configure(*q);
     const double total_head_ft =
         design_point->head.value_in_fluid(feet, q->fluid.get()) + q->well.setting_depth.value() / metres_per_foot;
-    const int start = estimate_stage_count(pump, design_point->flow, total_head_ft, one_stage.curve);
+    // A pump of one stage count needs no one-stage curve to estimate it: the search's most
+    // common case saves a configuration.
+    const int start = pump.has_fixed_stages()
+                          ? static_cast<int>(pump.get_max_stages())
+                          : estimate_stage_count(pump, design_point->flow, total_head_ft, pump.configure(*q).curve);
 
     if (coupling_selector_ && coupling_selector_->applies(*criteria)) {
         for (int n = start; n <= static_cast<int>(pump.get_max_stages()); ++n) {
