@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
 
 using namespace tdr::pump_catalog;
@@ -69,6 +70,21 @@ int main()
             proposed += builder.configurations().size();
         }
     });
+    // The fits by the kind of the pumps' curves: trims, speeds.
+    std::map<char, double> fit_ms;
+    std::map<char, std::size_t> fit_pumps;
+    for (char kind : {'D', 'S'}) {
+        search::candidate_list of_kind;
+        for (const auto& pump : candidates)
+            if (pump->get_curve_type() == kind) of_kind.push_back(pump);
+        fit_pumps[kind] = of_kind.size();
+        fit_ms[kind] = ms_per_round(rounds, [&] {
+            for (const auto& pump : of_kind) {
+                configuration::configuration_builder builder(criteria, catalog->coupling_selector, motors, 0);
+                pump->accept(builder);
+            }
+        });
+    }
     const double configured = ms_per_round(rounds, [&] {
         for (const auto& m : made) m.first->make_configured_pump(*m.first->make_options(*m.second));
     });
@@ -85,6 +101,8 @@ int main()
                 results.size());
     std::printf("  candidate filters: %.2f ms (%zu candidates)\n", filters, candidates.size());
     std::printf("  builders and fits: %.2f ms (%zu configurations)\n", fits, proposed);
+    std::printf("    trimmed pumps: %.2f ms for %zu, speed-curve pumps: %.2f ms for %zu\n", fit_ms['D'],
+                fit_pumps['D'], fit_ms['S'], fit_pumps['S']);
     std::printf("  configured pumps with motors: %.2f ms\n", configured);
     std::printf("  one configuration of %s: %.1f us, so the fits cost about %.0f configurations a pump\n",
                 probe->props.size.c_str(), configure_ms * 1000, fits / configure_ms / candidates.size());
