@@ -485,14 +485,7 @@ bool fluid_editor::table_open() const { return Text(ids::cancel_ftable_button) =
 
 bool fluid_editor::ask_to_save()
 {
-    auto& s = program().editor;
-    if (Message("Save changes to " + s.CurrentTablePath + "?", "Save Table", MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return true;
-    write_table();
-    // A refused or failed write ends the action with the table open and still marked changed.
-    const bool go_on = s.SaveStatus != save_status::refused && s.SaveStatus != save_status::failed;
-    s.SaveStatus = save_status::none;
-    return go_on;
+    return AskToSaveChanges([this] { write_table(); }) != save_question::stop;
 }
 
 void fluid_editor::open_table()

@@ -311,4 +311,17 @@ std::string InputBox(HWND owner, const std::string& prompt, const std::string& t
     return box.ShowModal(owner) == IDOK ? box.answer : std::string();
 }
 
+form::save_question form::AskToSaveChanges(const std::function<void()>& save)
+{
+    auto& s = program().editor;
+    if (Message("Save changes to " + s.CurrentTablePath + "?", "Save Table", MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return save_question::go_on;
+    save();
+    const save_status status = s.SaveStatus;
+    s.SaveStatus = save_status::none;
+    if (status == save_status::saved) return save_question::saved;
+    if (status == save_status::refused || status == save_status::failed) return save_question::stop;
+    return save_question::go_on;
+}
+
 }  // namespace gridsmith

@@ -233,25 +233,12 @@ void pipe_editor::OnCloseBox()
     Close(IDOK);
 }
 
-pipe_editor::question pipe_editor::ask_to_save()
-{
-    auto& s = program().editor;
-    if (Message("Save changes to " + s.CurrentTablePath + "?", "Save Table", MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return question::go_on;
-    save_table();
-    const save_status status = s.SaveStatus;
-    s.SaveStatus = save_status::none;
-    if (status == save_status::saved) return question::saved;
-    if (status == save_status::declined) return question::go_on;
-    return question::stop;  // refused or failed: the table stays open and marked
-}
-
 bool pipe_editor::close_table()
 {
     auto& s = program().editor;
     if (s.UnsavedChanges) {
-        const question q = ask_to_save();
-        if (q != question::go_on) return false;
+        const save_question q = ask_to_save();
+        if (q != save_question::go_on) return false;
     }
     empty_editor();
     return true;
@@ -280,9 +267,9 @@ bool pipe_editor::open_table()
 {
     auto& s = program().editor;
     if (!s.CurrentTablePath.empty() && s.UnsavedChanges) {
-        const question q = ask_to_save();
-        if (q == question::stop) return false;
-        if (q == question::saved) {
+        const save_question q = ask_to_save();
+        if (q == save_question::stop) return false;
+        if (q == save_question::saved) {
             s.UnsavedChanges = false;
             return true;
         }

@@ -20,8 +20,7 @@ protected:
     int HelpContext() const override { return 2; }
 
 private:
-    enum class question { go_on, saved, stop };
-    question ask_to_save();
+    save_question ask_to_save() { return AskToSaveChanges([this] { save_table(); }); }
     // false when the save-changes question stopped the whole operation.
     bool open_table();
     void update_header_state();

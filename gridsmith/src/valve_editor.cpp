@@ -262,16 +262,7 @@ bool valve_editor::close_table()
 
 bool valve_editor::ask_to_save()
 {
-    auto& s = program().editor;
-    if (Message("Save changes to " + s.CurrentTablePath + "?", "Save Table", MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return true;
-    write_table();
-    // A refused or failed write ends the action with the table open and still marked changed.
-    if (s.SaveStatus == save_status::refused || s.SaveStatus == save_status::failed) {
-        s.SaveStatus = save_status::none;
-        return false;
-    }
-    return true;
+    return AskToSaveChanges([this] { write_table(); }) != save_question::stop;
 }
 
 void valve_editor::open_table()

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 #include <string>
@@ -64,6 +65,11 @@ protected:
     // A message box titled with the program's name, or a given title.
     int Message(const std::string& text, UINT flags = MB_OK) const;
     int Message(const std::string& text, const std::string& title, UINT flags) const;
+
+    // "Save changes to <table>?" before an action leaves the open table; Yes runs `save`.
+    // stop: the save was refused or failed, so the table stays open and marked changed.
+    enum class save_question { go_on, saved, stop };
+    save_question AskToSaveChanges(const std::function<void()>& save);
 
 private:
     static INT_PTR CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
