@@ -88,6 +88,22 @@ std::vector<curve_point> points_of(const design& d, double speed_ratio, double d
     return points;
 }
 
+// The selection window: from 30 % to 95 % of the run-out flow of the top and the bottom
+// curve; its upper edge stands well above the top curve, which cuts it, its lower edge a tenth
+// below the bottom curve. Flow and head scales are those of the two curves.
+std::vector<selection_window_point> window_of(const design& d, double top_scale, double bottom_scale)
+{
+    auto head = [&](double scale, double fraction) { return d.shutoff_ft * scale * scale * (1.0 - 0.72 * fraction * fraction); };
+    auto point = [](double flow_gpm, double head_ft) {
+        return selection_window_point::from_us_values(std::make_pair(flow_gpm, head_ft));
+    };
+    return {point(0.30 * d.runout_gpm * top_scale, 1.1 * d.shutoff_ft * top_scale * top_scale),
+            point(0.95 * d.runout_gpm * top_scale, 1.25 * head(top_scale, 0.95)),
+            point(0.30 * d.runout_gpm * bottom_scale, 0.9 * head(bottom_scale, 0.30)),
+            point(0.95 * d.runout_gpm * bottom_scale, 0.9 * head(bottom_scale, 0.95)),
+            selection_window_point()};
+}
+
 // Trims in whole millimetres or eighths of an inch.
 UnitValue<LENGTH> diameter_value(const design& d, double ratio)
 {
@@ -117,6 +133,7 @@ std::shared_ptr<pumps::pump_curve_container> curves_of(const design& d, double s
     pump_hydraulics hydraulics;
     std::shared_ptr<pumps::pump_curve_container> container;
     if (d.curves == 'D') {
+        hydraulics.SelCurve = window_of(d, scale, 0.76 * scale);
         pumps::catalog_speeds speeds;
         speeds.synch = rpm_to_speed(synchronous_rpm(d.rpm));
         speeds.test = rpm_to_speed(d.rpm);
@@ -128,6 +145,7 @@ std::shared_ptr<pumps::pump_curve_container> curves_of(const design& d, double s
         }
     } else {
         container = std::make_shared<pumps::speed_curve_container>(rpm_to_speed(1150), rpm_to_speed(d.rpm));
+        hydraulics.SelCurve = window_of(d, 3500.0 / d.rpm * scale, 1150.0 / d.rpm * scale);
         for (unsigned rpm : {3500u, 2900u, 2300u, 1750u, 1150u}) {
             auto basis = std::make_shared<SpeedCurveType>(rpm, diameter_value(d, scale), false, "");
             hydraulics.Curves.push_back(curve(basis, points_of(d, double(rpm) / d.rpm, scale)));

@@ -81,14 +81,16 @@ TEST(CollectCritiques, DefaultCollectionOverTheDemonstrationCatalog)
     warning_texts t;
     const auto catalog = tdr::pump_catalog::samples::make_demo_catalog();
     // 100 gpm at 70 ft. Worked out from the published shapes (head S (1 - 0.72 (q/R)^2) on the
-    // largest curve; no selection windows, so the band from that curve down to the chord of the
-    // smallest one): 2x3-8, 4x6-13 and 6x8-17 lie under the band (its chord at 100 gpm is at
-    // 152, 108 and 83 ft); 80-200 reaches only 59 ft there; RT-1 runs out at 38 gpm and never
-    // comes down to 70 ft.
+    // largest curve) and the selection windows, which start at 30 % of the run-out flow R of the
+    // largest and the smallest curve: 2x3-8, 4x6-13 and 6x8-17 lie under the band of curves (its
+    // chord at 100 gpm is at 152, 108 and 83 ft); 3x4-10, 65-160 and 100-250 start their windows
+    // right of 100 gpm (at 195, 156 and 375 gpm); 80-200 reaches only 59 ft there; RT-1 runs out
+    // at 38 gpm and never comes down to 70 ft. 1.5x2-6 has 70 ft inside its window, between the
+    // lower edge at 50.7 ft and the largest curve at 151 ft.
     const std::map<std::string, texts> expected = {
-        {"1.5x2-6", {}},         {"2x3-8", {"W301"}},    {"3x4-10", {}},  {"4x6-13", {"W301"}},
-        {"6x8-17", {"W301"}},    {"65-160", {}},         {"80-200", {"W301", "W325"}},
-        {"100-250", {}},         {"VS-50", {}},          {"D-3", {}},     {"RT-1", {"W301", "W322"}},
+        {"1.5x2-6", {}},         {"2x3-8", {"W301"}},    {"3x4-10", {"W301"}},  {"4x6-13", {"W301"}},
+        {"6x8-17", {"W301"}},    {"65-160", {"W301"}},   {"80-200", {"W301", "W325"}},
+        {"100-250", {"W301"}},   {"VS-50", {}},          {"D-3", {}},           {"RT-1", {"W301", "W322"}},
         {"VS-80", {}},
     };
     auto s = std::make_shared<CPumpSelection>();
