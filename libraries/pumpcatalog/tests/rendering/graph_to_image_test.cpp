@@ -1,0 +1,138 @@
+#include <tdr/pumpcatalog/rendering/graph_to_image.h>
+
+#include <tdr/tdrgraph/testing/render_target.h>
+#include <tdr/utility/testing/scratch_folder.h>
+
+#include <FreeImage.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+using namespace tdr::pump_catalog::rendering;
+
+namespace {
+
+struct decoded {
+    FREE_IMAGE_FORMAT format = FIF_UNKNOWN;
+    std::shared_ptr<FIBITMAP> bitmap;
+
+    unsigned width() const { return FreeImage_GetWidth(bitmap.get()); }
+    unsigned height() const { return FreeImage_GetHeight(bitmap.get()); }
+    // The colour at (x, y) counted from the top, as a COLORREF.
+    COLORREF at(unsigned x, unsigned y) const
+    {
+        RGBQUAD q{};
+        FreeImage_GetPixelColor(bitmap.get(), x, height() - 1 - y, &q);
+        return RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
+    }
+};
+
+decoded decode(std::vector<unsigned char>& bytes)
+{
+    decoded d;
+    FIMEMORY* stream = FreeImage_OpenMemory(bytes.data(), static_cast<DWORD>(bytes.size()));
+    d.format = FreeImage_GetFileTypeFromMemory(stream, 0);
+    if (d.format != FIF_UNKNOWN) d.bitmap.reset(FreeImage_LoadFromMemory(d.format, stream, 0), FreeImage_Unload);
+    FreeImage_CloseMemory(stream);
+    return d;
+}
+
+bool close_to(COLORREF a, COLORREF b, int tolerance)
+{
+    return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance && std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
+           std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
+}
+
+constexpr COLORREF kRed = RGB(200, 20, 20);
+
+// A red block at (20, 10)-(60, 40) and nothing else.
+void paint_block(HDC dc, const RECT&)
+{
+    const HBRUSH brush = CreateSolidBrush(kRed);
+    const RECT block{20, 10, 60, 40};
+    FillRect(dc, &block, brush);
+    DeleteObject(brush);
+}
+
+// The luminance quantisation table's first entries, in the file's zigzag order.
+std::vector<int> first_quantisation_values(const std::vector<unsigned char>& jpeg, std::size_t count)
+{
+    for (std::size_t i = 2; i + 4 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDB) {
+            std::vector<int> values;
+            for (std::size_t k = 0; k < count; ++k) values.push_back(jpeg[i + 5 + k]);
+            return values;
+        }
+    return {};
+}
+
+} // namespace
+
+TEST(GraphToImage, EncodesEachKindAtExactlyTheAskedSizeOverWhite)
+{
+    struct Case {
+        int kind;
+        FREE_IMAGE_FORMAT format;
+        int tolerance;
+    };
+    const Case cases[] = {{0, FIF_JPEG, 12}, {1, FIF_PNG, 0}, {2, FIF_BMP, 0}, {3, FIF_PNG, 0}, {-1, FIF_PNG, 0}};
+    for (const Case& c : cases) {
+        std::vector<unsigned char> bytes = render_to_image(102, 69, c.kind, paint_block);
+        const decoded image = decode(bytes);
+        ASSERT_EQ(image.format, c.format) << c.kind;
+        ASSERT_TRUE(image.bitmap) << c.kind;
+        EXPECT_EQ(image.width(), 102u) << c.kind;
+        EXPECT_EQ(image.height(), 69u) << c.kind;
+        EXPECT_EQ(FreeImage_GetBPP(image.bitmap.get()), 24u) << c.kind;
+        EXPECT_PRED3(close_to, image.at(40, 25), kRed, c.tolerance) << c.kind;
+        for (const POINT p : {POINT{0, 0}, POINT{101, 68}, POINT{80, 25}, POINT{40, 55}})
+            EXPECT_PRED3(close_to, image.at(p.x, p.y), RGB(255, 255, 255), c.tolerance) << c.kind << " " << p.x;
+        std::ofstream(std::string(VORTANO_TEST_OUTPUT) + "/graph_to_image_kind_" + std::to_string(c.kind) + "." +
+                          FreeImage_GetFormatFromFIF(c.format),
+                      std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+}
+
+TEST(GraphToImage, SavesJpegAtQualityNinety)
+{
+    const std::vector<unsigned char> bytes = render_to_image(64, 64, 0, paint_block);
+    // The standard luminance table starts 16, 11, 12, 14; quality 90 scales it by a fifth, rounded.
+    EXPECT_EQ(first_quantisation_values(bytes, 4), (std::vector<int>{3, 2, 2, 3}));
+}
+
+TEST(GraphToImage, RefusesSizesWithoutAPicture)
+{
+    struct Case {
+        unsigned width, height;
+    };
+    for (const Case c : {Case{0, 69}, Case{102, 0}, Case{0x80000000u, 10}}) {
+        bool painted = false;
+        EXPECT_ANY_THROW(render_to_image(c.width, c.height, 1, [&](HDC, const RECT&) { painted = true; }))
+            << c.width << " x " << c.height;
+        EXPECT_FALSE(painted) << c.width << " x " << c.height;
+    }
+    EXPECT_THROW(render_to_image(0, 69, 1, paint_block), std::invalid_argument);
+}
+
+TEST(GraphToImage, ThrowsTheEncodersMessageAfterItReturns)
+{
+    tdr::testing::log_capture log;
+    // No size limit of its own: the JPEG encoder refuses what it cannot hold.
+    try {
+        render_to_image(70000, 1, 0, paint_block);
+        FAIL() << "no error";
+    } catch (const std::invalid_argument& e) {
+        const std::string text = e.what();
+        EXPECT_EQ(text.rfind("Format: JPEG\n", 0), 0u) << text;
+        EXPECT_NE(text.find("65500"), std::string::npos) << text;
+        EXPECT_TRUE(log.contains(text)) << log.text();
+    }
+    // The next image encodes, without the old message.
+    std::vector<unsigned char> bytes = render_to_image(70000, 1, 1, paint_block);
+    EXPECT_EQ(decode(bytes).width(), 70000u);
+}
