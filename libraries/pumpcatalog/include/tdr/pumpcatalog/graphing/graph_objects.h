@@ -185,6 +185,8 @@ public:
     void SetProportionalPressureLine(Point start, Point end) { segments_[1] = segment(start, end); }
     void SetFixedSpeedLine(Point start, Point end) { segments_[2] = segment(start, end); }
     int GetMode() const { return mode_; }
+    // The segment of mode 1, 2 or 3.
+    const segment& GetModeSegment(int mode) const { return segments_.at(static_cast<std::size_t>(mode - 1)); }
 
     bool HasPoints() const override { return mode_ != 0; }
     Range GetRange(const std::string& axis_name) const override;
@@ -221,6 +223,8 @@ public:
         start_ = start;
         end_ = end;
     }
+    Point GetStart() const { return start_; }
+    Point GetEnd() const { return end_; }
     const std::string& GetPowerCaption() const { return power_caption_; }
     const std::string& GetInputPowerCaption() const { return input_power_caption_; }
 
