@@ -3,6 +3,8 @@
 #include "main_window_grid.h"
 #include "program.h"
 #include "resource.h"
+#include "selection_list.h"
+#include "selection_list_ids.h"
 #include "docking.h"
 #include "tool_window.h"
 #include "web_links.h"
@@ -61,12 +63,13 @@ LRESULT handle_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
         return 0;
     case WM_QUERYENDSESSION:
         return 1;
+    case WM_USER + 2:
+        // The selection grid has been created: the tool window lays it out.
+        if (state.tool_window != nullptr) SendMessageA(state.tool_window, WM_USER + 2, 0, 0);
+        return 0;
     case WM_DESTROY:
         KillTimer(window, DOCKING_TIMER);
-        if (state.selection_grid != nullptr) {
-            DestroyWindow(state.selection_grid);
-            state.selection_grid = nullptr;
-        }
+        if (state.selection_grid != nullptr) CloseListWindow();
         PostQuitMessage(0);
         return 0;
     default: {
@@ -116,9 +119,15 @@ void SetMenuStates(HMENU popup, int position)
     }
 }
 
-void DispatchCommand(HWND window, WPARAM wparam, LPARAM)
+void DispatchCommand(HWND window, WPARAM wparam, LPARAM lparam)
 {
-    switch (LOWORD(wparam)) {
+    const int command = LOWORD(wparam);
+    if ((command >= IDM_FIRST_COLUMN && command <= IDM_COLUMN_HELP) || command == IDM_LIST_OPTIONS) {
+        SelectionList().OnMessage(window, WM_COMMAND, wparam, lparam);
+        UpdateToolbarStates();
+        return;
+    }
+    switch (command) {
     case IDM_HELP_CONTENTS:
         help_system().ShowContents("Basic");
         break;

@@ -35,7 +35,9 @@ struct ProgramState {
     HWND main_window = nullptr;
     HWND tool_window = nullptr;
     HWND selection_grid = nullptr;
-    std::size_t selection_count = 0;  // pumps in the selection list, kept by the list with its grid
+    // Set by a search, an accepted sheet, a manual selection or a header sort; cleared when the
+    // list is saved or a new list starts.
+    bool list_modified = false;
     HCURSOR arrow_cursor = nullptr;
     HCURSOR wait_cursor = nullptr;
     std::string company;

@@ -2,6 +2,7 @@
 
 #include "main_window.h"
 #include "program.h"
+#include "selection_list.h"
 #include "resource.h"
 #include "tool_window.h"
 
@@ -255,6 +256,7 @@ bool InitInstance(HINSTANCE instance, bool open_at_start)
     CreateToolWnd();
 
     ConfigureUnits(*state.units, state.name, state.ini_path);
+    SelectionList().LoadColumns();
 
     state.fluid = std::make_shared<CFluid>();
     const int temperature_unit = state.units->GetUserUnit(TEMPERATURE);

@@ -3,6 +3,7 @@
 #include "main_window.h"
 #include "program.h"
 #include "resource.h"
+#include "selection_list.h"
 
 #include <tdr/gui/button_bar.h>
 #include <tdr/gui/language.h>
@@ -435,7 +436,7 @@ void UpdateStatusText()
     std::string text;
     if (state.selection_grid != nullptr && state.criteria && state.units) {
         // The language texts are filled as text: a "%" in a vendor's name stays what it is.
-        const std::string count = std::to_string(state.selection_count);
+        const std::string count = std::to_string(SelectionList().GetCount());
         const std::string suction = suction_text(*state.criteria, *state.units, catalog.get());
         if (!vendor.empty())
             text = tdr::utility::substitute_arguments(

@@ -1,6 +1,7 @@
 // The main window created in this process, as start-up creates it, so that it can be looked at
 // and its menus driven.
 #include "main_window.h"
+#include "main_window_fixture.h"
 #include "program.h"
 #include "program_fixture.h"
 #include "resource.h"
@@ -22,46 +23,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void pump_messages()
-{
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-        if (message.message != WM_QUIT) DispatchMessageA(&message);
-}
+using app_test::pump_messages;
 
-class MainWindow : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        const std::string samples = std::string(VORTANO_PROGRAM_DIR) + "\\Samples";
-        fs::create_directories(folder_.file("Tables"));
-        for (const char* name : {"Water.ftbl", "standard.mtbl"})
-            fs::copy_file(samples + "\\" + name, folder_.file("Tables") + "\\" + name);
-        OverrideIniFilePath(folder_.file("Orva.ini").c_str());
-        WritePrivateProfileStringA("ID", "Tables", folder_.file("Tables").c_str(), folder_.file("Orva.ini").c_str());
-        ProgramState& state = program();
-        state.instance = GetModuleHandleA(nullptr);
-        state.name = "Vortano";
-        state.folder = VORTANO_PROGRAM_DIR;
-        state.images_folder = "English_images";
-        state.ini_path = folder_.file("Orva.ini");
-        GetLanguage().LoadTableFrom(std::string(VORTANO_PROGRAM_DIR) + "\\LANGUAGE_c.DAT");
-        CreateCostModel();
-        ASSERT_TRUE(InitInstance(state.instance, true));
-        pump_messages();
-    }
-    void TearDown() override
-    {
-        if (IsWindow(program().main_window)) DestroyWindow(program().main_window);
-        pump_messages();
-        UnregisterClassA("VORTANO", program().instance);
-        UnregisterClassA("TOOLWND", program().instance);
-        program().main_window = program().tool_window = nullptr;
-        OverrideIniFilePath(nullptr);
-    }
-
-    tdr::testing::scratch_folder folder_;
-};
+class MainWindow : public app_test::in_process_main_window {};
 
 struct help_call {
     std::string file;
@@ -167,21 +131,11 @@ struct about_view {
 };
 about_view about_seen;
 
-BOOL CALLBACK find_thread_dialog(HWND window, LPARAM found)
-{
-    char name[16] = "";
-    GetClassNameA(window, name, sizeof name);
-    if (lstrcmpA(name, "#32770") != 0 || !IsWindowVisible(window)) return TRUE;
-    *reinterpret_cast<HWND*>(found) = window;
-    return FALSE;
-}
-
 // Reads the About box of this thread once and asks it to close on every tick until it has gone;
 // windows of other programs on the display are never touched.
 void CALLBACK read_about_box(HWND, UINT, UINT_PTR, DWORD)
 {
-    HWND dialog = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), find_thread_dialog, reinterpret_cast<LPARAM>(&dialog));
+    const HWND dialog = app_test::thread_dialog();
     if (dialog == nullptr) return;
     if (about_seen.title.empty()) {
         about_seen.title = app_test::window_text(dialog);

@@ -1,5 +1,6 @@
 // The tool-bar and status window, driven in this process as the main window drives it.
 #include "program.h"
+#include "selection_list.h"
 #include "tool_window.h"
 
 #include <tdr/gui/button_bar.h>
@@ -364,7 +365,7 @@ TEST_F(ToolWindow, ButtonBarLayoutComesFromBesideTheProgramOnly)
 TEST_F(ToolWindow, IdleTextWithAListNamesTheResultsDesignPointAndSuction)
 {
     program().selection_grid = tool_; // any window stands for the grid here
-    program().selection_count = 3;
+    for (int i = 0; i < 3; ++i) SelectionList().AddResult({});
     program().units = std::make_shared<Units>();
     program().criteria = std::make_shared<CPumpSelection>();
     CPumpSelection& criteria = *program().criteria;
@@ -400,7 +401,7 @@ TEST_F(ToolWindow, IdleTextWithAListNamesTheResultsDesignPointAndSuction)
         EXPECT_EQ(status(), c.text) << c.vendor << " " << c.flow << " " << c.npsh;
     }
     program().criteria.reset();
-    program().selection_count = 0;
+    SelectionList().ClearResults();
 }
 
 TEST_F(ToolWindow, LanguageChangeRebuildsTheButtonBarOnlyFromALayoutFound)

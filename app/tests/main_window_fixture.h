@@ -1,0 +1,28 @@
+#pragma once
+// The main window created in this process as start-up creates it, on a scratch profile with
+// the standard fluid and motor tables: for tests that drive its menus and its selection list.
+
+#include <tdr/utility/testing/scratch_folder.h>
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+namespace app_test {
+
+// Dispatches what is queued for this thread; a quit message is dropped.
+void pump_messages();
+
+// The visible dialog (message boxes included) of this thread, null when there is none: windows
+// of other programs on the display are never touched.
+HWND thread_dialog();
+
+class in_process_main_window : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    tdr::testing::scratch_folder folder_;
+};
+
+} // namespace app_test

@@ -1,0 +1,381 @@
+// The selection list in the main window as start-up makes it: the design-point search filling
+// it, its rows, sorting, selection, column settings and the commands of its menus.
+#include "main_window.h"
+#include "main_window_fixture.h"
+#include "program.h"
+#include "program_fixture.h"
+#include "resource.h"
+#include "selection_list.h"
+#include "selection_list_ids.h"
+#include "startup.h"
+
+#include <tdr/datatables/fluid.h>
+#include <tdr/datatables/units.h>
+#include <tdr/gui/grid.h>
+#include <tdr/gui/language.h>
+#include <tdr/pumpcatalog/catalog/configured_pump.h>
+#include <tdr/pumpcatalog/catalog/universal_catalog_loader.h>
+#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/graphwindow/life_cycle_cost.h>
+#include <tdr/pumpcatalog/pump.h>
+#include <tdr/pumpcatalog/pump_catalog.h>
+#include <tdr/pumpcatalog/search/pump_search.h>
+#include <tdr/pumpcatalog/search/pump_selection.h>
+#include <tdr/utility/folders.h>
+#include <tdr/utility/ini_file.h>
+#include <tdr/utility/numbers.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+
+namespace fs = std::filesystem;
+namespace grid = tdr::gui::grid;
+using tdr::pump_catalog::CPump;
+
+namespace {
+
+using app_test::pump_messages;
+
+// Deals with the modal windows of this thread while the test thread sits in their loop: each
+// tick hands the visible dialog (message boxes included) to the handler.
+std::function<void(HWND)> on_dialog;
+void CALLBACK modal_tick(HWND, UINT, UINT_PTR, DWORD)
+{
+    const HWND dialog = app_test::thread_dialog();
+    if (dialog != nullptr && on_dialog) on_dialog(dialog);
+}
+class modal_handler {
+public:
+    explicit modal_handler(std::function<void(HWND)> handler)
+    {
+        on_dialog = std::move(handler);
+        timer_ = SetTimer(nullptr, 0, 50, modal_tick);
+    }
+    ~modal_handler()
+    {
+        KillTimer(nullptr, timer_);
+        on_dialog = nullptr;
+    }
+
+private:
+    UINT_PTR timer_;
+};
+
+// The text of a message box: its static control with id 0xFFFF.
+std::string message_text(HWND box) { return app_test::window_text(GetDlgItem(box, 0xFFFF)); }
+
+std::shared_ptr<tdr::pump_catalog::CPumpCatalog> demo_catalog()
+{
+    return tdr::pump_catalog::catalog::load_catalog(std::string(VORTANO_PROGRAM_DIR) + "\\Samples\\DEMO.PMP", true);
+}
+
+double number(const std::string& text) { return std::atof(text.c_str()); }
+
+class SelectionListWindow : public app_test::in_process_main_window {
+protected:
+    void SetUp() override
+    {
+        in_process_main_window::SetUp();
+        if (HasFatalFailure()) return;
+        program().catalog = demo_catalog();
+        program().list_modified = false;
+        SelectionList().Columns() = default_columns();
+    }
+    void TearDown() override
+    {
+        in_process_main_window::TearDown();
+        program().selection_grid = nullptr;
+        SelectionList().ClearResults();
+    }
+
+    static std::vector<ListColumn> default_columns() { return CSelectionListWindow().Columns(); }
+
+    // Every type and speed of the catalog, the duty point in US gpm and ft.
+    CPumpSelection& criteria(double gpm, double ft, int sort_column)
+    {
+        CPumpSelection& c = *program().criteria;
+        for (const auto& t : program().catalog->get_pump_types()) c.select_pump_type(t, true);
+        for (auto s : program().catalog->get_speeds()) c.select_speed(s, true);
+        c.set_design_point_criteria(gpm, ft, 0, 0, sort_column);
+        return c;
+    }
+
+    HWND g() const { return program().selection_grid; }
+    std::string cell(int column, int row) const { return grid::cell_text(g(), column, row); }
+
+    // The grid's rows in order: the user data of each.
+    std::vector<long> row_indexes() const
+    {
+        std::vector<long> data;
+        for (int r = 1; r <= grid::row_count(g()); ++r) data.push_back(grid::row_data(g(), r));
+        return data;
+    }
+
+    // The middle of a header cell, in the grid's client coordinates.
+    POINT header_point(int column) const
+    {
+        int x = 0;
+        for (int c = 0; c < column; ++c)
+            if (grid::column_shown(g(), c)) x += grid::column_width_in_pixels(g(), c);
+        return {x + grid::column_width_in_pixels(g(), column) / 2, grid::row_height(g(), 0) / 2};
+    }
+    void click(POINT at)
+    {
+        SendMessageA(g(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        SendMessageA(g(), WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+        pump_messages();
+    }
+
+};
+
+} // namespace
+
+TEST_F(SelectionListWindow, DefaultColumnsAreWrittenAndReadBack)
+{
+    // The defaults by hand, column by column.
+    const std::string expected = "T16T16,T4T4,T13T13,T13T13,T13T13,F9F9,F4F4,T6F6,T5T10,F6T6,F6F6,F7F16,T4T13,T5F5,"
+                                 "T7F7,T5F5,T8F8,T7F7,T7F7,T6F6,F8F8,F10F10,F9F9,F9F9,T9F9,T7T7,F9F9,T7F7,T7F7,";
+    ASSERT_EQ(expected.size(), 158u);
+    EXPECT_EQ(DefaultColumnsText(), expected);
+    CSelectionListWindow& list = SelectionList();
+    list.SaveColumns();
+    EXPECT_EQ(tdr::utility::ini::read("Vortano", "Columns", program().ini_path.c_str()), expected);
+
+    // Another list reads them back; a changed width survives the trip.
+    list.Columns()[4].width = 21;
+    list.SaveColumns();
+    CSelectionListWindow other;
+    other.Columns()[4].width = 0;
+    other.LoadColumns();
+    EXPECT_EQ(ColumnsText(other.Columns()), ColumnsText(list.Columns()));
+    EXPECT_EQ(other.Columns()[4].width, 21);
+}
+
+TEST_F(SelectionListWindow, ColumnsTextParsesShortLongAndUnendedValues)
+{
+    std::string all_wide;
+    for (int i = 0; i < LIST_COLUMN_COUNT; ++i) all_wide += "F" + std::to_string(100000 + i) + "T" + std::to_string(200000 + i) + ",";
+    ASSERT_GT(all_wide.size(), 256u);
+    const std::string without_comma = DefaultColumnsText().substr(0, DefaultColumnsText().size() - 1);
+
+    WritePrivateProfileStringA("Vortano", "Columns", all_wide.c_str(), program().ini_path.c_str());
+    CSelectionListWindow wide;
+    wide.LoadColumns();
+    for (int i = 0; i < LIST_COLUMN_COUNT; ++i) {
+        const ListColumn& c = wide.Columns()[static_cast<std::size_t>(i)];
+        EXPECT_FALSE(c.visible) << i;
+        EXPECT_EQ(c.width, 100000 + i);
+        EXPECT_TRUE(c.airVisible) << i;
+        EXPECT_EQ(c.airWidth, 200000 + i);
+    }
+
+    WritePrivateProfileStringA("Vortano", "Columns", without_comma.c_str(), program().ini_path.c_str());
+    CSelectionListWindow unended;
+    unended.Columns() = wide.Columns();
+    unended.LoadColumns();
+    EXPECT_EQ(ColumnsText(unended.Columns()), DefaultColumnsText());
+
+    // One entry only: column 1; the others keep what they held.
+    WritePrivateProfileStringA("Vortano", "Columns", "F30T31", program().ini_path.c_str());
+    CSelectionListWindow single;
+    single.LoadColumns();
+    EXPECT_FALSE(single.Columns()[0].visible);
+    EXPECT_EQ(single.Columns()[0].width, 30);
+    EXPECT_TRUE(single.Columns()[0].airVisible);
+    EXPECT_EQ(single.Columns()[0].airWidth, 31);
+    EXPECT_EQ(ColumnsText(single.Columns()).substr(7), DefaultColumnsText().substr(7));
+}
+
+TEST_F(SelectionListWindow, SearchFillsTheListSortedWithTheFirstRowSelected)
+{
+    // 300 gpm at 60 ft, sorted by efficiency (sort column 12 is grid column 13).
+    CPumpSelection& c = criteria(300, 60, 12);
+    const auto expected = tdr::pump_catalog::search::pump_search().search(*program().catalog, c);
+    ASSERT_GE(expected.size(), 3u);
+
+    SelectionList().RunSearch(program().main_window);
+    pump_messages();
+    ASSERT_NE(g(), nullptr);
+    CSelectionListWindow& list = SelectionList();
+    ASSERT_EQ(list.GetCount(), static_cast<int>(expected.size()));
+    ASSERT_EQ(grid::row_count(g()), list.GetCount());
+    EXPECT_TRUE(program().list_modified);
+
+    // Each row shows the result its user data names; together they are the search's results.
+    std::multiset<std::string> expected_sizes, shown_sizes;
+    for (const auto& r : expected) expected_sizes.insert(r.pump->props.size);
+    for (int r = 1; r <= list.GetCount(); ++r) {
+        const int index = list.GetRowIndex(r);
+        ASSERT_GE(index, 0);
+        EXPECT_EQ(cell(4, r), list.GetResult(index).pump->props.size);
+        EXPECT_EQ(list.GetResult(index).pump, expected[static_cast<std::size_t>(index)].pump);
+        shown_sizes.insert(cell(4, r));
+    }
+    EXPECT_EQ(shown_sizes, expected_sizes);
+
+    // Highest efficiency first; equal ones by size.
+    for (int r = 2; r <= list.GetCount(); ++r) {
+        const double above = number(cell(13, r - 1)), here = number(cell(13, r));
+        EXPECT_GE(above, here) << r;
+        if (above == here) {
+            EXPECT_LE(cell(4, r - 1), cell(4, r)) << r;
+        }
+    }
+    EXPECT_EQ(grid::first_selected_row(g()), 1);
+    EXPECT_EQ(list.GetSelectedCount(), 1);
+    EXPECT_EQ(list.GetRowIndex(list.GetCount() + 1), -1);
+    EXPECT_EQ(list.GetRowIndex(0), -1);
+
+    // A row with a duty point against the configured curve read at the design flow. The demo
+    // catalog's curves give powers, so the configured curves carry no efficiencies.
+    int row = 1;
+    while (row < list.GetCount() && cell(10, row) == " ---") ++row;
+    const SelectionResult first = list.GetResult(list.GetRowIndex(row));
+    const auto configured = first.pump->make_configured_pump(*first.configuration);
+    const auto q = tdr::pump_catalog::flow_quantity::from_value(300 * 3.785411784e-3 / 60);
+    const auto& curve = configured.hydraulics.curve;
+    std::string head, power;
+    FormatNumber(curve.head_at_flow(q, false, false)->value() / 0.3048, head);
+    FormatNumber(curve.power_at_flow(q, false, false)->value() / 745.69987, power);
+    EXPECT_EQ(cell(10, row), head);
+    EXPECT_EQ(cell(11, row), "300");
+    const auto efficiency = curve.efficiency_at_flow(q, false, false);
+    EXPECT_EQ(cell(13, row), efficiency && *efficiency != 0 ? first.pump->get_eff_rounder().round(*efficiency) : " ---");
+    EXPECT_EQ(cell(16, row), power);
+    EXPECT_TRUE(app_test::save_screenshot(program().main_window, "selection_list.png"));
+}
+
+TEST_F(SelectionListWindow, SearchWithoutResultsSaysSoAndAsksForTheSheetAgain)
+{
+    // No pump of the catalog runs at 1 rpm.
+    CPumpSelection& c = criteria(300, 60, 0);
+    for (auto s : program().catalog->get_speeds()) c.select_speed(s, false);
+    c.select_speed(1, true);
+    std::string said;
+    {
+        modal_handler answer([&](HWND box) {
+            said = message_text(box);
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+        });
+        SelectionList().RunSearch(program().main_window);
+    }
+    EXPECT_EQ(said, GetLanguage().GetStdString(265));
+    EXPECT_EQ(g(), nullptr);
+    EXPECT_EQ(SelectionList().GetCount(), 0);
+    EXPECT_TRUE(program().list_modified);
+    MSG posted;
+    ASSERT_TRUE(PeekMessageA(&posted, program().main_window, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+    EXPECT_EQ(LOWORD(posted.wParam), IDM_DESIGN_POINT);
+}
+
+TEST_F(SelectionListWindow, HeaderClicksSortAndMarkTheListModified)
+{
+    criteria(300, 60, 0);
+    CSelectionListWindow& list = SelectionList();
+    list.RunSearch(program().main_window);
+    ASSERT_GE(list.GetCount(), 3);
+    // Sort column 0 is the preview: catalog order stays.
+    std::vector<long> catalog_order(static_cast<std::size_t>(list.GetCount()));
+    for (std::size_t i = 0; i < catalog_order.size(); ++i) catalog_order[i] = static_cast<long>(i);
+    EXPECT_EQ(row_indexes(), catalog_order);
+
+    program().list_modified = false;
+    click(header_point(COL_SPEED));
+    EXPECT_TRUE(program().list_modified);
+    for (int r = 2; r <= list.GetCount(); ++r) {
+        const double above = number(cell(COL_SPEED, r - 1)), here = number(cell(COL_SPEED, r));
+        EXPECT_GE(above, here) << r;
+        if (above != here) continue;
+        if (cell(COL_SIZE, r - 1) == cell(COL_SIZE, r)) {
+            EXPECT_LE(number(cell(COL_DIAMETER, r - 1)), number(cell(COL_DIAMETER, r))) << r;
+        } else {
+            EXPECT_LT(cell(COL_SIZE, r - 1), cell(COL_SIZE, r)) << r;
+        }
+    }
+    EXPECT_NE(row_indexes(), catalog_order);
+
+    // The preview's header selects the first row and sorts nothing.
+    const std::vector<long> before = row_indexes();
+    grid::clear_selection(g());
+    click(header_point(COL_PREVIEW));
+    EXPECT_EQ(row_indexes(), before);
+    EXPECT_EQ(grid::first_selected_row(g()), 1);
+}
+
+TEST_F(SelectionListWindow, DeletingARowRenumbersTheRowsAfterIt)
+{
+    criteria(300, 60, 0);
+    const auto found = tdr::pump_catalog::search::pump_search().search(*program().catalog, *program().criteria);
+    ASSERT_GE(found.size(), 3u);
+    CSelectionListWindow& list = SelectionList();
+    for (int deleted = 1; deleted <= 3; ++deleted) {
+        CloseListWindow();
+        for (int r = 0; r < 3; ++r) {
+            list.AddResult(found[static_cast<std::size_t>(r)]);
+            list.SetRow(r, found[static_cast<std::size_t>(r)].pump);
+        }
+        ASSERT_EQ(row_indexes(), (std::vector<long>{0, 1, 2}));
+        list.SelectRow(deleted == 1 ? 2 : 1);
+        EXPECT_FALSE(list.DeleteRow(deleted)) << "not selected";
+        list.SelectRow(deleted);
+        EXPECT_EQ(list.GetSelectedIndex(), deleted - 1);
+        EXPECT_TRUE(list.DeleteRow(deleted));
+        EXPECT_EQ(row_indexes(), (std::vector<long>{0, 1})) << deleted;
+    }
+}
+
+TEST_F(SelectionListWindow, DraggedWidthsAreStoredAtLeastTwoUnitsWide)
+{
+    criteria(300, 60, 0);
+    CSelectionListWindow& list = SelectionList();
+    list.RunSearch(program().main_window);
+    ASSERT_NE(g(), nullptr);
+    const struct {
+        double dragged;
+        int stored;
+    } cases[] = {{1.2, 2}, {0.0, 2}, {7.6, 8}, {2.4, 2}};
+    for (const auto& c : cases) {
+        grid::set_column_width(g(), COL_TYPE, c.dragged);
+        grid::cell_event e = {COL_TYPE, 0};
+        list.OnMessage(program().main_window, grid::GN_COLWIDTH, 1, reinterpret_cast<LPARAM>(&e));
+        EXPECT_EQ(list.Columns()[COL_TYPE - 1].width, c.stored) << c.dragged;
+        EXPECT_DOUBLE_EQ(grid::column_width(g(), COL_TYPE), c.stored) << c.dragged;
+        const std::string saved = tdr::utility::ini::read("Vortano", "Columns", program().ini_path.c_str());
+        EXPECT_EQ(saved.substr(12, 6), "T" + std::to_string(c.stored) + "T13,") << saved;
+    }
+}
+
+TEST_F(SelectionListWindow, TheLastShownColumnStaysShown)
+{
+    criteria(300, 60, 0);
+    CSelectionListWindow& list = SelectionList();
+    list.RunSearch(program().main_window);
+    for (ListColumn& c : list.Columns()) c.visible = false;
+    list.Columns()[COL_SIZE - 1].visible = true;
+    list.ApplyColumns();
+    int messages = 0;
+    {
+        modal_handler answer([&](HWND box) {
+            if (message_text(box) == GetLanguage().GetStdString(470)) ++messages;
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+        });
+        SendMessageA(program().main_window, WM_COMMAND, list.Columns()[COL_SIZE - 1].captionId, 0);
+        EXPECT_TRUE(list.Columns()[COL_SIZE - 1].visible);
+        // Showing another column is no problem; then hiding one is.
+        SendMessageA(program().main_window, WM_COMMAND, list.Columns()[COL_TYPE - 1].captionId, 0);
+        EXPECT_TRUE(list.Columns()[COL_TYPE - 1].visible);
+        EXPECT_TRUE(grid::column_shown(g(), COL_TYPE));
+        SendMessageA(program().main_window, WM_COMMAND, list.Columns()[COL_SIZE - 1].captionId, 0);
+        EXPECT_FALSE(list.Columns()[COL_SIZE - 1].visible);
+        EXPECT_FALSE(grid::column_shown(g(), COL_SIZE));
+        SendMessageA(program().main_window, WM_COMMAND, IDM_HIDE_COLUMN, 0);
+    }
+    EXPECT_EQ(messages, 2);
+    EXPECT_TRUE(list.Columns()[COL_TYPE - 1].visible);
+}
