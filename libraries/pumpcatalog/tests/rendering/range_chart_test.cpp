@@ -214,3 +214,19 @@ TEST(RangeChart, OverlappingRegionsAreDrawnLargestFirst)
     EXPECT_TRUE(chart.target.Near(frame_colour, left.x, left.y, 2)) << "the small region's left edge shows";
     EXPECT_EQ(chart.At(130, 35), region_colour);
 }
+
+TEST(RangeChart, OneStageCurvesReachTheLargestStageCount)
+{
+    // One-stage curve about 78 ft at 210 gpm; four stages: the curve at about 312 ft, the
+    // window's top edge from (80, 440) to (380, 240), so 353 ft at 210 gpm.
+    const window corners{{80, 110}, {380, 60}, {60, 20}, {380, 10}, {0, 0}};
+    auto pump = windowed_pump("Staged", "S-4", 1.0, corners);
+    list_stages(*pump, 1, 4);
+    CPumpCatalog catalog;
+    catalog.pumps.push_back(pump);
+    const auto selection = criteria(0, 0);
+    Painted chart("Staged", "", *selection, catalog, "range_chart_stages");
+    ASSERT_EQ(chart.chart->polygons.size(), 1u);
+    EXPECT_EQ(chart.At(210, 235), region_colour) << "under the four-stage curve";
+    EXPECT_EQ(chart.At(210, 333), RGB(255, 255, 255)) << "above the four-stage curve, under the raised edge";
+}
