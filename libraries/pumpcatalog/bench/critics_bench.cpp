@@ -3,6 +3,7 @@
 // A search runs the collection once for every configuration it builds.
 
 #include "../samples/demo_catalog.h"
+#include "best_of.h"
 
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/unit_catalogue.h>
@@ -16,7 +17,6 @@
 #include <tdr/pumpcatalog/pumps/pump_curve_container.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 
-#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -27,21 +27,6 @@ namespace {
 calcs::selection_window_point us_point(double gpm, double ft)
 {
     return calcs::selection_window_point(tdr::units::gpm.to_base(gpm), tdr::units::ft.to_base(ft));
-}
-
-// The best of ten batches: the machine is shared, and other work only ever adds time.
-template <class F>
-double microseconds_per_call(int rounds, F&& f)
-{
-    double best = 0.0;
-    for (int batch = 0; batch < 10; ++batch) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < rounds; ++i) f();
-        const double us =
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / rounds;
-        if (batch == 0 || us < best) best = us;
-    }
-    return best;
 }
 
 } // namespace

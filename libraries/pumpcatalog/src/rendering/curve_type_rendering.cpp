@@ -9,7 +9,6 @@
 #include <tdr/utility/logging.h>
 
 #include <algorithm>
-#include <sstream>
 #include <stdexcept>
 
 namespace tdr {
@@ -40,15 +39,6 @@ bool has_efficiency_data(const calcs::configured_hydraulics& hydraulics)
     if (curves.empty() || curves.front().size() < 2) return false;
     const calcs::curve_point& p = curves.front().get_pt(1);
     return p.efficiency().value_or(0.0) > 0.0 || (p.power() && p.power()->value() > 0.0);
-}
-
-boost::optional<UnitValue<LENGTH>> diameter_of(const calcs::curve_basis& basis)
-{
-    calcs::get_diameter_visitor visitor;
-    basis.accept(visitor);
-    // A diameter of 0 is one not given.
-    if (visitor.diameter && visitor.diameter->value() == 0.0) return boost::none;
-    return visitor.diameter;
 }
 
 } // namespace
@@ -92,21 +82,6 @@ std::string air_consumption_axis_caption(const CGraphSpec&, const CLanguage* lan
     return text_or(language, 204, "Air Consumption");
 }
 
-std::string diameter_text(const calcs::curve_basis& basis)
-{
-    const auto diameter = diameter_of(basis);
-    if (!diameter) return std::string();
-    std::ostringstream text;
-    text << diameter->value() << " " << diameter->label();
-    return text.str();
-}
-
-std::string curve_type_label(const calcs::curve_basis& basis, const CLanguage* language)
-{
-    const std::string diameter = diameter_text(basis);
-    return !diameter.empty() ? diameter : basis.to_string(language);
-}
-
 std::string speed_text(const calcs::curve_basis& basis)
 {
     calcs::get_speed_visitor visitor;
@@ -128,7 +103,7 @@ std::string diameter_or_main_label_unit(const calcs::curve_basis& basis, const C
     case 'A': return dynamic_cast<const calcs::AirPressureCurveType&>(basis).get_air_pressure().label();
     case 'D':
     case 'S': {
-        const auto diameter = diameter_of(basis);
+        const auto diameter = calcs::impeller_diameter(basis);
         if (diameter) return diameter->label();
         utility::log_error("Expected to get a diameter but didn't.", __FILE__, __LINE__);
         return "None";

@@ -2,6 +2,7 @@
 // The captions of a pump graph's axes, from the user's custom captions or the language table, and
 // the texts that label a curve by what it stands for.
 
+#include <tdr/pumpcatalog/calcs/curve_basis_text.h>
 #include <tdr/pumpcatalog/calcs/performance_curve.h>
 #include <tdr/pumpcatalog/quantities.h>
 
@@ -33,10 +34,9 @@ std::string power_axis_caption(const CPump& pump, const calcs::configured_hydrau
 std::string speed_axis_caption(const CGraphSpec& spec, const CLanguage* language);
 std::string air_consumption_axis_caption(const CGraphSpec& spec, const CLanguage* language);
 
-// The impeller diameter with its unit, else the basis's own text.
-std::string curve_type_label(const calcs::curve_basis& basis, const CLanguage* language);
-// "10 in"; empty for a basis without an impeller diameter.
-std::string diameter_text(const calcs::curve_basis& basis);
+// Kept with the pump model, which names configurations by them too.
+using calcs::curve_type_label;
+using calcs::diameter_text;
 // The unit of the value a curve is labelled with; std::domain_error for an unknown curve type.
 std::string diameter_or_main_label_unit(const calcs::curve_basis& basis, const CLanguage* language);
 // Whole rpm and its unit; empty for a basis without a speed.

@@ -1,0 +1,126 @@
+#include "result_fixtures.h"
+
+#include <tdr/pumpcatalog/catalog/universal_catalog_loader.h>
+#include <tdr/pumpcatalog/pump_catalog.h>
+#include <tdr/pumpcatalog/search/pump_search.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace result_fixtures;
+
+namespace {
+
+std::shared_ptr<CPumpCatalog> demo()
+{
+    return tdr::pump_catalog::catalog::load_catalog(std::string(VORTANO_TEST_DATA) + "/../../samples/DEMO.PMP", true);
+}
+
+std::shared_ptr<CPumpSelection> everything(const CPumpCatalog& catalog, double flow_gpm, double head_ft, bool us)
+{
+    auto c = criteria(flow_gpm, head_ft, us);
+    for (const auto& t : catalog.get_pump_types()) c->select_pump_type(t, true);
+    for (auto s : catalog.get_speeds()) c->select_speed(s, true);
+    c->set_motor_sizing_method(2);
+    c->set_calculate_plev(true);
+    c->set_design_point_load(100);
+    return c;
+}
+
+// Where the configured curve meets the system curve through the design point from no static
+// head, by bisection on the difference of the two heads; none when they do not meet.
+boost::optional<double> crossing_flow(const performance_curve& curve, double q_design, double h_design)
+{
+    const auto gap = [&](double q) {
+        const auto h = curve.head_at_flow(Q(q), false, false);
+        return h->value() - h_design * (q / q_design) * (q / q_design);
+    };
+    double lo = std::max(curve.first().flow().value(), 1e-9), hi = curve.last().flow().value();
+    if (gap(lo) <= 0.0 || gap(hi) >= 0.0) return boost::none;
+    for (int i = 0; i < 200; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        (gap(mid) > 0.0 ? lo : hi) = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
+// Every field of the groups the walk writes for an ordinary pump.
+std::vector<std::string> every_field()
+{
+    std::vector<std::string> names = {
+        "BestEfficiency", "BEP_flow", "BEP_head", "head_at_design", "impeller_diameter", "FLAGCOUNT", "Type", "Size",
+        "Curve", "Impeller", "stages", "Diameter", "air_pressure", "shutoff_dp", "MotorPower", "motorpower_hp",
+        "motorpower_kw", "Frame", "motor_speed", "motor_standard", "motor_enclosure", "max_curve_label", "NOL_power",
+        "NOL_power_flow", "max_curve_power", "max_curve_power_flow", "min_rated_pressure", "max_rated_pressure",
+        "NOL_test", "NOL_test_flow", "MinFlow", "CASING_MATERIAL_NAME", "CASING_MATERIAL_FACTOR",
+        "IMPELLER_MATERIAL_NAME", "IMPELLER_MATERIAL_FACTOR", "PLEV", "WWE_IPLV", "circulator_mode", "synch_speed",
+        "specific_energy"};
+    for (const char* prefix : {"", "runout", "shutoff"})
+        for (const auto& n : point_field_names(prefix)) names.push_back(n);
+    return names;
+}
+
+} // namespace
+
+TEST(DemoResultFields, EveryResultOfASearchAgreesWithItsCurve)
+{
+    // The catalog publishes power and efficiency, and its pumps take the power as the truth;
+    // told to convert power to efficiency, the configured curves carry efficiencies too.
+    const auto published = demo();
+    const auto converted = demo();
+    for (const auto& p : converted->pumps) {
+        auto flags = p->get_pump_flags();
+        flags.convert_power_to_efficiency = true;
+        p->set_pump_flags(flags);
+    }
+    const auto names = every_field();
+    struct duty {
+        double gpm, ft;
+    };
+    for (const auto& catalog : {published, converted}) {
+        for (const duty d : {duty{300, 60}, duty{100, 150}}) {
+            for (bool us : {true, false}) {
+                SCOPED_TRACE(std::to_string(d.gpm) + " gpm at " + std::to_string(d.ft) + (us ? " ft, US" : " ft, metric") +
+                             (catalog == converted ? ", efficiencies converted" : ""));
+                const auto c = everything(*catalog, d.gpm, d.ft, us);
+                const auto found = search::pump_search().search(*catalog, *c);
+                ASSERT_GE(found.size(), 3u);
+                for (const auto& r : found) {
+                    SCOPED_TRACE(r.pump->props.size);
+                    const configured_pump cp = r.pump->make_configured_pump(*r.configuration);
+                    const field_map f = fields_of(*r.pump, cp, *c, true, catalog->flags);
+                    for (const auto& n : names) EXPECT_EQ(f.count(n), 1u) << n;
+                    EXPECT_EQ(f.at("Size"), r.pump->props.size);
+                    EXPECT_EQ(f.at("MotorPower") != "---", bool(cp.motor));
+
+                    // Evaluated here on the configured curve: the crossing, and the curve's values there.
+                    const auto& curve = cp.hydraulics.curve;
+                    const auto q = crossing_flow(curve, d.gpm * 6.30901964e-5, d.ft * 0.3048);
+                    ASSERT_TRUE(q);
+                    const double head = curve.head_at_flow(Q(*q), false, false)->value();
+                    const double power = curve.power_at_flow(Q(*q), false, false)->value();
+                    // The fields show three or four significant digits.
+                    EXPECT_NEAR(number(f, "flow"), us ? *q / 6.30901964e-5 : *q * 3600.0, 0.005 * number(f, "flow"));
+                    EXPECT_NEAR(number(f, "head"), us ? head / 0.3048 : head, 0.005 * number(f, "head"));
+                    EXPECT_NEAR(number(f, "power"), us ? power / 745.69987 : power / 1000.0,
+                                0.006 * number(f, "power"));
+                    // Efficiencies start after shut-off; below the first point with one the line goes on.
+                    const auto eff = curve.efficiency_at_flow(Q(*q), true, false);
+                    EXPECT_EQ(bool(eff), catalog == converted);
+                    if (!eff) {
+                        EXPECT_EQ(f.at("efficiency"), "---");
+                        EXPECT_EQ(f.at("PLEV"), "---");
+                        continue;
+                    }
+                    EXPECT_NEAR(number(f, "efficiency"), *eff, 0.51);
+                    // The whole load at the duty point: the part-load value is that point's efficiency.
+                    EXPECT_NEAR(number(f, "PLEV"), *eff / 100.0, 0.006);
+                    // ρ g H / η per pumped volume, in kWh/ft³ or kWh/m³.
+                    const double energy = 998.2 * 9.80665 * head / (*eff / 100.0) / 3.6e6 * (us ? 0.028316846592 : 1.0);
+                    EXPECT_NEAR(number(f, "specific_energy"), energy, 0.006 * energy + 1e-4);
+                }
+            }
+        }
+    }
+}
