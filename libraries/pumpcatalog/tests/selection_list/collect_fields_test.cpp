@@ -237,6 +237,19 @@ TEST(ResultFields, PowerAtTheTestSpeed)
     EXPECT_NE(f.at("NOL_power"), "---");
 }
 
+TEST(ResultFields, MinimumFlowInTheUsersFlowUnit)
+{
+    const auto pump = diameter_pump();
+    auto cp = configure_on(*pump);
+    EXPECT_EQ(fields_of(*pump, cp, *criteria(200, 40)).at("MinFlow"), "---");
+    cp.hydraulics.hydraulics.MinFlow = minimum_flow(Q(tdr::units::gpm.to_base(50.0)));
+    EXPECT_EQ(fields_of(*pump, cp, *criteria(200, 40, true)).at("MinFlow"), "50");
+    // 50 gpm are 11.36 m³/h.
+    EXPECT_EQ(fields_of(*pump, cp, *criteria(200, 40, false)).at("MinFlow"), "11.4");
+    cp.hydraulics.hydraulics.MinFlow = minimum_flow(Q(0.0));
+    EXPECT_EQ(fields_of(*pump, cp, *criteria(200, 40)).at("MinFlow"), "---");
+}
+
 TEST(ResultFields, WarningCount)
 {
     // 100 gpm at 70 ft: the demonstration 1.5x2-6 draws no warning; 80-200 two (the duty lies
