@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <tuple>
 
 using namespace result_fixtures;
 
@@ -312,6 +313,19 @@ TEST(ResultFields, PartLoadValuesAndSpecificEnergy)
 
     s->set_design_point_load(60);
     EXPECT_EQ(fields_of(*pump, configure_on(*pump), *s).at("PLEV"), "---");
+
+    // The user's system curves through points of the curve carry the rest of the load:
+    // 1 / (25/45 + 50/50 + 25/55) with the design point's 0 %.
+    s->set_design_point_load(0);
+    for (const auto& load : {std::make_tuple(100.0, 57.0, 25.0), std::make_tuple(200.0, 50.0, 50.0),
+                             std::make_tuple(300.0, 38.0, 25.0)}) {
+        resistance_curve_entry e;
+        e.flow = UnitValue<FLOW>(0, std::get<0>(load));
+        e.head = UnitValue<HEAD>(8, std::get<1>(load));
+        e.extra_value = std::get<2>(load);
+        s->get_resistance_set().entries.push_back(e);
+    }
+    EXPECT_EQ(fields_of(*pump, configure_on(*pump), *s).at("PLEV"), "0.497");
 
     const auto metric = criteria(200, 50, false);
     EXPECT_EQ(fields_of(*pump, configure_on(*pump), *metric).at("specific_energy"), "0.0829");
