@@ -75,6 +75,7 @@ TEST(DemoResultFields, EveryResultOfASearchAgreesWithItsCurve)
         p->set_pump_flags(flags);
     }
     const auto names = every_field();
+    std::size_t compared = 0, with_efficiency = 0;
     struct duty {
         double gpm, ft;
     };
@@ -98,6 +99,13 @@ TEST(DemoResultFields, EveryResultOfASearchAgreesWithItsCurve)
                     const auto& curve = cp.hydraulics.curve;
                     const auto q = crossing_flow(curve, d.gpm * 6.30901964e-5, d.ft * 0.3048);
                     ASSERT_TRUE(q);
+                    // The pump gives no point left of its selection window.
+                    const double lower = cp.hydraulics.get_lower_flow_limit(r.pump->get_pump_flags()).value_in(0);
+                    if (*q / 6.30901964e-5 < lower) {
+                        for (const auto& n : point_field_names("")) EXPECT_EQ(f.at(n), "---") << n;
+                        continue;
+                    }
+                    ++compared;
                     const double head = curve.head_at_flow(Q(*q), false, false)->value();
                     const double power = curve.power_at_flow(Q(*q), false, false)->value();
                     // The fields show three or four significant digits.
@@ -113,6 +121,7 @@ TEST(DemoResultFields, EveryResultOfASearchAgreesWithItsCurve)
                         EXPECT_EQ(f.at("PLEV"), "---");
                         continue;
                     }
+                    ++with_efficiency;
                     EXPECT_NEAR(number(f, "efficiency"), *eff, 0.51);
                     // The whole load at the duty point: the part-load value is that point's efficiency.
                     EXPECT_NEAR(number(f, "PLEV"), *eff / 100.0, 0.006);
@@ -123,4 +132,6 @@ TEST(DemoResultFields, EveryResultOfASearchAgreesWithItsCurve)
             }
         }
     }
+    EXPECT_GE(compared, 30u);
+    EXPECT_GE(with_efficiency, 15u);
 }
