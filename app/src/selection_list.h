@@ -47,6 +47,7 @@ enum ListColumnNumber : int {
     COL_FLAGS = 2,
     COL_TYPE = 3,
     COL_SIZE = 4,
+    COL_CURVE = 5,
     COL_STAGES = 7,
     COL_SPEED = 8,
     COL_DIAMETER = 9,

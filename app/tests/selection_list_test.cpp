@@ -19,6 +19,8 @@
 #include <tdr/pumpcatalog/graphwindow/life_cycle_cost.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
+#include <tdr/pumpcatalog/calcs/speedcurvetype.h>
+#include <tdr/pumpcatalog/pumps/pump_curve_container.h>
 #include <tdr/pumpcatalog/search/pump_search.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/utility/folders.h>
@@ -76,6 +78,19 @@ std::shared_ptr<tdr::pump_catalog::CPumpCatalog> demo_catalog()
 }
 
 double number(const std::string& text) { return std::atof(text.c_str()); }
+
+// A pump whose curve is published for a supply air pressure: it makes its catalog an air one.
+std::shared_ptr<CPump> air_pump()
+{
+    auto container = std::make_shared<tdr::pump_catalog::pumps::air_pressure_curve_container>();
+    tdr::pump_catalog::calcs::pump_hydraulics h;
+    h.Curves.emplace_back(std::make_shared<tdr::pump_catalog::calcs::AirPressureCurveType>(UnitValue<PRESSURE>(0, 80.0), ""),
+                          0, tdr::pump_catalog::calcs::curve_basis_geometry());
+    container->set_hydraulics(h);
+    auto pump = std::make_shared<CPump>();
+    pump->set_curves(container);
+    return pump;
+}
 
 class SelectionListWindow : public app_test::in_process_main_window {
 protected:
@@ -378,4 +393,176 @@ TEST_F(SelectionListWindow, TheLastShownColumnStaysShown)
     }
     EXPECT_EQ(messages, 2);
     EXPECT_TRUE(list.Columns()[COL_TYPE - 1].visible);
+}
+
+TEST_F(SelectionListWindow, EfficiencySortsHighestFirstButAirConsumptionLowestFirst)
+{
+    // Efficiencies derived from the published powers, so that the column holds numbers.
+    for (const auto& pump : program().catalog->pumps) {
+        auto flags = pump->get_pump_flags();
+        flags.convert_power_to_efficiency = true;
+        pump->set_pump_flags(flags);
+    }
+    criteria(300, 60, 0);
+    CSelectionListWindow& list = SelectionList();
+    list.RunSearch(program().main_window);
+    ASSERT_GE(list.GetCount(), 3);
+    auto efficiencies = [&] {
+        std::vector<double> shown;
+        for (int r = 1; r <= list.GetCount(); ++r)
+            if (cell(COL_EFFICIENCY, r) != " ---") shown.push_back(number(cell(COL_EFFICIENCY, r)));
+        return shown;
+    };
+    list.SortByColumn(COL_EFFICIENCY);
+    auto shown = efficiencies();
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(shown.rbegin(), shown.rend()));
+    EXPECT_LT(shown.back(), shown.front());
+
+    // One air-operated pump makes an air catalog, whose column 13 is a consumption.
+    program().catalog->pumps.push_back(air_pump());
+    ASSERT_TRUE(list.IsAirCatalog());
+    list.SortByColumn(COL_EFFICIENCY);
+    shown = efficiencies();
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    EXPECT_LT(shown.front(), shown.back());
+}
+
+TEST_F(SelectionListWindow, HeaderMenuListsTheColumnsAndHidesTheOneClicked)
+{
+    criteria(300, 60, 0);
+    CSelectionListWindow& list = SelectionList();
+    list.RunSearch(program().main_window);
+    // A catalog's alias can be long; a menu item shows a bounded part of it.
+    grid::set_block_text(g(), grid::cell_block(COL_CURVE, 0), std::string(100, 'x'));
+    HMENU root = nullptr;
+    const HMENU menu = list.MakeContextMenu(COL_SPEED, 0, false, root);
+    ASSERT_NE(menu, nullptr);
+    const auto texts = app_test::menu_texts(menu);
+    ASSERT_EQ(texts.size(), 4u + LIST_COLUMN_COUNT);
+    EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 4),
+              (std::vector<std::string>{"Hide Column", "List Options...", "Column Help...", "-"}));
+    EXPECT_EQ(texts[4 + COL_SPEED - 1], "Speed");
+    EXPECT_EQ(texts[4 + COL_CURVE - 1], std::string(63, 'x'));
+    for (int c = 1; c <= LIST_COLUMN_COUNT; ++c) {
+        const UINT state = GetMenuState(menu, static_cast<UINT>(4 + c - 1), MF_BYPOSITION);
+        EXPECT_EQ((state & MF_CHECKED) != 0, grid::column_shown(g(), c)) << c;
+        EXPECT_EQ(GetMenuItemID(menu, 4 + c - 1), static_cast<UINT>(list.Columns()[static_cast<std::size_t>(c - 1)].captionId));
+    }
+    DestroyMenu(root);
+    ASSERT_TRUE(grid::column_shown(g(), COL_SPEED));
+    SendMessageA(program().main_window, WM_COMMAND, IDM_HIDE_COLUMN, 0);
+    EXPECT_FALSE(grid::column_shown(g(), COL_SPEED));
+    EXPECT_FALSE(list.Columns()[COL_SPEED - 1].visible);
+
+    // In an air catalog only the ten columns that exist there.
+    program().catalog->pumps.push_back(air_pump());
+    const HMENU air_menu = list.MakeContextMenu(COL_SIZE, 0, false, root);
+    EXPECT_EQ(app_test::menu_texts(air_menu).size(), 4u + 10u);
+    DestroyMenu(root);
+}
+
+TEST_F(SelectionListWindow, RowMenuGraysGraphForSeveralSelectedRows)
+{
+    criteria(300, 60, 0);
+    CSelectionListWindow& list = SelectionList();
+    list.RunSearch(program().main_window);
+    grid::select_block(g(), grid::row_block(2, 3));
+    ASSERT_GT(list.GetSelectedCount(), 1);
+    const struct {
+        bool just_selected;
+        bool graph_enabled;
+    } cases[] = {{false, false}, {true, true}};
+    for (const auto& c : cases) {
+        HMENU root = nullptr;
+        const HMENU menu = list.MakeContextMenu(COL_SIZE, 2, c.just_selected, root);
+        EXPECT_EQ(app_test::menu_texts(menu), (std::vector<std::string>{"Graph...", "Print List...", "-", "Delete"}));
+        EXPECT_EQ((GetMenuState(menu, IDM_GRAPH, MF_BYCOMMAND) & MF_GRAYED) == 0, c.graph_enabled) << c.just_selected;
+        DestroyMenu(root);
+    }
+}
+
+TEST_F(SelectionListWindow, ListOptionsShowsTheCheckedColumnsAndKeepsOneShown)
+{
+    criteria(300, 60, 0);
+    CSelectionListWindow& list = SelectionList();
+    list.RunSearch(program().main_window);
+    int step = 0;
+    std::string caption, said;
+    bool speed_checked = false, flow_box = true;
+    {
+        modal_handler answer([&](HWND dialog) {
+            if (step == 0) {
+                caption = app_test::window_text(GetDlgItem(dialog, IDC_COLUMN_BOX + COL_SPEED - 1));
+                speed_checked = IsDlgButtonChecked(dialog, IDC_COLUMN_BOX + COL_SPEED - 1) == BST_CHECKED;
+                flow_box = GetDlgItem(dialog, IDC_COLUMN_BOX + COL_FLOW - 1) != nullptr;
+                app_test::save_screenshot(dialog, "list_options.png");
+                SendMessageA(dialog, WM_COMMAND, IDC_UNCHECK_ALL, 0);
+                step = 1;
+                PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+            } else if (step == 1 && GetDlgItem(dialog, IDC_COLUMN_BOX) == nullptr) {
+                said = message_text(dialog);  // the message box over the dialog
+                step = 2;
+                PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+            } else if (step == 2 && GetDlgItem(dialog, IDC_COLUMN_BOX) != nullptr) {
+                CheckDlgButton(dialog, IDC_COLUMN_BOX + COL_SIZE - 1, BST_CHECKED);
+                CheckDlgButton(dialog, IDC_COLUMN_BOX + COL_STAGES - 1, BST_CHECKED);
+                step = 3;
+                PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+            }
+        });
+        SendMessageA(program().main_window, WM_COMMAND, IDM_LIST_OPTIONS, 0);
+    }
+    EXPECT_EQ(caption, "Speed");
+    EXPECT_TRUE(speed_checked);
+    EXPECT_FALSE(flow_box);
+    EXPECT_EQ(said, GetLanguage().GetStdString(470));
+    ASSERT_EQ(step, 3);
+    for (int c = 1; c <= LIST_COLUMN_COUNT; ++c)
+        EXPECT_EQ(grid::column_shown(g(), c), c == COL_SIZE || c == COL_STAGES) << c;
+    const std::string saved = tdr::utility::ini::read("Vortano", "Columns", program().ini_path.c_str());
+    EXPECT_EQ(saved.substr(0, 12), "F16T16,F4T4,") << saved;
+}
+
+TEST_F(SelectionListWindow, FirstPumpOfAKindChoosesBetweenTheHeadAndFlowColumns)
+{
+    criteria(300, 60, 0);
+    const auto found = tdr::pump_catalog::search::pump_search().search(*program().catalog, *program().criteria);
+    ASSERT_FALSE(found.empty());
+    // A pump matched at the design head: its curves are published for an NPSH available.
+    auto npsh_pump = std::make_shared<CPump>();
+    auto container = std::make_shared<tdr::pump_catalog::pumps::NPSH_curve_container>();
+    tdr::pump_catalog::calcs::pump_hydraulics h;
+    h.Curves = found.front().pump->get_hydraulics().Curves;
+    for (auto& curve : h.Curves)
+        curve.set_basis(std::make_shared<tdr::pump_catalog::calcs::NPSHCurveType>(UnitValue<NPSH>(8, 10.0),
+                                                                                    1750u, false, ""));
+    container->set_hydraulics(h);
+    npsh_pump->set_curves(container);
+    auto npsh_options = std::make_shared<tdr::pump_catalog::configuration::options>();
+    npsh_options->curve = container->make_basis();
+    npsh_options->fluid = program().fluid;
+    const SelectionResult npsh_result{npsh_pump, npsh_options};
+
+    const struct {
+        const char* order;
+        std::vector<SelectionResult> rows;
+        bool head_after_first, flow_after_first, head_after_second, flow_after_second;
+    } cases[] = {
+        {"NPSH first", {npsh_result, found.front()}, false, true, true, true},
+        {"other first", {found.front(), npsh_result}, true, false, true, true},
+    };
+    for (const auto& c : cases) {
+        CloseListWindow();
+        CSelectionListWindow list;  // a new program run
+        list.AddResult(c.rows[0]);
+        list.AddResult(c.rows[1]);
+        list.SetRow(0, c.rows[0].pump);
+        EXPECT_EQ(grid::column_shown(g(), COL_HEAD), c.head_after_first) << c.order;
+        EXPECT_EQ(grid::column_shown(g(), COL_FLOW), c.flow_after_first) << c.order;
+        list.SetRow(1, c.rows[1].pump);
+        EXPECT_EQ(grid::column_shown(g(), COL_HEAD), c.head_after_second) << c.order;
+        EXPECT_EQ(grid::column_shown(g(), COL_FLOW), c.flow_after_second) << c.order;
+    }
+    CloseListWindow();
 }
