@@ -13,6 +13,8 @@
 
 #include <exception>
 
+#include <gdiplus.h>
+
 ProgramState::ProgramState() : units(std::make_shared<Units>()) {}
 ProgramState::~ProgramState() = default;
 
@@ -20,6 +22,20 @@ ProgramState& program()
 {
     static ProgramState state;
     return state;
+}
+
+gdiplus_session::gdiplus_session()
+{
+    Gdiplus::GdiplusStartupInput input;
+    if (Gdiplus::GdiplusStartup(&token_, &input, nullptr) != Gdiplus::Ok) {
+        token_ = 0;
+        tdr::utility::log_error("GDI+ could not be started: no graph will be drawn", __FILE__, __LINE__);
+    }
+}
+
+gdiplus_session::~gdiplus_session()
+{
+    if (token_ != 0) Gdiplus::GdiplusShutdown(token_);
 }
 
 CHelpSystem& help_system()

@@ -57,6 +57,18 @@ struct ProgramState {
 
 ProgramState& program();
 
+// GDI+ while the object lives: graphs, the list's row previews among them, are drawn with it.
+class gdiplus_session {
+public:
+    gdiplus_session();
+    ~gdiplus_session();
+    gdiplus_session(const gdiplus_session&) = delete;
+    gdiplus_session& operator=(const gdiplus_session&) = delete;
+
+private:
+    ULONG_PTR token_ = 0;
+};
+
 // The program's registry of help files.
 CHelpSystem& help_system();
 

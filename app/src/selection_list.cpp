@@ -467,6 +467,18 @@ void CSelectionListWindow::Refill()
     UpdateStatusText();
 }
 
+void CSelectionListWindow::ShowResults(int sort_column)
+{
+    // The grid first, so that its redrawing stays off while the rows are written.
+    CreateGrid();
+    SetRedraw(false);
+    for (std::size_t i = 0; i < results.size(); ++i) SetRow(static_cast<int>(i), results[i].pump);
+    SortByColumn(sort_column);
+    SelectRow(1);
+    SetRedraw(true);
+    if (Grid() != nullptr) InvalidateRect(Grid(), nullptr, TRUE);
+}
+
 void CSelectionListWindow::RunSearch(HWND owner)
 {
     ProgramState& state = program();
@@ -480,14 +492,7 @@ void CSelectionListWindow::RunSearch(HWND owner)
     results = search.search(*state.catalog, criteria);
 
     if (!results.empty()) {
-        // The grid first, so that its redrawing stays off while the rows are written.
-        CreateGrid();
-        SetRedraw(false);
-        for (std::size_t i = 0; i < results.size(); ++i) SetRow(static_cast<int>(i), results[i].pump);
-        SortByColumn(criteria.get_sort_column() + 1);
-        SelectRow(1);
-        SetRedraw(true);
-        if (Grid() != nullptr) InvalidateRect(Grid(), nullptr, TRUE);
+        ShowResults(criteria.get_sort_column() + 1);
     } else {
         message_box(owner, TEXT_NO_RESULTS, MB_OK | MB_ICONINFORMATION);
         PostMessageA(owner, WM_COMMAND, IDM_DESIGN_POINT, 0);

@@ -110,6 +110,8 @@ public:
     // Rewrites every row after a change of units, language or preferences.
     void Refill();
 
+    // Writes a row for every result, sorts by the column and selects the first row.
+    void ShowResults(int sort_column);
     // Runs the design-point search with the open catalog and the current criteria and shows
     // the results; says so and asks for the Design Point Search again when none are found.
     void RunSearch(HWND owner);

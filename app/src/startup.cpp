@@ -317,6 +317,9 @@ int RunVortano(HINSTANCE instance, const char* command_line)
 
     StartFluidTablePreload(0);
 
+    // Graphs are drawn with GDI+, the list's row previews among them: started once for the run.
+    const gdiplus_session graphics;
+
     if (!InitInstance(instance, state.open_at_start)) return 0;
 
     const HACCEL accelerators = LoadAcceleratorsA(instance, "ATABLE");

@@ -26,6 +26,7 @@
 #include <tdr/utility/folders.h>
 #include <tdr/utility/ini_file.h>
 #include <tdr/utility/numbers.h>
+#include <tdr/utility/testing/pixels.h>
 
 #include <gtest/gtest.h>
 
@@ -565,4 +566,96 @@ TEST_F(SelectionListWindow, FirstPumpOfAKindChoosesBetweenTheHeadAndFlowColumns)
         EXPECT_EQ(grid::column_shown(g(), COL_FLOW), c.flow_after_second) << c.order;
     }
     CloseListWindow();
+}
+
+TEST_F(SelectionListWindow, EachRowShowsItsSmallGraphUnlessThePreviewIsHidden)
+{
+    const gdiplus_session graphics;
+    criteria(300, 60, 0);
+    CSelectionListWindow& list = SelectionList();
+    list.RunSearch(program().main_window);
+    ASSERT_GE(list.GetCount(), 2);
+    grid::clear_selection(g());
+    const int header = grid::row_height(g(), 0);
+    EXPECT_EQ(grid::row_height(g(), 2), 70);
+    const RECT preview = {2, header + 70 + 2, grid::column_width_in_pixels(g(), COL_PREVIEW) - 2, header + 2 * 70 - 2};
+    const RECT flags = {preview.right + 4, preview.top, preview.right + 4 + grid::column_width_in_pixels(g(), COL_FLAGS) - 6,
+                        preview.bottom};
+    const auto picture = tdr::testing::picture::of_window(g());
+    const int area = (preview.right - preview.left) * (preview.bottom - preview.top);
+    // Curves and axes over the white cell; the Flags cell beside it holds its text only.
+    EXPECT_GT(area - picture.count_exactly(preview, picture.dominant(preview)), area / 20);
+    const int flags_area = (flags.right - flags.left) * (flags.bottom - flags.top);
+    EXPECT_LT(flags_area - picture.count_exactly(flags, picture.dominant(flags)), flags_area / 10);
+    EXPECT_TRUE(app_test::save_screenshot(program().main_window, "selection_list_preview.png"));
+
+    SendMessageA(program().main_window, WM_COMMAND, list.Columns()[COL_PREVIEW - 1].captionId, 0);
+    EXPECT_FALSE(grid::column_shown(g(), COL_PREVIEW));
+    EXPECT_EQ(grid::row_height(g(), 2), grid::row_height(g(), 0));
+}
+
+namespace {
+std::vector<int> commands_seen;
+WNDPROC main_procedure = nullptr;
+LRESULT CALLBACK record_commands(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message == WM_COMMAND) commands_seen.push_back(LOWORD(wparam));
+    return CallWindowProcA(main_procedure, window, message, wparam, lparam);
+}
+} // namespace
+
+TEST_F(SelectionListWindow, KeysAndDoubleClicksAskForTheGraphMoveTheSelectionAndDelete)
+{
+    criteria(300, 60, 0);
+    CSelectionListWindow& list = SelectionList();
+    list.RunSearch(program().main_window);
+    ASSERT_GE(list.GetCount(), 3);
+    const HWND main = program().main_window;
+    commands_seen.clear();
+    main_procedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(main, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(record_commands)));
+    SetFocus(g());
+    auto key = [&](UINT vk) {
+        SendMessageA(g(), WM_KEYDOWN, vk, 0);
+        pump_messages();
+    };
+    key(VK_DOWN);
+    key(VK_DOWN);
+    EXPECT_EQ(grid::first_selected_row(g()), 3);
+    EXPECT_EQ(list.GetSelectedCount(), 1);
+    key(VK_UP);
+    EXPECT_EQ(grid::first_selected_row(g()), 2);
+    key(VK_RETURN);
+    key(VK_DELETE);
+    const POINT row_two = {header_point(COL_SIZE).x, grid::row_height(g(), 0) + 70 + 35};
+    SendMessageA(g(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(row_two.x, row_two.y));
+    pump_messages();
+    SetWindowLongPtrA(main, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(main_procedure));
+    EXPECT_EQ(commands_seen, (std::vector<int>{IDM_GRAPH, IDM_DELETE, IDM_GRAPH}));
+}
+
+TEST_F(SelectionListWindow, RefillShowsTheRowsInNewUnitsAndKeepsTheActiveRow)
+{
+    criteria(300, 60, 0);
+    CSelectionListWindow& list = SelectionList();
+    list.RunSearch(program().main_window);
+    ASSERT_GE(list.GetCount(), 3);
+    std::map<int, double> feet;
+    for (int r = 1; r <= list.GetCount(); ++r)
+        if (cell(COL_HEAD, r) != " ---") feet[list.GetRowIndex(r)] = number(cell(COL_HEAD, r));
+    ASSERT_FALSE(feet.empty());
+    list.SelectRow(3);
+    const int active = list.GetRowIndex(3);
+
+    program().units->SetUserUnit(HEAD, 9);
+    list.Refill();
+    program().units->SetUserUnit(HEAD, 8);
+    EXPECT_EQ(cell(COL_HEAD, 0), "Head");
+    for (int r = 1; r <= list.GetCount(); ++r) {
+        const auto found = feet.find(list.GetRowIndex(r));
+        if (found == feet.end()) continue;
+        // Each text is rounded: to whole feet from 100 ft, to tenths of metres below 100 m.
+        EXPECT_NEAR(number(cell(COL_HEAD, r)), found->second * 0.3048, 0.5 * 0.3048 + 0.05) << r;
+    }
+    EXPECT_EQ(list.GetSelectedIndex(), active);
 }
