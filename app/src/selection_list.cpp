@@ -635,6 +635,11 @@ LRESULT CSelectionListWindow::OnMessage(HWND window, UINT message, WPARAM wparam
         ApplyColumns();
         return 1;
     }
+    case grid::GN_DRAWCELL: {
+        const auto* e = reinterpret_cast<const grid::draw_cell_event*>(lparam);
+        if (e->row >= 1) DrawPreview(e->row, e->dc, e->rect);
+        return 1;
+    }
     case WM_COMMAND: {
         const int command = LOWORD(wparam);
         if (command >= IDM_FIRST_COLUMN && command <= IDM_LAST_COLUMN) {

@@ -110,6 +110,8 @@ public:
     // Rewrites every row after a change of units, language or preferences.
     void Refill();
 
+    // Paints the small graph of the row's result into its cell.
+    void DrawPreview(int row, HDC dc, const RECT& cell);
     // Writes a row for every result, sorts by the column and selects the first row.
     void ShowResults(int sort_column);
     // Runs the design-point search with the open catalog and the current criteria and shows
