@@ -1,5 +1,6 @@
 #include <tdr/pumpcatalog/iso/curveutilities.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -131,15 +132,17 @@ iso_efficiency_map assemble_iso_efficiency_points(const std::vector<calcs::perfo
         }
     }
 
-    const std::vector<iso_point>* in_order[] = {&rising_points, &falling_points, &peak_points,
-                                                &bep_points,    &low_end_points, &high_end_points};
-    for (const auto* list : in_order) {
-        for (const auto& p : *list) {
-            // A NaN key would break the map's ordering.
-            if (p.efficiency == 0.0 || std::isnan(p.efficiency)) continue;
-            groups[p.efficiency].add_point(p);
-        }
-    }
+    const auto feed = [&groups](const iso_point& p) {
+        // A NaN key would break the map's ordering.
+        if (p.efficiency == 0.0 || std::isnan(p.efficiency)) return;
+        groups[p.efficiency].add_point(p);
+    };
+    for (const auto* list : {&rising_points, &falling_points}) std::for_each(list->begin(), list->end(), feed);
+    // Noses are taken last curve first: where neighbouring curves share their top level the line
+    // runs up their rising crossings and back along their noses, and closes without crossing.
+    std::for_each(peak_points.rbegin(), peak_points.rend(), feed);
+    for (const auto* list : {&bep_points, &low_end_points, &high_end_points})
+        std::for_each(list->begin(), list->end(), feed);
     return groups;
 }
 

@@ -3,6 +3,7 @@
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/datatables/unit_ids.h>
 #include <tdr/datatables/units.h>
+#include <tdr/pumpcatalog/calcs/iso_efficiency.h>
 #include <tdr/tdrgraph/axes.h>
 #include <tdr/utility/language_source.h>
 #include <tdr/utility/numbers.h>
@@ -180,6 +181,13 @@ std::shared_ptr<IsoLine> make_iso_line(const iso::iso_efficiency_line& line)
         points.push_back(q);
     }
     return std::make_shared<IsoLine>(line.value, points, line.closed ? 1 : 0, true);
+}
+
+iso_line_vector make_curve_set_iso_efficiency_lines(const std::vector<calcs::performance_curve>& curves)
+{
+    iso_line_vector lines;
+    for (const auto& line : calcs::iso_efficiency_lines_for_curves(curves)) lines.push_back(make_iso_line(line));
+    return lines;
 }
 
 iso_line_vector& make_iso_lines(iso_line_vector& result, const calcs::pump_hydraulics& hydraulics, bool use_iso_work)

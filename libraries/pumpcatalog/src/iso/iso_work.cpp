@@ -76,6 +76,20 @@ IsoPoint iso_efficiency_assembler::control(std::int32_t type) const
     return it != control_points_.end() ? it->second : IsoPoint();
 }
 
+bool iso_efficiency_assembler::shared_top() const
+{
+    std::size_t noses = 0;
+    for (const IsoPoint& n : points_) {
+        if (n.kind != iso_nose) continue;
+        ++noses;
+        const bool rises = std::any_of(points_.begin(), points_.end(), [&](const IsoPoint& p) {
+            return p.kind == iso_rising && p.curve_index == n.curve_index;
+        });
+        if (!rises) return false;
+    }
+    return noses > 1;
+}
+
 std::vector<IsoSegment> iso_efficiency_assembler::build_lines(bool forward, const IsoPoint& P, const IsoPoint& C,
                                                               const IsoPoint& E, bool has_p, bool has_c, bool has_e,
                                                               std::vector<IsoPoint>& L)
@@ -85,8 +99,13 @@ std::vector<IsoSegment> iso_efficiency_assembler::build_lines(bool forward, cons
     const auto falling = [](const IsoPoint& p) { return of_kind(p, iso_falling); };
     L.clear();
     if (!forward && has_e) L.push_back(as_kind(E, iso_end));
-    if (forward)
+    if (forward && shared_top()) {
+        // Up the rising points and back along the noses, as the line runs round a shared top.
+        append_in_order(L, points_, rising);
+        append_last_to_first(L, points_, [](const IsoPoint& p) { return p.kind == iso_nose; });
+    } else if (forward) {
         append_in_order(L, points_, [](const IsoPoint& p) { return p.kind == iso_rising || p.kind == iso_nose; });
+    }
     else
         append_last_to_first(L, points_, [](const IsoPoint& p) { return p.kind == iso_nose || p.kind == iso_falling; });
     if (!has_p) {

@@ -62,6 +62,8 @@ using iso_line_vector = std::vector<std::shared_ptr<IsoLine>>;
 
 // A line of the speed graph's assembly (SI points) as a drawable line.
 std::shared_ptr<IsoLine> make_iso_line(const iso::iso_efficiency_line& line);
+// The lines of a set of curves from their own efficiencies, at the levels their range gives.
+iso_line_vector make_curve_set_iso_efficiency_lines(const std::vector<calcs::performance_curve>& curves);
 
 // From the iso work when asked, else from the stored iso curves when there are any, else from
 // the head curves. The lines are appended to `result`, which is returned.

@@ -76,6 +76,8 @@ public:
 private:
     // The stored point of a control type; a point of flow 0 when there is none.
     IsoPoint control(std::int32_t type) const;
+    // Noses of several curves, each of which also rises to this value.
+    bool shared_top() const;
     std::vector<IsoSegment> build_lines(bool forward, const IsoPoint& P, const IsoPoint& C, const IsoPoint& E,
                                         bool has_p, bool has_c, bool has_e, std::vector<IsoPoint>& L);
 
