@@ -1,5 +1,7 @@
 #include <tdr/pumpcatalog/rendering/graph_to_image.h>
 
+#include <tdr/pumpcatalog/catalog/configured_pump.h>
+#include <tdr/pumpcatalog/rendering/pump_graph.h>
 #include <tdr/utility/logging.h>
 #include <tdr/utility/win32_handles.h>
 
@@ -197,6 +199,16 @@ std::vector<unsigned char> render_to_image(unsigned width, unsigned height, int 
     graphics_dc dc(graphics.get());
     encode_bitmap(handle.get(), dc.get(), bytes, image_format_to_fif(kind), image_save_flags(kind));
     return bytes;
+}
+
+std::vector<unsigned char> render_graph_to_image(const CPump& pump, const CPumpSelection& criteria,
+                                                 const configured_pump& configured, PumpAnalyzer* context,
+                                                 CGraphSpec& spec, unsigned width, unsigned height, int kind)
+{
+    return render_to_image(width, height, kind, [&](HDC dc, const RECT& rect) {
+        build_pump_graph(pump, criteria, configured.hydraulics, dc, spec,
+                         PixelRect{rect.left, rect.top, rect.right, rect.bottom}, ModifierKeys(), context, true);
+    });
 }
 
 } // namespace rendering

@@ -1,4 +1,10 @@
+#include "../graphing/pump_graph_fixture.h"
+#include "../search/search_fixtures.h"
+
+#include <tdr/pumpcatalog/catalog/configured_pump.h>
+#include <tdr/pumpcatalog/configuration/options.h>
 #include <tdr/pumpcatalog/rendering/graph_to_image.h>
+#include <tdr/pumpcatalog/rendering/pump_graph.h>
 
 #include <tdr/tdrgraph/testing/render_target.h>
 #include <tdr/utility/testing/scratch_folder.h>
@@ -135,4 +141,44 @@ TEST(GraphToImage, ThrowsTheEncodersMessageAfterItReturns)
     // The next image encodes, without the old message.
     std::vector<unsigned char> bytes = render_to_image(70000, 1, 1, paint_block);
     EXPECT_EQ(decode(bytes).width(), 70000u);
+}
+
+TEST(GraphToImage, ThePumpGraphComesOutAsTheBuildPaintsIt)
+{
+    const auto selection = search_fixtures::criteria(200, 50);
+    const auto pump = search_fixtures::diameter_pump();
+    tdr::pump_catalog::configuration::options o;
+    o.fluid = selection->get_fluid();
+    o.trim_in_inches = true;
+    o.curve.reset(pump->get_hydraulics().Curves.front().get_basis()->clone());
+    const tdr::pump_catalog::configured_pump configured(pump->configure(*pump->make_options(o)), boost::none);
+
+    CGraphSpec spec = scratch_graph_spec();
+    CGraphSpec direct_spec = spec;
+    std::vector<unsigned char> bytes =
+        render_graph_to_image(*pump, *selection, configured, nullptr, spec, 700, 610, 1);
+    const decoded image = decode(bytes);
+    ASSERT_EQ(image.format, FIF_PNG);
+    ASSERT_EQ(image.width(), 700u);
+    ASSERT_EQ(image.height(), 610u);
+
+    // The same graph painted straight into a bitmap of that size.
+    RenderTarget target(700, 610);
+    build_pump_graph(*pump, *selection, configured.hydraulics, target.dc(), direct_spec, PixelRect{0, 0, 700, 610},
+                     ModifierKeys(), nullptr, true);
+    int differing = 0, drawn = 0;
+    for (unsigned y = 0; y < 610; ++y)
+        for (unsigned x = 0; x < 700; ++x) {
+            const COLORREF pixel = image.at(x, y);
+            if (pixel != target.At(static_cast<int>(x), static_cast<int>(y))) ++differing;
+            if (pixel != RGB(255, 255, 255)) ++drawn;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(drawn, 1000);
+    EXPECT_EQ(image.at(0, 0), RGB(255, 255, 255));
+
+    std::vector<unsigned char> small = render_graph_to_image(*pump, *selection, configured, nullptr, spec, 102, 69, 1);
+    const decoded thumbnail = decode(small);
+    EXPECT_EQ(thumbnail.width(), 102u);
+    EXPECT_EQ(thumbnail.height(), 69u);
 }

@@ -7,8 +7,16 @@
 #include <functional>
 #include <vector>
 
+class CGraphSpec;
+class CPumpSelection;
+class PumpAnalyzer;
+
 namespace tdr {
 namespace pump_catalog {
+
+class CPump;
+struct configured_pump;
+
 namespace rendering {
 
 // Image kinds: 0 JPEG of quality 90, 2 BMP, any other PNG (1 is the one callers use).
@@ -29,6 +37,12 @@ using image_painter = std::function<void(HDC dc, const RECT& rect)>;
 // The painting as an image file of the kind. GDI+ must be running. A zero width or height is
 // refused with std::invalid_argument; no upper size is applied.
 std::vector<unsigned char> render_to_image(unsigned width, unsigned height, int kind, const image_painter& paint);
+
+// The pump graph of the configured pump, built off screen for the caller's view (may be null).
+// The build changes the specification as it does for every graph.
+std::vector<unsigned char> render_graph_to_image(const CPump& pump, const CPumpSelection& criteria,
+                                                 const configured_pump& configured, PumpAnalyzer* context,
+                                                 CGraphSpec& spec, unsigned width, unsigned height, int kind);
 
 } // namespace rendering
 } // namespace pump_catalog
