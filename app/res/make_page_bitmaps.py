@@ -1,0 +1,88 @@
+#!/usr/bin/env python3
+"""Draws the 24 x 24 button pictures of the design point page (24-bit BMP).
+
+Grey 192,192,192 is the background that loading with mapped 3-D colours turns into the button face.
+Run in this folder: python3 make_page_bitmaps.py
+"""
+import struct
+
+N = 24
+BG = (192, 192, 192)
+BLACK, WHITE, GREY = (0, 0, 0), (255, 255, 255), (128, 128, 128)
+BLUE, NAVY, RED, GREEN = (40, 90, 200), (0, 0, 128), (200, 30, 30), (30, 140, 60)
+
+
+class Image:
+    def __init__(self):
+        self.px = [[BG] * N for _ in range(N)]
+
+    def dot(self, x, y, c):
+        if 0 <= x < N and 0 <= y < N:
+            self.px[y][x] = c
+
+    def fill(self, x0, y0, x1, y1, c):
+        for y in range(y0, y1 + 1):
+            for x in range(x0, x1 + 1):
+                self.dot(x, y, c)
+
+    def box(self, x0, y0, x1, y1, c):
+        for x in range(x0, x1 + 1):
+            self.dot(x, y0, c)
+            self.dot(x, y1, c)
+        for y in range(y0, y1 + 1):
+            self.dot(x0, y, c)
+            self.dot(x1, y, c)
+
+    def disc(self, cx, cy, r, c):
+        for y in range(cy - r, cy + r + 1):
+            for x in range(cx - r, cx + r + 1):
+                if (x - cx) ** 2 + (y - cy) ** 2 <= r * r:
+                    self.dot(x, y, c)
+
+    def save(self, name):
+        row = N * 3
+        pad = (4 - row % 4) % 4
+        data = b"".join(
+            b"".join(bytes((b, g, r)) for (r, g, b) in self.px[y]) + b"\0" * pad for y in range(N - 1, -1, -1))
+        header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
+        info = struct.pack("<IiiHHIIiiII", 40, N, N, 1, 24, 0, len(data), 2835, 2835, 0, 0)
+        with open(name, "wb") as f:
+            f.write(header + info + data)
+
+
+def pump(img, cx, cy):
+    img.disc(cx, cy, 5, NAVY)
+    img.disc(cx, cy, 3, BLUE)
+    img.fill(cx + 3, cy - 5, cx + 7, cy - 3, NAVY)
+
+
+# 335: two pumps side by side, the multiple pump calculator.
+img = Image()
+pump(img, 6, 12)
+pump(img, 16, 12)
+img.fill(1, 19, 22, 20, BLACK)
+img.save("multi_pump.bmp")
+
+# 1004: a calculator, the total-head wizard.
+img = Image()
+img.fill(5, 2, 18, 21, GREY)
+img.box(5, 2, 18, 21, BLACK)
+img.fill(7, 4, 16, 7, GREEN)
+for row in range(3):
+    for col in range(3):
+        img.fill(7 + col * 4, 10 + row * 4, 8 + col * 4, 11 + row * 4, WHITE)
+img.save("total_head.bmp")
+
+# 1007: a pipe run with a valve, the system data.
+img = Image()
+img.fill(1, 10, 22, 13, GREY)
+img.box(1, 10, 22, 13, BLACK)
+img.fill(10, 6, 13, 17, RED)
+img.box(10, 6, 13, 17, BLACK)
+img.fill(9, 3, 14, 4, BLACK)
+img.save("system_data.bmp")
+
+# 1012: a blank tile for the button the page hides.
+img = Image()
+img.box(3, 3, 20, 20, GREY)
+img.save("spare.bmp")

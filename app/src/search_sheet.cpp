@@ -1,0 +1,120 @@
+#include "search_sheet.h"
+
+#include "program.h"
+#include "search_sheet_ids.h"
+#include "search_sheet_pages.h"
+
+#include <tdr/gui/dialog_helpers.h>
+#include <tdr/gui/language.h>
+#include <tdr/pumpcatalog/pump_catalog.h>
+#include <tdr/utility/dialogs.h>
+
+#include <array>
+#include <vector>
+
+namespace {
+
+struct PageSpec {
+    int template_id;
+    DLGPROC procedure;
+    int title;
+    bool premature;
+};
+
+// A language text in a buffer that lives as long as the sheet.
+using Title = std::array<char, 100>;
+
+INT_PTR run_sheet(HWND owner, SheetData& data, const std::vector<PageSpec>& specs, int caption_text)
+{
+    std::vector<PropertySheetPage> pages;
+    std::vector<Title> titles(specs.size());
+    pages.reserve(specs.size());
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        // A page whose dialog the program does not have yet is left out: the sheet never opens
+        // with a page it cannot show.
+        if (specs[i].procedure == nullptr) continue;
+        GetLanguage().LoadString(specs[i].title, titles[i].data(), titles[i].size());
+        pages.emplace_back();
+        InitPropertySheetPage(program().instance, &pages.back(), specs[i].template_id, specs[i].procedure,
+                              reinterpret_cast<LPARAM>(&data), specs[i].premature, titles[i].data());
+    }
+    if (pages.empty()) return -1;
+    Title caption = {};
+    GetLanguage().LoadString(caption_text, caption.data(), caption.size());
+
+    PROPSHEETHEADERA header = {};
+    header.dwSize = PROPSHEETHEADERA_V1_SIZE;
+    header.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW | PSH_USECALLBACK | PSH_HASHELP;
+    header.hwndParent = owner;
+    header.hInstance = program().instance;
+    header.pszCaption = caption.data();
+    header.nPages = static_cast<UINT>(pages.size());
+    header.ppsp = pages.data();
+    header.pfnCallback = PropertySheetCallback;
+    return PropertySheetA(&header);
+}
+
+} // namespace
+
+INT_PTR RunDesignPointSheet(HWND owner, SheetData& data)
+{
+    const bool air = program().catalog && program().catalog->has_air_pressure_pumps();
+    std::vector<PageSpec> pages;
+    if (air) {
+        pages.push_back({IDD_DESIGN_POINT_AIR, DesignPointPageProc, 288, true});
+    } else {
+        pages.push_back({IDD_DESIGN_POINT, DesignPointPageProc, 288, true});
+        pages.push_back({IDD_ADVANCED_CRITERIA, AdvancedCriteriaPageProc, 644, false});
+    }
+    return run_sheet(owner, data, pages, 290);
+}
+
+INT_PTR RunSystemDataSheet(HWND owner, SheetData& data)
+{
+    // The System Data pages (the fluid page of an air-operated pump, Fluid and NPSH, Motor, Curve
+    // Corrections and Losses, Resistance Curves) are not part of the program yet: their entries
+    // get their procedures as they come.
+    const bool air = program().catalog && program().catalog->has_air_pressure_pumps();
+    std::vector<PageSpec> pages;
+    if (air) {
+        pages.push_back({50300, nullptr, 646, true});
+        pages.push_back({600, nullptr, 650, false});
+    } else {
+        pages.push_back({50300, nullptr, 645, true});
+        pages.push_back({2700, nullptr, 648, false});
+        pages.push_back({400, nullptr, 647, false});
+        pages.push_back({600, nullptr, 650, false});
+    }
+    return run_sheet(owner, data, pages, 623);
+}
+
+namespace search_sheet {
+
+int show_message(HWND page, int number, UINT style)
+{
+    return ShowMessageBox(program().instance, program().title.c_str(), page, number, style, nullptr);
+}
+
+bool confirm_change(HWND page, const SheetData& data, bool changed)
+{
+    if (!changed || program().selection_grid == nullptr || data.outcome == OUTCOME_SEARCH) return true;
+    return show_message(page, 474, MB_ICONQUESTION | MB_OKCANCEL) == IDOK;
+}
+
+LRESULT page_message(const PageHandlers& handlers, HWND page, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        handlers.start(page, *reinterpret_cast<const PROPSHEETPAGEA*>(lparam));
+        return TRUE;
+    case WM_COMMAND:
+        handlers.command(page, LOWORD(wparam), HIWORD(wparam));
+        return TRUE;
+    case WM_NOTIFY:
+        return handlers.notify(page, *reinterpret_cast<const NMHDR*>(lparam));
+    default:
+        return FALSE;
+    }
+}
+
+} // namespace search_sheet

@@ -1,0 +1,65 @@
+#pragma once
+// Resource numbers of the Design Point Search sheet: its page templates, their controls and the
+// button pictures. Shared by the resource script and the page procedures.
+
+#define IDD_DESIGN_POINT 900
+#define IDD_DESIGN_POINT_AIR 2903
+#define IDD_ADVANCED_CRITERIA 825
+
+#define IDB_MULTI_PUMP 335
+#define IDB_TOTAL_HEAD 1004
+#define IDB_SYSTEM_DATA 1007
+#define IDB_SPARE 1012
+
+// Design point page.
+#define IDC_TYPES 901
+#define IDC_SPEEDS 902
+#define IDC_SPARE_BUTTON 904
+#define IDC_CATALOG_NAME 908
+#define IDC_OPEN_CATALOG 909
+#define IDC_CATALOG_VENDOR 910
+#define IDC_CATALOG_VERSION 911
+#define IDC_SELECT_ALL 912
+#define IDC_FLOW_UNIT 802
+#define IDC_HEAD_UNIT 803
+#define IDC_FLOW 804
+#define IDC_HEAD 805
+#define IDC_STATIC_HEAD 806
+#define IDC_NEAR_MISS 808
+#define IDC_BEP 809
+#define IDC_SORT 810
+#define IDC_SEARCH_AGAIN 811
+#define IDC_TOTAL_HEAD 812
+#define IDC_SYSTEM_DATA 1009
+#define IDC_UNITS 1013
+#define IDC_RANGE_CHARTS 1426
+#define IDC_MULTI_PUMP 1438
+#define IDC_STATIC_HEAD_CAPTION 1444
+#define IDC_STATIC_HEAD_UNIT 1452
+#define IDC_MAX_AIR_CONSUMPTION 1020
+#define IDC_MAX_AIR_PRESSURE 1021
+#define IDC_AIR_PRESSURE_UNIT 1398
+#define IDC_AIR_CONSUMPTION_UNIT 1399
+
+// Shared by both pages.
+#define IDC_MAX_SPHERE 843
+#define IDC_SPHERE_UNIT 1506
+
+// Advanced criteria page.
+#define IDC_REGION_FROM 827
+#define IDC_REGION_TO 828
+#define IDC_SECOND_FLOW 830
+#define IDC_SECOND_HEAD 831
+#define IDC_SECOND_FLOW_UNIT 832
+#define IDC_SECOND_HEAD_UNIT 833
+#define IDC_MAX_POWER 839
+#define IDC_MAX_SUCTION_PRESSURE 847
+#define IDC_MAX_NSS 855
+#define IDC_MAX_TEMPERATURE 859
+#define IDC_POWER_UNIT 862
+#define IDC_SUCTION_PRESSURE_UNIT 863
+#define IDC_TEMPERATURE_UNIT 864
+#define IDC_NSS_UNIT 866
+#define IDC_MIN_TRIM 868
+#define IDC_MIN_HEAD_RISE 870
+#define IDC_REGION_DEFAULT 1362

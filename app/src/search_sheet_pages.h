@@ -1,0 +1,34 @@
+#pragma once
+// What the pages of the search sheets share: their messages, their answers to the sheet and the
+// question before a change throws the shown list away.
+
+#include "search_sheet.h"
+
+#include <windows.h>
+
+namespace search_sheet {
+
+// Language text `number` in a message box with the program's title, owned by the page.
+int show_message(HWND page, int number, UINT style);
+
+// Puts a notification's result where the sheet looks for it.
+inline LRESULT answer(HWND page, LONG_PTR result)
+{
+    SetWindowLongPtrA(page, DWLP_MSGRESULT, result);
+    return TRUE;
+}
+
+// False when the user cancels question 474: a change while a list is shown, unless another page
+// of the sheet has already asked for a search.
+bool confirm_change(HWND page, const SheetData& data, bool changed);
+
+// The messages a page answers: its start with the page record, its controls' commands and the
+// sheet's notifications (which return through `answer`). Others are left to the dialog.
+struct PageHandlers {
+    void (*start)(HWND page, const PROPSHEETPAGEA& record);
+    void (*command)(HWND page, int control, int notification);
+    LRESULT (*notify)(HWND page, const NMHDR& header);
+};
+LRESULT page_message(const PageHandlers& handlers, HWND page, UINT message, WPARAM wparam, LPARAM lparam);
+
+} // namespace search_sheet

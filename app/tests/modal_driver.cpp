@@ -1,0 +1,231 @@
+#include "modal_driver.h"
+
+#include "program_fixture.h"
+
+#include <commctrl.h>
+
+#include <atomic>
+#include <chrono>
+#include <vector>
+
+namespace app_test {
+namespace {
+
+std::string class_of(HWND window)
+{
+    char name[64] = "";
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+struct dialogs {
+    std::vector<HWND> sheets;
+    std::vector<HWND> boxes;
+};
+
+BOOL CALLBACK collect(HWND window, LPARAM parameter)
+{
+    auto* found = reinterpret_cast<dialogs*>(parameter);
+    if (!IsWindowVisible(window) || class_of(window) != "#32770") return TRUE;
+    // A property sheet has its tab control; a message box has none.
+    if (FindWindowExA(window, nullptr, WC_TABCONTROLA, nullptr) != nullptr)
+        found->sheets.push_back(window);
+    else
+        found->boxes.push_back(window);
+    return TRUE;
+}
+
+dialogs dialogs_of(DWORD thread)
+{
+    dialogs found;
+    EnumThreadWindows(thread, collect, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+template <class Done>
+bool poll(int milliseconds, Done done)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (done()) return true;
+        Sleep(20);
+    }
+    return done();
+}
+
+std::string window_text_of(HWND window)
+{
+    const LRESULT length = SendMessageA(window, WM_GETTEXTLENGTH, 0, 0);
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    SendMessageA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]));
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+std::string item_string(HWND control, UINT length_message, UINT text_message, int index)
+{
+    const LRESULT length = SendMessageA(control, length_message, static_cast<WPARAM>(index), 0);
+    if (length < 0) return "";
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    SendMessageA(control, text_message, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&text[0]));
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+} // namespace
+
+modal_driver::modal_driver(std::function<void(modal_driver&)> script)
+    : test_thread_(GetCurrentThreadId()), thread_([this, script = std::move(script)] {
+          script(*this);
+          cancel_leftovers();
+          done_ = true;
+      })
+{
+}
+
+modal_driver::~modal_driver() { join(); }
+
+void modal_driver::join()
+{
+    while (!done_) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        Sleep(5);
+    }
+    if (thread_.joinable()) thread_.join();
+}
+
+void modal_driver::cancel_leftovers() const
+{
+    poll(10000, [this] {
+        const dialogs open = dialogs_of(test_thread_);
+        for (HWND box : open.boxes) PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+        if (open.boxes.empty())
+            for (HWND sheet : open.sheets) PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+        if (open.boxes.empty() && open.sheets.empty()) return true;
+        Sleep(200);
+        return false;
+    });
+}
+
+HWND modal_driver::sheet(int milliseconds) const
+{
+    HWND found = nullptr;
+    poll(milliseconds, [&] {
+        const dialogs open = dialogs_of(test_thread_);
+        found = open.sheets.empty() ? nullptr : open.sheets.front();
+        // The sheet is ready once its first page stands.
+        return found != nullptr && SendMessageA(found, PSM_GETCURRENTPAGEHWND, 0, 0) != 0;
+    });
+    return found;
+}
+
+HWND modal_driver::page(HWND sheet) const
+{
+    return reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+}
+
+void modal_driver::turn_to(HWND sheet, int index) const { SendMessageA(sheet, PSM_SETCURSEL, index, 0); }
+
+message_box modal_driver::wait_for_message(int milliseconds) const
+{
+    message_box box;
+    poll(milliseconds, [&] {
+        const dialogs open = dialogs_of(test_thread_);
+        if (open.boxes.empty()) return false;
+        box.window = open.boxes.front();
+        return true;
+    });
+    if (box.window != nullptr) box.text = window_text_of(GetDlgItem(box.window, 0xFFFF));
+    return box;
+}
+
+void modal_driver::answer(const message_box& box, int button) const
+{
+    PostMessageA(box.window, WM_COMMAND, static_cast<WPARAM>(button), 0);
+    closed(box.window);
+}
+
+void modal_driver::press_ok(HWND sheet) const { PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0); }
+void modal_driver::press_cancel(HWND sheet) const { PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0); }
+
+bool modal_driver::closed(HWND window, int milliseconds) const
+{
+    return poll(milliseconds, [&] { return !IsWindow(window) || !IsWindowVisible(window); });
+}
+
+bool modal_driver::screenshot(HWND window, const std::string& name) const
+{
+    // The window belongs to the test thread, which paints it in its own time.
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    Sleep(300);
+    return save_screenshot(window, name);
+}
+
+HWND modal_driver::focus() const
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(test_thread_, &info);
+    return info.hwndFocus;
+}
+
+void modal_driver::type(HWND dialog, int item, const std::string& text) const
+{
+    SendMessageA(GetDlgItem(dialog, item), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+std::string modal_driver::text(HWND dialog, int item) const { return window_text_of(GetDlgItem(dialog, item)); }
+
+void modal_driver::click(HWND dialog, int item) const
+{
+    SendMessageA(GetDlgItem(dialog, item), BM_CLICK, 0, 0);
+}
+
+std::vector<std::string> modal_driver::items(HWND dialog, int item) const
+{
+    const HWND list = GetDlgItem(dialog, item);
+    std::vector<std::string> texts;
+    const int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) texts.push_back(item_string(list, LB_GETTEXTLEN, LB_GETTEXT, i));
+    return texts;
+}
+
+std::vector<std::string> modal_driver::selected_items(HWND dialog, int item) const
+{
+    const HWND list = GetDlgItem(dialog, item);
+    std::vector<std::string> texts;
+    const int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i)
+        if (SendMessageA(list, LB_GETSEL, i, 0) > 0) texts.push_back(item_string(list, LB_GETTEXTLEN, LB_GETTEXT, i));
+    return texts;
+}
+
+void modal_driver::select(HWND dialog, int item, int index, bool on) const
+{
+    SendMessageA(GetDlgItem(dialog, item), LB_SETSEL, on ? TRUE : FALSE, index);
+}
+
+int modal_driver::combo_selection(HWND dialog, int item) const
+{
+    return static_cast<int>(SendMessageA(GetDlgItem(dialog, item), CB_GETCURSEL, 0, 0));
+}
+
+std::vector<std::string> modal_driver::combo_items(HWND dialog, int item) const
+{
+    const HWND combo = GetDlgItem(dialog, item);
+    std::vector<std::string> texts;
+    const int count = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) texts.push_back(item_string(combo, CB_GETLBTEXTLEN, CB_GETLBTEXT, i));
+    return texts;
+}
+
+void modal_driver::choose(HWND dialog, int item, int index) const
+{
+    SendMessageA(GetDlgItem(dialog, item), CB_SETCURSEL, index, 0);
+}
+
+} // namespace app_test

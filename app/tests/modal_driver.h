@@ -1,0 +1,73 @@
+#pragma once
+// Drives the modal windows of the test thread (property sheets, message boxes) from a second
+// thread while the test thread sits in their modal loops, as a user would: typing into fields,
+// choosing list items, pressing buttons.
+
+#include <windows.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace app_test {
+
+struct message_box {
+    HWND window = nullptr;
+    std::string text;
+};
+
+class modal_driver {
+public:
+    // Starts the script on its own thread; it may use the operations below. Whatever the
+    // script leaves open afterwards is cancelled, so that the test thread always gets back.
+    explicit modal_driver(std::function<void(modal_driver&)> script);
+    ~modal_driver();
+    modal_driver(const modal_driver&) = delete;
+    modal_driver& operator=(const modal_driver&) = delete;
+
+    // Waits for the script, dispatching the test thread's messages meanwhile.
+    void join();
+
+    // The test thread's property sheet; null when none came within the time.
+    HWND sheet(int milliseconds = 10000) const;
+    // The sheet's page shown now.
+    HWND page(HWND sheet) const;
+    // Turns the sheet to the page of that index, as a click on its tab does.
+    void turn_to(HWND sheet, int index) const;
+    // A message box of the test thread; an empty window when none came within the time.
+    message_box wait_for_message(int milliseconds = 10000) const;
+    // True when no message box of the test thread comes within the time.
+    bool no_message(int milliseconds = 300) const { return wait_for_message(milliseconds).window == nullptr; }
+    void answer(const message_box& box, int button) const;
+    void press_ok(HWND sheet) const;
+    void press_cancel(HWND sheet) const;
+    // True when the window is gone within the time.
+    bool closed(HWND window, int milliseconds = 10000) const;
+    // Saves what the window shows as a PNG into the test output, once it has painted.
+    bool screenshot(HWND window, const std::string& name) const;
+    // The control with the keyboard focus on the test thread.
+    HWND focus() const;
+
+    void type(HWND dialog, int item, const std::string& text) const;
+    std::string text(HWND dialog, int item) const;
+    void click(HWND dialog, int item) const;
+    // List box items: their texts, which are selected, and (de)selection of one or all.
+    std::vector<std::string> items(HWND dialog, int item) const;
+    std::vector<std::string> selected_items(HWND dialog, int item) const;
+    void select(HWND dialog, int item, int index, bool on) const;
+    // Combo boxes: the selected index (-1 for none), the item texts, and choosing an item.
+    int combo_selection(HWND dialog, int item) const;
+    std::vector<std::string> combo_items(HWND dialog, int item) const;
+    void choose(HWND dialog, int item, int index) const;
+
+private:
+    void cancel_leftovers() const;
+
+    DWORD test_thread_;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+} // namespace app_test
