@@ -3,16 +3,19 @@
 #include "modal_driver.h"
 #include "program.h"
 #include "program_fixture.h"
+#include "resource.h"
 #include "search_sheet.h"
 #include "search_sheet_fixture.h"
 #include "search_sheet_ids.h"
 
+#include <tdr/gui/help_system.h>
 #include <tdr/gui/language.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/pumps/pump_curve_container.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 
 #include <commctrl.h>
+#include <htmlhelp.h>
 
 #include <gtest/gtest.h>
 
@@ -368,4 +371,68 @@ TEST_F(DesignPointPage, ASortTextWithoutATabGivesAnEmptySortList)
     });
     EXPECT_EQ(data.outcome, OUTCOME_SEARCH);
     EXPECT_EQ(criteria().get_sort_column(), 0);
+}
+
+namespace {
+
+std::vector<DWORD_PTR> help_topics;
+HWND WINAPI record_help(HWND, const char*, UINT command, DWORD_PTR data)
+{
+    if (command == HH_HELP_CONTEXT) help_topics.push_back(data);
+    return reinterpret_cast<HWND>(1);
+}
+void no_pause(unsigned) {}
+
+} // namespace
+
+TEST_F(DesignPointPage, HelpOpensTheTopicOfThePageShown)
+{
+    tdr::gui::detail::set_help_platform(record_help, no_pause);
+    help_topics.clear();
+    program().catalog = window_.demo_catalog();
+    run([](modal_driver& d) {
+        const HWND sheet = d.sheet();
+        ASSERT_NE(sheet, nullptr);
+        d.click(sheet, IDHELP);
+        d.turn_to(sheet, 1);
+        d.click(sheet, IDHELP);
+        d.press_cancel(sheet);
+    });
+    program().catalog = window_.air_catalog();
+    run([](modal_driver& d) {
+        const HWND sheet = d.sheet();
+        ASSERT_NE(sheet, nullptr);
+        d.click(sheet, IDHELP);
+        d.press_cancel(sheet);
+    });
+    tdr::gui::detail::set_help_platform(nullptr, nullptr);
+    EXPECT_EQ(help_topics, (std::vector<DWORD_PTR>{900, 825, 2903}));
+}
+
+TEST_F(DesignPointPage, OpenCatalogAndUnitsEndTheSheetAndLeaveTheirCommandsToTheMainWindow)
+{
+    program().catalog = window_.demo_catalog();
+    struct Case {
+        int button;
+        std::vector<WPARAM> commands;
+    };
+    const Case cases[] = {{IDC_OPEN_CATALOG, {IDM_CHOOSE_CATALOG, IDM_DESIGN_POINT}}, {IDC_UNITS, {IDM_UNITS}}};
+    for (const Case& c : cases) {
+        SheetData data;
+        modal_driver driver([&](modal_driver& d) {
+            const HWND sheet = d.sheet();
+            ASSERT_NE(sheet, nullptr);
+            d.click(d.page(sheet), c.button);
+            EXPECT_TRUE(d.closed(sheet));
+        });
+        RunDesignPointSheet(program().main_window, data);
+        // Taken from the queue before anything dispatches them.
+        std::vector<WPARAM> posted;
+        MSG message;
+        while (PeekMessageA(&message, program().main_window, WM_COMMAND, WM_COMMAND, PM_REMOVE))
+            posted.push_back(message.wParam);
+        driver.join();
+        EXPECT_EQ(posted, c.commands) << c.button;
+        EXPECT_EQ(data.outcome, OUTCOME_NOTHING) << c.button;
+    }
 }
