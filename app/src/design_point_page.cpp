@@ -4,6 +4,7 @@
 #include "resource.h"
 #include "search_sheet_ids.h"
 #include "search_sheet_pages.h"
+#include "selection_commands.h"
 
 #include <tdr/datatables/units.h>
 #include <tdr/gui/dialog_helpers.h>
@@ -245,6 +246,13 @@ void on_command(HWND page, int control, int notification)
         if (notification == BN_CLICKED) {
             select_all(GetDlgItem(page, IDC_TYPES));
             select_all(GetDlgItem(page, IDC_SPEEDS));
+        }
+        break;
+    case IDC_SYSTEM_DATA:
+        if (notification == BN_CLICKED) {
+            const int result = OnSelectionCommand(sheet, IDM_SYSTEM_DATA);
+            SetFocus(GetDlgItem(page, IDC_FLOW));
+            if (result != OUTCOME_FLUID_UNCHANGED && air_catalog()) FillCatalogBox(page);
         }
         break;
     case IDC_UNITS:

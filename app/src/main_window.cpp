@@ -6,6 +6,7 @@
 #include "selection_list.h"
 #include "selection_list_ids.h"
 #include "docking.h"
+#include "selection_commands.h"
 #include "tool_window.h"
 #include "web_links.h"
 
@@ -142,6 +143,12 @@ void DispatchCommand(HWND window, WPARAM wparam, LPARAM lparam)
         break;
     case IDM_ABOUT:
         ShowAboutBox();
+        break;
+    case IDM_SEARCH_AGAIN:
+    case IDM_DESIGN_POINT:
+    case IDM_SYSTEM_DATA:
+    case IDM_MANUAL_SELECT:
+        OnSelectionCommand(window, wparam);
         break;
     case IDM_WEBSITE:
     case IDM_CATALOGS_PAGE:

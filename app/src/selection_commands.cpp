@@ -1,0 +1,85 @@
+#include "selection_commands.h"
+
+#include "program.h"
+#include "resource.h"
+#include "search_sheet.h"
+#include "selection_list.h"
+
+#include <tdr/pumpcatalog/pump_catalog.h>
+#include <tdr/pumpcatalog/search/pump_selection.h>
+
+namespace {
+
+bool catalog_open()
+{
+    return program().catalog && !program().catalog->get_file_name().empty();
+}
+
+bool air_catalog()
+{
+    return program().catalog->has_air_pressure_pumps();
+}
+
+bool list_shown() { return program().selection_grid != nullptr; }
+
+int design_point_search(HWND window)
+{
+    // Shift searches again at once with the criteria as they stand, once they hold a design point.
+    if (GetKeyState(VK_SHIFT) < 0 && program().criteria->get_design_flow_value() != 0) {
+        SelectionList().RunSearch(window);
+        return 1;
+    }
+    SheetData data;
+    // An air-operated pump's fluid comes first; leaving that sheet leaves the command.
+    if (air_catalog() && OnSelectionCommand(window, IDM_SYSTEM_DATA) == OUTCOME_NOTHING) return 1;
+    if (RunDesignPointSheet(program().main_window, data) < 0) return 1;
+    if (data.outcome == OUTCOME_NOTHING) return 1;
+    program().list_modified = true;
+    SelectionList().RunSearch(window);
+    return 1;
+}
+
+int system_data(HWND window)
+{
+    SheetData data;
+    data.npsh = program().criteria->get_npsh_available();
+    if (RunSystemDataSheet(window, data) < 0) return 1;
+    return FinishSystemData(data.outcome);
+}
+
+} // namespace
+
+int FinishSystemData(int outcome)
+{
+    if (outcome == OUTCOME_NOTHING || outcome == OUTCOME_FLUID_UNCHANGED) return outcome;
+    program().list_modified = true;
+    if (outcome == OUTCOME_CURVES_ONLY) return 1;
+    if (!list_shown()) return 1;
+    if (outcome == OUTCOME_REEVALUATE)
+        SelectionList().Refill();
+    else
+        CloseListWindow();
+    return 1;
+}
+
+int OnSelectionCommand(HWND window, WPARAM command)
+{
+    const int number = LOWORD(command);
+    if (number != IDM_SEARCH_AGAIN && (number < IDM_DESIGN_POINT || number > IDM_MANUAL_SELECT)) return 1;
+    if (!catalog_open()) {
+        SendMessageA(window, WM_COMMAND, IDM_CHOOSE_CATALOG, 0);
+        if (!catalog_open()) return 0;
+    }
+    switch (number) {
+    case IDM_SEARCH_AGAIN:
+        SelectionList().RunSearch(window);
+        return 1;
+    case IDM_DESIGN_POINT:
+        return design_point_search(window);
+    case IDM_SYSTEM_DATA:
+        return system_data(window);
+    default:
+        // Manual Select: its dialog is not part of the program yet.
+        return 1;
+    }
+}
