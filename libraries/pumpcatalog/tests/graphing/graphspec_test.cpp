@@ -295,7 +295,7 @@ TEST_F(GraphSpecIni, CopyKeepsTheSourceValuesWhateverTheIniFileSays)
     s.layout = default_pane_layout();
     s.layout->speed_graph.enabled = false;
     s.show_leader_lines = true;
-    s.secondary_fluids.push_back(nullptr);
+    s.secondary_fluids.push_back(secondary_fluid{nullptr, 0});
     write("ENV", "OFF");
     write("GRID", "ON");
     write("PIXPERGRID", "15");
@@ -320,7 +320,7 @@ TEST_F(GraphSpecIni, CopyKeepsTheSourceValuesWhateverTheIniFileSays)
     const CGraphSpec constructed(s);
     check(constructed);
     CGraphSpec assigned;
-    assigned.secondary_fluids.push_back(nullptr);
+    assigned.secondary_fluids.push_back(secondary_fluid{nullptr, 0});
     assigned = s;
     check(assigned);
     // A new one does read the file.

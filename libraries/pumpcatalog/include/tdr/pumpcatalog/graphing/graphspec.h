@@ -34,6 +34,12 @@ enum AcceptanceGrade {
 // Number of colour items (GraphColorItem 0 to 24).
 constexpr int kGraphColorItems = 25;
 
+// A further fluid whose selected curve the single-pump graph draws again, in its own colour.
+struct secondary_fluid {
+    std::shared_ptr<CFluid> fluid;
+    COLORREF colour = 0;
+};
+
 // Layers of the single-pump graph.
 struct single_pump_layers {
     int Env = 1;    // catalog curves: 0 off, 1 envelope, 2 all
@@ -189,7 +195,7 @@ public:
     std::string efficiency_axis_custom_name;
     bool show_leader_lines = false;
     bool show_duty_point_marker = false;
-    std::vector<std::shared_ptr<CFluid>> secondary_fluids;
+    std::vector<secondary_fluid> secondary_fluids;
     bool show_power_out_of_range_dashed = false;
 
 private:

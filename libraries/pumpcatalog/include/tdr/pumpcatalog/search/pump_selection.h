@@ -138,7 +138,12 @@ public:
     tdr::pump_catalog::calcs::transforms::hydraulic_corrections& get_corrections() { return corrections; }
     const tdr::pump_catalog::calcs::transforms::hydraulic_corrections& get_corrections() const { return corrections; }
     std::vector<tdr::pump_catalog::graphing::CResistanceCurve>& get_resistance_curves() { return resistance_curves; }
+    const std::vector<tdr::pump_catalog::graphing::CResistanceCurve>& get_resistance_curves() const
+    {
+        return resistance_curves;
+    }
     tdr::pump_catalog::graphing::design_guide_set& get_design_guides() { return design_guides; }
+    const tdr::pump_catalog::graphing::design_guide_set& get_design_guides() const { return design_guides; }
     tdr::pump_catalog::graphing::CDesignPoint& get_design_points() { return design_points; }
     const tdr::pump_catalog::graphing::CDesignPoint& get_design_points() const { return design_points; }
     std::shared_ptr<Units> get_units() const { return units; }
