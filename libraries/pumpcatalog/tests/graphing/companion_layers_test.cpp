@@ -154,19 +154,23 @@ TEST(CompanionLayers, PowerBeyondTheRatedShaftPowerIsDashed)
         const char* what;
         boost::optional<double> rated_kw;
         bool dashing_asked;
+        bool in_hp_field; // the rating kept in the horsepower field alone
         std::vector<std::pair<double, int>> decorations; // position, dash style
     };
     // 11 kW is reached at 110 gpm: 60 of the line's 200 gpm from its start.
     const Case cases[] = {
-        {"crosses upwards", 11.0, true, {{0.0, 0}, {0.3, 1}}},
-        {"starts above", 4.0, true, {{0.0, 1}}},
-        {"never reaches it", 40.0, true, {{0.0, 0}}},
-        {"no rated power", boost::none, true, {}},
-        {"not asked", 11.0, false, {}},
+        {"crosses upwards", 11.0, true, false, {{0.0, 0}, {0.3, 1}}},
+        {"rated in the horsepower field", 11.0, true, true, {{0.0, 0}, {0.3, 1}}},
+        {"starts above", 4.0, true, false, {{0.0, 1}}},
+        {"never reaches it", 40.0, true, false, {{0.0, 0}}},
+        {"no rated power", boost::none, true, false, {}},
+        {"not asked", 11.0, false, false, {}},
     };
     for (const Case& c : cases) {
         const auto pump = five_trim_pump();
-        if (c.rated_kw) pump->props.rated_shaft_power_kw = P(*c.rated_kw * 1000.0);
+        if (c.rated_kw)
+            (c.in_hp_field ? pump->props.rated_shaft_power_hp : pump->props.rated_shaft_power_kw) =
+                P(*c.rated_kw * 1000.0);
         spec.show_power_out_of_range_dashed = c.dashing_asked;
         graphing::pump_graph_layers layers(spec);
         layers.power = true;
