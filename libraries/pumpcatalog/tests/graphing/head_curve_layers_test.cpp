@@ -173,3 +173,35 @@ TEST(HeadCurveLayers, FurtherFluidsInTheirOwnColours)
     // The configuration's own options keep their fluid.
     EXPECT_EQ(h.options->fluid, criteria->get_fluid());
 }
+
+TEST(HeadCurveLayers, BepMarksAndLabelsBySelectedOrCatalogOption)
+{
+    const auto pump = five_trim_pump(2);
+    const auto criteria = us_criteria(200, 80);
+    const auto h = configured_top(*pump, *criteria);
+    struct Case {
+        int option; // 0 none, 2 all, 3 catalog, 4 design
+        bool on_selected, on_catalog;
+    };
+    for (const Case c : {Case{0, false, false}, Case{2, true, true}, Case{3, false, true}, Case{4, true, false}}) {
+        CGraphSpec spec = head_spec(2);
+        spec.graphspec_graph.curve_BEP = spec.graphspec_graph.curve_label = c.option;
+        TDRGraph graph;
+        draw_primary(graph, *pump, *criteria, h, spec);
+        const auto names = classes(graph);
+        ASSERT_EQ(names.size(), 3u) << c.option;
+        EXPECT_EQ(names[0], c.on_selected ? "BEPSpline" : "PumpSpline") << c.option;
+        EXPECT_EQ(names[1], c.on_catalog ? "BEPSpline" : "PumpSpline") << c.option;
+        const auto curves = drawables_of<graphing::PumpSpline>(graph);
+        EXPECT_EQ(curves[0]->GetLabels().draw_basis_label, c.on_selected) << c.option;
+        EXPECT_EQ(curves[1]->GetLabels().draw_basis_label, c.on_catalog) << c.option;
+    }
+    // A circulator's curves never carry a BEP mark.
+    auto circulator = five_trim_pump(2);
+    circulator->circulator_mode = CPump::constant_pressure;
+    CGraphSpec spec = head_spec(2);
+    spec.graphspec_graph.curve_BEP = 2;
+    TDRGraph graph;
+    draw_primary(graph, *circulator, *criteria, h, spec);
+    EXPECT_EQ(classes(graph), (std::vector<std::string>{"PumpSpline", "PumpSpline"}));
+}
