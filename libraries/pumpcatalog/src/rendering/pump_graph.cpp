@@ -6,14 +6,14 @@
 #include <tdr/datatables/units.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/graphing/graphspec.h>
-#include <tdr/pumpcatalog/graphing/pump_graph_layer_sets.h>
+#include <tdr/pumpcatalog/graphing/single_pump_layers.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/rendering/curve_type_rendering.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/tdrgraph/axes.h>
 #include <tdr/tdrgraph/graph.h>
+#include <tdr/utility/logging.h>
 
-#include <typeinfo>
 
 namespace unit_ids = tdr::datatables::unit_ids;
 
@@ -231,8 +231,12 @@ std::shared_ptr<TDRGraph> build_pump_graph(const CPump& pump, const CPumpSelecti
     // The multiple-pump and speed graphs draw the curve lists of their analysis views, and the
     // speed layers of a speed-adjusted search a speed view of its own; until those views exist
     // no analyzer can be of their kind, and a speed-adjusted search draws the single-pump layers
-    // on its speed-adjusted operating points.
-    if (spec.iGraph == MultPumps || spec.iGraph == MultSpeeds) throw std::bad_cast();
+    // on its speed-adjusted operating points. A graph without its view still shows its pump:
+    // painting must not end in an exception.
+    if (spec.iGraph == MultPumps || spec.iGraph == MultSpeeds)
+        utility::log_error("A " + std::string(spec.iGraph == MultPumps ? "multiple-pump" : "speed") +
+                               " graph without its analysis view shows the single-pump layers.",
+                           __FILE__, __LINE__);
     graphing::add_single_pump_layers(*graph, pump, selection, hydraulics, spec, operating_points);
 
     graph->Regenerate();

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <typeinfo>
 
 using namespace search_fixtures;
 using namespace tdr::pump_catalog::rendering;
@@ -308,7 +307,7 @@ TEST(PumpGraphBuild, DischargePressureCaptionFollowsThePumpDrawn)
     EXPECT_FALSE(spec.show_head_as_discharge_pressure) << "an ordinary pump after an air-operated one";
 }
 
-TEST(PumpGraphBuild, AnalysisGraphsWithoutTheirViewRaiseBadCast)
+TEST(PumpGraphBuild, AnalysisGraphsWithoutTheirViewLogAndShowTheSinglePumpLayers)
 {
     const auto selection = criteria(200, 50);
     const auto pump = diameter_pump();
@@ -316,10 +315,14 @@ TEST(PumpGraphBuild, AnalysisGraphsWithoutTheirViewRaiseBadCast)
     for (int kind : {MultPumps, MultSpeeds}) {
         CGraphSpec spec = scratch_graph_spec();
         spec.iGraph = kind;
-        RenderTarget target(100, 100);
-        EXPECT_THROW(build_pump_graph(*pump, *selection, hydraulics, target.dc(), spec, PixelRect{0, 0, 100, 100},
-                                      ModifierKeys(), nullptr, true),
-                     std::bad_cast)
+        RenderTarget target(400, 300);
+        const tdr::testing::log_capture log;
+        std::shared_ptr<TDRGraph> graph;
+        EXPECT_NO_THROW(graph = build_pump_graph(*pump, *selection, hydraulics, target.dc(), spec,
+                                                 PixelRect{0, 0, 400, 300}, ModifierKeys(), nullptr, true))
             << kind;
+        ASSERT_TRUE(graph);
+        EXPECT_NE(log.text().find("without its analysis view"), std::string::npos) << kind;
+        EXPECT_TRUE(target.Shows(spec.GetColor(17), 0, 0, 400, 300, 20)) << "the selected curve, graph kind " << kind;
     }
 }

@@ -65,8 +65,8 @@ namespace rendering {
 
 // Builds and paints the graph of a configured pump in the rectangle. The specification changes:
 // its option word follows its grid option, an air-operated pump sets the discharge-pressure
-// caption, a preview sets its pixels per grid to 4. Graph kinds 2 and 3 need the analysis view
-// of their kind and raise std::bad_cast without it.
+// caption, a preview sets its pixels per grid to 4. Graph kinds 2 and 3 draw the curves of the
+// analysis view of their kind; without it they log and show the single-pump layers.
 std::shared_ptr<TDRGraph> build_pump_graph(const CPump& pump, const CPumpSelection& selection,
                                            const calcs::configured_hydraulics& hydraulics, HDC dc, CGraphSpec& spec,
                                            const PixelRect& rect, ModifierKeys keys, PumpAnalyzer* analyzer,
