@@ -6,6 +6,7 @@
 #include <tdr/datatables/unit_ids.h>
 #include <tdr/pumpcatalog/calcs/operating_point.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
+#include <tdr/pumpcatalog/graphing/circulator_layers.h>
 #include <tdr/pumpcatalog/graphing/curve_drawables.h>
 #include <tdr/pumpcatalog/graphing/design_point_layers.h>
 #include <tdr/pumpcatalog/graphing/graph_notes_layers.h>
@@ -187,6 +188,7 @@ std::string add_single_pump_layers(TDRGraph& graph, const CPump& pump, const CPu
         add_iso_efficiency_layer(graph, pump, criteria, layers);
     if (layers.selection_window) add_selection_window_layer(graph, pump, criteria, hydraulics, layers);
     if (options.Env != 0) add_minimum_flow_line(graph, pump, criteria, hydraulics, layers);
+    if (pump.circulator_mode != 0 && options.Design != 0) add_circulator_lines(graph, pump, criteria, hydraulics, layers);
     if (options.SRC > 0) add_system_curve_layers(graph, criteria, hydraulics, layers, records);
     if (options.auto_src && pump.circulator_mode == 0) add_design_system_curve(graph, criteria, hydraulics, layers);
     if (options.DP != 0) add_design_point_layer(graph, criteria, hydraulics, layers, records);

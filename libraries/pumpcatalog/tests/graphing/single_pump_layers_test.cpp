@@ -173,3 +173,23 @@ TEST(SinglePumpLayers, CurvesOfOnePointAreLeftOutAndTheGraphPaints)
     EXPECT_NO_THROW(g.Paint("single_pump_layers_short_curves"));
     EXPECT_TRUE(g.ColourNear(spec.GetColor(17), 200, 85, 3));
 }
+
+TEST(SinglePumpLayers, CirculatorLinesForACirculatorWithTheDesignCurveOn)
+{
+    const auto criteria = us_criteria(200, 80);
+    struct Case {
+        int mode, design;
+        std::size_t lines;
+    };
+    for (const Case c : {Case{1, 1, 1}, Case{1, 0, 0}, Case{0, 1, 0}}) {
+        auto pump = five_trim_pump(2);
+        pump->circulator_mode = c.mode;
+        // One auxiliary control line; no selection window, so no control line through the design point.
+        pump->circulator_aux_points = {{us_point(0, 40, 0, 0), us_point(200, 60, 0, 0)}};
+        CGraphSpec spec = bare_spec();
+        spec.graphspec_graph.Design = c.design;
+        TDRGraph graph;
+        EXPECT_EQ(count(layers_of(*pump, *criteria, spec, graph), "CCirculatorLine"), c.lines)
+            << c.mode << " " << c.design;
+    }
+}

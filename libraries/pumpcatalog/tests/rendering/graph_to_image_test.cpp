@@ -6,6 +6,8 @@
 #include <tdr/pumpcatalog/rendering/graph_to_image.h>
 #include <tdr/pumpcatalog/rendering/pump_graph.h>
 
+#include "decoded_image.h"
+
 #include <tdr/tdrgraph/testing/render_target.h>
 #include <tdr/utility/testing/scratch_folder.h>
 
@@ -22,30 +24,8 @@ using namespace tdr::pump_catalog::rendering;
 
 namespace {
 
-struct decoded {
-    FREE_IMAGE_FORMAT format = FIF_UNKNOWN;
-    std::shared_ptr<FIBITMAP> bitmap;
-
-    unsigned width() const { return FreeImage_GetWidth(bitmap.get()); }
-    unsigned height() const { return FreeImage_GetHeight(bitmap.get()); }
-    // The colour at (x, y) counted from the top, as a COLORREF.
-    COLORREF at(unsigned x, unsigned y) const
-    {
-        RGBQUAD q{};
-        FreeImage_GetPixelColor(bitmap.get(), x, height() - 1 - y, &q);
-        return RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
-    }
-};
-
-decoded decode(std::vector<unsigned char>& bytes)
-{
-    decoded d;
-    FIMEMORY* stream = FreeImage_OpenMemory(bytes.data(), static_cast<DWORD>(bytes.size()));
-    d.format = FreeImage_GetFileTypeFromMemory(stream, 0);
-    if (d.format != FIF_UNKNOWN) d.bitmap.reset(FreeImage_LoadFromMemory(d.format, stream, 0), FreeImage_Unload);
-    FreeImage_CloseMemory(stream);
-    return d;
-}
+using image_testing::decode;
+using image_testing::decoded;
 
 bool close_to(COLORREF a, COLORREF b, int tolerance)
 {

@@ -1,0 +1,133 @@
+#include "../graphing/pump_graph_fixture.h"
+#include "../search/search_fixtures.h"
+#include "decoded_image.h"
+
+#include <tdr/pumpcatalog/catalog/universal_catalog_loader.h>
+#include <tdr/pumpcatalog/configured_hydraulics.h>
+#include <tdr/pumpcatalog/pump_catalog.h>
+#include <tdr/pumpcatalog/rendering/graph_to_image.h>
+#include <tdr/pumpcatalog/rendering/pump_graph.h>
+#include <tdr/pumpcatalog/search/pump_search.h>
+#include <tdr/tdrgraph/axes.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <string>
+
+using namespace search_fixtures;
+using namespace tdr::pump_catalog::rendering;
+using tdr::pump_catalog::calcs::configured_hydraulics;
+
+namespace {
+
+std::shared_ptr<CPumpCatalog> demo()
+{
+    static const std::shared_ptr<CPumpCatalog> catalog =
+        tdr::pump_catalog::catalog::load_catalog(std::string(VORTANO_TEST_DATA) + "/../../samples/DEMO.PMP", true);
+    return catalog;
+}
+
+// Whether a pixel within the radius of p has the colour.
+bool has_colour_near(const image_testing::decoded& picture, COLORREF colour, DevicePoint p, int radius)
+{
+    for (int y = p.y - radius; y <= p.y + radius; ++y)
+        for (int x = p.x - radius; x <= p.x + radius; ++x)
+            if (x >= 0 && y >= 0 && x < static_cast<int>(picture.width()) && y < static_cast<int>(picture.height()) &&
+                picture.at(static_cast<unsigned>(x), static_cast<unsigned>(y)) == colour)
+                return true;
+    return false;
+}
+
+const CAxes* pane_of(const TDRGraph& graph, const std::string& y_axis)
+{
+    for (const auto& pane : graph.GetPanes())
+        if (pane->GetYAxisName() == y_axis) return pane.get();
+    return nullptr;
+}
+
+double gpm(flow_quantity q) { return tdr::units::gpm.from_base(q.value()); }
+double ft(length_quantity h) { return tdr::units::ft.from_base(h.value()); }
+
+struct demo_case {
+    const char* size;
+    double design_gpm, design_ft, static_ft;
+    double flows[3];        // on the selected curve
+    double between_gpm;     // a flow where the top two catalog curves lie apart
+};
+
+} // namespace
+
+TEST(SinglePumpGraphImage, TrimmedAndSpeedPumpsDrawWhereTheModelSays)
+{
+    const demo_case cases[] = {
+        {"4x6-13", 900, 140, 40, {300, 700, 1100}, 300},
+        {"VS-80", 400, 150, 30, {150, 350, 500}, 200},
+    };
+    for (const demo_case& c : cases) {
+        SCOPED_TRACE(c.size);
+        auto selection = criteria(c.design_gpm, c.design_ft, true);
+        for (const auto& t : demo()->get_pump_types()) selection->select_pump_type(t, true);
+        for (auto s : demo()->get_speeds()) selection->select_speed(s, true);
+        selection->set_motor_sizing_method(2);
+        selection->set_static_head(UnitValue<HEAD>(8, c.static_ft));
+        const auto found = tdr::pump_catalog::search::pump_search().search(*demo(), *selection);
+        const auto result = std::find_if(found.begin(), found.end(),
+                                         [&](const auto& r) { return r.pump->props.size == c.size; });
+        ASSERT_NE(result, found.end());
+        const configured_hydraulics h = result->pump->configure(*result->configuration);
+
+        CGraphSpec spec = scratch_graph_spec();
+        auto& g = spec.graphspec_graph;
+        g.Env = 2;
+        g.Design = g.DP = g.NPSH = g.BHP = g.Eff = g.SRC = 1;
+        g.SWin = g.DG = g.Grid = 0;
+        g.auto_src = true;
+        spec.old_settings = 0;
+        std::shared_ptr<TDRGraph> graph;
+        auto bytes = render_to_image(700, 610, 1, [&](HDC dc, const RECT& rect) {
+            graph = build_pump_graph(*result->pump, *selection, h, dc, spec,
+                                     PixelRect{rect.left, rect.top, rect.right, rect.bottom}, ModifierKeys(), nullptr,
+                                     false);
+        });
+        {
+            std::ofstream file(std::string(VORTANO_TEST_OUTPUT) + "/single_pump_graph_" + c.size + ".png",
+                               std::ios::binary);
+            file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        }
+        const image_testing::decoded picture = image_testing::decode(bytes);
+        ASSERT_EQ(picture.format, FIF_PNG);
+        ASSERT_TRUE(graph);
+        ASSERT_EQ(picture.width(), 700u);
+        ASSERT_EQ(picture.height(), 610u);
+
+        const CAxes* head = pane_of(*graph, "Head");
+        ASSERT_NE(head, nullptr);
+        for (double q : c.flows) {
+            const auto model = h.curve.head_at_flow(Q(tdr::units::gpm.to_base(q)), false, false);
+            ASSERT_TRUE(model) << q;
+            EXPECT_TRUE(has_colour_near(picture, spec.GetColor(17), head->DataToDevice(q, ft(*model)), 2)) << "selected curve at " << q;
+        }
+        // Half way between the top two catalog curves nothing is drawn.
+        const auto& curves = h.hydraulics.Curves;
+        ASSERT_GE(curves.size(), 2u);
+        const flow_quantity between = Q(tdr::units::gpm.to_base(c.between_gpm));
+        const double upper = ft(*curves[0].head_at_flow(between, false, false));
+        const double lower = ft(*curves[1].head_at_flow(between, false, false));
+        const DevicePoint mid = head->DataToDevice(c.between_gpm, (upper + lower) / 2);
+        EXPECT_EQ(picture.at(static_cast<unsigned>(mid.x), static_cast<unsigned>(mid.y)), RGB(255, 255, 255));
+        // The design point's mark.
+        EXPECT_TRUE(has_colour_near(picture, spec.GetColor(0), head->DataToDevice(c.design_gpm, c.design_ft), 2));
+        // The selected curve's NPSHr on its pane.
+        const CAxes* npsh = pane_of(*graph, "NPSHr");
+        ASSERT_NE(npsh, nullptr);
+        const double q = c.flows[1];
+        const auto npshr = h.curve.npshr_at_flow(Q(tdr::units::gpm.to_base(q)), false, false);
+        ASSERT_TRUE(npshr);
+        EXPECT_TRUE(has_colour_near(picture, spec.GetColor(4), npsh->DataToDevice(q, ft(*npshr)), 2));
+        // Outside the panes the picture is white.
+        EXPECT_EQ(picture.at(1, 1), RGB(255, 255, 255));
+    }
+}
