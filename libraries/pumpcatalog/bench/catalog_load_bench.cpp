@@ -1,28 +1,83 @@
-// Loads a generated 1,000-pump catalog from an encrypted, compressed archive catalog file and
-// prints the time of each stage: reading the file, decryption, decompression, deserialisation,
-// the pass over the loaded pumps, and the whole load through the loading entry.
+// Loads a generated 1,000-pump catalog from an encrypted, compressed archive catalog file, the
+// old way (each stage over the whole text, one after the other, the text copied into a string
+// stream) and through the loading entry, which decodes the payload on a second thread while the
+// archive reads it. Prints the time of each stage, both whole loads and the heap each needs at
+// its peak.
 
 #include "../samples/demo_catalog.h"
 
+#include <tdr/pumpcatalog/archive/catalog_iarchive.h>
 #include <tdr/pumpcatalog/catalog/file/catalog_file.h>
 #include <tdr/pumpcatalog/catalog/universal_catalog_loader.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 
+#include <boost/serialization/nvp.hpp>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <process.h>
-#include <string>
 #include <iterator>
+#include <new>
+#include <process.h>
 #include <sstream>
+#include <string>
+#include <thread>
 #include <vector>
 
 using namespace tdr::pump_catalog;
 using namespace tdr::pump_catalog::catalog;
 using clock_type = std::chrono::steady_clock;
+
+// Heap in use through operator new, and its peak since the last reset.
+namespace {
+
+std::atomic<std::size_t> heap_in_use{0};
+std::atomic<std::size_t> heap_peak{0};
+constexpr std::size_t header = 16; // keeps the alignment operator new promises
+
+void* counted_new(std::size_t size)
+{
+    void* block = std::malloc(size + header);
+    if (!block) throw std::bad_alloc();
+    *static_cast<std::size_t*>(block) = size;
+    const std::size_t now = heap_in_use += size;
+    std::size_t peak = heap_peak.load();
+    while (now > peak && !heap_peak.compare_exchange_weak(peak, now)) {
+    }
+    return static_cast<char*>(block) + header;
+}
+
+void counted_delete(void* p) noexcept
+{
+    if (!p) return;
+    void* block = static_cast<char*>(p) - header;
+    heap_in_use -= *static_cast<std::size_t*>(block);
+    std::free(block);
+}
+
+} // namespace
+
+void* operator new(std::size_t size) { return counted_new(size); }
+void* operator new[](std::size_t size) { return counted_new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return counted_new(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p) noexcept { counted_delete(p); }
+void operator delete[](void* p) noexcept { counted_delete(p); }
+void operator delete(void* p, std::size_t) noexcept { counted_delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { counted_delete(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { counted_delete(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { counted_delete(p); }
 
 namespace {
 
@@ -36,6 +91,10 @@ double median(std::vector<double> v)
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
+
+void reset_peak() { heap_peak = heap_in_use.load(); }
+
+double peak_mb_over(std::size_t base) { return (heap_peak.load() - base) / (1024.0 * 1024.0); }
 
 } // namespace
 
@@ -53,46 +112,71 @@ int main(int argc, char** argv)
         file::catalog_file_factory::make_current()->save(*catalog, out);
     }
 
-    std::vector<double> read, decrypt, decompress, deserialize, whole;
+    std::vector<double> read, decrypt, decompress, deserialize, old_whole, text_alone, whole;
+    double old_peak = 0, new_peak = 0;
     std::size_t file_size = 0, compressed = 0, text = 0;
     for (int run = 0; run < runs; ++run) {
-        auto t = clock_type::now();
-        std::ifstream in(path, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        read.push_back(ms_since(t));
-        file_size = bytes.size();
+        // The old way, stage by stage.
+        const std::size_t base = heap_in_use.load();
+        reset_peak();
+        {
+            const auto start = clock_type::now();
+            auto t = start;
+            std::ifstream in(path, std::ios::binary);
+            std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            read.push_back(ms_since(t));
+            file_size = bytes.size();
 
-        std::string layer = bytes.substr(6); // magic, file version and encrypter version
-        t = clock_type::now();
-        layer = file::encrypter_v1().decrypt(std::move(layer));
-        decrypt.push_back(ms_since(t));
-        compressed = layer.size() - 1;
+            std::string layer = bytes.substr(6); // magic, file version and encrypter version
+            t = clock_type::now();
+            layer = file::encrypter_v1().decrypt(std::move(layer));
+            decrypt.push_back(ms_since(t));
+            compressed = layer.size() - 1;
 
-        t = clock_type::now();
-        layer = file::compressor_v1().decompress(layer.substr(1));
-        decompress.push_back(ms_since(t));
-        text = layer.size() - 1;
+            t = clock_type::now();
+            layer = file::compressor_v1().decompress(layer.substr(1));
+            decompress.push_back(ms_since(t));
+            text = layer.size() - 1;
 
-        t = clock_type::now();
-        const auto catalog = file::boost_serializer<file::text_archive>().load(layer.substr(1));
-        deserialize.push_back(ms_since(t));
-        if (catalog->pumps.size() != pumps) return 1;
+            t = clock_type::now();
+            std::istringstream archive_text(layer.substr(1));
+            catalog_text_iarchive ar(archive_text);
+            CPumpCatalog* loaded = nullptr;
+            ar >> boost::serialization::make_nvp("catalog", loaded);
+            const std::unique_ptr<CPumpCatalog> catalog(loaded);
+            deserialize.push_back(ms_since(t));
+            old_whole.push_back(ms_since(start));
+            if (catalog->pumps.size() != pumps) return 1;
 
-        t = clock_type::now();
-        const auto loaded = load_catalog(path, true);
-        whole.push_back(ms_since(t));
-        if (loaded->pumps.size() != pumps) return 1;
+            // The archive alone, read where the text lies.
+            t = clock_type::now();
+            const auto again = file::boost_serializer<file::text_archive>().load(layer.substr(1));
+            text_alone.push_back(ms_since(t));
+        }
+        old_peak = std::max(old_peak, peak_mb_over(base));
+
+        reset_peak();
+        {
+            const auto t = clock_type::now();
+            const auto loaded = load_catalog(path, true);
+            whole.push_back(ms_since(t));
+            if (loaded->pumps.size() != pumps) return 1;
+        }
+        new_peak = std::max(new_peak, peak_mb_over(base));
     }
     if (!std::getenv("KEEP_BENCH_FILE")) std::remove(path.c_str());
 
-    const double total = median(whole);
-    const double parts = median(read) + median(decrypt) + median(decompress) + median(deserialize);
-    std::printf("%zu pumps, file %zu bytes, compressed %zu bytes, archive text %zu bytes; median of %d runs\n", pumps,
-                file_size, compressed, text, runs);
-    std::printf("read file     %8.1f ms\n", median(read));
-    std::printf("decrypt       %8.1f ms\n", median(decrypt));
-    std::printf("decompress    %8.1f ms\n", median(decompress));
-    std::printf("deserialize   %8.1f ms\n", median(deserialize));
-    std::printf("load_catalog  %8.1f ms (stages above %.1f ms, the rest %.1f ms)\n", total, parts, total - parts);
+    const double old_total = median(old_whole), total = median(whole), alone = median(text_alone);
+    std::printf("%zu pumps, file %zu bytes, compressed %zu bytes, archive text %zu bytes; median of %d runs, %u cores\n",
+                pumps, file_size, compressed, text, runs, std::thread::hardware_concurrency());
+    std::printf("old way, one stage after the other:\n");
+    std::printf("  read file     %8.1f ms\n", median(read));
+    std::printf("  decrypt       %8.1f ms\n", median(decrypt));
+    std::printf("  decompress    %8.1f ms\n", median(decompress));
+    std::printf("  deserialize   %8.1f ms (from a copy in a string stream)\n", median(deserialize));
+    std::printf("  whole load    %8.1f ms, heap at its peak %.1f MB\n", old_total, old_peak);
+    std::printf("archive read where its text lies %8.1f ms\n", alone);
+    std::printf("load_catalog, decoding while reading: %.1f ms, heap at its peak %.1f MB\n", total, new_peak);
+    std::printf("  %.2f times the old whole load, %.2f times the archive read alone\n", total / old_total, total / alone);
     return 0;
 }

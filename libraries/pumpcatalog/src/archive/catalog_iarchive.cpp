@@ -27,9 +27,11 @@ using boost::archive::archive_exception;
 
 } // namespace
 
-archive_input_extent::archive_input_extent(std::istream& in) : buffer_(in.rdbuf()), end_(-1)
+archive_input_extent::archive_input_extent(std::istream& in)
+    : buffer_(in.rdbuf()), lookahead_(dynamic_cast<lookahead_input*>(buffer_)), end_(-1)
 {
     if (!buffer_) refuse("the archive has no input");
+    if (lookahead_) return;
     const std::streamoff at = buffer_->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
     if (at >= 0) end_ = buffer_->pubseekoff(0, std::ios_base::end, std::ios_base::in);
     if (at < 0 || end_ < 0 || buffer_->pubseekpos(at, std::ios_base::in) != at)
@@ -39,6 +41,11 @@ archive_input_extent::archive_input_extent(std::istream& in) : buffer_(in.rdbuf(
 void archive_input_extent::check(std::size_t count, std::size_t bytes_each) const
 {
     if (count == 0) return;
+    if (lookahead_) {
+        if (count > SIZE_MAX / bytes_each || !lookahead_->has_at_least(count * bytes_each))
+            refuse("a stored size exceeds the rest of the input");
+        return;
+    }
     const std::streamoff at = buffer_->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
     if (at < 0) refuse("the archive's input cannot tell its position");
     const std::streamoff left = end_ > at ? end_ - at : 0;

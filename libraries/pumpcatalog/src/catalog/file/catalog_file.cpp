@@ -74,9 +74,33 @@ std::unique_ptr<CPumpCatalog> catalog_file::load(std::istream& in) const
     const unsigned char encrypter_version = take_layer_version(layer);
     layer = encrypters_.get(encrypter_version).second->decrypt(std::move(layer));
     const unsigned char compressor_version = take_layer_version(layer);
-    layer = compressors_.get(compressor_version).second->decompress(std::move(layer));
-    const unsigned char serializer_version = take_layer_version(layer);
-    return serializers_.get(serializer_version).second->load(std::move(layer));
+    const char kept_version = layer.empty() ? '\0' : layer.front();
+    const auto payload = compressors_.get(compressor_version).second->open(std::move(layer));
+    // A payload found damaged while it is read is refused as the whole-payload path refuses it:
+    // kept as it stands, its first byte is taken for the serializer's version.
+    const auto refuse_damaged = [&] {
+        serializers_.get(static_cast<unsigned char>(kept_version));
+        throw unsupported_serializer_version(static_cast<unsigned char>(kept_version));
+    };
+    try {
+        const auto first = payload->sbumpc();
+        if (first == std::char_traits<char>::eof())
+            utility::throw_logged<std::domain_error>(corrupt_header, __FILE__, __LINE__);
+        auto catalog = serializers_.get(static_cast<unsigned char>(first)).second->load(*payload);
+        // Damage after the last object read still refuses the file.
+        payload->finish();
+        return catalog;
+    } catch (const payload_damaged&) {
+        refuse_damaged();
+    } catch (...) {
+        try {
+            payload->finish();
+        } catch (const payload_damaged&) {
+            refuse_damaged();
+        }
+        throw;
+    }
+    return nullptr;
 }
 
 void catalog_file::save(const CPumpCatalog& catalog, std::ostream& out) const

@@ -1,12 +1,15 @@
 #include <tdr/pumpcatalog/catalog/file/serializer.h>
 
 #include <tdr/pumpcatalog/archive/catalog_iarchive.h>
+#include <tdr/pumpcatalog/catalog/file/payload_input.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 
 #include <boost/archive/text_oarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
 #include <boost/serialization/nvp.hpp>
 
+#include <istream>
+#include <locale>
 #include <sstream>
 
 namespace tdr {
@@ -44,11 +47,18 @@ std::string boost_serializer<Archive>::save(const CPumpCatalog* catalog) const
     return out.str();
 }
 
-template <class Archive>
-std::unique_ptr<CPumpCatalog> boost_serializer<Archive>::load(std::string bytes) const
+std::unique_ptr<CPumpCatalog> serializer::load(std::string bytes) const
 {
-    std::istringstream in(bytes);
-    bytes = std::string();
+    string_payload in(std::move(bytes));
+    return load(in);
+}
+
+// The stream reads the input where it lies, with the classic locale whatever the program's is.
+template <class Archive>
+std::unique_ptr<CPumpCatalog> boost_serializer<Archive>::load(std::streambuf& input) const
+{
+    std::istream in(&input);
+    in.imbue(std::locale::classic());
     typename archives<Archive>::in ar(in);
     CPumpCatalog* catalog = nullptr;
     ar >> boost::serialization::make_nvp("catalog", catalog);

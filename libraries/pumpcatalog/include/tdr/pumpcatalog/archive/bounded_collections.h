@@ -1,10 +1,13 @@
 #pragma once
-// Vectors read from untrusted archives. The library's own reader reserves the stored element
-// count before reading a single element, so a crafted count makes it allocate at will; this one
-// grows with the elements actually read. It is stored exactly as the library stores the vector,
-// class information included, so it may stand in for a vector type only where every occurrence
-// of that type in a file goes through it (the class information is written once per type) and
-// no vector of that type is serialized through a pointer (which would make the type tracked).
+// Vectors read from untrusted archives. The element count is only reserved once the catalog
+// archives have checked it against the input left (an item takes at least a couple of bytes),
+// so a crafted count cannot make the reader allocate at will. Reserving it matters: the archive
+// records where each element was read, and later references in the file resolve to those
+// addresses, so no element may move while the archive is read. It is stored exactly as the
+// library stores the vector, class information included, so it may stand in for a vector type
+// only where every occurrence of that type in a file goes through it (the class information is
+// written once per type) and no vector of that type is serialized through a pointer (which
+// would make the type tracked).
 //
 //   bounded_vector<std::shared_ptr<CPump>> items(pumps);
 //   ar & make_nvp("pumps", items);
@@ -47,10 +50,11 @@ public:
         if (boost::serialization::library_version_type(3) < ar.get_library_version())
             ar >> BOOST_SERIALIZATION_NVP(item_version);
         std::vector<T> loaded;
+        loaded.reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
             T item{};
             ar >> boost::serialization::make_nvp("item", item);
-            loaded.push_back(std::move(item));
+            loaded.push_back(std::move(item)); // within the capacity: nothing read before moves
             ar.reset_object_address(&loaded.back(), &item);
         }
         items_.swap(loaded);

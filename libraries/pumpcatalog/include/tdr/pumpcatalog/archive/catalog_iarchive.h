@@ -10,6 +10,8 @@
 //   catalog_xml_iarchive ar(in);
 //   ar >> boost::serialization::make_nvp("catalog", catalog);
 
+#include <tdr/pumpcatalog/archive/lookahead_input.h>
+
 #include <boost/archive/basic_archive.hpp>
 #include <boost/archive/basic_text_iarchive.hpp>
 #include <boost/archive/basic_text_iprimitive.hpp>
@@ -36,7 +38,8 @@ namespace pump_catalog {
 namespace catalog {
 
 // How much of an archive's input is left. The input must be able to tell its size (string
-// streams and files can); one that cannot is refused, since nothing could be bounded.
+// streams and files can) or be a lookahead_input; one that cannot is refused, since nothing
+// could be bounded.
 class archive_input_extent {
 public:
     explicit archive_input_extent(std::istream& in);
@@ -46,6 +49,7 @@ public:
 
 private:
     std::streambuf* buffer_;
+    lookahead_input* lookahead_;
     std::streamoff end_;
 };
 

@@ -2,6 +2,10 @@
 // The middle layer of an archive catalog file, chosen by its version byte: the bytes as they
 // stand (0) or bzip2 when that is shorter (1).
 
+#include <tdr/pumpcatalog/catalog/file/payload_input.h>
+
+#include <cstddef>
+#include <memory>
 #include <string>
 
 namespace tdr {
@@ -14,6 +18,8 @@ public:
     virtual ~compressor() = default;
     virtual std::string compress(std::string plain) const = 0;
     virtual std::string decompress(std::string packed) const = 0;
+    // The decompressed bytes to be read as they come; by default decompressed whole first.
+    virtual std::unique_ptr<payload_input> open(std::string packed) const;
 };
 
 class null_compressor : public compressor {
@@ -23,11 +29,18 @@ public:
 };
 
 // Nothing records whether bzip2 was kept: reading takes input that is not a bzip2 stream as
-// it stands.
+// it stands. open() decodes a bzip2 stream on a thread of its own, ahead of the reader, in
+// pieces of `piece_bytes`, holding only a few pieces the reader has not asked for yet.
 class compressor_v1 : public compressor {
 public:
+    explicit compressor_v1(std::size_t piece_bytes = 64 * 1024);
+
     std::string compress(std::string plain) const override;
     std::string decompress(std::string packed) const override;
+    std::unique_ptr<payload_input> open(std::string packed) const override;
+
+private:
+    std::size_t piece_bytes_;
 };
 
 // One bzip2 stream of block size 9 and work factor 30, kept only when strictly shorter.

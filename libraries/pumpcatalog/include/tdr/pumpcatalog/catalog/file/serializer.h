@@ -4,6 +4,7 @@
 // name "catalog" so that the archive records the root's class.
 
 #include <memory>
+#include <streambuf>
 #include <string>
 
 namespace tdr {
@@ -18,7 +19,10 @@ class serializer {
 public:
     virtual ~serializer() = default;
     virtual std::string save(const CPumpCatalog* catalog) const = 0;
-    virtual std::unique_ptr<CPumpCatalog> load(std::string bytes) const = 0;
+    // Reads the archive from the input's position; the input bounds stored sizes (see
+    // archive_input_extent).
+    virtual std::unique_ptr<CPumpCatalog> load(std::streambuf& in) const = 0;
+    std::unique_ptr<CPumpCatalog> load(std::string bytes) const;
 };
 
 // Select the archive kind of boost_serializer.
@@ -30,7 +34,8 @@ class boost_serializer : public serializer {
 public:
     std::string save(const CPumpCatalog* catalog) const override;
     // Archive errors come as boost::archive::archive_exception.
-    std::unique_ptr<CPumpCatalog> load(std::string bytes) const override;
+    std::unique_ptr<CPumpCatalog> load(std::streambuf& in) const override;
+    using serializer::load;
 };
 
 extern template class boost_serializer<text_archive>;

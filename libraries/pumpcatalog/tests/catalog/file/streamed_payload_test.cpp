@@ -1,0 +1,302 @@
+// Archive catalogs read while their payload is still being decoded: the same catalogs and the
+// same refusals as decoding the whole payload first, in pieces of any size, with the decoding
+// thread ended on every path, and collections whose elements stay where the archive read them.
+
+#include "archive_helpers.h"
+#include "catalog/every_kind_catalog.h"
+#include "../samples/demo_catalog.h"
+
+#include <tdr/pumpcatalog/archive/bounded_collections.h>
+#include <tdr/pumpcatalog/catalog/file/catalog_file.h>
+#include <tdr/pumpcatalog/pump_catalog.h>
+
+#include <boost/archive/archive_exception.hpp>
+#include <boost/iostreams/device/back_inserter.hpp>
+#include <boost/iostreams/filter/bzip2.hpp>
+#include <boost/iostreams/filtering_stream.hpp>
+#include <boost/serialization/split_member.hpp>
+#include <gtest/gtest.h>
+
+#include <istream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+
+using namespace tdr::pump_catalog;
+using namespace tdr::pump_catalog::catalog;
+using namespace tdr::pump_catalog::catalog::file;
+
+namespace {
+
+const std::string magic = "\xAC\xAC\xAC\xAC";
+
+// A file of null encryption around a bzip2 layer holding `packed`.
+std::string bzip2_file(const std::string& packed) { return magic + std::string(2, '\0') + '\x01' + packed; }
+
+std::unique_ptr<catalog_file> reader(std::size_t piece_bytes, bool xml = false)
+{
+    auto file = std::make_unique<catalog_file>();
+    file->add_encrypter(0, std::make_unique<null_encrypter>())
+        .add_compressor(1, std::make_unique<compressor_v1>(piece_bytes));
+    if (xml)
+        file->add_serializer(0, std::make_unique<boost_serializer<xml_archive>>());
+    else
+        file->add_serializer(2, std::make_unique<boost_serializer<text_archive>>());
+    return file;
+}
+
+std::unique_ptr<CPumpCatalog> load_with(const catalog_file& file, const std::string& bytes)
+{
+    std::istringstream in(bytes);
+    return file.load(in);
+}
+
+// The layer text of a catalog: serializer version byte and archive.
+std::string layer_text(const CPumpCatalog& catalog, bool xml)
+{
+    return xml ? std::string(1, '\0') + boost_serializer<xml_archive>().save(&catalog)
+               : std::string(1, '\x02') + boost_serializer<text_archive>().save(&catalog);
+}
+
+// bzip2 at a small block size, so that a few hundred kilobytes make several blocks.
+std::string bzip2(const std::string& plain, int block_size = 1)
+{
+    namespace io = boost::iostreams;
+    std::string packed;
+    {
+        io::filtering_ostream out;
+        out.push(io::bzip2_compressor(io::bzip2_params(block_size)));
+        out.push(io::back_inserter(packed));
+        out.write(plain.data(), static_cast<std::streamsize>(plain.size()));
+    }
+    return packed;
+}
+
+std::string read_all(std::streambuf& in)
+{
+    return std::string(std::istreambuf_iterator<char>(&in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+TEST(StreamedCatalogPayload, LoadsTheCatalogsTheWholePayloadGives)
+{
+    struct Case {
+        const char* what;
+        const CPumpCatalog* catalog;
+        bool xml;
+    };
+    const CPumpCatalog every_kind = pumpcatalog_test::every_kind_catalog(false);
+    const CPumpCatalog magnetic = pumpcatalog_test::every_kind_catalog(true);
+    const auto demo = samples::make_demo_catalog(40);
+    const Case cases[] = {
+        {"every kind, text", &every_kind, false},
+        {"every kind, magnetic, XML", &magnetic, true},
+        {"demonstration pumps, text", demo.get(), false},
+        {"demonstration pumps, XML", demo.get(), true},
+    };
+    for (const auto& c : cases) {
+        const std::string text = layer_text(*c.catalog, c.xml);
+        const std::string packed = compressor_v1().compress(text);
+        ASSERT_EQ(packed.compare(0, 3, "BZh"), 0) << c.what;
+        // The whole-payload path, as every catalog was read before.
+        const boost_serializer<xml_archive> xml_reader;
+        const boost_serializer<text_archive> text_reader;
+        const serializer& whole_reader = c.xml ? static_cast<const serializer&>(xml_reader) : text_reader;
+        const auto whole = whole_reader.load(compressor_v1().decompress(packed).substr(1));
+        ASSERT_TRUE(*whole == *c.catalog) << c.what;
+        // Small pieces put nearly every number and name across a piece's edge. Each piece is one
+        // hand-over between the threads, which is slow under emulation: the tiniest go to the
+        // smallest catalog.
+        const std::vector<std::size_t> pieces =
+            c.catalog == &every_kind && !c.xml ? std::vector<std::size_t>{7, 13, 65536} : std::vector<std::size_t>{1021, 65536};
+        for (const std::size_t piece : pieces) {
+            const auto loaded = load_with(*reader(piece, c.xml), bzip2_file(packed));
+            ASSERT_TRUE(loaded) << c.what << ", pieces of " << piece;
+            EXPECT_TRUE(*loaded == *whole) << c.what << ", pieces of " << piece;
+        }
+    }
+}
+
+TEST(StreamedCatalogPayload, PayloadsOfNoneOneAndManyBlocksReadWhole)
+{
+    std::string many;
+    for (int i = 0; many.size() < 450000; ++i) many += std::to_string(i * 7919 % 100003) + ' ';
+    const struct {
+        const char* what;
+        std::string plain;
+        std::string packed;
+    } cases[] = {
+        // The 14 bytes of an empty bzip2 stream: header, end-of-stream marker, checksum 0.
+        {"no block", "", std::string("BZh1\x17\x72\x45\x38\x50\x90\0\0\0\0", 14)},
+        {"one block", "\x02" "22 serialization::archive 15 1 0", bzip2("\x02" "22 serialization::archive 15 1 0")},
+        {"five blocks", many, bzip2(many)},
+    };
+    for (const auto& c : cases) {
+        const std::string& packed = c.packed;
+        const std::vector<std::size_t> pieces =
+            c.plain.size() < 100 ? std::vector<std::size_t>{1, 7, 65536} : std::vector<std::size_t>{4093, 65536};
+        for (const std::size_t piece : pieces) {
+            const auto payload = compressor_v1(piece).open(packed);
+            const std::size_t n = c.plain.size();
+            EXPECT_TRUE(payload->has_at_least(n)) << c.what;
+            EXPECT_FALSE(payload->has_at_least(n + 1)) << c.what;
+            // Looking ahead takes nothing away from what is read.
+            std::string head(std::min<std::size_t>(n, 10), '\0');
+            EXPECT_EQ(payload->sgetn(&head[0], static_cast<std::streamsize>(head.size())),
+                      static_cast<std::streamsize>(head.size()));
+            EXPECT_TRUE(payload->has_at_least(n - head.size())) << c.what;
+            EXPECT_EQ(head + read_all(*payload), c.plain) << c.what << ", pieces of " << piece;
+            EXPECT_NO_THROW(payload->finish()) << c.what;
+        }
+    }
+    // Input without a bzip2 header is read as it stands.
+    const auto plain = compressor_v1().open("\x02" "22 serialization");
+    EXPECT_EQ(read_all(*plain), "\x02" "22 serialization");
+}
+
+TEST(StreamedCatalogPayload, DamagedStreamsAreRefusedAsBefore)
+{
+    const auto demo = samples::make_demo_catalog(6);
+    const std::string packed = bzip2(layer_text(*demo, false), 9);
+    ASSERT_GT(packed.size(), 200u);
+    const struct {
+        const char* what;
+        std::string packed;
+    } cases[] = {
+        {"a changed byte inside the block", packed.substr(0, 120) + char(packed[120] ^ 0x10) + packed.substr(121)},
+        {"a wrong stream checksum", packed.substr(0, packed.size() - 3) + char(packed[packed.size() - 3] ^ 0x01) +
+                                        packed.substr(packed.size() - 2)},
+        {"a cut stream", packed.substr(0, packed.size() - 20)},
+        {"bytes after the stream", packed + "trailing"},
+        {"a header alone", "BZh9"},
+    };
+    for (const auto& c : cases) {
+        // Decoded whole, the payload is taken as it stands, and its 'B' is no serializer.
+        ASSERT_EQ(compressor_v1().decompress(c.packed), c.packed) << c.what;
+        for (const std::size_t piece : {std::size_t(4093), std::size_t(65536)}) {
+            try {
+                load_with(*reader(piece), bzip2_file(c.packed));
+                ADD_FAILURE() << c.what << ": loaded";
+            } catch (const unsupported_serializer_version& e) {
+                EXPECT_EQ(e.version(), 'B') << c.what;
+                EXPECT_STREQ(e.what(), "Unsupported serializer") << c.what;
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << c.what << ": other refusal " << e.what();
+            }
+        }
+    }
+    // An archive refused for its own content, in a sound stream, keeps its own refusal.
+    std::string text = layer_text(*demo, false);
+    text.replace(text.find("serialization::archive"), 22, "serialization::junk!!!");
+    EXPECT_THROW(load_with(*reader(7), bzip2_file(bzip2(text))), boost::archive::archive_exception);
+}
+
+TEST(StreamedCatalogPayload, TheDecoderEndsOnEveryPathAndLoadsRunSideBySide)
+{
+    // Left with the decoder waiting on unread pieces: destroying the payload ends it.
+    std::string plain(300000, 'x');
+    for (std::size_t i = 0; i < plain.size(); i += 17) plain[i] = char('a' + i % 23);
+    const std::string packed = bzip2(plain);
+    {
+        const auto payload = compressor_v1(16).open(packed);
+        char some[5];
+        EXPECT_EQ(payload->sgetn(some, 5), 5);
+    }
+    // A refused archive: its text ends in the middle of the catalog.
+    const auto demo = samples::make_demo_catalog(30);
+    std::string text = layer_text(*demo, false);
+    text.resize(text.size() / 2);
+    EXPECT_THROW(load_with(*reader(64), bzip2_file(bzip2(text))), boost::archive::archive_exception);
+
+    // Two loads at once, each with its own decoder.
+    const std::string file = bzip2_file(compressor_v1().compress(layer_text(*demo, false)));
+    std::unique_ptr<CPumpCatalog> other;
+    std::thread side([&] {
+        try {
+            other = load_with(*reader(4096), file);
+        } catch (...) {
+        }
+    });
+    const auto here = load_with(*reader(4096), file);
+    side.join();
+    ASSERT_TRUE(here && other);
+    EXPECT_TRUE(*here == *demo);
+    EXPECT_TRUE(*other == *demo);
+}
+
+namespace stable_fixture {
+
+struct item {
+    int value = 0;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned)
+    {
+        ar& BOOST_SERIALIZATION_NVP(value);
+    }
+};
+
+// Elements read through the bounded reader, then named again through pointers.
+struct holder {
+    std::vector<item> items;
+    item* first = nullptr;
+    item* last = nullptr;
+    template <class Archive>
+    void serialize(Archive& ar, unsigned)
+    {
+        bounded_vector<item> bounded(items);
+        ar& boost::serialization::make_nvp("items", bounded) & BOOST_SERIALIZATION_NVP(first) &
+            BOOST_SERIALIZATION_NVP(last);
+    }
+};
+
+} // namespace stable_fixture
+
+TEST(StableCollectionStorage, ReferencesIntoAReadCollectionReachItsElements)
+{
+    stable_fixture::holder h;
+    for (int i = 0; i < 300; ++i) h.items.push_back({i * 3});
+    h.first = &h.items.front();
+    h.last = &h.items.back();
+    const std::string text = [&] {
+        std::ostringstream out;
+        {
+            boost::archive::text_oarchive ar(out);
+            ar << h;
+        }
+        return out.str();
+    }();
+    const auto check = [](const stable_fixture::holder& loaded, const char* what) {
+        ASSERT_EQ(loaded.items.size(), 300u) << what;
+        EXPECT_EQ(loaded.first, &loaded.items.front()) << what;
+        EXPECT_EQ(loaded.last, &loaded.items.back()) << what;
+        EXPECT_EQ(loaded.items[299].value, 897) << what;
+    };
+    {
+        std::istringstream in(text);
+        catalog_text_iarchive ar(in);
+        stable_fixture::holder loaded;
+        ar >> loaded;
+        check(loaded, "string stream");
+    }
+    {
+        const auto payload = compressor_v1(5).open(bzip2(text));
+        std::istream in(payload.get());
+        catalog_text_iarchive ar(in);
+        stable_fixture::holder loaded;
+        ar >> loaded;
+        check(loaded, "streamed payload");
+    }
+    check(pumpcatalog_test::xml_round_trip(h), "XML");
+
+    // A count the rest of the streamed input cannot hold is refused before anything is reserved.
+    std::string crafted = text;
+    const auto at = crafted.find(" 300 0 ");
+    ASSERT_NE(at, std::string::npos);
+    crafted.replace(at, 7, " 99999999 0 ");
+    const auto payload = compressor_v1(64).open(bzip2(crafted));
+    std::istream in(payload.get());
+    catalog_text_iarchive ar(in);
+    stable_fixture::holder loaded;
+    EXPECT_THROW(ar >> loaded, boost::archive::archive_exception);
+}
