@@ -22,6 +22,8 @@ bdir=${BUILD_DIR:-$VORTANO_ROOT/build/$run_arch}
 ODBCINI=$("$VORTANO_ROOT/tools/odbc/test-dsn.sh" "$bdir/odbc")
 export ODBCINI
 vortano_run_begin
-trap vortano_run_end EXIT
+# Printing goes to a print server of the run's own, with a PDF queue in the build tree.
+eval "$("$VORTANO_ROOT/tools/print/cups.sh" start "$bdir/print")"
+trap 'flock -u 9; "$VORTANO_ROOT/tools/print/cups.sh" stop "$bdir/print"; vortano_run_end' EXIT
 cd "$bdir"
 ctest --output-on-failure -j"$(nproc)" "$@"

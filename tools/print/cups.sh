@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The test runs' own print server: a CUPS scheduler listening on a socket in the given folder,
+# with one PDF queue whose documents land in that folder's "pdf" folder. Nothing of the
+# machine's printing is used or changed, apart from the PDF back-end's settings file for this
+# queue (the back-end only reads its settings from /etc/cups).
+#   eval "$(tools/print/cups.sh start FOLDER)"   exports CUPS_SERVER, VORTANO_PDF_QUEUE, VORTANO_PDF_FOLDER
+#   tools/print/cups.sh stop FOLDER              the last run out stops the server
+# Runs that overlap in one folder share the server: each holds a shared lock while it runs.
+# Needs root (the PDF back-end refuses to run otherwise) and the packages tools/setup.sh installs.
+set -euo pipefail
+action=${1:?usage: cups.sh start|stop FOLDER}
+dir=${2:?usage: cups.sh start|stop FOLDER}
+mkdir -p "$dir"
+dir=$(cd "$dir" && pwd)
+queue=VortanoPDF
+# The back-end's settings file is named after the device, so each folder gets its own.
+device=vortano$(echo "$dir" | sha256sum | cut -c1-12)
+socket=$dir/cups.sock
+export CUPS_SERVER=$socket
+
+running() { [ -S "$socket" ] && lpstat -r 2>/dev/null | grep -q 'is running'; }
+
+case $action in
+start)
+  exec 8>"$dir/server.lock"
+  flock -x 8
+  if ! running; then
+    mkdir -p "$dir/etc/ppd" "$dir/spool/tmp" "$dir/cache" "$dir/state" "$dir/log" "$dir/pdf"
+    cat > "$dir/etc/cups-files.conf" <<CONF
+ServerRoot $dir/etc
+RequestRoot $dir/spool
+TempDir $dir/spool/tmp
+CacheDir $dir/cache
+StateDir $dir/state
+ErrorLog $dir/log/error_log
+AccessLog $dir/log/access_log
+PageLog $dir/log/page_log
+DataDir /usr/share/cups
+ServerBin /usr/lib/cups
+SystemGroup root
+CONF
+    cat > "$dir/etc/cupsd.conf" <<CONF
+Listen $socket
+LogLevel warn
+Browsing No
+WebInterface No
+DefaultAuthType None
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+CONF
+    printf 'Out %s\nAnonDirName %s\n' "$dir/pdf" "$dir/pdf" > "/etc/cups/cups-pdf-$device.conf"
+    rm -f "$socket"
+    (setsid cupsd -f -c "$dir/etc/cupsd.conf" -s "$dir/etc/cups-files.conf" >"$dir/log/cupsd.out" 2>&1 &)
+    for _ in $(seq 100); do running && break; sleep 0.1; done
+    running || { echo "cups.sh: the print server did not start; see $dir/log" >&2; exit 1; }
+    lpadmin -p "$queue" -v "cups-pdf:/$device" -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd -E 2>/dev/null
+    lpadmin -d "$queue"
+  fi
+  flock -u 8
+  # The lock a run holds while it prints; released when the run's shell ends.
+  echo "exec 9>'$dir/run.lock'; flock -s 9"
+  echo "export CUPS_SERVER='$socket' VORTANO_PDF_QUEUE='$queue' VORTANO_PDF_FOLDER='$dir/pdf'"
+  ;;
+stop)
+  exec 8>"$dir/server.lock"
+  flock -x 8
+  # Runs still printing hold the run lock shared; only the last one out gets it alone.
+  if flock -n -x 9 9>"$dir/run.lock"; then
+    if [ -S "$socket" ]; then pkill -f "cupsd -f -c $dir/etc/cupsd.conf" || true; fi
+    rm -f "$socket"
+  fi
+  ;;
+*) echo "usage: cups.sh start|stop FOLDER" >&2; exit 1 ;;
+esac
