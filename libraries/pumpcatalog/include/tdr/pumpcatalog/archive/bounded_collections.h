@@ -1,9 +1,11 @@
 #pragma once
-// Vectors read from untrusted archives. The element count is only reserved once the catalog
-// archives have checked it against the input left (an item takes at least a couple of bytes),
-// so a crafted count cannot make the reader allocate at will. Reserving it matters: the archive
-// records where each element was read, and later references in the file resolve to those
-// addresses, so no element may move while the archive is read. It is stored exactly as the
+// Vectors read from untrusted archives. The library's own reader reserves the stored element
+// count before reading a single element, so a crafted count makes it allocate at will. This one
+// reserves it only from an archive that has checked it against the input left (the catalog
+// archives: an item takes at least a couple of bytes there), and otherwise grows with the
+// elements actually read. Reserving matters: the archive records where each element was read,
+// and later references in the file resolve to those addresses, so no element may move while a
+// catalog is read. It is stored exactly as the
 // library stores the vector, class information included, so it may stand in for a vector type
 // only where every occurrence of that type in a file goes through it (the class information is
 // written once per type) and no vector of that type is serialized through a pointer (which
@@ -23,12 +25,18 @@
 #include <boost/serialization/tracking.hpp>
 #include <boost/serialization/version.hpp>
 
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace tdr {
 namespace pump_catalog {
 namespace catalog {
+
+// True for the archives that refuse a stored count the rest of their input cannot hold.
+template <class Archive>
+struct checks_stored_counts : std::false_type {
+};
 
 template <class T>
 class bounded_vector {
@@ -50,11 +58,11 @@ public:
         if (boost::serialization::library_version_type(3) < ar.get_library_version())
             ar >> BOOST_SERIALIZATION_NVP(item_version);
         std::vector<T> loaded;
-        loaded.reserve(count);
+        if (checks_stored_counts<Archive>::value) loaded.reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
             T item{};
             ar >> boost::serialization::make_nvp("item", item);
-            loaded.push_back(std::move(item)); // within the capacity: nothing read before moves
+            loaded.push_back(std::move(item));
             ar.reset_object_address(&loaded.back(), &item);
         }
         items_.swap(loaded);

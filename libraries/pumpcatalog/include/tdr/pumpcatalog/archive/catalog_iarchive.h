@@ -10,6 +10,7 @@
 //   catalog_xml_iarchive ar(in);
 //   ar >> boost::serialization::make_nvp("catalog", catalog);
 
+#include <tdr/pumpcatalog/archive/bounded_collections.h>
 #include <tdr/pumpcatalog/archive/lookahead_input.h>
 
 #include <boost/archive/basic_archive.hpp>
@@ -146,6 +147,14 @@ protected:
 
 private:
     void init();
+};
+
+template <>
+struct checks_stored_counts<catalog_text_iarchive> : std::true_type {
+};
+
+template <>
+struct checks_stored_counts<catalog_xml_iarchive> : std::true_type {
 };
 
 } // namespace catalog
