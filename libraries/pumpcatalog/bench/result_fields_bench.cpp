@@ -1,5 +1,6 @@
 // The result fields of one configured demonstration pump written into a map: microseconds per
-// result. A custom printout walks every result of a list once.
+// result, and the share of the warning count, which runs the default critics. A custom printout
+// walks every result of a list once.
 
 #include "../samples/demo_catalog.h"
 #include "best_of.h"
@@ -7,6 +8,8 @@
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/units.h>
 #include <tdr/pumpcatalog/catalog/configured_pump.h>
+#include <tdr/pumpcatalog/critics/critic_factory_collection.h>
+#include <tdr/pumpcatalog/critics/run_critics.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/search/pump_search.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
@@ -53,8 +56,17 @@ int main()
     const double plain = walk_us(false);
     const std::size_t plain_count = count;
     const double part_load = walk_us(true);
+    std::size_t critiques = 0;
+    const double warnings = microseconds_per_call(200, [&] {
+        critics::critique_list found;
+        critics::run_critics(critics::critic_factory_collection::default_collection(0.1, catalog->flags), configured,
+                             *chosen->pump, criteria, critics::collect_all_critiques(&found, false));
+        critiques = found.size();
+    });
     std::printf("result fields of 4x6-13 at 800 gpm and 150 ft: %.1f us per result (%zu fields)\n", plain,
                 plain_count);
     std::printf("the same with part-load values: %.1f us per result (%zu fields)\n", part_load, count);
+    std::printf("the warning count alone: %.1f us (%zu critiques), %.0f %% of a result\n", warnings, critiques,
+                100.0 * warnings / plain);
     return 0;
 }
