@@ -659,3 +659,45 @@ TEST_F(SelectionListWindow, RefillShowsTheRowsInNewUnitsAndKeepsTheActiveRow)
     }
     EXPECT_EQ(list.GetSelectedIndex(), active);
 }
+
+namespace {
+std::function<void(HWND)> on_menu;
+BOOL CALLBACK find_menu(HWND window, LPARAM found)
+{
+    char name[16] = "";
+    GetClassNameA(window, name, sizeof name);
+    if (lstrcmpA(name, "#32768") != 0 || !IsWindowVisible(window)) return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+void CALLBACK menu_tick(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND menu = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), find_menu, reinterpret_cast<LPARAM>(&menu));
+    if (menu != nullptr && on_menu) on_menu(menu);
+}
+} // namespace
+
+TEST_F(SelectionListWindow, RightClickSelectsTheRowAndOpensItsMenu)
+{
+    criteria(300, 60, 0);
+    CSelectionListWindow& list = SelectionList();
+    list.RunSearch(program().main_window);
+    ASSERT_GE(list.GetCount(), 3);
+    ASSERT_EQ(grid::first_selected_row(g()), 1);
+    int menus = 0;
+    on_menu = [&](HWND) {
+        ++menus;
+        EndMenu();
+    };
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, menu_tick);
+    const LPARAM row_three = MAKELPARAM(header_point(COL_SIZE).x, grid::row_height(g(), 0) + 2 * 70 + 35);
+    SendMessageA(g(), WM_RBUTTONDOWN, MK_RBUTTON, row_three);
+    SendMessageA(g(), WM_RBUTTONUP, 0, row_three);
+    pump_messages();
+    KillTimer(nullptr, timer);
+    on_menu = nullptr;
+    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(grid::first_selected_row(g()), 3);
+    EXPECT_EQ(list.GetSelectedCount(), 1);
+}

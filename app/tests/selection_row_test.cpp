@@ -125,6 +125,16 @@ TEST_F(SelectionRowText, PumpPropertiesShowInTheirFields)
         {"impeller 7A", [](CPump& p) { p.props.impeller_id = "7A"; }, 6, "7A"},
     };
     for (const Case& c : cases) EXPECT_EQ(row(changed(c.change))[c.field], c.shown) << c.what;
+
+    // A catalog's texts of any length come through whole, the fields after them too.
+    const auto long_texts = row(changed([](CPump& p) {
+        p.props.size = std::string(600, 'S');
+        p.props.vendor_id = std::string(300, 'C');
+    }));
+    ASSERT_EQ(long_texts.size(), 30u);
+    EXPECT_EQ(long_texts[4], std::string(600, 'S'));
+    EXPECT_EQ(long_texts[5], std::string(300, 'C'));
+    EXPECT_EQ(long_texts[11], "300");
 }
 
 TEST_F(SelectionRowText, BestEfficiencyIsMarkedWhenTheDutyLiesAtOrBeyondIt)
