@@ -237,9 +237,12 @@ void CSelectionListWindow::SetColumnHeaders()
     const bool air = IsAirCatalog();
     const int number = air ? TEXT_AIR_CAPTIONS
                            : (program().units && program().units->IsUS() ? TEXT_US_CAPTIONS : TEXT_METRIC_CAPTIONS);
-    const std::string keys = GetLanguage().GetStdString(number);
+    // The language the user chose last, whoever changed it since.
+    CLanguage& language = GetLanguage();
+    language.SetLanguage(language.ReadLanguageSetting(program().name));
+    const std::string keys = language.GetStdString(number);
     const std::string captions =
-        catalog ? catalog->get_result_aliases(keys, GetLanguage().GetCurrentLanguageCode()) : keys;
+        catalog ? catalog->get_result_aliases(keys, language.GetCurrentLanguageCode()) : keys;
     if (g != nullptr) grid::set_block_text(g, {1, grid::header, LIST_COLUMN_COUNT, grid::header}, captions);
     ApplyColumns();
 }
