@@ -7,6 +7,8 @@
 #include <tdr/datatables/units.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/graphing/graphspec.h>
+#include <tdr/pumpcatalog/graphing/iso_hp_line.h>
+#include <tdr/pumpcatalog/iso/iso_line.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/rendering/graph_to_image.h>
 #include <tdr/pumpcatalog/rendering/pump_graph.h>
@@ -44,14 +46,18 @@ int main()
     const graph_bench::bitmap_dc dc(700, 610);
 
     const int rounds = 20;
-    double build_and_paint = 1e300, export_png = 1e300;
-    std::size_t drawables = 0, bytes = 0;
+    double build_and_paint = 1e300, export_png = 1e300, blank_png = 1e300;
+    std::size_t drawables = 0, iso_lines = 0, bytes = 0;
     for (int i = 0; i < rounds; ++i) {
         auto start = std::chrono::steady_clock::now();
         const auto graph = rendering::build_pump_graph(*result->pump, selection, hydraulics, dc.get(), spec,
                                                        PixelRect{0, 0, 700, 610}, ModifierKeys(), nullptr, true);
         build_and_paint = std::min(build_and_paint, milliseconds_since(start));
         drawables = graph->GetDrawables().size();
+        iso_lines = 0;
+        for (const auto& d : graph->GetDrawables())
+            iso_lines += dynamic_cast<const graphing::IsoLine*>(d.get()) != nullptr ||
+                         dynamic_cast<const graphing::IsoHPLine*>(d.get()) != nullptr;
 
         start = std::chrono::steady_clock::now();
         const auto png = rendering::render_to_image(700, 610, 1, [&](HDC target, const RECT& rect) {
@@ -61,8 +67,14 @@ int main()
         });
         export_png = std::min(export_png, milliseconds_since(start));
         bytes = png.size();
+
+        // The share of the encoding: an export that paints nothing.
+        start = std::chrono::steady_clock::now();
+        rendering::render_to_image(700, 610, 1, [](HDC, const RECT&) {});
+        blank_png = std::min(blank_png, milliseconds_since(start));
     }
-    std::printf("single-pump graph of %s, %zu drawables: build and paint %.2f ms, PNG export %.2f ms (%zu bytes)\n",
-                result->pump->props.size.c_str(), drawables, build_and_paint, export_png, bytes);
+    std::printf("single-pump graph of %s, %zu drawables (%zu iso lines): build and paint %.2f ms, PNG export %.2f ms (%zu bytes), "
+                "of an empty painting %.2f ms\n",
+                result->pump->props.size.c_str(), drawables, iso_lines, build_and_paint, export_png, bytes, blank_png);
     return 0;
 }
