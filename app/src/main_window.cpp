@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "main_window_grid.h"
+#include "preferences_dialog.h"
 #include "program.h"
 #include "resource.h"
 #include "selection_list.h"
@@ -8,6 +9,7 @@
 #include "docking.h"
 #include "selection_commands.h"
 #include "tool_window.h"
+#include "units_dialog.h"
 #include "web_links.h"
 
 #include <tdr/gui/help_system.h>
@@ -149,6 +151,12 @@ void DispatchCommand(HWND window, WPARAM wparam, LPARAM lparam)
     case IDM_SYSTEM_DATA:
     case IDM_MANUAL_SELECT:
         OnSelectionCommand(window, wparam);
+        break;
+    case IDM_UNITS:
+        RunUnitsDialog(window);
+        break;
+    case IDM_PREFERENCES:
+        RunPreferencesDialog(window);
         break;
     case IDM_WEBSITE:
     case IDM_CATALOGS_PAGE:

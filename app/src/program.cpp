@@ -82,6 +82,11 @@ std::string program_setting(const char* key, const char* fallback, std::size_t m
     return value;
 }
 
+bool write_program_setting(const char* key, const std::string& value)
+{
+    return tdr::utility::ini::write(program().name.c_str(), key, value.c_str(), program().ini_path.c_str());
+}
+
 bool HeadCalculatorSwitchedOff()
 {
     return lstrcmpiA(program_setting("HeadCalculator", "Yes", 99).c_str(), "no") == 0;

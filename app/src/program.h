@@ -92,5 +92,7 @@ LRESULT guarded_message(const char* window, LRESULT (*handler)(HWND, UINT, WPARA
 
 // Texts of the program section of the ini file.
 std::string program_setting(const char* key, const char* fallback, std::size_t max_length);
+// False when the ini file could not be written.
+bool write_program_setting(const char* key, const std::string& value);
 // "HeadCalculator" set to "no" in any case takes the total-head calculator away.
 bool HeadCalculatorSwitchedOff();

@@ -1,0 +1,69 @@
+#include "elevation_dialog.h"
+
+#include "tools_dialog_ids.h"
+
+#include <tdr/datatables/unitvalue.h>
+#include <tdr/gui/controls.h>
+#include <tdr/gui/dialog_helpers.h>
+#include <tdr/gui/language.h>
+#include <tdr/utility/numbers.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr int METERS = 0;
+constexpr int FEET = 5;
+
+} // namespace
+
+Atmospheric_Pressure_From_Elevation_Dialog::Atmospheric_Pressure_From_Elevation_Dialog(
+    int left, int top, int pressure_unit, int length_unit, HWND target_dialog, int target_item)
+    : Dialog(IDD_ELEVATION),
+      left_(left),
+      top_(top),
+      pressure_unit_(pressure_unit),
+      // in, ft, yd and mi
+      elevation_unit_(length_unit >= 4 && length_unit <= 7 ? FEET : METERS),
+      unit_label_(std::make_shared<tdr::gui::StaticControl>(IDC_ELEVATION_UNIT)),
+      elevation_(std::make_shared<tdr::gui::EditControl>(IDC_ELEVATION)),
+      target_item_(target_item),
+      target_dialog_(target_dialog)
+{
+    add_control(unit_label_);
+    add_control(elevation_);
+    elevation_->connect_changed([this](tdr::gui::EditControl&) { calculate(); });
+    // No cancel handler: Escape leaves the calculator open, only OK closes it.
+    connect_ok([this](Dialog&) {
+        calculate();
+        set_accepted();
+        cancel();
+    });
+}
+
+Atmospheric_Pressure_From_Elevation_Dialog::~Atmospheric_Pressure_From_Elevation_Dialog() = default;
+
+void Atmospheric_Pressure_From_Elevation_Dialog::on_init()
+{
+    const HWND window = get_hwnd();
+    unit_label_->set_text(elevation_unit_ == FEET ? "feet" : "meters");
+    SetWindowPos(window, nullptr, left_, top_, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(window, nullptr, TRUE);
+    LimitDlgItemText(window, IDC_ELEVATION, 11);
+}
+
+void Atmospheric_Pressure_From_Elevation_Dialog::calculate()
+{
+    const HWND window = get_hwnd();
+    if (!ValidateNumericEdit(window, IDC_ELEVATION, true, true, true)) return;
+    const UnitValue<LENGTH> elevation(elevation_unit_, GetDlgItemDouble(window, IDC_ELEVATION));
+    const UnitValue<PRESSURE> pressure = AtmosphericPressureFromElevation(elevation);
+    if (std::isnan(pressure.value())) {
+        SetDlgItemTextA(target_dialog_, target_item_, "");
+        return;
+    }
+    std::string text;
+    FormatAxisNumber(text, pressure.value_in(pressure_unit_));
+    SetDlgItemTextA(target_dialog_, target_item_, GetLanguage().LocalizeDecimal(text).c_str());
+}

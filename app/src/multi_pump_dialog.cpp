@@ -1,0 +1,81 @@
+#include "multi_pump_dialog.h"
+
+#include "program.h"
+#include "tools_dialog_ids.h"
+
+#include <tdr/datatables/units.h>
+#include <tdr/gui/controls.h>
+#include <tdr/gui/dialog_helpers.h>
+#include <tdr/utility/numbers.h>
+
+#include <cstdlib>
+#include <string>
+
+MultiCalcDialog::MultiCalcDialog()
+    : Dialog(IDD_MULTI_PUMP),
+      ok_(std::make_shared<tdr::gui::Button>(IDC_MULTI_PUMP_OK)),
+      parallel_(std::make_shared<tdr::gui::RadioButton>(IDC_PARALLEL)),
+      series_(std::make_shared<tdr::gui::RadioButton>(IDC_SERIES)),
+      position_(std::make_shared<tdr::gui::RadioButtonGroup>()),
+      flow_unit_(std::make_shared<tdr::gui::StaticControl>(IDC_FLOW_UNIT_LABEL)),
+      head_unit_(std::make_shared<tdr::gui::StaticControl>(IDC_HEAD_UNIT_LABEL)),
+      pump_count_(std::make_shared<tdr::gui::EditControl>(IDC_PUMP_COUNT))
+{
+    connect_default_buttons();
+    position_->add(parallel_, true);
+    position_->add(series_);
+    position_->add_to(*this);
+    pump_count_->connect_changed([this](tdr::gui::EditControl&) { update_ok(); });
+    add_control(flow_unit_);
+    add_control(head_unit_);
+    add_control(pump_count_);
+    add_control(ok_);
+    ok_->connect_clicked([this](tdr::gui::Button&) { calculate(); });
+    ok_->connect_clicked([this](tdr::gui::Button&) { set_accepted(); });
+    ok_->connect_clicked([this](tdr::gui::Button&) { cancel(); });
+}
+
+MultiCalcDialog::~MultiCalcDialog() = default;
+
+void MultiCalcDialog::on_init()
+{
+    const HWND window = get_hwnd();
+    const Units& units = *program().units;
+    flow_unit_->set_text(units.GetUserUnitLabel(FLOW));
+    head_unit_->set_text(units.GetUserUnitLabel(HEAD));
+    pump_flow_.set_unit(units.GetUserUnit(FLOW));
+    system_flow_.set_unit(units.GetUserUnit(FLOW));
+    pump_head_.set_unit(units.GetUserUnit(HEAD));
+    system_head_.set_unit(units.GetUserUnit(HEAD));
+    LimitDlgItemText(window, IDC_PUMP_COUNT, 3);
+    LimitDlgItemText(window, IDC_SYSTEM_HEAD, 6);
+    LimitDlgItemText(window, IDC_SYSTEM_FLOW, 6);
+}
+
+void MultiCalcDialog::update_ok()
+{
+    const std::string count = pump_count_->get_text();
+    const bool usable = !count.empty() && std::atoi(count.c_str()) != 0;
+    if (usable)
+        ok_->enable();
+    else
+        ok_->disable();
+}
+
+void MultiCalcDialog::calculate()
+{
+    const HWND window = get_hwnd();
+    if (!ValidateNumericEdit(window, IDC_PUMP_COUNT, false, false, false)) return;
+    const int count = std::atoi(pump_count_->get_text().c_str());
+    const auto read = [window](int id) {
+        return ValidateNumericEdit(window, id, true, false, false) ? GetDlgItemDouble(window, id) : 0.0;
+    };
+    const double flow = read(IDC_SYSTEM_FLOW);
+    const double head = read(IDC_SYSTEM_HEAD);
+    system_flow_.set_value(flow);
+    system_head_.set_value(head);
+    const bool parallel = position_->selected() == parallel_;
+    char shown[32];
+    pump_flow_.set_value(FormatNumber(parallel ? flow / count : flow, shown));
+    pump_head_.set_value(FormatNumber(parallel ? head : head / count, shown));
+}

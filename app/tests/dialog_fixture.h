@@ -1,0 +1,51 @@
+#pragma once
+// The program started in this process as start-up starts it (main window, tool-bar window,
+// units, fluid, criteria, head calculator) over a scratch ini file and tables folder, and the
+// user's actions on the dialogs that its commands open.
+
+#include <tdr/utility/testing/scratch_folder.h>
+
+#include "toolkit_support.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace app_test {
+
+class ProgramInProcess : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::string ini() const { return folder_.file("Orva.ini"); }
+    // A key of the program section; "<none>" when it is missing.
+    std::string setting(const char* key) const;
+    std::string id_setting(const char* key) const;
+    // The keys of the program section with their values; missing keys are left out.
+    std::map<std::string, std::string> settings(const std::vector<std::string>& keys) const;
+
+    tdr::testing::scratch_folder folder_;
+};
+
+// A step that does the work on the visible dialog of that caption once it is open.
+toolkit_test::ui_steps::step on_dialog(const std::string& caption, const std::function<void(HWND)>& work);
+
+// Keys typed into an edit box one by one, as the keyboard sends them.
+void type_into(HWND edit, const std::string& text);
+// Empties the edit box the way selecting all and pressing Backspace does.
+void clear_field(HWND edit);
+// The list item chosen with the mouse: selected, then the parent told.
+void choose_item(HWND dialog, int list, int index);
+// Each item's text and item data.
+std::vector<std::pair<std::string, int>> list_items(HWND dialog, int list);
+std::string selected_text(HWND dialog, int list);
+bool is_enabled(HWND dialog, int id);
+
+} // namespace app_test

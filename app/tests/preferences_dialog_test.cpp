@@ -1,0 +1,236 @@
+// The Preferences dialog, opened through the main window's command and driven with the user's
+// keys and clicks; the ini file shows what it stored.
+#include "dialog_fixture.h"
+#include "program.h"
+#include "resource.h"
+#include "tool_window.h"
+#include "tools_dialog_ids.h"
+
+#include "toolkit_support.h"
+
+#include <tdr/gui/button_bar.h>
+#include <shlobj.h>
+#include <tdr/gui/language.h>
+#include <tdr/utility/ini_file.h>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace app_test;
+using toolkit_test::click;
+using toolkit_test::item_text;
+using toolkit_test::ui_steps;
+
+namespace {
+
+class Preferences : public ProgramInProcess {
+protected:
+    // Opens the dialog with command 51 and runs the steps on it; the last step must end it.
+    void run(std::deque<ui_steps::step> steps)
+    {
+        ui_steps driver(std::move(steps));
+        SendMessageA(program().main_window, WM_COMMAND, IDM_PREFERENCES, 0);
+        EXPECT_FALSE(driver.timed_out());
+        EXPECT_TRUE(driver.finished());
+    }
+
+    // A step on the open dialog.
+    static ui_steps::step on_preferences(const std::function<void(HWND)>& work)
+    {
+        return on_dialog("Preferences", work);
+    }
+
+    static void replace_text(HWND dialog, int id, const std::string& text)
+    {
+        clear_field(GetDlgItem(dialog, id));
+        type_into(GetDlgItem(dialog, id), text);
+    }
+};
+
+} // namespace
+
+TEST_F(Preferences, ShowsTheFoldersAndStoresWhatIsTyped)
+{
+    const std::string moved = folder_.file("Moved");
+    fs::create_directories(moved);
+    run({on_preferences([&](HWND dialog) {
+        EXPECT_EQ(item_text(dialog, IDC_DESIGNS), folder_.file("Designs"));
+        EXPECT_EQ(item_text(dialog, IDC_PROJECTS), folder_.file("Projects"));
+        EXPECT_EQ(item_text(dialog, IDC_TABLES), folder_.file("Tables"));
+        EXPECT_EQ(item_text(dialog, IDC_CATALOGS), folder_.file("Catalogs"));
+        // No "AutoDelete" yet: deleting asks.
+        EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_ASK_BEFORE_DELETE), BST_CHECKED);
+        EXPECT_EQ(selected_text(dialog, IDC_LANGUAGE), "English");
+        EXPECT_TRUE(toolkit_test::save_screenshot(dialog, toolkit_test::output_path("preferences_dialog.png")));
+        replace_text(dialog, IDC_PROJECTS, moved);
+        // An emptied field keeps its folder.
+        clear_field(GetDlgItem(dialog, IDC_CATALOGS));
+        click(dialog, IDC_ASK_BEFORE_DELETE);
+        click(dialog, IDOK);
+    })});
+    EXPECT_EQ(id_setting("Projects"), moved);
+    EXPECT_EQ(id_setting("Catalogs"), folder_.file("Catalogs"));
+    EXPECT_EQ(id_setting("Designs"), folder_.file("Designs"));
+    EXPECT_EQ(setting("AutoDelete"), "Yes");
+    EXPECT_EQ(setting("LANGUAGE"), "<none>");
+
+    run({on_preferences([&](HWND dialog) {
+        EXPECT_EQ(item_text(dialog, IDC_PROJECTS), moved);
+        EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_ASK_BEFORE_DELETE), BST_UNCHECKED);
+        replace_text(dialog, IDC_DESIGNS, folder_.file("Projects"));
+        click(dialog, IDCANCEL);
+    })});
+    EXPECT_EQ(id_setting("Designs"), folder_.file("Designs"));
+}
+
+TEST_F(Preferences, AMissingFolderIsReportedBeforeAnyKeyIsWritten)
+{
+    const std::string missing = folder_.file("Nowhere");
+    char before[MAX_PATH] = "";
+    GetCurrentDirectoryA(sizeof before, before);
+    std::vector<std::string> messages;
+    run({on_preferences([&](HWND dialog) {
+             replace_text(dialog, IDC_DESIGNS, folder_.file("Projects"));
+             replace_text(dialog, IDC_TABLES, missing);
+             click(dialog, IDC_ASK_BEFORE_DELETE);
+             PostMessageA(dialog, WM_COMMAND, IDOK, reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+         }),
+         toolkit_test::answer_box("VORTANO", IDOK, messages),
+         on_preferences([&](HWND dialog) {
+             // Still open, with the fields as typed.
+             EXPECT_EQ(item_text(dialog, IDC_TABLES), missing);
+             click(dialog, IDCANCEL);
+         })});
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "The folder " + missing + " does not exist.");
+    // Designs comes before Tables and is a folder, yet nothing was stored.
+    EXPECT_EQ(id_setting("Designs"), folder_.file("Designs"));
+    EXPECT_EQ(setting("AutoDelete"), "<none>");
+    char after[MAX_PATH] = "";
+    GetCurrentDirectoryA(sizeof after, after);
+    EXPECT_STREQ(after, before);
+}
+
+TEST_F(Preferences, FixedPathsLockTheirFieldsAndBrowseButtonsAndKeepTheirKeys)
+{
+    tdr::utility::ini::write("ID", "FixPaths", "1", ini().c_str());
+    tdr::utility::ini::write("Vortano", "AutoDelete", "Yes", ini().c_str());
+    const std::string elsewhere = folder_.file("Elsewhere");
+    fs::create_directories(elsewhere);
+    run({on_preferences([&](HWND dialog) {
+        for (int id : {IDC_DESIGNS, IDC_TABLES, IDC_CATALOGS, IDC_BROWSE_DESIGNS, IDC_BROWSE_TABLES, IDC_BROWSE_CATALOGS})
+            EXPECT_FALSE(is_enabled(dialog, id)) << id;
+        EXPECT_TRUE(is_enabled(dialog, IDC_PROJECTS));
+        EXPECT_TRUE(is_enabled(dialog, IDC_BROWSE_PROJECTS));
+        EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_ASK_BEFORE_DELETE), BST_UNCHECKED);
+        // Whatever reaches a locked field, its key stays.
+        SetDlgItemTextA(dialog, IDC_TABLES, elsewhere.c_str());
+        replace_text(dialog, IDC_PROJECTS, elsewhere);
+        click(dialog, IDOK);
+    })});
+    EXPECT_EQ(id_setting("Tables"), folder_.file("Tables"));
+    EXPECT_EQ(id_setting("Projects"), elsewhere);
+}
+
+TEST_F(Preferences, BrowseButtonPutsThePickedFolderIntoItsField)
+{
+    const std::string picked = folder_.file("Picked");
+    fs::create_directories(picked);
+    run({on_preferences([&](HWND dialog) {
+             PostMessageA(dialog, WM_COMMAND, IDC_BROWSE_PROJECTS,
+                          reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_BROWSE_PROJECTS)));
+         }),
+         [&] {
+             // The folder picker: another folder chosen in it, then OK.
+             HWND picker = nullptr;
+             EnumThreadWindows(
+                 GetCurrentThreadId(),
+                 [](HWND window, LPARAM found) -> BOOL {
+                     char caption[64] = "";
+                     GetWindowTextA(window, caption, sizeof caption);
+                     if (IsWindowVisible(window) && std::string(caption) != "Preferences" &&
+                         std::string(caption) != "VORTANO") {
+                         *reinterpret_cast<HWND*>(found) = window;
+                         return FALSE;
+                     }
+                     return TRUE;
+                 },
+                 reinterpret_cast<LPARAM>(&picker));
+             if (picker == nullptr) return false;
+             SendMessageA(picker, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(picked.c_str()));
+             PostMessageA(picker, WM_COMMAND, IDOK, 0);
+             return true;
+         },
+         on_preferences([&](HWND dialog) {
+             EXPECT_EQ(item_text(dialog, IDC_PROJECTS), picked);
+             click(dialog, IDCANCEL);
+         })});
+}
+
+TEST_F(Preferences, AnotherLanguageTranslatesTheMenuAndRebuildsTheButtonBar)
+{
+    // A second language, with a layout of its own beside a copy of the program's files.
+    const std::string table = folder_.file("LANGUAGE_c.DAT");
+    {
+        std::ofstream out(table, std::ios::binary);
+        out << "IDS\t09-01\t07-01\r\nL\tEnglish\tDeutsch\r\nL_CODE\ten\tde\r\n512\tOTHER\tANDERE\r\n"
+               "x\tTools\tExtras\r\nx\tUnits\tEinheiten\r\nx\tPreferences\tEinstellungen\r\n";
+    }
+    const std::string program_copy = folder_.file("Program");
+    fs::create_directories(program_copy + "\\Deutsch_images");
+    fs::copy(std::string(VORTANO_PROGRAM_DIR) + "\\English_images", program_copy + "\\English_images");
+    {
+        std::ofstream out(program_copy + "\\Deutsch_images\\layout.xml");
+        out << "<layout><button x=\"0\" y=\"0\" width=\"240\" height=\"64\"><quickimage border=\"1\">"
+               "<text x=\"0\" align=\"center\" size=\"20\">Suche</text></quickimage><command>40</command></button>"
+               "</layout>\n";
+    }
+    ASSERT_TRUE(GetLanguage().LoadTableFrom(table));
+    program().folder = program_copy;
+    const HMENU menu = GetMenu(program().main_window);
+    const std::size_t english_buttons = ButtonBar()->Buttons().size();
+    ASSERT_GT(english_buttons, 1u);
+
+    const auto menu_text = [menu](UINT command) {
+        char text[64] = "";
+        GetMenuStringA(menu, command, text, sizeof text, MF_BYCOMMAND);
+        return std::string(text);
+    };
+
+    // Chosen and chosen back: nothing changes.
+    run({on_preferences([&](HWND dialog) {
+        EXPECT_EQ(list_items(dialog, IDC_LANGUAGE), (std::vector<std::pair<std::string, int>>{{"Deutsch", 0x407},
+                                                                                             {"English", 0x409}}));
+        choose_item(dialog, IDC_LANGUAGE, 0);
+        choose_item(dialog, IDC_LANGUAGE, 1);
+        click(dialog, IDOK);
+    })});
+    EXPECT_EQ(GetLanguage().GetLangId(), 0x409);
+    EXPECT_EQ(menu_text(IDM_UNITS), "&Units...");
+    EXPECT_EQ(setting("LANGUAGE"), "<none>");
+    EXPECT_EQ(ButtonBar()->Buttons().size(), english_buttons);
+
+    run({on_preferences([&](HWND dialog) {
+        choose_item(dialog, IDC_LANGUAGE, 0);
+        click(dialog, IDOK);
+    })});
+    EXPECT_EQ(GetLanguage().GetLangId(), 0x407);
+    EXPECT_EQ(menu_text(IDM_UNITS), "Einheiten...");
+    EXPECT_EQ(menu_text(IDM_PREFERENCES), "Einstellungen...");
+    EXPECT_EQ(GetLanguage().ReadLanguageSetting("Vortano"), 0x407);
+    ASSERT_NE(ButtonBar(), nullptr);
+    EXPECT_EQ(ButtonBar()->Buttons().size(), 1u);
+
+    // The next opening speaks the new language and shows it chosen.
+    run({on_dialog("Einstellungen", [&](HWND dialog) {
+        EXPECT_EQ(selected_text(dialog, IDC_LANGUAGE), "Deutsch");
+        click(dialog, IDCANCEL);
+    })});
+}

@@ -1,0 +1,438 @@
+// The Units dialog and its elevation calculator, opened through the main window's command and
+// driven with the messages that a user's clicks and keys send.
+#include "dialog_fixture.h"
+#include "elevation_dialog.h"
+#include "program.h"
+#include "resource.h"
+#include "selection_list.h"
+#include "tools_dialog_ids.h"
+
+#include "toolkit_support.h"
+
+#include <tdr/datatables/fluid.h>
+#include <tdr/datatables/units.h>
+#include <tdr/pumpcatalog/graphwindow/life_cycle_cost.h>
+#include <tdr/pumpcatalog/headcalculator.h>
+#include <tdr/pumpcatalog/search/pump_selection.h>
+#include <tdr/utility/ini_file.h>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace app_test;
+using toolkit_test::click;
+using toolkit_test::item_text;
+using toolkit_test::ui_steps;
+
+namespace {
+
+using items = std::vector<std::pair<std::string, int>>;
+
+class UnitsDialog : public ProgramInProcess {
+protected:
+    // Opens the dialog with command 50 of the main window, runs the steps on it (the dialog is
+    // their argument) and then ends it with the button.
+    void run(const std::function<void(HWND)>& work, int end_button)
+    {
+        ui_steps steps({on_dialog("Units", [&](HWND dialog) {
+            work(dialog);
+            PostMessageA(dialog, WM_COMMAND, static_cast<WPARAM>(end_button),
+                         reinterpret_cast<LPARAM>(GetDlgItem(dialog, end_button)));
+        })});
+        SendMessageA(program().main_window, WM_COMMAND, IDM_UNITS, 0);
+        ASSERT_FALSE(steps.timed_out());
+        ASSERT_TRUE(steps.finished());
+    }
+
+    // Lets the dialog take what it posted to itself.
+    static void settle()
+    {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+
+    // A list that holds a result.
+    static void list_one_result()
+    {
+        SelectionList().CreateGrid();
+        SelectionList().AddResult(SelectionResult{});
+        ASSERT_EQ(SelectionList().GetCount(), 1);
+    }
+
+    // The cases of the locks start from the program as start-up left it.
+    void clear_program_data(const std::shared_ptr<CFluid>& fluid)
+    {
+        ProgramState& state = program();
+        state.fluid = fluid;
+        SelectionList().ClearResults();
+        state.life_cycle_cost->clear_loads();
+        state.criteria = std::make_shared<CPumpSelection>();
+        state.criteria->reset(state.fluid, state.units, state.life_cycle_cost.get(), 2, 1033);
+    }
+};
+
+using stored = std::map<std::string, std::string>;
+const std::vector<std::string> unit_keys = {"Density", "Units", "TUnits", "PUnits", "Head", "Flow"};
+
+} // namespace
+
+TEST_F(UnitsDialog, EachSystemFillsItsListsInOrderAndASwitchStartsEveryListAtItsFirstUnit)
+{
+    const Units before = *program().units;
+    run(
+        [&](HWND dialog) {
+            EXPECT_EQ(list_items(dialog, IDC_TEMPERATURE_UNIT), (items{{"\xB0"
+                                                                        "F",
+                                                                        0},
+                                                                       {"\xB0R", 1}}));
+            EXPECT_EQ(list_items(dialog, IDC_PRESSURE_UNIT), (items{{"psi", 0}}));
+            EXPECT_EQ(list_items(dialog, IDC_HEAD_UNIT), (items{{"ft", 8}, {"psi", 0}}));
+            EXPECT_EQ(list_items(dialog, IDC_FLOW_UNIT),
+                      (items{{"US gpm", 0}, {"mgd", 1}, {"bph", 4}, {"bpd", 23}, {"cfm", 2}, {"OTHER", 41}}));
+            EXPECT_EQ(item_text(dialog, IDC_ATMOSPHERE), "14.7");
+            EXPECT_EQ(item_text(dialog, IDC_ATMOSPHERE_UNIT), "psi a");
+            EXPECT_EQ(item_text(dialog, IDC_DENSITY), "lb/ft\xB3");
+            EXPECT_TRUE(toolkit_test::save_screenshot(dialog, toolkit_test::output_path("units_dialog.png")));
+
+            // Metric, with the custom unit chosen first: the switch must take it back.
+            choose_item(dialog, IDC_FLOW_UNIT, 5);
+            EXPECT_TRUE(is_enabled(dialog, IDC_CUSTOM_NAME));
+            type_into(GetDlgItem(dialog, IDC_CUSTOM_NAME), "bbl/min");
+            click(dialog, IDC_METRIC);
+            settle();
+            EXPECT_EQ(list_items(dialog, IDC_TEMPERATURE_UNIT), (items{{"\xB0"
+                                                                        "C",
+                                                                        2},
+                                                                       {" K", 3}}));
+            EXPECT_EQ(list_items(dialog, IDC_PRESSURE_UNIT), (items{{"kPa", 1}, {"bar", 2}}));
+            EXPECT_EQ(list_items(dialog, IDC_HEAD_UNIT), (items{{"m", 9}, {"kPa", 1}, {"bar", 2}}));
+            EXPECT_EQ(list_items(dialog, IDC_FLOW_UNIT), (items{{"m\xB3/hr", 9},
+                                                                {"m\xB3/s", 10},
+                                                                {"m\xB3/day", 24},
+                                                                {"lpm", 11},
+                                                                {"l/s", 12},
+                                                                {"OTHER", 41}}));
+            for (int list : {IDC_TEMPERATURE_UNIT, IDC_PRESSURE_UNIT, IDC_HEAD_UNIT, IDC_FLOW_UNIT})
+                EXPECT_EQ(SendDlgItemMessageA(dialog, list, CB_GETCURSEL, 0, 0), 0) << list;
+            for (int id = IDC_CUSTOM_GROUP; id <= IDC_CUSTOM_FACTOR; ++id) EXPECT_FALSE(is_enabled(dialog, id)) << id;
+            EXPECT_EQ(item_text(dialog, IDC_CUSTOM_NAME), "");
+            EXPECT_EQ(item_text(dialog, IDC_ATMOSPHERE), "101.4");
+            EXPECT_EQ(item_text(dialog, IDC_ATMOSPHERE_UNIT), "kPa a");
+            EXPECT_EQ(item_text(dialog, IDC_DENSITY), "kg/m\xB3");
+
+            // Another pressure unit shows the same atmosphere in that unit.
+            choose_item(dialog, IDC_PRESSURE_UNIT, 1);
+            EXPECT_EQ(item_text(dialog, IDC_ATMOSPHERE), "1.014");
+            EXPECT_EQ(item_text(dialog, IDC_ATMOSPHERE_UNIT), "bar a");
+        },
+        IDCANCEL);
+
+    // Cancel changes neither the unit set nor the ini file.
+    const Units& after = *program().units;
+    EXPECT_TRUE(after.IsUS());
+    for (int type = 0; type < UNIT_TYPE_COUNT; ++type) EXPECT_EQ(after.GetUserUnit(type), before.GetUserUnit(type)) << type;
+    EXPECT_EQ(settings(unit_keys), stored{});
+}
+
+TEST_F(UnitsDialog, OpeningShowsTheStoredDensityAndHeadWithoutApplyingThem)
+{
+    tdr::utility::ini::write("Vortano", "Density", "SG", ini().c_str());
+    tdr::utility::ini::write("Vortano", "Head", "psi", ini().c_str());
+    run(
+        [&](HWND dialog) {
+            EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_SPECIFIC_GRAVITY), BST_CHECKED);
+            EXPECT_EQ(selected_text(dialog, IDC_HEAD_UNIT), "psi");
+        },
+        IDCANCEL);
+    EXPECT_EQ(program().units->GetUserUnit(DENSITY), 0);
+    EXPECT_EQ(program().units->GetUserUnit(HEAD), 8);
+    EXPECT_EQ(setting("Head"), "psi");
+    EXPECT_EQ(setting("Density"), "SG");
+}
+
+TEST_F(UnitsDialog, CustomFlowUnitNeedsANameAndAFactorAboveZero)
+{
+    ProgramState& state = program();
+    state.criteria->set_auto_system_curve(true);
+    state.calculator->set_unit_system(true);
+    run(
+        [&](HWND dialog) {
+            choose_item(dialog, IDC_FLOW_UNIT, 5);
+            for (int id = IDC_CUSTOM_GROUP; id <= IDC_CUSTOM_FACTOR; ++id) EXPECT_TRUE(is_enabled(dialog, id)) << id;
+            EXPECT_FALSE(is_enabled(dialog, IDOK));
+            type_into(GetDlgItem(dialog, IDC_CUSTOM_NAME), "bbl/min");
+            EXPECT_FALSE(is_enabled(dialog, IDOK));
+            // A factor of 0 would leave the dialog half applied: OK stays off.
+            type_into(GetDlgItem(dialog, IDC_CUSTOM_FACTOR), "0.0");
+            EXPECT_FALSE(is_enabled(dialog, IDOK));
+            clear_field(GetDlgItem(dialog, IDC_CUSTOM_FACTOR));
+            // A minus sign is no part of a factor.
+            type_into(GetDlgItem(dialog, IDC_CUSTOM_FACTOR), "-");
+            EXPECT_EQ(item_text(dialog, IDC_CUSTOM_FACTOR), "");
+            type_into(GetDlgItem(dialog, IDC_CUSTOM_FACTOR), "42");
+            EXPECT_TRUE(is_enabled(dialog, IDOK));
+            clear_field(GetDlgItem(dialog, IDC_CUSTOM_NAME));
+            EXPECT_FALSE(is_enabled(dialog, IDOK));
+            type_into(GetDlgItem(dialog, IDC_CUSTOM_NAME), "bbl/min");
+            EXPECT_TRUE(is_enabled(dialog, IDOK));
+        },
+        IDOK);
+
+    EXPECT_EQ(settings(unit_keys), (stored{{"Density", "DEN"},
+                                          {"Units", "U"},
+                                          {"TUnits", "0"},
+                                          {"PUnits", "0"},
+                                          {"Head", "ft"},
+                                          {"Flow", "41 42.000000 bbl/min"}}));
+    const Units& units = *state.units;
+    EXPECT_EQ(units.GetUserUnit(FLOW), 41);
+    EXPECT_STREQ(units.GetUserUnitLabel(FLOW), "bbl/min");
+    EXPECT_DOUBLE_EQ(units.Convert(FLOW, 2, 41, 0), 84.0);
+    // Criteria and head calculator start again for the units.
+    EXPECT_FALSE(state.criteria->get_auto_system_curve());
+    EXPECT_FALSE(state.calculator->is_metric());
+
+    // Opened again, the custom unit is shown as it was defined.
+    run(
+        [&](HWND dialog) {
+            EXPECT_EQ(selected_text(dialog, IDC_FLOW_UNIT), "OTHER");
+            EXPECT_EQ(item_text(dialog, IDC_CUSTOM_NAME), "bbl/min");
+            EXPECT_EQ(item_text(dialog, IDC_CUSTOM_FACTOR), "42");
+            EXPECT_TRUE(is_enabled(dialog, IDC_CUSTOM_FACTOR));
+        },
+        IDCANCEL);
+}
+
+TEST_F(UnitsDialog, OkAppliesAndStoresTheMetricChoices)
+{
+    ProgramState& state = program();
+    const auto old_fluid = state.fluid;
+    run(
+        [&](HWND dialog) {
+            click(dialog, IDC_METRIC);
+            settle();
+            choose_item(dialog, IDC_TEMPERATURE_UNIT, 1);
+            choose_item(dialog, IDC_PRESSURE_UNIT, 1);
+            choose_item(dialog, IDC_HEAD_UNIT, 0);
+            choose_item(dialog, IDC_FLOW_UNIT, 4);
+            click(dialog, IDC_SPECIFIC_GRAVITY);
+        },
+        IDOK);
+
+    // One litre per second is 15.850323 US gallons per minute.
+    EXPECT_EQ(settings(unit_keys), (stored{{"Density", "SG"},
+                                          {"Units", "M"},
+                                          {"TUnits", "3"},
+                                          {"PUnits", "2"},
+                                          {"Head", "m"},
+                                          {"Flow", "12 15.850323 l/s"}}));
+    const Units& units = *state.units;
+    EXPECT_FALSE(units.IsUS());
+    const int expected[][2] = {{TEMPERATURE, 3}, {PRESSURE, 2}, {HEAD, 9}, {FLOW, 12}, {DENSITY, 2}, {VISCOSITY, 0},
+                               {POWER, 0},       {LENGTH, 3},   {NPSH, 9}};
+    for (const auto& e : expected) EXPECT_EQ(units.GetUserUnit(e[0]), e[1]) << e[0];
+    // A new standard fluid at 20 degrees C, that is 293.15 K.
+    ASSERT_NE(state.fluid, old_fluid);
+    EXPECT_NEAR(state.fluid->GetTemperature().value_in(3), 293.15, 1e-9);
+    EXPECT_TRUE(state.calculator->is_metric());
+    EXPECT_EQ(state.criteria->get_fluid(), state.fluid);
+}
+
+TEST_F(UnitsDialog, ExistingDataLocksTheChoicesItWouldContradict)
+{
+    ProgramState& state = program();
+    const int system_items[] = {IDC_US, IDC_METRIC, IDC_TEMPERATURE_UNIT, IDC_PRESSURE_UNIT, IDC_ATMOSPHERE};
+    const int flow_items[] = {IDC_FLOW_UNIT, IDC_CUSTOM_NAME, IDC_CUSTOM_FACTOR, IDC_HEAD_UNIT};
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        bool system_locked, flow_locked;
+    } cases[] = {
+        {"nothing", [] {}, false, false},
+        {"results", [&] { list_one_result(); }, true, true},
+        {"NPSH available", [&] { state.criteria->get_npsh_available().set_npsha(UnitValue<HEAD>(8, 12.0), 1.0); },
+         true, false},
+        {"other fluid", [&] { state.fluid = std::make_shared<CFluid>(); }, true, false},
+        {"design flow", [&] { state.criteria->set_design_point_criteria(100, 50, 0, 0, 0); }, false, true},
+        {"system curve", [&] { state.criteria->get_resistance_curves().emplace_back(); }, false, true},
+        {"load",
+         [&] {
+             CEnergyLoad load;
+             load.flow = 100;
+             load.hours = 2000;
+             ASSERT_EQ(state.life_cycle_cost->set_load(load, 0), 0);
+         },
+         false, true},
+    };
+    // With the custom unit current its fields are open unless the flow is locked.
+    ASSERT_TRUE(state.units->AddCustomUnit(FLOW, 42, "bbl/min"));
+    state.units->SetUserUnit(FLOW, 41);
+    const auto standard_fluid = state.fluid;
+    for (const auto& c : cases) {
+        clear_program_data(standard_fluid);
+        c.make();
+        run(
+            [&](HWND dialog) {
+                for (int id : system_items) EXPECT_EQ(is_enabled(dialog, id), !c.system_locked) << c.name << " " << id;
+                for (int id : flow_items) EXPECT_EQ(is_enabled(dialog, id), !c.flow_locked) << c.name << " " << id;
+                EXPECT_TRUE(is_enabled(dialog, IDC_SPECIFIC_GRAVITY)) << c.name;
+                EXPECT_TRUE(is_enabled(dialog, IDC_DENSITY)) << c.name;
+            },
+            IDCANCEL);
+    }
+}
+
+TEST_F(UnitsDialog, WithTheSystemLockedOkStoresTheDensityAndAnOpenHeadChoiceOnly)
+{
+    ProgramState& state = program();
+    // Another fluid locks the system but leaves flow and head open.
+    state.fluid = std::make_shared<CFluid>();
+    run(
+        [&](HWND dialog) {
+            click(dialog, IDC_SPECIFIC_GRAVITY);
+            choose_item(dialog, IDC_HEAD_UNIT, 1);
+            choose_item(dialog, IDC_FLOW_UNIT, 1);
+        },
+        IDOK);
+    EXPECT_EQ(settings(unit_keys), (stored{{"Density", "SG"}, {"Head", "psi"}}));
+    EXPECT_EQ(state.units->GetUserUnit(DENSITY), 2);
+    EXPECT_EQ(state.units->GetUserUnit(HEAD), 0);
+    EXPECT_EQ(state.units->GetUserUnit(FLOW), 0);
+
+    // With results the head is locked as well: only the density goes.
+    tdr::utility::ini::erase("Vortano", "Head", ini().c_str());
+    list_one_result();
+    run(
+        [&](HWND dialog) {
+            click(dialog, IDC_DENSITY);
+            EXPECT_FALSE(is_enabled(dialog, IDC_HEAD_UNIT));
+        },
+        IDOK);
+    EXPECT_EQ(settings(unit_keys), (stored{{"Density", "DEN"}}));
+    EXPECT_EQ(state.units->GetUserUnit(DENSITY), 0);
+    EXPECT_EQ(state.units->GetUserUnit(HEAD), 0);
+}
+
+TEST_F(UnitsDialog, AtmosphereIsStoredOnlyWhenItDiffersInSinglePrecision)
+{
+    const std::string stored = "14.700000012 101.4 1.014 407.6 29.93 10357 760.5";
+    tdr::utility::ini::write("ID", "Atmosphere", stored.c_str(), ini().c_str());
+    program().units->LoadAtmosphere(ini());
+    run([&](HWND dialog) { EXPECT_EQ(item_text(dialog, IDC_ATMOSPHERE), "14.7"); }, IDOK);
+    EXPECT_EQ(id_setting("Atmosphere"), stored);
+
+    run(
+        [&](HWND dialog) {
+            clear_field(GetDlgItem(dialog, IDC_ATMOSPHERE));
+            EXPECT_FALSE(is_enabled(dialog, IDOK));
+            type_into(GetDlgItem(dialog, IDC_ATMOSPHERE), "14.8");
+            EXPECT_TRUE(is_enabled(dialog, IDOK));
+        },
+        IDOK);
+    // 14.8 psi in each unit by its factor per psi, to four significant digits (whole numbers
+    // from 10000 on).
+    EXPECT_EQ(id_setting("Atmosphere"), "14.8 102.1 1.021 410.4 30.13 10423 765.4");
+    EXPECT_DOUBLE_EQ(program().units->GetAtmosphericPressure(1, true), 102.1);
+}
+
+TEST_F(UnitsDialog, ElevationCalculatorWritesThePressureIntoTheAtmosphereField)
+{
+    const struct {
+        bool metric;
+        int pressure_item;
+        const char* unit;
+        std::vector<std::pair<const char*, const char*>> entries;  // elevation, atmosphere shown
+    } cases[] = {
+        // 8.29 psi is the standard atmosphere at 15000 ft.
+        {false, 0, "feet", {{"0", "14.7"}, {"15000.1", ""}, {"15000", "8.293"}, {"-10000.1", ""}}},
+        {true, 0, "meters", {{"0", "101.4"}, {"1000", "89.9"}}},
+        {true, 1, "meters", {{"0", "1.014"}, {"1000", "0.899"}}},
+    };
+    for (const auto& c : cases) {
+        run(
+            [&](HWND dialog) {
+                if (c.metric) {
+                    click(dialog, IDC_METRIC);
+                    settle();
+                }
+                choose_item(dialog, IDC_PRESSURE_UNIT, c.pressure_item);
+                bool seen = false;
+                ui_steps calculator_steps({on_dialog("Atm Pressure Calc", [&](HWND calculator) {
+                    EXPECT_EQ(item_text(calculator, IDC_ELEVATION_UNIT), c.unit);
+                    // Beside the button, at its right edge and top.
+                    RECT button{}, window{};
+                    GetWindowRect(GetDlgItem(dialog, IDC_ELEVATION_BUTTON), &button);
+                    GetWindowRect(calculator, &window);
+                    EXPECT_EQ(window.left, button.right);
+                    EXPECT_EQ(window.top, button.top);
+                    const HWND field = GetDlgItem(calculator, IDC_ELEVATION);
+                    for (const auto& entry : c.entries) {
+                        SetWindowTextA(field, "");
+                        type_into(field, entry.first);
+                        EXPECT_EQ(item_text(dialog, IDC_ATMOSPHERE), entry.second) << c.unit << " " << entry.first;
+                    }
+                    // Out of range, the Units dialog cannot be confirmed.
+                    EXPECT_EQ(is_enabled(dialog, IDOK), !item_text(dialog, IDC_ATMOSPHERE).empty());
+                    if (!c.metric) {
+                        EXPECT_TRUE(toolkit_test::save_screenshot(calculator,
+                                                                  toolkit_test::output_path("elevation_dialog.png")));
+                    }
+                    seen = true;
+                    click(calculator, IDOK);
+                })});
+                SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_ELEVATION_BUTTON, BN_CLICKED),
+                             reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_ELEVATION_BUTTON)));
+                EXPECT_TRUE(seen) << c.unit;
+            },
+            IDCANCEL);
+    }
+}
+
+TEST_F(UnitsDialog, EscapeLeavesTheElevationCalculatorOpen)
+{
+    run(
+        [&](HWND dialog) {
+            bool stayed = false;
+            HWND calculator = nullptr;
+            ui_steps calculator_steps({on_dialog("Atm Pressure Calc",
+                                                 [&](HWND found) {
+                                                     calculator = found;
+                                                     const HWND field = GetDlgItem(calculator, IDC_ELEVATION);
+                                                     type_into(field, "x");
+                                                     EXPECT_EQ(item_text(calculator, IDC_ELEVATION), "");
+                                                     toolkit_test::post_key(field, VK_ESCAPE);
+                                                 }),
+                                       [&] {
+                                           stayed = IsWindowVisible(calculator) != FALSE;
+                                           click(calculator, IDOK);
+                                           return true;
+                                       }});
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_ELEVATION_BUTTON, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_ELEVATION_BUTTON)));
+            EXPECT_TRUE(stayed);
+            // A field without a usable number left the atmosphere alone.
+            EXPECT_EQ(item_text(dialog, IDC_ATMOSPHERE), "14.7");
+        },
+        IDCANCEL);
+}
+
+TEST(ElevationCalculator, AsksInFeetForTheUsLengthUnitsAndInMetresForTheOthers)
+{
+    const struct {
+        int length_unit, elevation_unit;
+    } cases[] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 5}, {5, 5}, {6, 5}, {7, 5}, {8, 0}, {-2, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Atmospheric_Pressure_From_Elevation_Dialog(0, 0, 0, c.length_unit, nullptr, 0).elevation_unit(),
+                  c.elevation_unit)
+            << c.length_unit;
+}
