@@ -5,6 +5,7 @@
 #include "startup.h"
 
 #include <tdr/datatables/units.h>
+#include <tdr/gui/help_system.h>
 #include <tdr/gui/language.h>
 #include <tdr/utility/folders.h>
 #include <tdr/utility/ini_file.h>
@@ -27,7 +28,31 @@ void dispatch_waiting()
         }
 }
 
+std::vector<recorded_help::call>& help_calls()
+{
+    static std::vector<recorded_help::call> calls;
+    return calls;
+}
+
+HWND WINAPI record_help(HWND, const char* file, UINT command, DWORD_PTR data)
+{
+    help_calls().push_back({file != nullptr ? file : "", command, data});
+    return reinterpret_cast<HWND>(1);
+}
+
+void no_pause(unsigned) {}
+
 } // namespace
+
+recorded_help::recorded_help()
+{
+    help_calls().clear();
+    tdr::gui::detail::set_help_platform(record_help, no_pause);
+}
+
+recorded_help::~recorded_help() { tdr::gui::detail::set_help_platform(nullptr, nullptr); }
+
+const std::vector<recorded_help::call>& recorded_help::calls() const { return help_calls(); }
 
 void ProgramInProcess::SetUp()
 {

@@ -34,6 +34,21 @@ protected:
     tdr::testing::scratch_folder folder_;
 };
 
+// The help registry's calls to HTML Help, recorded instead of made while this lives.
+class recorded_help {
+public:
+    struct call {
+        std::string file;
+        UINT command;
+        DWORD_PTR data;
+    };
+    recorded_help();
+    ~recorded_help();
+    recorded_help(const recorded_help&) = delete;
+    recorded_help& operator=(const recorded_help&) = delete;
+    const std::vector<call>& calls() const;
+};
+
 // A step that does the work on the visible dialog of that caption once it is open.
 toolkit_test::ui_steps::step on_dialog(const std::string& caption, const std::function<void(HWND)>& work);
 

@@ -14,6 +14,7 @@
 #include <tdr/utility/ini_file.h>
 
 #include <gtest/gtest.h>
+#include <htmlhelp.h>
 
 #include <deque>
 #include <filesystem>
@@ -233,4 +234,18 @@ TEST_F(Preferences, AnotherLanguageTranslatesTheMenuAndRebuildsTheButtonBar)
         EXPECT_EQ(selected_text(dialog, IDC_LANGUAGE), "Deutsch");
         click(dialog, IDCANCEL);
     })});
+}
+
+TEST_F(Preferences, HelpOpensTheDialogsTopic)
+{
+    recorded_help help;
+    run({on_preferences([&](HWND dialog) {
+        click(dialog, IDC_HELP_BUTTON);
+        click(dialog, IDCANCEL);
+    })});
+    ASSERT_FALSE(help.calls().empty());
+    const auto& call = help.calls().back();
+    EXPECT_NE(call.file.find("VORTANO.CHM>Dialog_Help"), std::string::npos) << call.file;
+    EXPECT_EQ(call.command, static_cast<UINT>(HH_HELP_CONTEXT));
+    EXPECT_EQ(call.data, 2500u);
 }

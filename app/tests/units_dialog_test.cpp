@@ -17,6 +17,7 @@
 #include <tdr/utility/ini_file.h>
 
 #include <gtest/gtest.h>
+#include <htmlhelp.h>
 
 #include <deque>
 #include <functional>
@@ -435,4 +436,15 @@ TEST(ElevationCalculator, AsksInFeetForTheUsLengthUnitsAndInMetresForTheOthers)
         EXPECT_EQ(Atmospheric_Pressure_From_Elevation_Dialog(0, 0, 0, c.length_unit, nullptr, 0).elevation_unit(),
                   c.elevation_unit)
             << c.length_unit;
+}
+
+TEST_F(UnitsDialog, HelpOpensTheDialogsTopic)
+{
+    recorded_help help;
+    run([&](HWND dialog) { click(dialog, IDC_HELP_BUTTON); }, IDCANCEL);
+    ASSERT_FALSE(help.calls().empty());
+    const auto& call = help.calls().back();
+    EXPECT_NE(call.file.find("VORTANO.CHM>Dialog_Help"), std::string::npos) << call.file;
+    EXPECT_EQ(call.command, static_cast<UINT>(HH_HELP_CONTEXT));
+    EXPECT_EQ(call.data, 1300u);
 }
