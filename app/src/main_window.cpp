@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "catalog_command.h"
 #include "main_window_grid.h"
 #include "preferences_dialog.h"
 #include "program.h"
@@ -164,6 +165,9 @@ void DispatchCommand(HWND window, WPARAM wparam, LPARAM lparam)
     case IDM_UPDATES:
     case IDM_SUPPORT:
         RunWebCommand(LOWORD(wparam));
+        break;
+    case IDM_CHOOSE_CATALOG:
+        OpenCatalogCommand(window);
         break;
     default:
         break;

@@ -43,6 +43,7 @@ struct ProgramState {
     std::string company;
     std::string user_name;
     std::shared_ptr<tdr::pump_catalog::CPumpCatalog> catalog;
+    std::string custom_header_text;  // the printouts' header lines, from the last catalog that had any
     std::shared_ptr<CFluid> fluid;
     std::shared_ptr<CPumpSelection> criteria;
     std::unique_ptr<CLifeCycleCost> life_cycle_cost;

@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "catalog_command.h"
 #include "main_window.h"
 #include "program.h"
 #include "selection_list.h"
@@ -259,9 +260,7 @@ bool InitInstance(HINSTANCE instance, bool open_at_start)
     SelectionList().LoadColumns();
 
     state.fluid = std::make_shared<CFluid>();
-    const int temperature_unit = state.units->GetUserUnit(TEMPERATURE);
-    state.fluid->LoadTable(tables, fluid_name,
-                           UnitValue<TEMPERATURE>(temperature_unit, StandardTemperature(temperature_unit)));
+    LoadStandardFluid(*state.fluid);
     reset_criteria(state);
     state.calculator = std::make_unique<tdr::pump_catalog::head_calculator>();
     state.calculator->reset(*state.units, state.fluid);
