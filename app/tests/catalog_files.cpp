@@ -153,10 +153,15 @@ bool driver::finished() const
 
 void CALLBACK driver::tick(HWND, UINT, UINT_PTR, DWORD)
 {
-    if (pending == nullptr || pending->empty()) return;
+    // A step that pumps messages sees this timer again; it must not run itself twice.
+    static bool running = false;
+    if (running || pending == nullptr || pending->empty()) return;
     const HWND dialog = active_dialog();
     if (dialog == nullptr) return;
-    if (pending->front()(dialog)) pending->erase(pending->begin());
+    running = true;
+    const step current = pending->front();
+    if (current(dialog) && pending != nullptr && !pending->empty()) pending->erase(pending->begin());
+    running = false;
 }
 
 driver::step answer(const std::string& caption, std::string* text, int button)
