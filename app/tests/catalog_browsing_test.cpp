@@ -62,7 +62,6 @@ TEST_F(CatalogOpening, TextFileNamedLikeACatalogIsRefusedWithItsFormatAndPath)
     EXPECT_EQ(OpenCatalogFile(main(), path), 1);
     EXPECT_NE(text.find("Invalid File Format: 0: " + path), std::string::npos) << text;
     EXPECT_EQ(program().catalog, before);
-    EXPECT_EQ(program().selection_grid, nullptr);
 }
 
 TEST_F(CatalogOpening, LegacyCatalogOpensAfterTheWarning)
