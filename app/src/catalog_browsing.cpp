@@ -16,6 +16,7 @@
 
 #include <commdlg.h>
 
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -41,7 +42,7 @@ std::string language_text(int number, std::size_t max_length)
 // The program's version times 100, as a legacy header states the version it needs.
 int program_version_code()
 {
-    return static_cast<int>(static_cast<float>(program().version_number) * 100.0f);
+    return static_cast<int>(std::lround(program().version_number * 100.0));
 }
 
 std::string name_with_extension(const std::string& path)
@@ -231,7 +232,8 @@ int OpenCatalogFile(HWND, const std::string& path)
     }
 
     // Refused before it becomes current, so that the catalog open before stays usable.
-    if (static_cast<float>(loaded->vortano_version) > static_cast<float>(state.version_number) * 100.0f) {
+    // 10.7 times 100 in single precision first would fall just below 1070 and refuse its own catalogs.
+    if (static_cast<float>(loaded->vortano_version) > static_cast<float>(state.version_number * 100.0)) {
         message(state.main_window, 539, MB_OK | MB_ICONERROR, std::to_string(loaded->vortano_version));
         ResetCatalogState();
         return 1;

@@ -87,7 +87,7 @@ TEST_F(CatalogOpening, CatalogForANewerProgramIsRefusedAndTheOpenOneStays)
     const struct {
         double program_version;
         int result;
-    } cases[] = {{10.5, 1}, {11.0, 0}};
+    } cases[] = {{10.5, 1}, {11.0, 0}, {10.99, 1}};
     for (const auto& c : cases) {
         program().version_number = c.program_version;
         const auto before = program().catalog;
@@ -126,6 +126,7 @@ TEST_F(CatalogOpening, BoxDescribesArchiveAndLegacyCatalogs)
     WritePrivateProfileStringA("CATNOTE", "NOTE", "Process pumps, 60 Hz", catalog("NOTED.ini").c_str());
     catalog_files::write_legacy(catalog("PLAIN.PMP"), 1050, "Legacy Pumps", "20190307", "3.2");
     catalog_files::write_legacy(catalog("FUTURE.PMP"), 1200, "Future Pumps", "20300101", "9.0");
+    catalog_files::write_legacy(catalog("EXACT.PMP"), 1070, "This Version", "20261215", "1.1");
     auto undated = catalog_files::demo();
     undated->catalog_update_date.clear();
     catalog_files::write_archive(*undated, catalog("UNDATED.PMP"));
@@ -142,6 +143,7 @@ TEST_F(CatalogOpening, BoxDescribesArchiveAndLegacyCatalogs)
         {"NOTED.PMP", true, "Process pumps, 60 Hz\tVer. 3.1", "20190307"},
         {"PLAIN.PMP", true, "Legacy Pumps\tVer. 3.2", "20190307"},
         {"UNDATED.PMP", true, "Vortano Demonstration Pumps\tVer. 1.0", "03/07/19"},
+        {"EXACT.PMP", true, "This Version\tVer. 1.1", "20261215"},
         {"FUTURE.PMP", false, "", ""},
         {"TEXT.PMP", false, "", ""},
     };
@@ -167,7 +169,7 @@ TEST_F(CatalogOpening, BoxDescribesArchiveAndLegacyCatalogs)
         return true;
     }});
     EXPECT_EQ(box.DoModal(main()), IDCANCEL);
-    EXPECT_EQ(listed, 4);
+    EXPECT_EQ(listed, 5);
 }
 
 TEST_F(CatalogOpening, OpenCatalogCommandOpensTheChosenCatalogAndResetsTheCriteria)
