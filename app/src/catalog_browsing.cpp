@@ -2,6 +2,7 @@
 
 #include "catalog_command.h"
 #include "program.h"
+#include "selection_list.h"
 #include "tool_window.h"
 
 #include <tdr/datatables/units.h>
@@ -212,6 +213,7 @@ int OpenCatalogFile(HWND, const std::string& path)
 {
     ProgramState& state = program();
     ResetCatalogState();
+    CloseListWindow();
 
     std::shared_ptr<tdr::pump_catalog::CPumpCatalog> loaded;
     try {

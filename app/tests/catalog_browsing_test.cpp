@@ -6,6 +6,7 @@
 #include "program.h"
 #include "program_fixture.h"
 #include "resource.h"
+#include "selection_list.h"
 #include "startup.h"
 
 #include <tdr/datatables/units.h>
@@ -57,11 +58,17 @@ TEST_F(CatalogOpening, TextFileNamedLikeACatalogIsRefusedWithItsFormatAndPath)
     const std::string path = catalog("NOTES.PMP");
     std::ofstream(path) << "not a catalog\n";
     const auto before = program().catalog;
+    SelectionList().CreateGrid();
+    const HWND grid = program().selection_grid;
+    ASSERT_NE(grid, nullptr);
     std::string text;
     modal::driver driver({modal::answer("VORTANO", &text)});
     EXPECT_EQ(OpenCatalogFile(main(), path), 1);
     EXPECT_NE(text.find("Invalid File Format: 0: " + path), std::string::npos) << text;
     EXPECT_EQ(program().catalog, before);
+    // The list of the catalog open before has gone.
+    EXPECT_EQ(program().selection_grid, nullptr);
+    EXPECT_FALSE(IsWindow(grid));
 }
 
 TEST_F(CatalogOpening, LegacyCatalogOpensAfterTheWarning)
@@ -203,17 +210,19 @@ TEST_F(CatalogOpening, OpenCatalogCommandOpensTheChosenCatalogAndResetsTheCriter
     }
     // With a list shown the user is asked first; Cancel there keeps the catalog.
     {
-        program().selection_grid = program().tool_window;
+        SelectionList().CreateGrid();
         std::string question;
         modal::driver driver({choose("AIR.PMP"), modal::answer("VORTANO", &question, IDCANCEL)});
         SendMessageA(main(), WM_COMMAND, IDM_CHOOSE_CATALOG, 0);
-        program().selection_grid = nullptr;
         EXPECT_EQ(question, "This change closes the selection list. Continue?");
         EXPECT_EQ(program().catalog->get_catalog_vendor(), "Vortano Demonstration Pumps");
+        EXPECT_NE(program().selection_grid, nullptr);
     }
-    // The box starts where the current catalog lies and opens the chosen one.
-    modal::driver driver({choose("AIR.PMP")});
+    // The box starts where the current catalog lies and opens the chosen one; OK to the
+    // question closes the list.
+    modal::driver driver({choose("AIR.PMP"), modal::answer("VORTANO", nullptr, IDOK)});
     SendMessageA(main(), WM_COMMAND, IDM_CHOOSE_CATALOG, 0);
+    EXPECT_EQ(program().selection_grid, nullptr);
     EXPECT_EQ(program().catalog->get_catalog_vendor(), "Air Pumps");
     EXPECT_TRUE(program().list_modified);
     EXPECT_EQ(program().units->GetUserUnit(HEAD), 13);

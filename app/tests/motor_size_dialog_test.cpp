@@ -94,11 +94,11 @@ double power_of(const std::string& item)
     return std::stod(item.substr(2, item.find('\t') - 2));
 }
 
-class MotorSize : public app_test::standing_main_window {
+class MotorSize : public app_test::in_process_main_window {
 protected:
     void SetUp() override
     {
-        standing_main_window::SetUp();
+        in_process_main_window::SetUp();
         catalog_ = catalog_files::demo();
         CPumpSelection& criteria = *program().criteria;
         program().units->SetUserUnit(POWER, 1);
@@ -113,7 +113,7 @@ protected:
     {
         motor_size_state() = MotorSizeState();
         program().units->SetUserUnit(POWER, 1);
-        standing_main_window::TearDown();
+        in_process_main_window::TearDown();
     }
 
     // The graph pump of the found pump of that size, choosing from the test motors.

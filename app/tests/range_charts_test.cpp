@@ -58,11 +58,11 @@ seen_state look_at(HWND dialog)
     return seen;
 }
 
-class RangeCharts : public app_test::standing_main_window {
+class RangeCharts : public app_test::in_process_main_window {
 protected:
     void SetUp() override
     {
-        standing_main_window::SetUp();
+        in_process_main_window::SetUp();
         namespace fs = std::filesystem;
         fs::create_directories(folder_.file("Catalogs\\docs"));
         folder_.write("Catalogs\\docs\\end_suction.pdf", "%PDF-1.4\n");
