@@ -334,6 +334,8 @@ TEST_F(MotorSize, OpenDialogPreviewsTheSelectedSystemCurveFile)
         if (child == nullptr) return false;
         date = modal::text_of(GetDlgItem(child, IDC_SRC_DATE));
         notes = modal::text_of(GetDlgItem(child, IDC_SRC_NOTES));
+        RedrawWindow(child, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        app_test::pump_messages();
         app_test::save_screenshot(dialog, "system_curve_preview.png");
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
         return true;
