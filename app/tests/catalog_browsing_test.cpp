@@ -214,7 +214,7 @@ TEST_F(CatalogOpening, OpenCatalogCommandOpensTheChosenCatalogAndResetsTheCriter
         std::string question;
         modal::driver driver({choose("AIR.PMP"), modal::answer("VORTANO", &question, IDCANCEL)});
         SendMessageA(main(), WM_COMMAND, IDM_CHOOSE_CATALOG, 0);
-        EXPECT_EQ(question, "This change closes the selection list. Continue?");
+        EXPECT_EQ(question, "The changed criteria replace the selection list shown. Continue?");
         EXPECT_EQ(program().catalog->get_catalog_vendor(), "Vortano Demonstration Pumps");
         EXPECT_NE(program().selection_grid, nullptr);
     }
