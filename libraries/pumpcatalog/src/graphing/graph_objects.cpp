@@ -437,7 +437,7 @@ void CConstantPowerLine::ApplySpec(const CGraphSpec& options)
 
 void CConstantPowerLine::SetUnits(const Units* units, const CFluid* fluid, CLanguage* language)
 {
-    // The captions are the graph specification's; nothing to rebuild.
+    // The captions are the graph settings'; nothing to rebuild.
     HeadNFlow::SetUnits(units, fluid, language);
 }
 

@@ -210,7 +210,7 @@ std::shared_ptr<TDRGraph> build_pump_graph(const CPump& pump, const CPumpSelecti
                                            const PixelRect& rect, ModifierKeys keys, PumpAnalyzer* /*analyzer*/,
                                            bool off_screen)
 {
-    // Set for this pump and cleared for the next: one specification serves several pumps.
+    // Set for this pump and cleared for the next: one set of graph settings serves several pumps.
     spec.show_head_as_discharge_pressure = air_operated(hydraulics);
     spec.old_settings = pump_graph_display_flags(spec);
 

@@ -62,7 +62,7 @@ struct circulator {
 };
 
 // "class x-axis/y-axis item" for each drawable of the graph, the item the colour of the
-// specification it has (or "-" for none of them).
+// graph settings it has (or "-" for none of them).
 std::vector<std::string> describe(const TDRGraph& graph, const CGraphSpec& spec)
 {
     std::vector<std::string> out;

@@ -14,7 +14,7 @@ TEST(DutyPointMarker, SizedForTheResolution)
     for (const Case& c : {Case{96, 8}, Case{48, 5}, Case{30, 5}, Case{144, 12}, Case{300, 25}})
         EXPECT_EQ(CDutyPointMarker::SizeFor(c.dpi), c.size) << c.dpi;
 
-    // Drawn at 96 dpi: a ring 8 pixels across in the graph specification's marker colour.
+    // Drawn at 96 dpi: a ring 8 pixels across in the graph settings' marker colour.
     const Units us(US_UNITS);
     CGraphSpec spec = scratch_graph_spec();
     spec.SetColor(21, RGB(200, 0, 200));

@@ -35,7 +35,7 @@ using namespace pumpcatalog_test;
 namespace graphing = tdr::pump_catalog::graphing;
 
 // What one drawable of a graph is: its class, its axes' unit labels and the colour item of the
-// specification its colour is (-1: none of them).
+// graph settings its colour is (-1: none of them).
 struct layer_row {
     std::string cls;
     std::string x, y;
@@ -168,7 +168,7 @@ inline calcs::configured_hydraulics configured_top(const CPump& pump, const CPum
     return h;
 }
 
-// A specification with every single-pump layer off.
+// Graph settings with every single-pump layer off.
 inline CGraphSpec bare_spec()
 {
     CGraphSpec spec = layer_spec();

@@ -63,7 +63,7 @@ TEST(LeaderLine, ValueTextsRoundToTheirSignificantDigits)
     for (const Case& c : cases) EXPECT_EQ(leader_value_text(c.value, c.digits, "ft"), c.text) << c.value;
 }
 
-TEST(LeaderLine, TakesPenFontAndGapFromTheSpecification)
+TEST(LeaderLine, TakesPenFontAndGapFromTheGraphSettings)
 {
     struct Case {
         unsigned dpi;

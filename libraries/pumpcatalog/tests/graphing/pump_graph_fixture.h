@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-// A graph specification that reads a scratch ini file, never the user's.
+// Graph settings that read a scratch ini file, never the user's.
 inline CGraphSpec scratch_graph_spec()
 {
     tdr::testing::scratch_folder profile;

@@ -61,7 +61,7 @@ TEST(PumpGraphLayers, PlanByPumpKindFlagsAndOptions)
         const char* what;
         kind pump;
         bool allow_iso, motor_slip, new_motor_curve, preview;
-        int bhp; // the graph specification's BHP switch
+        int bhp; // the graph settings' BHP switch
         // npsh, guides, power, iso power, iso efficiency, efficiency, slip efficiency, window
         bool npsh, guides, power, iso_power, iso_efficiency, efficiency, efficiency_slip, window;
     };

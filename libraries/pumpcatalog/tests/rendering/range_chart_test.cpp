@@ -17,11 +17,11 @@ using window = std::vector<CFamilyPolygon::window_point>;
 
 namespace {
 
-constexpr COLORREF region_colour = RGB(255, 255, 208); // item 1 as the specification gives it
+constexpr COLORREF region_colour = RGB(255, 255, 208); // colour item 1 of the graph settings
 constexpr COLORREF highlight_colour = RGB(255, 255, 80); // item 23
 constexpr COLORREF frame_colour = RGB(128, 128, 128);
 
-// The graph specifications of a chart read a scratch ini file, never the user's.
+// The graph settings of a chart read a scratch ini file, never the user's.
 struct scratch_ini {
     scratch_ini() { OverrideIniFilePath(profile.file("Orva.ini").c_str()); }
     ~scratch_ini() { OverrideIniFilePath(nullptr); }

@@ -1,6 +1,6 @@
 #pragma once
-// Which layers one pump graph carries, decided once from the graph specification, the pump and
-// the configured hydraulics; every layer builder reads this plan instead of the graph specification.
+// Which layers one pump graph carries, decided once from the graph settings, the pump and
+// the configured hydraulics; every layer builder reads this plan instead of the graph settings.
 
 #include <tdr/pumpcatalog/calcs/curve_point.h>
 #include <tdr/pumpcatalog/graphing/iso_power_lines.h>

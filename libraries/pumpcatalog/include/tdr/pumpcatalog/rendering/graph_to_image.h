@@ -39,7 +39,7 @@ using image_painter = std::function<void(HDC dc, const RECT& rect)>;
 std::vector<unsigned char> render_to_image(unsigned width, unsigned height, int kind, const image_painter& paint);
 
 // The pump graph of the configured pump, built off screen for the caller's view (may be null).
-// The build changes the specification as it does for every graph.
+// The build changes the graph settings as it does for every graph.
 std::vector<unsigned char> render_graph_to_image(const CPump& pump, const CPumpSelection& criteria,
                                                  const configured_pump& configured, PumpAnalyzer* context,
                                                  CGraphSpec& spec, unsigned width, unsigned height, int kind);

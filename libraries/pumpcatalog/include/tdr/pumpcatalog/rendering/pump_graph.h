@@ -63,7 +63,7 @@ class configured_hydraulics;
 
 namespace rendering {
 
-// Builds and paints the graph of a configured pump in the rectangle. The specification changes:
+// Builds and paints the graph of a configured pump in the rectangle. The graph settings change:
 // its option word follows its grid option, an air-operated pump sets the discharge-pressure
 // caption, a preview sets its pixels per grid to 4. Graph kinds 2 and 3 draw the curves of the
 // analysis view of their kind; without it they log and show the single-pump layers.
@@ -72,19 +72,19 @@ std::shared_ptr<TDRGraph> build_pump_graph(const CPump& pump, const CPumpSelecti
                                            const PixelRect& rect, ModifierKeys keys, PumpAnalyzer* analyzer,
                                            bool off_screen);
 
-// The enabled panes of the specification's layout (or the default one), in pane-number order.
+// The enabled panes of the graph settings' layout (or the default one), in pane-number order.
 void make_pump_graph_panes(TDRGraph& graph, const CPumpSelection& selection, const CGraphSpec& spec);
 // Flow, head, the two efficiency (or air-consumption) axes, NPSHr, power and speed, each with its
-// second-unit twin when the specification shows alternate units.
+// second-unit twin when the graph settings show alternate units.
 void make_pump_graph_axes(TDRGraph& graph, const CPump& pump, const CPumpSelection& selection,
                           const calcs::configured_hydraulics& hydraulics, const CGraphSpec& spec);
 
-// The display option word of the specification's grid option: off, on or fine.
+// The display option word of the graph settings' grid option: off, on or fine.
 unsigned pump_graph_display_flags(const CGraphSpec& spec);
 // Whether the layers are those of a speed-adjusted search; never for the list's preview.
 bool pump_graph_speed_adjusted(const CPumpSelection& selection, const CGraphSpec& spec);
 
-// The unit of the second flow or head axis for the user's unit; -1 when the specification asks
+// The unit of the second flow or head axis for the user's unit; -1 when the graph settings ask
 // for an automatic choice.
 int choose_secondary_flow_unit(const CGraphSpec& spec, int user_unit, bool us_units);
 int choose_secondary_head_unit(const CGraphSpec& spec, int user_unit, bool us_units);
