@@ -9,6 +9,7 @@
 #include "toolkit_support.h"
 
 #include <tdr/gui/button_bar.h>
+#include <commctrl.h>
 #include <shlobj.h>
 #include <tdr/gui/language.h>
 #include <tdr/utility/ini_file.h>
@@ -149,23 +150,35 @@ TEST_F(Preferences, BrowseButtonPutsThePickedFolderIntoItsField)
                           reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_BROWSE_PROJECTS)));
          }),
          [&] {
-             // The folder picker: another folder chosen in it, then OK.
+             // The folder picker, once its folder tree is filled: another folder chosen in it, then OK.
+             // Only a dialog with a filled tree is the picker; a busy machine may run this step
+             // while the picker is still being built.
              HWND picker = nullptr;
              EnumThreadWindows(
                  GetCurrentThreadId(),
                  [](HWND window, LPARAM found) -> BOOL {
-                     char caption[64] = "";
-                     GetWindowTextA(window, caption, sizeof caption);
-                     if (IsWindowVisible(window) && std::string(caption) != "Preferences" &&
-                         std::string(caption) != "VORTANO") {
-                         *reinterpret_cast<HWND*>(found) = window;
-                         return FALSE;
-                     }
-                     return TRUE;
+                     char type[16] = "";
+                     GetClassNameA(window, type, sizeof type);
+                     if (!IsWindowVisible(window) || std::string(type) != "#32770") return TRUE;
+                     HWND tree = FindWindowExA(window, nullptr, "SysTreeView32", nullptr);
+                     if (tree == nullptr || SendMessageA(tree, TVM_GETCOUNT, 0, 0) == 0) return TRUE;
+                     *reinterpret_cast<HWND*>(found) = window;
+                     return FALSE;
                  },
                  reinterpret_cast<LPARAM>(&picker));
              if (picker == nullptr) return false;
+             // The picker's answer to the selection says nothing; its tree shows whether it took.
              SendMessageA(picker, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(picked.c_str()));
+             HWND tree = FindWindowExA(picker, nullptr, "SysTreeView32", nullptr);
+             char shown[MAX_PATH] = "";
+             TVITEMA item{};
+             item.mask = TVIF_TEXT;
+             item.hItem = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+             item.pszText = shown;
+             item.cchTextMax = sizeof shown;
+             if (item.hItem == nullptr || !SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)) ||
+                 std::string(shown) != "Picked")
+                 return false;
              PostMessageA(picker, WM_COMMAND, IDOK, 0);
              return true;
          },
