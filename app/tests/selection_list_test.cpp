@@ -235,12 +235,25 @@ TEST_F(SelectionListWindow, SearchFillsTheListSortedWithTheFirstRowSelected)
     }
     EXPECT_EQ(shown_sizes, expected_sizes);
 
+    // Every pump of the sample catalog has efficiencies: the duty's and the best one show as
+    // numbers, none above the 86 per cent its best pump reaches.
+    std::vector<int> with_duty;
+    for (int r = 1; r <= list.GetCount(); ++r) {
+        if (cell(10, r) == " ---") continue;
+        with_duty.push_back(r);
+        const double duty = number(cell(13, r)), best = number(cell(14, r));
+        EXPECT_TRUE(duty > 0 && duty <= best) << cell(4, r) << ": " << cell(13, r) << " of " << cell(14, r);
+        EXPECT_TRUE(best >= 40 && best <= 86.5) << cell(4, r) << ": " << cell(14, r);
+    }
+    ASSERT_GE(with_duty.size(), 3u);
+
     // Highest efficiency first; equal ones by size.
-    for (int r = 2; r <= list.GetCount(); ++r) {
-        const double above = number(cell(13, r - 1)), here = number(cell(13, r));
+    for (std::size_t i = 1; i < with_duty.size(); ++i) {
+        const int r = with_duty[i];
+        const double above = number(cell(13, with_duty[i - 1])), here = number(cell(13, r));
         EXPECT_GE(above, here) << r;
         if (above == here) {
-            EXPECT_LE(cell(4, r - 1), cell(4, r)) << r;
+            EXPECT_LE(cell(4, with_duty[i - 1]), cell(4, r)) << r;
         }
     }
     EXPECT_EQ(grid::first_selected_row(g()), 1);
@@ -248,8 +261,7 @@ TEST_F(SelectionListWindow, SearchFillsTheListSortedWithTheFirstRowSelected)
     EXPECT_EQ(list.GetRowIndex(list.GetCount() + 1), -1);
     EXPECT_EQ(list.GetRowIndex(0), -1);
 
-    // A row with a duty point against the configured curve read at the design flow. The demo
-    // catalog's curves give powers, so the configured curves carry no efficiencies.
+    // A row with a duty point against the configured curve read at the design flow.
     int row = 1;
     while (row < list.GetCount() && cell(10, row) == " ---") ++row;
     const SelectionResult first = list.GetResult(list.GetRowIndex(row));
@@ -262,7 +274,8 @@ TEST_F(SelectionListWindow, SearchFillsTheListSortedWithTheFirstRowSelected)
     EXPECT_EQ(cell(10, row), head);
     EXPECT_EQ(cell(11, row), "300");
     const auto efficiency = curve.efficiency_at_flow(q, false, false);
-    EXPECT_EQ(cell(13, row), efficiency && *efficiency != 0 ? first.pump->get_eff_rounder().round(*efficiency) : " ---");
+    ASSERT_TRUE(efficiency);
+    EXPECT_EQ(cell(13, row), first.pump->get_eff_rounder().round(*efficiency));
     EXPECT_EQ(cell(16, row), power);
     EXPECT_TRUE(app_test::save_screenshot(program().main_window, "selection_list.png"));
 }
@@ -398,12 +411,6 @@ TEST_F(SelectionListWindow, TheLastShownColumnStaysShown)
 
 TEST_F(SelectionListWindow, EfficiencySortsHighestFirstButAirConsumptionLowestFirst)
 {
-    // Efficiencies derived from the published powers, so that the column holds numbers.
-    for (const auto& pump : program().catalog->pumps) {
-        auto flags = pump->get_pump_flags();
-        flags.convert_power_to_efficiency = true;
-        pump->set_pump_flags(flags);
-    }
     criteria(300, 60, 0);
     CSelectionListWindow& list = SelectionList();
     list.RunSearch(program().main_window);

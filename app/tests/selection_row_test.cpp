@@ -139,12 +139,7 @@ TEST_F(SelectionRowText, PumpPropertiesShowInTheirFields)
 
 TEST_F(SelectionRowText, BestEfficiencyIsMarkedWhenTheDutyLiesAtOrBeyondIt)
 {
-    // With efficiencies derived from the published powers the configured curve has some.
-    const SelectionResult r = changed([](CPump& p) {
-        auto flags = p.get_pump_flags();
-        flags.convert_power_to_efficiency = true;
-        p.set_pump_flags(flags);
-    });
+    const SelectionResult& r = result_;
     const auto configured = r.pump->make_configured_pump(*r.configuration);
     const auto& points = configured.hydraulics.curve.points();
     const auto best = std::max_element(points.begin(), points.end(), [](const auto& a, const auto& b) {

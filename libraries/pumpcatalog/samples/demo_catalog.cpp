@@ -26,7 +26,8 @@ using namespace calcs;
 
 constexpr double gpm = 6.30901964e-5; // m3/s
 constexpr double foot = 0.3048;      // m
-constexpr double water_density = 998.2;
+// The water that configuring derives efficiencies from the published powers for: 62.3159837 lb/ft³.
+constexpr double water_density = 62.3159837 * 0.45359237 / 0.028316846592; // kg/m3
 constexpr double g = 9.80665;
 
 // A pump's published shape at its largest impeller and its rated speed, US units.
@@ -164,6 +165,7 @@ std::unique_ptr<CPumpCatalog> make_demo_catalog(std::size_t pump_count)
     catalog->catalog_vendor = "Vortano Demonstration Pumps";
     catalog->catalog_version = "1.0";
     catalog->catalog_update_date = "2026-12-14";
+    catalog->flags.set_convert_power_to_efficiency(true);
     // The program's own motors, so that every configuration of a search gets one.
     catalog->set_motor_table(CMotorTable::make_default());
     // Pump identifiers are derived from their names, so that the file is the same on every build.
@@ -174,6 +176,11 @@ std::unique_ptr<CPumpCatalog> make_demo_catalog(std::size_t pump_count)
         const double scale = 1.0 - 0.002 * static_cast<double>(i / n);
         std::shared_ptr<CPump> pump = make_pump(d.kind);
         pump->set_curves(curves_of(d, scale));
+        // The published powers are the truth: without this flag configuring drops the
+        // published efficiencies instead of deriving them from the powers.
+        auto flags = pump->get_pump_flags();
+        flags.convert_power_to_efficiency = true;
+        pump->set_pump_flags(flags);
         // The pump's own trim steps, the same as its curve container's: configuring in the other
         // unit system converts the published diameters with them.
         if (d.curves == 'D') {

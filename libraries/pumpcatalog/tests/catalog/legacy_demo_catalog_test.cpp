@@ -98,6 +98,8 @@ void expect_same_pump(const CPump& legacy, const CPump& archive)
     EXPECT_EQ(legacy.props.mfg_type, archive.props.mfg_type) << name;
     EXPECT_EQ(legacy.props.company, archive.props.company) << name;
     EXPECT_EQ(legacy.props.catalog, archive.props.catalog) << name;
+    EXPECT_EQ(legacy.get_pump_flags().convert_power_to_efficiency, archive.get_pump_flags().convert_power_to_efficiency)
+        << name;
     const auto legacy_curves = legacy.get_hydraulics().Curves;
     const auto archive_curves = archive.get_hydraulics().Curves;
     ASSERT_EQ(legacy_curves.size(), archive_curves.size()) << name;
@@ -161,6 +163,7 @@ TEST(DemonstrationCatalog, LegacyAndArchiveFormsGiveTheSamePumps)
         legacy_fixture::header h;
         h.version = 101;
         h.vendor = built->catalog_vendor;
+        h.convert_power_to_efficiency = 1;
         const auto records = legacy_pumps(*c.second, h);
         legacy_fixture::write_file(dir.file(c.first), legacy_fixture::catalog_file(h, records));
         const auto legacy = catalog::load_catalog(dir.file(c.first), true);

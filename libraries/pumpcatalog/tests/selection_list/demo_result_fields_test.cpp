@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace result_fixtures;
@@ -65,73 +66,96 @@ std::vector<std::string> every_field()
 
 TEST(DemoResultFields, EveryResultOfASearchAgreesWithItsCurve)
 {
-    // The catalog publishes power and efficiency, and its pumps take the power as the truth;
-    // told to convert power to efficiency, the configured curves carry efficiencies too.
-    const auto published = demo();
-    const auto converted = demo();
-    for (const auto& p : converted->pumps) {
-        auto flags = p->get_pump_flags();
-        flags.convert_power_to_efficiency = true;
-        p->set_pump_flags(flags);
-    }
+    // The catalog publishes power and efficiency, and its pumps take the power as the truth.
+    const auto catalog = demo();
     const auto names = every_field();
-    std::size_t compared = 0, with_efficiency = 0;
+    std::size_t compared = 0;
     struct duty {
         double gpm, ft;
     };
-    for (const auto& catalog : {published, converted}) {
-        for (const duty d : {duty{300, 60}, duty{100, 150}}) {
-            for (bool us : {true, false}) {
-                SCOPED_TRACE(std::to_string(d.gpm) + " gpm at " + std::to_string(d.ft) + (us ? " ft, US" : " ft, metric") +
-                             (catalog == converted ? ", efficiencies converted" : ""));
-                const auto c = everything(*catalog, d.gpm, d.ft, us);
-                const auto found = search::pump_search().search(*catalog, *c);
-                ASSERT_GE(found.size(), 3u);
-                for (const auto& r : found) {
-                    SCOPED_TRACE(r.pump->props.size);
-                    const configured_pump cp = r.pump->make_configured_pump(*r.configuration);
-                    const field_map f = fields_of(*r.pump, cp, *c, true, catalog->flags);
-                    for (const auto& n : names) EXPECT_EQ(f.count(n), 1u) << n;
-                    EXPECT_EQ(f.at("Size"), r.pump->props.size);
-                    EXPECT_EQ(f.at("MotorPower") != "---", bool(cp.motor));
+    for (const duty d : {duty{300, 60}, duty{100, 150}}) {
+        for (bool us : {true, false}) {
+            SCOPED_TRACE(std::to_string(d.gpm) + " gpm at " + std::to_string(d.ft) + (us ? " ft, US" : " ft, metric"));
+            const auto c = everything(*catalog, d.gpm, d.ft, us);
+            const auto found = search::pump_search().search(*catalog, *c);
+            ASSERT_GE(found.size(), 3u);
+            for (const auto& r : found) {
+                SCOPED_TRACE(r.pump->props.size);
+                const configured_pump cp = r.pump->make_configured_pump(*r.configuration);
+                const field_map f = fields_of(*r.pump, cp, *c, true, catalog->flags);
+                for (const auto& n : names) EXPECT_EQ(f.count(n), 1u) << n;
+                EXPECT_EQ(f.at("Size"), r.pump->props.size);
+                EXPECT_EQ(f.at("MotorPower") != "---", bool(cp.motor));
 
-                    // Evaluated here on the configured curve: the crossing, and the curve's values there.
-                    const auto& curve = cp.hydraulics.curve;
-                    const auto q = crossing_flow(curve, d.gpm * 6.30901964e-5, d.ft * 0.3048);
-                    ASSERT_TRUE(q);
-                    // The pump gives no point left of its selection window.
-                    const double lower = cp.hydraulics.get_lower_flow_limit(r.pump->get_pump_flags()).value_in(0);
-                    if (*q / 6.30901964e-5 < lower) {
-                        for (const auto& n : point_field_names("")) EXPECT_EQ(f.at(n), "---") << n;
-                        continue;
-                    }
-                    ++compared;
-                    const double head = curve.head_at_flow(Q(*q), false, false)->value();
-                    const double power = curve.power_at_flow(Q(*q), false, false)->value();
-                    // The fields show three or four significant digits.
-                    EXPECT_NEAR(number(f, "flow"), us ? *q / 6.30901964e-5 : *q * 3600.0, 0.005 * number(f, "flow"));
-                    EXPECT_NEAR(number(f, "head"), us ? head / 0.3048 : head, 0.005 * number(f, "head"));
-                    EXPECT_NEAR(number(f, "power"), us ? power / 745.69987 : power / 1000.0,
-                                0.006 * number(f, "power"));
-                    // Efficiencies start after shut-off; below the first point with one the line goes on.
-                    const auto eff = curve.efficiency_at_flow(Q(*q), true, false);
-                    EXPECT_EQ(bool(eff), catalog == converted);
-                    if (!eff) {
-                        EXPECT_EQ(f.at("efficiency"), "---");
-                        EXPECT_EQ(f.at("PLEV"), "---");
-                        continue;
-                    }
-                    ++with_efficiency;
-                    EXPECT_NEAR(number(f, "efficiency"), *eff, 0.51);
-                    // The whole load at the duty point: the part-load value is that point's efficiency.
-                    EXPECT_NEAR(number(f, "PLEV"), *eff / 100.0, 0.006);
-                    // ρ g H / η per pumped volume, in kWh/ft³ or kWh/m³.
-                    const double energy = 998.2 * 9.80665 * head / (*eff / 100.0) / 3.6e6 * (us ? 0.028316846592 : 1.0);
-                    EXPECT_NEAR(number(f, "specific_energy"), energy, 0.006 * energy + 1e-4);
+                // Evaluated here on the configured curve: the crossing, and the curve's values there.
+                const auto& curve = cp.hydraulics.curve;
+                const auto q = crossing_flow(curve, d.gpm * 6.30901964e-5, d.ft * 0.3048);
+                ASSERT_TRUE(q);
+                // The pump gives no point left of its selection window.
+                const double lower = cp.hydraulics.get_lower_flow_limit(r.pump->get_pump_flags()).value_in(0);
+                if (*q / 6.30901964e-5 < lower) {
+                    for (const auto& n : point_field_names("")) EXPECT_EQ(f.at(n), "---") << n;
+                    continue;
                 }
+                ++compared;
+                const double head = curve.head_at_flow(Q(*q), false, false)->value();
+                const double power = curve.power_at_flow(Q(*q), false, false)->value();
+                // The fields show three or four significant digits.
+                EXPECT_NEAR(number(f, "flow"), us ? *q / 6.30901964e-5 : *q * 3600.0, 0.005 * number(f, "flow"));
+                EXPECT_NEAR(number(f, "head"), us ? head / 0.3048 : head, 0.005 * number(f, "head"));
+                EXPECT_NEAR(number(f, "power"), us ? power / 745.69987 : power / 1000.0, 0.006 * number(f, "power"));
+                const auto eff = curve.efficiency_at_flow(Q(*q), true, false);
+                ASSERT_TRUE(eff);
+                EXPECT_NEAR(number(f, "efficiency"), *eff, 0.51);
+                // The whole load at the duty point: the part-load value is that point's efficiency.
+                EXPECT_NEAR(number(f, "PLEV"), *eff / 100.0, 0.006);
+                // ρ g H / η per pumped volume, in kWh/ft³ or kWh/m³.
+                const double energy = 998.2 * 9.80665 * head / (*eff / 100.0) / 3.6e6 * (us ? 0.028316846592 : 1.0);
+                EXPECT_NEAR(number(f, "specific_energy"), energy, 0.006 * energy + 1e-4);
             }
         }
     }
-    EXPECT_GE(compared, 30u);
-    EXPECT_GE(with_efficiency, 15u);
+    EXPECT_GE(compared, 15u);
+}
+
+TEST(DemoResultFields, SearchedPumpShowsThePublishedEfficiencyAtItsDuty)
+{
+    // Each duty is the published point at 60 % of the top curve's run-out flow, where the pump
+    // was drawn to be best; the flow and head are worked out by hand from its shape.
+    const struct {
+        const char* size;
+        double gpm, ft, best_percent;
+    } cases[] = {
+        {"4x6-13", 900, 148.16, 81},
+        {"2x3-8", 252, 251.872, 68},
+        {"65-160", 312, 92.6, 72},
+        {"VS-80", 390, 177.792, 74},
+    };
+    const auto catalog = demo();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        const auto pump = std::find_if(catalog->pumps.begin(), catalog->pumps.end(),
+                                       [&](const auto& p) { return p->props.size == c.size; });
+        ASSERT_NE(pump, catalog->pumps.end());
+        const curve_point published = (*pump)->get_hydraulics().Curves.front().get_pt(6);
+        ASSERT_NEAR(published.flow().value() / 6.30901964e-5, c.gpm, 1e-6);
+        ASSERT_NEAR(published.head().value() / 0.3048, c.ft, 1e-6);
+        ASSERT_TRUE(published.power());
+        // Water horsepower from the published flow and head over the published shaft power:
+        // 62.3159837 lb/ft3 is 8.33044 lb/gal, and one horsepower lifts 33000 ft·lb a minute.
+        const double water_hp = c.gpm * 8.33044 * c.ft / 33000.0;
+        const double shaft_hp = published.power()->value() / 745.69987;
+        const double expected = 100.0 * water_hp / shaft_hp;
+        EXPECT_NEAR(expected, c.best_percent, 0.05);
+
+        const auto s = everything(*catalog, c.gpm, c.ft, true);
+        const auto found = search::pump_search().search(*catalog, *s);
+        const auto r = std::find_if(found.begin(), found.end(), [&](const auto& f) { return f.pump == *pump; });
+        ASSERT_NE(r, found.end());
+        const configured_pump cp = r->pump->make_configured_pump(*r->configuration);
+        const field_map f = fields_of(*r->pump, cp, *s, true, catalog->flags);
+        // The field shows the efficiency rounded to a whole percent.
+        EXPECT_NEAR(number(f, "efficiency"), expected, 0.51);
+        EXPECT_NEAR(number(f, "BestEfficiency"), c.best_percent, 1.0);
+    }
 }
