@@ -223,6 +223,10 @@ Point PumpAnalyzer::point_at(int x, int y, std::string* x_caption, std::string* 
     return p;
 }
 
+CGraphSpec PumpAnalyzer::get_graph_spec() const { return spec_ ? CGraphSpec(*spec_) : CGraphSpec(); }
+
+PumpAnalyzer::pump_ptr PumpAnalyzer::clone_pump() const { return pump ? pump->clone() : nullptr; }
+
 std::shared_ptr<PumpAnalyzer::options> PumpAnalyzer::clone_options() const
 {
     const auto& held = configured.hydraulics.options;

@@ -415,3 +415,18 @@ TEST(SinglePumpView, Screenshot)
     EXPECT_EQ(view->view->get_title(), "Single Pump");
     EXPECT_EQ(view->view->get_tab_image(), 20);
 }
+
+// The printouts take copies: of the pump and of the graph settings in use.
+TEST(SinglePumpView, PrintoutsGetCopiesOfPumpAndGraphSettings)
+{
+    auto view = open_single(plain_pump(), view_criteria(0, 0));
+    const auto copy = view->view->clone_pump();
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy.get(), view->view->get_pump().get());
+    EXPECT_TRUE(*copy == *view->view->get_pump());
+    view->spec.graphspec_graph.Grid = 2;
+    CGraphSpec settings = view->view->get_graph_spec();
+    EXPECT_EQ(settings.graphspec_graph.Grid, 2);
+    settings.graphspec_graph.Grid = 0;
+    EXPECT_EQ(view->spec.graphspec_graph.Grid, 2);
+}

@@ -3,12 +3,10 @@
 #include <tdr/pumpcatalog/graphwindow/singlepumpanalyst.h>
 #include <tdr/pumpcatalog/pump_kinds.h>
 #include <tdr/pumpcatalog/pumps/speed_curve_container.h>
-#include <tdr/utility/logging.h>
+#include <tdr/utility/testing/scratch_folder.h>
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -224,27 +222,6 @@ std::string label_of(const SinglePumpAnalyst& view)
     return dynamic_cast<const LabelCurveType&>(*view.get_configured_hydraulics().options->curve).get_label();
 }
 
-// The log lines written while `action` runs.
-template <class Action>
-std::vector<std::string> logged(Action action)
-{
-    using namespace tdr::utility;
-    tdr::testing::scratch_folder folder;
-    set_log_target(1);
-    set_log_folder(folder.str());
-    set_log_level("error");
-    action();
-    shutdown_loggers();
-    set_log_target(0);
-    set_log_folder("");
-    std::vector<std::string> lines;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
-        std::ifstream in(entry.path());
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-    }
-    return lines;
-}
-
 } // namespace
 
 // Label curves step through the catalog curves and keep the label at either end; a current
@@ -267,8 +244,8 @@ TEST(SpinSteps, LabelCurves)
     EXPECT_EQ(view.text(IDC_VIEW_CURVE_LABEL), view.view->get_configured_hydraulics().curve.get_label(nullptr));
 
     view.view->drop_current_curve();
-    const auto lines = logged([&] { view.spin(IDC_VIEW_TRIM_SPIN, true); });
+    const tdr::testing::log_capture log;
+    view.spin(IDC_VIEW_TRIM_SPIN, true);
     EXPECT_EQ(label_of(*view.view), "C");
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("Did not find current curve in hydraulics.Curves"), std::string::npos) << lines[0];
+    EXPECT_TRUE(log.contains("Did not find current curve in hydraulics.Curves")) << log.text();
 }

@@ -61,7 +61,9 @@ public:
     virtual int query(int a, int b);
 
     void set_graph_spec(CGraphSpec* spec) { spec_ = spec; }
-    CGraphSpec* get_graph_spec() const { return spec_; }
+    // Copies for the printouts: the graph settings in use, and the analysed pump.
+    CGraphSpec get_graph_spec() const;
+    pump_ptr clone_pump() const;
     void fit_to_tab();
     bool is_panel_message(MSG* msg);
     void show(int flag);
