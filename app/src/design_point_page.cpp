@@ -1,5 +1,9 @@
 #include "search_sheet.h"
 
+#include "catalog_browsing.h"
+#include "catalog_ids.h"
+#include "motor_size_dialog.h"
+#include "multi_pump_dialog.h"
 #include "program.h"
 #include "resource.h"
 #include "search_sheet_ids.h"
@@ -20,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -260,6 +265,18 @@ void on_command(HWND page, int control, int notification)
             PostMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
             PostMessageA(program().main_window, WM_COMMAND, IDM_UNITS, 0);
         }
+        break;
+    case IDC_MULTI_PUMP:
+        if (notification == BN_CLICKED) {
+            const auto calculator = std::make_shared<MultiCalcDialog>();
+            if (!tdr::gui::DialogWrapper::run_modal(calculator, program().instance, sheet)) break;
+            // A duty the calculator left at 0 keeps what the field holds.
+            if (calculator->pump_flow().value() != 0) SetDlgItemDouble(page, IDC_FLOW, calculator->pump_flow().value());
+            if (calculator->pump_head().value() != 0) SetDlgItemDouble(page, IDC_HEAD, calculator->pump_head().value());
+        }
+        break;
+    case IDC_RANGE_CHARTS:
+        if (notification == BN_CLICKED) ShowDialog(page, RangeChartsDlgProc, IDD_RANGE_CHARTS, 0);
         break;
     default:
         break;

@@ -1,5 +1,6 @@
 #include "preferences_dialog.h"
 
+#include "motor_size_dialog.h"
 #include "program.h"
 #include "selection_list.h"
 #include "tools_dialog_ids.h"
@@ -156,5 +157,5 @@ INT_PTR CALLBACK PreferencesDialogProc(HWND dialog, UINT message, WPARAM wparam,
 
 INT_PTR RunPreferencesDialog(HWND parent)
 {
-    return RunDialogOrReport(program().instance, parent, PreferencesDialogProc, IDD_PREFERENCES, 0);
+    return ShowDialog(parent, PreferencesDialogProc, IDD_PREFERENCES, 0);
 }

@@ -1,5 +1,6 @@
 // The Design Point Search sheet opened for real over the main window and driven as a user drives
 // it: the design point page on its ordinary and its air-operated template.
+#include "catalog_ids.h"
 #include "modal_driver.h"
 #include "program.h"
 #include "program_fixture.h"
@@ -7,6 +8,7 @@
 #include "search_sheet.h"
 #include "search_sheet_fixture.h"
 #include "search_sheet_ids.h"
+#include "tools_dialog_ids.h"
 
 #include <tdr/gui/help_system.h>
 #include <tdr/gui/language.h>
@@ -435,4 +437,69 @@ TEST_F(DesignPointPage, OpenCatalogAndUnitsEndTheSheetAndLeaveTheirCommandsToThe
         EXPECT_EQ(posted, c.commands) << c.button;
         EXPECT_EQ(data.outcome, OUTCOME_NOTHING) << c.button;
     }
+}
+
+TEST_F(DesignPointPage, RangeChartsOpenOverTheSheetWithTheCatalogsTypes)
+{
+    program().catalog = window_.demo_catalog();
+    run([](modal_driver& d) {
+        const HWND sheet = d.sheet();
+        ASSERT_NE(sheet, nullptr);
+        d.press(d.page(sheet), IDC_RANGE_CHARTS);
+        const auto charts = d.wait_for_message();
+        ASSERT_NE(charts.window, nullptr);
+        char caption[64] = "";
+        GetWindowTextA(charts.window, caption, sizeof caption);
+        EXPECT_STREQ(caption, "Range Charts");
+        EXPECT_EQ(GetWindow(charts.window, GW_OWNER), sheet);
+        EXPECT_EQ(d.combo_items(charts.window, IDC_RANGE_TYPE),
+                  (std::vector<std::string>{"Disc", "End Suction", "Inline", "Regenerative Turbine", "Split Case",
+                                            "Variable Speed"}));
+        d.answer(charts, IDOK);
+        EXPECT_FALSE(d.closed(sheet, 300)) << "the sheet stays open under the charts";
+        d.press_cancel(sheet);
+    });
+}
+
+TEST_F(DesignPointPage, MultiplePumpCalculatorFillsTheDutyPerPump)
+{
+    program().catalog = window_.demo_catalog();
+    struct Case {
+        const char *count, *flow, *head;
+        int position;
+        bool confirm;
+        const char *shown_flow, *shown_head;
+    };
+    const Case cases[] = {
+        {"3", "300", "100", IDC_PARALLEL, true, "100", "100"},
+        {"4", "300", "100", IDC_SERIES, true, "300", "25"},
+        // A duty the calculator leaves at 0 keeps the field's own number.
+        {"2", "", "80", IDC_PARALLEL, true, "55", "80"},
+        {"2", "300", "", IDC_SERIES, true, "300", "22"},
+        {"3", "300", "100", IDC_PARALLEL, false, "55", "22"},
+    };
+    run([&](modal_driver& d) {
+        const HWND sheet = d.sheet();
+        ASSERT_NE(sheet, nullptr);
+        const HWND page = d.page(sheet);
+        for (const Case& c : cases) {
+            d.type(page, IDC_FLOW, "55");
+            d.type(page, IDC_HEAD, "22");
+            d.press(page, IDC_MULTI_PUMP);
+            const auto calculator = d.wait_for_message();
+            ASSERT_NE(calculator.window, nullptr);
+            EXPECT_EQ(GetWindow(calculator.window, GW_OWNER), sheet);
+            d.type(calculator.window, IDC_PUMP_COUNT, c.count);
+            d.type(calculator.window, IDC_SYSTEM_FLOW, c.flow);
+            d.type(calculator.window, IDC_SYSTEM_HEAD, c.head);
+            d.click(calculator.window, c.position);
+            d.click(calculator.window, c.confirm ? IDC_MULTI_PUMP_OK : IDCANCEL);
+            // Gone, not only hidden: the page writes the duty once the calculator's loop is over.
+            for (int i = 0; i < 500 && IsWindow(calculator.window); ++i) Sleep(20);
+            ASSERT_FALSE(IsWindow(calculator.window));
+            EXPECT_EQ(d.text(page, IDC_FLOW), c.shown_flow) << c.count << " " << c.flow << " " << c.head;
+            EXPECT_EQ(d.text(page, IDC_HEAD), c.shown_head) << c.count << " " << c.flow << " " << c.head;
+        }
+        d.press_cancel(sheet);
+    });
 }

@@ -185,6 +185,11 @@ void modal_driver::click(HWND dialog, int item) const
     SendMessageA(GetDlgItem(dialog, item), BM_CLICK, 0, 0);
 }
 
+void modal_driver::press(HWND dialog, int item) const
+{
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, item)));
+}
+
 std::vector<std::string> modal_driver::items(HWND dialog, int item) const
 {
     const HWND list = GetDlgItem(dialog, item);

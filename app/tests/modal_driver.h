@@ -53,6 +53,8 @@ public:
     void type(HWND dialog, int item, const std::string& text) const;
     std::string text(HWND dialog, int item) const;
     void click(HWND dialog, int item) const;
+    // A click whose handler may run a modal window: posted, so the script goes on meanwhile.
+    void press(HWND dialog, int item) const;
     // List box items: their texts, which are selected, and (de)selection of one or all.
     std::vector<std::string> items(HWND dialog, int item) const;
     std::vector<std::string> selected_items(HWND dialog, int item) const;

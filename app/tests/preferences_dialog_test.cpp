@@ -262,3 +262,15 @@ TEST_F(Preferences, HelpOpensTheDialogsTopic)
     EXPECT_EQ(call.command, static_cast<UINT>(HH_HELP_CONTEXT));
     EXPECT_EQ(call.data, 2500u);
 }
+
+TEST_F(Preferences, ATemplateThatCannotBeShownIsReportedAsADialogThatCouldNotBeCreated)
+{
+    std::vector<std::string> messages;
+    const HINSTANCE own = program().instance;
+    // A module that holds no dialog templates.
+    program().instance = GetModuleHandleA("kernel32.dll");
+    run({toolkit_test::answer_box("VORTANO", IDOK, messages)});
+    program().instance = own;
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "The dialog could not be created.");
+}
