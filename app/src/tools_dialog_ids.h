@@ -1,10 +1,11 @@
 #pragma once
 // Resource numbers of the Units, Preferences, elevation and multiple-pump dialogs.
 
+#include "multi_pump_ids.h"
+
 #define IDD_UNITS 1300
 #define IDD_PREFERENCES 2500
 #define IDD_ELEVATION 50301
-#define IDD_MULTI_PUMP 336
 
 #define IDB_ELEVATION 1004
 #define IDB_FOLDER_BUTTON 51008
@@ -34,18 +35,6 @@
 #define IDC_ELEVATION 1318
 #define IDC_ELEVATION_UNIT 505
 #define IDC_ELEVATION_LABEL 1410
-
-// Multiple pumps
-#define IDC_PUMP_COUNT 1020
-#define IDC_SYSTEM_HEAD 1021
-#define IDC_SYSTEM_FLOW 1022
-#define IDC_PARALLEL 1428
-#define IDC_SERIES 1439
-#define IDC_SYSTEM_GROUP 1440
-#define IDC_HEAD_UNIT_LABEL 1446
-#define IDC_FLOW_UNIT_LABEL 1447
-#define IDC_POSITION_GROUP 1448
-#define IDC_MULTI_PUMP_OK 1449
 
 // Preferences
 #define IDC_PROJECTS 2501

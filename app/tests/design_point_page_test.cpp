@@ -2,13 +2,13 @@
 // it: the design point page on its ordinary and its air-operated template.
 #include "catalog_ids.h"
 #include "modal_driver.h"
+#include "multi_pump_ids.h"
 #include "program.h"
 #include "program_fixture.h"
 #include "resource.h"
 #include "search_sheet.h"
 #include "search_sheet_fixture.h"
 #include "search_sheet_ids.h"
-#include "tools_dialog_ids.h"
 
 #include <tdr/gui/help_system.h>
 #include <tdr/gui/language.h>
