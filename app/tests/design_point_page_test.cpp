@@ -103,7 +103,7 @@ TEST_F(DesignPointPage, AZeroFlowOrHeadIsRefusedWithTheFocusOnIt)
             const auto box = d.wait_for_message();
             EXPECT_EQ(box.text, text_of(388)) << c.flow << "/" << c.head;
             d.answer(box, IDOK);
-            EXPECT_EQ(d.focus(), GetDlgItem(page, c.focus)) << c.flow << "/" << c.head;
+            EXPECT_EQ(d.focus_awaiting(GetDlgItem(page, c.focus)), GetDlgItem(page, c.focus)) << c.flow << "/" << c.head;
         }
         d.press_cancel(sheet);
     });

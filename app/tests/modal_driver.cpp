@@ -173,6 +173,13 @@ HWND modal_driver::focus() const
     return info.hwndFocus;
 }
 
+HWND modal_driver::focus_awaiting(HWND expected, int milliseconds) const
+{
+    HWND found = nullptr;
+    poll(milliseconds, [&] { return (found = focus()) == expected; });
+    return found;
+}
+
 void modal_driver::type(HWND dialog, int item, const std::string& text) const
 {
     SendMessageA(GetDlgItem(dialog, item), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));

@@ -49,6 +49,9 @@ public:
     bool screenshot(HWND window, const std::string& name) const;
     // The control with the keyboard focus on the test thread.
     HWND focus() const;
+    // The focus once it has moved to the expected control, or where it is when the time is up:
+    // a page that moves it after a message box does so only once the box has gone.
+    HWND focus_awaiting(HWND expected, int milliseconds = 3000) const;
 
     void type(HWND dialog, int item, const std::string& text) const;
     std::string text(HWND dialog, int item) const;
