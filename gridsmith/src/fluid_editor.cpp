@@ -4,6 +4,7 @@
 #include <gridsmith/ids.h>
 #include <gridsmith/program.h>
 #include <gridsmith/table_dialog.h>
+#include <gridsmith/table_printouts.h>
 #include <gridsmith/text.h>
 
 #include <commctrl.h>
@@ -267,6 +268,9 @@ void fluid_editor::OnCommand(int id, int code, HWND)
             open_table();
         }
         break;
+    case ids::print_ftable_button:
+        if (code == BN_CLICKED) print_table();
+        break;
     case ids::save_ftable_button:
         if (code == BN_CLICKED) {
             write_table();
@@ -409,6 +413,17 @@ void fluid_editor::select_state(fluid_state state)
     Check(ids::liquid_and_vapor, state == fluid_state::both);
     Check(ids::liquid_only, state == fluid_state::liquid_only);
     Check(ids::vapor_only, state == fluid_state::vapor_only);
+}
+
+void fluid_editor::print_table()
+{
+    fluid_printout table;
+    table.header = {Text(ids::fluid_name), PrintedFileName(program().editor.CurrentTablePath), Text(ids::notes),
+                    PrintedDate(), Text(ids::fluid_version)};
+    table.texts = collect();
+    table.state_chosen = Checked(ids::liquid_and_vapor) || Checked(ids::liquid_only) || Checked(ids::vapor_only);
+    PrintTable(hwnd(), table.header.table_name,
+               [&table](const page_metrics& page) { return FluidPrintout(table, page); });
 }
 
 fluid_texts fluid_editor::collect() const

@@ -30,6 +30,7 @@ private:
     // The save-changes question; false when the calling action must end.
     bool ask_to_save();
     void write_table();
+    void print_table();
     void cancel_or_close();
 
     enum class reset { new_table, clearing, cancel };

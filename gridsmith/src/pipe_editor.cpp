@@ -4,6 +4,7 @@
 #include <gridsmith/ids.h>
 #include <gridsmith/program.h>
 #include <gridsmith/table_dialog.h>
+#include <gridsmith/table_printouts.h>
 #include <gridsmith/text.h>
 
 #include <algorithm>
@@ -137,6 +138,9 @@ void pipe_editor::OnCommand(int id, int code, HWND)
         break;
     case ids::pipe_Save_Table_Button:
         if (code == BN_CLICKED) save_table();
+        break;
+    case ids::pipe_Print_Button:
+        if (code == BN_CLICKED) print_table();
         break;
     case ids::pipe_standard:
         if (code == EN_CHANGE && !guard_) {
@@ -329,6 +333,19 @@ void pipe_editor::new_table()
     SetText(ids::pipe_Cancel_Button, "Cancel");
     Enable(ids::tab_units_US, true);
     Enable(ids::tab_units_Metric, true);
+}
+
+void pipe_editor::print_table()
+{
+    pipe_printout table;
+    table.header = {Text(ids::pipe_table_name), PrintedFileName(program().editor.CurrentTablePath),
+                    Text(ids::pipe_standard), PrintedDate(), Text(ids::pipe_version)};
+    table.roughness = Text(ids::roughness);
+    table.hw_c = Text(ids::HW_C);
+    table.us = Checked(ids::tab_units_US);
+    table.order = order_;
+    table.lines = lines_;
+    PrintTable(hwnd(), table.header.table_name, [&table](const page_metrics&) { return PipePrintout(table); });
 }
 
 bool pipe_editor::record_fields_empty() const

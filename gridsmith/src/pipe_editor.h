@@ -28,6 +28,7 @@ private:
     bool close_table();
     void empty_editor();
     void save_table();
+    void print_table();
     bool read_pipe_file(const std::string& path);
 
     void save_record();

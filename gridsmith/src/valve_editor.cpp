@@ -4,6 +4,7 @@
 #include <gridsmith/ids.h>
 #include <gridsmith/program.h>
 #include <gridsmith/table_dialog.h>
+#include <gridsmith/table_printouts.h>
 #include <gridsmith/text.h>
 
 #include <algorithm>
@@ -159,6 +160,9 @@ void valve_editor::OnCommand(int id, int code, HWND)
         break;
     case ids::Save_Table_Button:
         if (code == BN_CLICKED) save_table();
+        break;
+    case ids::Print_Button:
+        if (code == BN_CLICKED) print_table();
         break;
     case ids::Help_Button:
         if (code == BN_CLICKED) ShowHelp(nullptr, 3);
@@ -347,6 +351,15 @@ void valve_editor::save_table()
         return;
     }
     if (!model_.records.empty()) select_row(0);
+}
+
+void valve_editor::print_table()
+{
+    valve_printout table;
+    table.header = {Text(ids::table_name), PrintedFileName(program().editor.CurrentTablePath), Text(ids::standard),
+                    PrintedDate(), Text(ids::version)};
+    table.records = model_.records;
+    PrintTable(hwnd(), table.header.table_name, [&table](const page_metrics&) { return ValvePrintout(table); });
 }
 
 void valve_editor::write_table()

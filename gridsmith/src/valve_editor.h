@@ -23,6 +23,7 @@ private:
     bool ask_to_save();
     void write_table();
     void save_table();
+    void print_table();
     void close_table_or_window();
     // Closes an open table after its question; false when the question kept it open.
     bool close_table();

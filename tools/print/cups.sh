@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The test runs' own print server: a CUPS scheduler listening on a socket in the given folder,
-# with one PDF queue whose documents land in that folder's "pdf" folder. Nothing of the
-# machine's printing is used or changed, apart from the PDF back-end's settings file for this
-# queue (the back-end only reads its settings from /etc/cups).
-#   eval "$(tools/print/cups.sh start FOLDER)"   exports CUPS_SERVER, VORTANO_PDF_QUEUE, VORTANO_PDF_FOLDER
+# with a PDF queue whose documents land in that folder's "pdf" folder, and a second one, named
+# longer than the 31 characters a Windows device-settings record holds, landing in "pdf-long".
+# Nothing of the machine's printing is used or changed, apart from the PDF back-end's settings
+# files for these queues (the back-end only reads its settings from /etc/cups).
+#   eval "$(tools/print/cups.sh start FOLDER)"   exports CUPS_SERVER, VORTANO_PDF_QUEUE, VORTANO_PDF_FOLDER,
+#                                                VORTANO_PDF_LONG_QUEUE, VORTANO_PDF_LONG_FOLDER
 #   tools/print/cups.sh stop FOLDER              the last run out stops the server
 # Runs that overlap in one folder share the server: each holds a shared lock while it runs.
 # Needs root (the PDF back-end refuses to run otherwise) and the packages tools/setup.sh installs.
@@ -13,12 +15,21 @@ dir=${2:?usage: cups.sh start|stop FOLDER}
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 queue=VortanoPDF
+long_queue=VortanoPDFQueueWithANameLongerThan31Characters
 # The back-end's settings file is named after the device, so each folder gets its own.
 device=vortano$(echo "$dir" | sha256sum | cut -c1-12)
 socket=$dir/cups.sock
 export CUPS_SERVER=$socket
 
 running() { [ -S "$socket" ] && lpstat -r 2>/dev/null | grep -q 'is running'; }
+
+# A PDF queue writing into a folder of its own; the back-end finds the folder by the device name.
+add_queue() {
+  local name=$1 device=$2 out=$3
+  mkdir -p "$out"
+  printf 'Out %s\nAnonDirName %s\n' "$out" "$out" > "/etc/cups/cups-pdf-$device.conf"
+  lpadmin -p "$name" -v "cups-pdf:/$device" -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd -E 2>/dev/null
+}
 
 case $action in
 start)
@@ -50,18 +61,20 @@ DefaultAuthType None
   Allow all
 </Location>
 CONF
-    printf 'Out %s\nAnonDirName %s\n' "$dir/pdf" "$dir/pdf" > "/etc/cups/cups-pdf-$device.conf"
     rm -f "$socket"
     (setsid cupsd -f -c "$dir/etc/cupsd.conf" -s "$dir/etc/cups-files.conf" >"$dir/log/cupsd.out" 2>&1 &)
     for _ in $(seq 100); do running && break; sleep 0.1; done
     running || { echo "cups.sh: the print server did not start; see $dir/log" >&2; exit 1; }
-    lpadmin -p "$queue" -v "cups-pdf:/$device" -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd -E 2>/dev/null
+    add_queue "$queue" "$device" "$dir/pdf"
     lpadmin -d "$queue"
   fi
+  # A server started before the long queue existed gets it now.
+  lpstat -p "$long_queue" >/dev/null 2>&1 || add_queue "$long_queue" "${device}l" "$dir/pdf-long"
   flock -u 8
   # The lock a run holds while it prints; released when the run's shell ends.
   echo "exec 9>'$dir/run.lock'; flock -s 9"
-  echo "export CUPS_SERVER='$socket' VORTANO_PDF_QUEUE='$queue' VORTANO_PDF_FOLDER='$dir/pdf'"
+  echo "export CUPS_SERVER='$socket' VORTANO_PDF_QUEUE='$queue' VORTANO_PDF_FOLDER='$dir/pdf'" \
+    "VORTANO_PDF_LONG_QUEUE='$long_queue' VORTANO_PDF_LONG_FOLDER='$dir/pdf-long'"
   ;;
 stop)
   exec 8>"$dir/server.lock"
