@@ -772,4 +772,30 @@ TEST_F(ValvePrinting, LongQueueNameChosenInTheDialogGetsTheDocument)
     EXPECT_FALSE(printed_within(usual, name, 3000));
 }
 
+TEST_F(ValvePrinting, QueueRefusingTheJobIsReported)
+{
+    const std::string name = "ValveRefused";
+    write_file(tables(name + ".VTBL"), valve_file({"Bend\tLong elbow\t8\t20\t0\t1.5\t1"}));
+    const pdf_queue queue = long_name_queue();
+    forget_printed(queue, name);
+    set_accepting(queue, false);
+    struct accept_again {
+        pdf_queue queue;
+        ~accept_again() { set_accepting(queue, true); }
+    } restore{queue};
+    message_box reported;
+    run(ids::Valve, "Valve/Fitting Data", ids::Cancel_Button, [&](driver& d, HWND editor) {
+        open(d, editor, ids::Browse_Button, "Open Valve Data Table", name + ".VTBL");
+        dialog_choice choice;
+        choice.printer = queue.name;
+        d.click(editor, ids::Print_Button);
+        answer_print_dialog(d, choice);
+        reported = d.answer("Grid Smith", IDOK);
+        d.sync(editor);
+    });
+    EXPECT_EQ(reported.text.rfind("The table could not be printed: the document could not be finished.", 0), 0u)
+        << reported.text;
+    EXPECT_FALSE(printed_within(queue, name, 3000));
+}
+
 }  // namespace

@@ -159,6 +159,18 @@ pdf_queue long_name_queue()
     return {environment("VORTANO_PDF_LONG_QUEUE"), windows_path(environment("VORTANO_PDF_LONG_FOLDER"))};
 }
 
+void set_accepting(const pdf_queue& queue, bool accepting)
+{
+    // The shell leaves a mark once the command has run, since Wine does not wait for it.
+    const std::string mark = queue.folder + "\\queue-changed-" + std::to_string(GetCurrentProcessId());
+    DeleteFileA(mark.c_str());
+    run_host("/bin/sh -c \"" + std::string(accepting ? "/usr/sbin/cupsaccept " : "/usr/sbin/cupsreject ") + queue.name +
+             "; echo done > " + unix_path(mark) + "\"");
+    const bool ran = wait_for_file(mark, "done", 30000);
+    DeleteFileA(mark.c_str());
+    if (!ran) throw std::runtime_error("the queue " + queue.name + " could not be changed");
+}
+
 void forget_printed(const pdf_queue& queue, const std::string& document)
 {
     for (const auto& pdf : pdfs_of(queue, document)) DeleteFileA(pdf.c_str());

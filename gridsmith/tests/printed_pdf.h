@@ -29,6 +29,9 @@ struct pdf_queue {
 pdf_queue default_queue();
 pdf_queue long_name_queue();
 
+// Makes the queue refuse new jobs, or take them again.
+void set_accepting(const pdf_queue& queue, bool accepting);
+
 // Removes earlier PDFs of that document, so that only this run's can be found.
 void forget_printed(const pdf_queue& queue, const std::string& document);
 
