@@ -439,6 +439,9 @@ bool PrintTable(HWND owner, const std::string& document_name, const page_layout&
     metrics.printable_height = page.printable_height();
     metrics.line_height = [&page](double points, bool bold) { return page.line_height(points, bold); };
     const std::vector<printed_page> pages = layout(metrics);
+    // Every font is made before the document starts, so a failure cannot leave it half printed.
+    for (const auto& p : pages)
+        for (const auto& t : p.texts) page.font(t.points, t.bold);
 
     DOCINFOA doc{};
     doc.cbSize = sizeof doc;
