@@ -138,9 +138,11 @@ std::vector<printed_page> PipePrintout(const pipe_printout& t)
         std::size_t position = 1, start = 0;
         std::string key;
         if (schedule_order) {
+            // The schedule field with its TAB, leading blanks dropped.
             const auto tab = line.find('\t');
             key = line.substr(0, tab == std::string::npos ? std::string::npos : tab + 1);
-            key.erase(0, key.find_first_not_of(' ') == std::string::npos ? key.size() : key.find_first_not_of(' '));
+            const auto first = key.find_first_not_of(' ');
+            key.erase(0, first == std::string::npos ? key.size() : first);
         } else {
             key = Trim(line.substr(0, 10));
         }
