@@ -1,0 +1,129 @@
+// A selection file of 500 results of the generated 1,000-pump catalog: saving it, reading it
+// back into the list, and the share of each that is the configuring of the pumps, which the
+// file work should stay small beside. Milliseconds, the fastest of the rounds.
+#include "../../libraries/pumpcatalog/samples/demo_catalog.h"
+#include "program.h"
+#include "selection_file.h"
+#include "selection_list.h"
+
+#include <tdr/datatables/fluid.h>
+#include <tdr/datatables/units.h>
+#include <tdr/pumpcatalog/catalog/configured_pump.h>
+#include <tdr/pumpcatalog/graphwindow/life_cycle_cost.h>
+#include <tdr/pumpcatalog/pump.h>
+#include <tdr/pumpcatalog/pump_catalog.h>
+#include <tdr/pumpcatalog/search/pump_search.h>
+#include <tdr/pumpcatalog/search/pump_selection.h>
+
+#include <windows.h>
+#include <gdiplus.h>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+template <class F>
+double best_ms(int rounds, F&& f)
+{
+    double best = 0.0;
+    for (int i = 0; i < rounds; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        f();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (i == 0 || ms < best) best = ms;
+    }
+    return best;
+}
+
+constexpr int RESULTS = 500;
+
+} // namespace
+
+int main()
+{
+    Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok) return 1;
+
+    ProgramState& state = program();
+    state.instance = GetModuleHandleA(nullptr);
+    state.name = "Vortano";
+    state.version_number = 10.7;
+    char temp[MAX_PATH] = "";
+    GetTempPathA(sizeof temp, temp);
+    state.ini_path = std::string(temp) + "selection_file_bench.ini";
+    const std::string file = std::string(temp) + "selection_file_bench.ufs";
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = state.instance;
+    wc.lpszClassName = "FileBench";
+    RegisterClassA(&wc);
+    state.main_window = CreateWindowExA(0, "FileBench", "", WS_POPUP | WS_VISIBLE, 0, 0, 1200, 900, nullptr, nullptr,
+                                        state.instance, nullptr);
+
+    // A catalog without a file: the file keeps it as the current one.
+    state.catalog = tdr::pump_catalog::samples::make_demo_catalog(1000);
+    state.catalog->file_name.clear();
+    state.units = std::make_shared<Units>(US_UNITS);
+    state.fluid = std::make_shared<CFluid>();
+    state.fluid->SetUserFluidValues("water", 3, UnitValue<TEMPERATURE>(0, 68.0), UnitValue<PRESSURE>(),
+                                    UnitValue<DENSITY>(1, 998.2), UnitValue<VISCOSITY>(0, 1.0),
+                                    UnitValue<PRESSURE>(0, 0.3), 0.0);
+    state.life_cycle_cost = std::make_unique<CLifeCycleCost>();
+    state.criteria = std::make_shared<CPumpSelection>();
+    CPumpSelection& criteria = *state.criteria;
+    criteria.reset(state.fluid, state.units, state.life_cycle_cost.get(), 2, 0);
+    for (const auto& t : state.catalog->get_pump_types()) criteria.select_pump_type(t, true);
+    for (auto s : state.catalog->get_speeds()) criteria.select_speed(s, true);
+    criteria.set_design_point_criteria(300, 60, 0, 0, 0);
+    criteria.set_catalog_list(state.catalog->get_default_motor_list(true));
+
+    const auto found = tdr::pump_catalog::search::pump_search().search(*state.catalog, criteria);
+    if (found.empty()) return 1;
+    CSelectionListWindow& list = SelectionList();
+    CloseListWindow();
+    for (int i = 0; i < RESULTS; ++i) list.AddResult(found[static_cast<std::size_t>(i) % found.size()]);
+    list.ShowResults(1);
+    const auto results = list.Results();
+
+    int failures = 0;
+    const double save = best_ms(3, [&] { failures += SaveSelectionFile(state.main_window, file); });
+    // What saving spends on the pumps: each is configured anew for its block.
+    const double save_configure = best_ms(3, [&] {
+        for (const auto& r : results) r.pump->make_configured_pump(*r.configuration);
+    });
+    const double load = best_ms(3, [&] {
+        CloseListWindow();
+        failures += LoadSelectionFile(state.main_window, file);
+    });
+    const int read = list.GetCount();
+    // What reading spends on the list: the same entries written into new rows.
+    const auto entries = list.Results();
+    const double rows = best_ms(3, [&] {
+        CloseListWindow();
+        list.CreateGrid();
+        list.SetRedraw(false);
+        for (const auto& e : entries) list.SetRow(list.AddResult(e), e.pump);
+        list.SetRedraw(true);
+    });
+
+    const double selectors = best_ms(3, [&] {
+        for (int i = 0; i < RESULTS; ++i)
+            state.catalog->motor_selector_for(criteria.get_catalog_list(), state.units, 2, criteria.get_design_point(),
+                                              criteria.get_static_head(), true, false, 1.0);
+    });
+    const double finds = best_ms(3, [&] {
+        for (int i = 0; i < RESULTS; ++i)
+            for (const auto& p : state.catalog->pumps) if (p->props.size == "zz" && p->get_curves().synch_speed()) break;
+    });
+    std::printf("selection file of %d results: save %.1f ms (configuring the pumps %.1f ms, %.0f %%)\n", RESULTS, save,
+                save_configure, 100.0 * save_configure / save);
+    std::printf("read back into the list: %.1f ms (writing the %d rows %.1f ms, %.0f %%)\n", load, read, rows,
+                100.0 * rows / load);
+    CloseListWindow();
+    DeleteFileA(file.c_str());
+    DestroyWindow(state.main_window);
+    Gdiplus::GdiplusShutdown(token);
+    return failures == 0 && read == RESULTS ? 0 : 1;
+}
