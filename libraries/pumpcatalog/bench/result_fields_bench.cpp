@@ -3,6 +3,7 @@
 // walks every result of a list once.
 
 #include "../samples/demo_catalog.h"
+#include "demo_criteria.h"
 #include "best_of.h"
 
 #include <tdr/datatables/fluid.h>
@@ -25,15 +26,8 @@ using namespace tdr::pump_catalog;
 int main()
 {
     const auto catalog = samples::make_demo_catalog();
-    auto water = std::make_shared<CFluid>();
-    water->SetUserFluidValues("water", 3, UnitValue<TEMPERATURE>(0, 68.0), UnitValue<PRESSURE>(),
-                              UnitValue<DENSITY>(1, 998.2), UnitValue<VISCOSITY>(0, 1.0), UnitValue<PRESSURE>(0, 0.3),
-                              1.0);
     CPumpSelection criteria;
-    criteria.reset(water, std::make_shared<Units>(US_UNITS), nullptr, 2, 0);
-    criteria.set_design_point_criteria(800, 150, 0, 0, 0);
-    for (const auto& t : catalog->get_pump_types()) criteria.select_pump_type(t, true);
-    for (auto s : catalog->get_speeds()) criteria.select_speed(s, true);
+    demo_criteria(criteria, *catalog, 800, 150);
 
     const auto found = search::pump_search().search(*catalog, criteria);
     const search::search_result* chosen = nullptr;

@@ -1,5 +1,6 @@
 #include <tdr/pumpcatalog/selection_list/collect_fields.h>
 
+#include "field_groups.h"
 #include "field_texts.h"
 
 #include <tdr/datatables/fluid.h>
@@ -8,6 +9,7 @@
 #include <tdr/pumpcatalog/calcs/curve_functions.h>
 #include <tdr/pumpcatalog/calcs/operating_point.h>
 #include <tdr/pumpcatalog/catalog/configured_pump.h>
+#include <tdr/pumpcatalog/configuration/multi_stage_options.h>
 #include <tdr/pumpcatalog/configuration/options.h>
 #include <tdr/pumpcatalog/critics/critic_factory_collection.h>
 #include <tdr/pumpcatalog/critics/run_critics.h>
@@ -16,11 +18,13 @@
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/pumpcatalog/selection_list/energy_indicators.h>
 #include <tdr/pumpcatalog/selection_list/point_fields.h>
+#include <tdr/pumpcatalog/selection_list/pump_fields.h>
 #include <tdr/pumpcatalog/speed_rpm.h>
 #include <tdr/utility/logging.h>
 
 #include <exception>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace tdr {
@@ -31,38 +35,6 @@ namespace {
 
 using datatables::unit_ids::psi;
 using names = std::vector<std::string>;
-
-// Passes every text on and notes when the target fails, so that the walk can tell a failing
-// sink, which ends it, from a failing evaluation, which costs one group of fields.
-class watched_sink final : public field_collector {
-public:
-    explicit watched_sink(field_collector& target) : target(target) {}
-
-    void set_field(const std::string& name, const std::string& text) override
-    {
-        forward([&] { target.set_field(name, text); });
-    }
-    void set_field_or_missing(const std::string& name, const std::string& text) override
-    {
-        forward([&] { target.set_field_or_missing(name, text); });
-    }
-
-    bool failed = false;
-
-private:
-    template <class F>
-    void forward(F&& f)
-    {
-        try {
-            f();
-        } catch (...) {
-            failed = true;
-            throw;
-        }
-    }
-
-    field_collector& target;
-};
 
 const configuration::options& options_of(const configured_pump& configured)
 {
@@ -84,14 +56,14 @@ const std::vector<calcs::performance_curve>& catalog_curves(const configured_pum
     return curves;
 }
 
-std::string material_factor(const configuration::material_choice& m)
+const names& property_field_names()
 {
-    return m ? number_text(m->second.factor) : std::string(missing_field);
-}
-
-std::string material_name(const configuration::material_choice& m)
-{
-    return m ? m->first.product_name : std::string(missing_field);
+    static const names all = {"eye_area", "PowerLimit", "temperature_limit", "pressure_limit", "suction_diameter_mm",
+                              "discharge_diameter_mm", "suction_diameter_in", "discharge_diameter_in",
+                              "rated_shaft_power_hp", "rated_shaft_power_kw", "number_of_poles", "impeller_material",
+                              "energy_index_constant_load", "energy_rating_constant_load", "energy_index_variable_load",
+                              "energy_rating_variable_load"};
+    return all;
 }
 
 std::string indicator_text(const boost::optional<double>& value)
@@ -148,15 +120,7 @@ private:
 template <class F>
 void field_walk::group(const names& fields, F&& write)
 {
-    try {
-        write();
-    } catch (const std::exception& e) {
-        if (sink.failed) throw;
-        utility::log_error(std::string("The result fields from \"") + (fields.empty() ? "" : fields.front()) +
-                               "\" on could not be evaluated: " + e.what(),
-                           __FILE__, __LINE__);
-        set_missing(fields);
-    }
+    field_group(sink, fields, std::forward<F>(write));
 }
 
 // The groups that need the operating point fail with it.
@@ -250,8 +214,21 @@ void field_walk::run()
         set("synch_speed", synch ? std::to_string(speed_to_rpm(*synch)) : std::string(missing_field));
     });
 
-    // The speeds, the coupling, the construction limits, the low-NPSH stage and the catalog
-    // properties belong here: the custom fields below must still be able to replace them.
+    // The low-NPSH pump of a low-NPSH set; one the catalog does not hold gives none.
+    std::shared_ptr<const CPump> low_npsh;
+    group({}, [&] {
+        if (const auto* o = dynamic_cast<const configuration::low_npsh_multi_stage_options*>(h.options.get()))
+            low_npsh = pump.get_low_npsh_pump(o->low_npsh_pump_guid);
+    });
+
+    group({"speed", "min_speed", "max_speed", "test_speed", "PumpSpecificSpeed", "SuctionSpecificSpeed"}, [&] {
+        collect_speed_fields(pump, configured, selection, sink,
+                             catalog::apply_calc_duty_point_flag(flags, selection.get_rating_options()), low_npsh);
+    });
+    group({}, [&] { collect_construction_fields(pump, configured, selection, sink, low_npsh); });
+    group(property_field_names(), [&] { collect_property_fields(pump, sink, units); });
+
+    // Last but one: a custom field may replace any field above.
 
     for (const auto& field : pump.custom_fields) set(field.first, field.second);
 

@@ -21,6 +21,16 @@ std::string number_text(double value)
 
 std::string nonzero_text(double value) { return value == 0.0 ? std::string(missing_field) : number_text(value); }
 
+std::string material_name(const configuration::material_choice& m)
+{
+    return m ? m->first.product_name : std::string(missing_field);
+}
+
+std::string material_factor(const configuration::material_choice& m)
+{
+    return m ? number_text(m->second.factor) : std::string(missing_field);
+}
+
 std::string efficiency_text(const CPump& pump, double efficiency) { return pump.get_eff_rounder().round(efficiency); }
 
 double user_units::head(length_quantity h) const { return units.ConvertToUser(HEAD, h.value(), metres, fluid); }

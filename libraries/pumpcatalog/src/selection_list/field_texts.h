@@ -2,6 +2,7 @@
 // How result fields write numbers, and the conversions into the selection's units.
 
 #include <tdr/datatables/units.h>
+#include <tdr/pumpcatalog/configuration/options.h>
 #include <tdr/pumpcatalog/quantities.h>
 
 #include <string>
@@ -19,6 +20,10 @@ namespace selection_list {
 std::string number_text(double value);
 // "---" for exactly 0.
 std::string nonzero_text(double value);
+// A material of the configuration: its product name and its generic correction factor, "---"
+// for both without one.
+std::string material_name(const configuration::material_choice& m);
+std::string material_factor(const configuration::material_choice& m);
 // As the pump's catalog rounds efficiencies.
 std::string efficiency_text(const CPump& pump, double efficiency);
 
