@@ -115,7 +115,7 @@ void CPump::set_option_ranges(calcs::curve_basis& basis, bool trim_in_inches) co
     }
     if (auto* air = dynamic_cast<calcs::AirPressureCurveType*>(&basis)) {
         // Published from the highest pressure to the lowest.
-        const auto catalog = get_hydraulics();
+        const auto& catalog = get_hydraulics();
         std::vector<UnitValue<PRESSURE>> pressures;
         for (const auto& c : catalog.Curves)
             if (const auto* a = dynamic_cast<const calcs::AirPressureCurveType*>(c.get_basis().get()))
@@ -158,7 +158,7 @@ void CPump::generate_curves(const configuration::options& o, calcs::configured_h
     graphing::iso_line_vector lines;
     if (iso && !o.modifies_curves(*this) && get_pump_flags().allow_iso_efficiency)
         graphing::make_iso_lines(lines, h.hydraulics, false);
-    const auto catalog = get_hydraulics();
+    const auto& catalog = get_hydraulics();
     const bool hz = !catalog.Curves.empty() && catalog.Curves.front().get_display_speed_as_hz();
     h.curve = curves->generate_curve(basis, h.hydraulics, graphing::as_iso_line_list(lines), exponent, hz);
 }
@@ -275,7 +275,7 @@ void CPump::efficiency_from_power(calcs::pump_hydraulics& h, calcs::performance_
 void CPump::drop_unconverted_efficiencies(calcs::configured_hydraulics& h) const
 {
     if (get_pump_flags().convert_power_to_efficiency) return;
-    const auto catalog = get_hydraulics();
+    const auto& catalog = get_hydraulics();
     if (catalog.Curves.empty() || catalog.Curves.front().size() < 2) return;
     const auto& second = catalog.Curves.front().get_pt(1);
     auto clear = [&h](bool overall) {

@@ -17,19 +17,19 @@ using tdr::pump_catalog::speed_quantity;
 
 Motor CMotorList::motor_at(unsigned index) const
 {
-    return index < motors_.size() ? motors_[index] : Motor();
+    return index < motors_->size() ? (*motors_)[index] : Motor();
 }
 
 unsigned CMotorList::index_of(const Motor& motor) const
 {
-    for (std::size_t i = 0; i < motors_.size(); ++i)
-        if (motors_[i] == motor) return static_cast<unsigned>(i);
+    for (std::size_t i = 0; i < motors_->size(); ++i)
+        if ((*motors_)[i] == motor) return static_cast<unsigned>(i);
     return 0;
 }
 
 bool CMotorList::operator==(const CMotorList& o) const
 {
-    return standard_ == o.standard_ && enclosure_ == o.enclosure_ && motors_ == o.motors_;
+    return standard_ == o.standard_ && enclosure_ == o.enclosure_ && *motors_ == *o.motors_;
 }
 
 boost::optional<Motor> CMotorList::find_motor(unsigned speed, const UnitValue<POWER>& required_power,
@@ -38,7 +38,7 @@ boost::optional<Motor> CMotorList::find_motor(unsigned speed, const UnitValue<PO
                                               const optional_power& min_power_kw, const optional_power& max_power_kw,
                                               int unit_system, double service_factor) const
 {
-    if (required_power.value() == 0 || motors_.empty()) return boost::none;
+    if (required_power.value() == 0 || motors_->empty()) return boost::none;
     motor_sizing_request request;
     request.speed = speed;
     request.required_power = required_power;
@@ -53,8 +53,8 @@ boost::optional<Motor> CMotorList::find_motor(unsigned speed, const UnitValue<PO
 
     int status = motor_too_small;
     std::size_t chosen = 0;
-    for (std::size_t i = 1; i < motors_.size(); ++i) {
-        status = motors_[i].is_suitable_for(request);
+    for (std::size_t i = 1; i < motors_->size(); ++i) {
+        status = (*motors_)[i].is_suitable_for(request);
         if (status == motor_fits || status == motor_too_hot) {
             chosen = i;
             break;
@@ -63,15 +63,15 @@ boost::optional<Motor> CMotorList::find_motor(unsigned speed, const UnitValue<PO
     if (chosen == 0) return boost::none;
     if (status == motor_too_hot) {
         // A motor of the same rating may be listed again without the temperature limit.
-        const Motor& first = motors_[chosen];
-        for (std::size_t i = chosen; i < motors_.size() && status == motor_too_hot; ++i) {
-            const Motor& m = motors_[i];
+        const Motor& first = (*motors_)[chosen];
+        for (std::size_t i = chosen; i < motors_->size() && status == motor_too_hot; ++i) {
+            const Motor& m = (*motors_)[i];
             if (m.get_hp() != first.get_hp() || m.get_kW() != first.get_kW() || m.get_speed() != speed) break;
             status = m.is_suitable_for(request);
             chosen = i;
         }
     }
-    return motors_[chosen];
+    return (*motors_)[chosen];
 }
 
 int CMotorList::check_motors(unsigned speed, const UnitValue<POWER>& required_power,
@@ -81,9 +81,9 @@ int CMotorList::check_motors(unsigned speed, const UnitValue<POWER>& required_po
                              int unit_system) const
 {
     int status = motor_too_small;
-    if (required_power.value() == 0 || motors_.empty()) return status;
-    for (std::size_t i = 1; i < motors_.size() && status != motor_above_pump_maximum; ++i)
-        status = motors_[i].is_suitable(speed, required_power, fluid_temperature, ignore_speed, min_power_hp,
+    if (required_power.value() == 0 || motors_->empty()) return status;
+    for (std::size_t i = 1; i < motors_->size() && status != motor_above_pump_maximum; ++i)
+        status = (*motors_)[i].is_suitable(speed, required_power, fluid_temperature, ignore_speed, min_power_hp,
                                         max_power_hp, min_power_kw, max_power_kw, unit_system, 1.0);
     return status;
 }
@@ -96,11 +96,11 @@ std::vector<Motor> CMotorList::suitable_motors(const boost::optional<speed_quant
 {
     const unsigned rpm = speed ? tdr::pump_catalog::speed_to_rpm(*speed) : 9999u;
     std::vector<Motor> found;
-    for (std::size_t i = 1; i < motors_.size(); ++i) {
-        const int status = motors_[i].is_suitable(rpm, boost::none, fluid_temperature, ignore_speed, min_power_hp,
+    for (std::size_t i = 1; i < motors_->size(); ++i) {
+        const int status = (*motors_)[i].is_suitable(rpm, boost::none, fluid_temperature, ignore_speed, min_power_hp,
                                                   max_power_hp, min_power_kw, max_power_kw, us ? 1 : 2,
                                                   service_factor);
-        if (status == motor_fits || status == motor_too_hot) found.push_back(motors_[i]);
+        if (status == motor_fits || status == motor_too_hot) found.push_back((*motors_)[i]);
     }
     return found;
 }
@@ -117,8 +117,8 @@ boost::optional<Motor> CMotorList::find_by_rating(unsigned rpm, const std::strin
 {
     if (hp_text.empty() && kw_text.empty()) return boost::none;
     std::string shown;
-    for (std::size_t i = 1; i < motors_.size(); ++i) {
-        const Motor& m = motors_[i];
+    for (std::size_t i = 1; i < motors_->size(); ++i) {
+        const Motor& m = (*motors_)[i];
         if (m.get_speed() != rpm) continue;
         if (!hp_text.empty()) {
             FormatNumber(m.get_hp(), shown);
@@ -142,7 +142,8 @@ int CMotorList::Parse(std::istream& in)
         enclosure_ = names[1];
     }
     read_line(in, line); // column headings
-    motors_.emplace_back();
+    std::vector<Motor> motors = *motors_;
+    motors.emplace_back();
 
     std::string word;
     while (in) {
@@ -150,8 +151,10 @@ int CMotorList::Parse(std::istream& in)
         read_line(in, line);
         const std::string row = word + line;
         try {
-            motors_.push_back(parse_motor_line(row, standard_, enclosure_));
+            motors.push_back(parse_motor_line(row, standard_, enclosure_));
         } catch (const std::exception& e) {
+            // What was read before the bad row stays, as it always did.
+            motors_ = std::make_shared<const std::vector<Motor>>(std::move(motors));
             in.clear();
             std::ostringstream message;
             message << e.what() << " CMotorList::Parse() bad lexical cast at file offset: " << in.tellg()
@@ -160,13 +163,14 @@ int CMotorList::Parse(std::istream& in)
             throw std::runtime_error(message.str());
         }
     }
+    motors_ = std::make_shared<const std::vector<Motor>>(std::move(motors));
     return 0;
 }
 
 std::shared_ptr<const CMotorList> make_motor_list(const std::vector<Motor>& motors)
 {
     auto list = std::make_shared<CMotorList>();
-    list->motors_ = motors;
+    list->motors_ = std::make_shared<const std::vector<Motor>>(motors);
     if (!motors.empty()) {
         list->standard_ = motors.back().get_standard();
         list->enclosure_ = motors.back().get_enclosure();

@@ -302,7 +302,7 @@ void find_best_curve::visit(const calcs::DiameterCurveType& visited)
         return;
     }
     if (!speed_adjusted || trims.empty()) return;
-    const auto curves = container->get_hydraulics().Curves;
+    const auto& curves = container->get_hydraulics().Curves;
     if (curves.empty()) return;
     if (overspeed_percent != 0) {
         const auto head = curves.front().head_at(duty.flow, false, false);
@@ -364,7 +364,7 @@ void find_best_curve::visit(const calcs::AirPressureCurveType& visited)
         result = copy;
         return;
     }
-    const auto curves = container->get_hydraulics().Curves;
+    const auto& curves = container->get_hydraulics().Curves;
     if (curves.empty() || pressures.empty()) return;
     const auto head = curves.back().head_at(duty.flow, false, false);
     if (head && feet_of(duty.head) > feet_of(*head)) {

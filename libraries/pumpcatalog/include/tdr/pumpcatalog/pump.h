@@ -82,7 +82,7 @@ public:
     // False only for a pump read from a damaged file: every other pump has a container.
     bool has_curve_container() const { return static_cast<bool>(curves); }
     void set_curves(std::shared_ptr<pumps::pump_curve_container> container) { curves = std::move(container); }
-    calcs::pump_hydraulics get_hydraulics() const { return curves->get_hydraulics(); }
+    const calcs::pump_hydraulics& get_hydraulics() const { return curves->get_hydraulics(); }
     char get_curve_type() const { return curves->curve_type(); }
     bool has_speed_curves() const { return curves->is_variable_speed() || curves->is_single_speed(); }
     // A zero speed when the container gives none.

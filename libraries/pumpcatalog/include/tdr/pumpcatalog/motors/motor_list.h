@@ -21,9 +21,9 @@ public:
     std::string enclosure() const { return enclosure_; }
     std::pair<std::string, std::string> key() const { return {standard_, enclosure_}; }
     // The placeholder included.
-    std::size_t size() const { return motors_.size(); }
-    std::vector<Motor> motors() const { return motors_; }
-    const std::vector<Motor>& motor_vector() const { return motors_; }
+    std::size_t size() const { return motors_->size(); }
+    std::vector<Motor> motors() const { return *motors_; }
+    const std::vector<Motor>& motor_vector() const { return *motors_; }
     // A default motor past the end.
     Motor motor_at(unsigned index) const;
     // 0 when no motor is equal.
@@ -75,7 +75,9 @@ private:
 
     std::string standard_;
     std::string enclosure_;
-    std::vector<Motor> motors_;
+    // Shared and never changed in place: every motor selector of a search holds a copy of its
+    // list, and copying the motors each time was a large share of a search.
+    std::shared_ptr<const std::vector<Motor>> motors_ = std::make_shared<const std::vector<Motor>>();
 };
 
 // Named after the last motor.
@@ -90,8 +92,10 @@ void CMotorList::serialize(Archive& ar, const unsigned int)
 {
     using boost::serialization::make_nvp;
     // Untrusted files: the list grows with the motors actually read.
-    tdr::pump_catalog::catalog::bounded_vector<Motor> motors(motors_);
+    std::vector<Motor> list = *motors_;
+    tdr::pump_catalog::catalog::bounded_vector<Motor> motors(list);
     ar& make_nvp("motors", motors);
+    if (Archive::is_loading::value) motors_ = std::make_shared<const std::vector<Motor>>(std::move(list));
     ar& make_nvp("standard", standard_);
     ar& make_nvp("enclosure", enclosure_);
 }

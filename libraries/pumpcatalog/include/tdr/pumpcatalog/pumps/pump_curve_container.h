@@ -84,7 +84,7 @@ public:
 
     CEffRounder get_eff_rounder() const { return effRounder; }
     void set_eff_rounder(const CEffRounder& rounder) { effRounder = rounder; }
-    pump_hydraulics get_hydraulics() const { return waterCurves; }
+    const pump_hydraulics& get_hydraulics() const { return waterCurves; }
     // Read without a copy, for judging a configuration many times over.
     const pump_hydraulics& hydraulics() const { return waterCurves; }
     void set_hydraulics(const pump_hydraulics& hydraulics) { waterCurves = hydraulics; }
