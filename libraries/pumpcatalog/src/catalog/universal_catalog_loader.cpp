@@ -157,6 +157,20 @@ std::shared_ptr<CPumpCatalog> load_catalog_from_bytes(const std::vector<unsigned
 void read_catalog_info(const std::string& file_name, std::string& vendor, std::string& version,
                        std::string& update_date)
 {
+    // The texts stand at the start of a text archive: its pumps need not be built.
+    {
+        std::ifstream in(file_name, std::ios::binary);
+        if (in && detect_catalog_format(in) == archive_catalog_format) {
+            in.clear();
+            in.seekg(0);
+            if (const auto header = file::catalog_file_factory::make_current()->read_header(in)) {
+                vendor = header->vendor;
+                version = header->version;
+                update_date = header->update_date;
+                return;
+            }
+        }
+    }
     const std::unique_ptr<CPumpCatalog> catalog = load_catalog(file_name, true);
     vendor = catalog->catalog_vendor;
     version = catalog->catalog_version;

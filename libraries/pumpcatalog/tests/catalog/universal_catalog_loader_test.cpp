@@ -229,3 +229,70 @@ TEST(CatalogLoading, DemonstrationCatalogInTheRepositoryIsCurrent)
     EXPECT_EQ(loaded->get_pump_types(), (std::vector<std::string>{"Disc", "End Suction", "Inline", "Regenerative Turbine",
                                                                    "Split Case", "Variable Speed"}));
 }
+
+TEST(CatalogLoading, InfoOfAnArchiveCatalogIsWhatTheWholeCatalogHolds)
+{
+    scratch_folder folder;
+    const struct {
+        const char* vendor;
+        const char* version;
+        const char* date;
+    } cases[] = {
+        {"Vortano Demonstration Pumps", "1.0", "2026-12-14"},
+        {"", "", ""},
+        {"12 Pumps 3", "7 2", "2026 01 02"},
+        {"Two\nlines", " spaced ", "x"},
+    };
+    for (const auto& c : cases) {
+        auto catalog = samples::make_demo_catalog(2);
+        catalog->catalog_vendor = c.vendor;
+        catalog->catalog_version = c.version;
+        catalog->catalog_update_date = c.date;
+        // The current writer, whose text archive is read from its start, and the oldest one,
+        // whose XML archive is read whole.
+        for (unsigned char generation : {2, 0}) {
+            std::ostringstream bytes;
+            file::catalog_file_factory::make(generation)->save(*catalog, bytes);
+            folder.write("info.PMP", bytes.str());
+            std::string vendor, version, date;
+            read_catalog_info(folder.file("info.PMP"), vendor, version, date);
+            EXPECT_EQ(vendor + "|" + version + "|" + date, std::string(c.vendor) + "|" + c.version + "|" + c.date)
+                << int(generation);
+
+            std::istringstream in(bytes.str());
+            const auto header = file::catalog_file_factory::make_current()->read_header(in);
+            ASSERT_EQ(static_cast<bool>(header), generation == 2) << c.vendor;
+            if (header)
+                EXPECT_EQ(header->vendor + "|" + header->version + "|" + header->update_date,
+                          std::string(c.vendor) + "|" + c.version + "|" + c.date);
+        }
+    }
+}
+
+TEST(CatalogLoading, ArchiveHeaderIsReadOnlyFromACatalogsTextArchive)
+{
+    const struct {
+        const char* text;
+        bool read;
+    } cases[] = {
+        {"22 serialization::archive 15 0 1 9\n0 8 DEMO.PMP 0 0 3 Ven 10 2026-12-14 3 1.0 0 1", true},
+        {"22 serialization::archive 15 0 0 9\n8 DEMO.PMP 0 0 3 Ven 10 2026-12-14 3 1.0", true},
+        // A catalog newer than this program, another root class, a cut text, a length no input
+        // holds, no archive.
+        {"22 serialization::archive 15 0 1 10\n0 8 DEMO.PMP 0 0 3 Ven 10 2026-12-14 3 1.0", false},
+        {"22 serialization::archive 15 1 1 9\n0 8 DEMO.PMP 0 0 3 Ven 10 2026-12-14 3 1.0", false},
+        {"22 serialization::archive 15 0 1 9\n0 8 DEMO.PMP 0 0 3 Ven 10 2026-12-14 30 1.0", false},
+        {"22 serialization::archive 15 0 1 9\n0 8 DEMO.PMP 0 0 3000000000 Ven", false},
+        {"<?xml version=\"1.0\"?>", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        file::string_payload in(c.text);
+        const auto header = file::read_text_archive_header(in);
+        EXPECT_EQ(static_cast<bool>(header), c.read) << c.text;
+        if (!header) continue;
+        EXPECT_EQ(header->vendor, "Ven");
+        EXPECT_EQ(header->update_date, "2026-12-14");
+        EXPECT_EQ(header->version, "1.0");
+    }
+}

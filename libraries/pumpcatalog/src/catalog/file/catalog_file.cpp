@@ -52,7 +52,7 @@ catalog_file& catalog_file::add_serializer(unsigned char version, std::unique_pt
     return *this;
 }
 
-std::unique_ptr<CPumpCatalog> catalog_file::load(std::istream& in) const
+std::string catalog_file::compressed_layer(std::istream& in, unsigned char& compressor_version) const
 {
     char head[4] = {};
     if (!in.read(head, sizeof head) || head[0] != magic || head[1] != magic || head[2] != magic || head[3] != magic)
@@ -73,7 +73,22 @@ std::unique_ptr<CPumpCatalog> catalog_file::load(std::istream& in) const
     }
     const unsigned char encrypter_version = take_layer_version(layer);
     layer = encrypters_.get(encrypter_version).second->decrypt(std::move(layer));
-    const unsigned char compressor_version = take_layer_version(layer);
+    compressor_version = take_layer_version(layer);
+    return layer;
+}
+
+const serializer& catalog_file::take_serializer(payload_input& payload) const
+{
+    const auto first = payload.sbumpc();
+    if (first == std::char_traits<char>::eof())
+        utility::throw_logged<std::domain_error>(corrupt_header, __FILE__, __LINE__);
+    return *serializers_.get(static_cast<unsigned char>(first)).second;
+}
+
+std::unique_ptr<CPumpCatalog> catalog_file::load(std::istream& in) const
+{
+    unsigned char compressor_version = 0;
+    std::string layer = compressed_layer(in, compressor_version);
     const char kept_version = layer.empty() ? '\0' : layer.front();
     const auto payload = compressors_.get(compressor_version).second->open(std::move(layer));
     // A payload found damaged while it is read is refused as the whole-payload path refuses it:
@@ -83,10 +98,7 @@ std::unique_ptr<CPumpCatalog> catalog_file::load(std::istream& in) const
         throw unsupported_serializer_version(static_cast<unsigned char>(kept_version));
     };
     try {
-        const auto first = payload->sbumpc();
-        if (first == std::char_traits<char>::eof())
-            utility::throw_logged<std::domain_error>(corrupt_header, __FILE__, __LINE__);
-        auto catalog = serializers_.get(static_cast<unsigned char>(first)).second->load(*payload);
+        auto catalog = take_serializer(*payload).load(*payload);
         // Damage after the last object read still refuses the file.
         payload->finish();
         return catalog;
@@ -101,6 +113,17 @@ std::unique_ptr<CPumpCatalog> catalog_file::load(std::istream& in) const
         throw;
     }
     return nullptr;
+}
+
+boost::optional<catalog_header> catalog_file::read_header(std::istream& in) const
+{
+    unsigned char compressor_version = 0;
+    std::string layer = compressed_layer(in, compressor_version);
+    // Decoded whole and here: for the few bytes of a header a decoding thread costs more than
+    // it saves, and a damaged payload, kept as it stands, is refused by its first byte as load
+    // refuses it.
+    string_payload payload(compressors_.get(compressor_version).second->decompress(std::move(layer)));
+    return take_serializer(payload).read_header(payload);
 }
 
 void catalog_file::save(const CPumpCatalog& catalog, std::ostream& out) const

@@ -184,6 +184,9 @@ TEST(StreamedCatalogPayload, DamagedStreamsAreRefusedAsBefore)
             } catch (const std::exception& e) {
                 ADD_FAILURE() << c.what << ": other refusal " << e.what();
             }
+            // Reading only the header still refuses damage anywhere in the stream.
+            std::istringstream in(bzip2_file(c.packed));
+            EXPECT_THROW(reader(piece)->read_header(in), unsupported_serializer_version) << c.what;
         }
     }
     // An archive refused for its own content, in a sound stream, keeps its own refusal.

@@ -32,7 +32,9 @@ bool is_archive_catalog(const std::string& file_name);
 // Reads four bytes at the stream's position and leaves the stream after them.
 catalog_format detect_catalog_format(std::istream& in);
 
-// Loads the whole catalog for its vendor, version and update date.
+// The vendor, version and update date: of an archive catalog in the current writer's form read
+// from the start of its archive without building its pumps (a damaged file is still refused),
+// of any other catalog from the whole loaded catalog.
 void read_catalog_info(const std::string& file_name, std::string& vendor, std::string& version,
                        std::string& update_date);
 

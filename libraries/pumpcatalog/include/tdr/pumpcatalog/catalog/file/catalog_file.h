@@ -11,6 +11,7 @@
 
 #include <iosfwd>
 #include <memory>
+#include <string>
 
 namespace tdr {
 namespace pump_catalog {
@@ -33,10 +34,18 @@ public:
     // empty layer (std::domain_error) or an unknown version (unsupported_*_version); failures
     // of the strategies themselves pass through.
     std::unique_ptr<CPumpCatalog> load(std::istream& in) const;
+    // The catalog's header without reading its pumps, refused as load refuses; none when the
+    // archive's kind is read only whole. The whole payload is still decoded, so that a damaged
+    // file is refused here as well.
+    boost::optional<catalog_header> read_header(std::istream& in) const;
     // Throws std::runtime_error when the stream fails.
     void save(const CPumpCatalog& catalog, std::ostream& out) const;
 
 private:
+    // The compressed layer after the file's head and the decryption, and its version.
+    std::string compressed_layer(std::istream& in, unsigned char& compressor_version) const;
+    const serializer& take_serializer(payload_input& payload) const;
+
     strategy_map<encrypter, unsupported_encrypter_version> encrypters_;
     strategy_map<compressor, unsupported_compressor_version> compressors_;
     strategy_map<serializer, unsupported_serializer_version> serializers_;

@@ -3,6 +3,10 @@
 // Boost.Serialization XML archive (0) or text archive (2), saved through a pointer under the
 // name "catalog" so that the archive records the root's class.
 
+#include <tdr/pumpcatalog/archive/lookahead_input.h>
+
+#include <boost/optional.hpp>
+
 #include <memory>
 #include <streambuf>
 #include <string>
@@ -15,6 +19,13 @@ class CPumpCatalog;
 namespace catalog {
 namespace file {
 
+// The identifying texts that a catalog's archive begins with.
+struct catalog_header {
+    std::string vendor;
+    std::string version;
+    std::string update_date;
+};
+
 class serializer {
 public:
     virtual ~serializer() = default;
@@ -23,6 +34,10 @@ public:
     // archive_input_extent).
     virtual std::unique_ptr<CPumpCatalog> load(std::streambuf& in) const = 0;
     std::unique_ptr<CPumpCatalog> load(std::string bytes) const;
+    // The header read from the input's position without the rest, for lists of many catalogs;
+    // none when this kind of archive cannot be read that way or the input does not begin as a
+    // saved catalog's archive does.
+    virtual boost::optional<catalog_header> read_header(lookahead_input& in) const;
 };
 
 // Select the archive kind of boost_serializer.
@@ -36,10 +51,14 @@ public:
     // Archive errors come as boost::archive::archive_exception.
     std::unique_ptr<CPumpCatalog> load(std::streambuf& in) const override;
     using serializer::load;
+    boost::optional<catalog_header> read_header(lookahead_input& in) const override;
 };
 
 extern template class boost_serializer<text_archive>;
 extern template class boost_serializer<xml_archive>;
+
+// The header of a text archive of a catalog no newer than this program reads.
+boost::optional<catalog_header> read_text_archive_header(lookahead_input& in);
 
 } // namespace file
 } // namespace catalog
