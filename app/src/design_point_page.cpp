@@ -48,32 +48,6 @@ bool air_catalog()
     return program().catalog && program().catalog->has_air_pressure_pumps();
 }
 
-void set_button_image(HWND page, int button, int bitmap)
-{
-    const HWND control = GetDlgItem(page, button);
-    if (control == nullptr) return;
-    const HANDLE image = LoadImageA(program().instance, MAKEINTRESOURCEA(bitmap), IMAGE_BITMAP, 24, 24,
-                                    LR_SHARED | LR_LOADMAP3DCOLORS);
-    SendMessageA(control, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(image));
-}
-
-std::string no_speed_text()
-{
-    std::string text = GetLanguage().GetStdString(203);
-    if (text.size() > 99) text.resize(99);
-    return text;
-}
-
-std::string list_text(HWND list, int index)
-{
-    const LRESULT length = SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
-    if (length == LB_ERR) return "";
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&text[0]));
-    text.resize(static_cast<std::size_t>(length));
-    return text;
-}
-
 int item_count(HWND list) { return static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0)); }
 bool is_selected(HWND list, int index) { return SendMessageA(list, LB_GETSEL, static_cast<WPARAM>(index), 0) > 0; }
 
@@ -158,10 +132,10 @@ void start_page(HWND page, const PROPSHEETPAGEA& record)
     const HWND sheet = GetParent(page);
     CenterWindow(sheet, GetParent(sheet));
 
-    set_button_image(page, IDC_TOTAL_HEAD, IDB_TOTAL_HEAD);
-    set_button_image(page, IDC_SPARE_BUTTON, IDB_SPARE);
-    set_button_image(page, IDC_SYSTEM_DATA, IDB_SYSTEM_DATA);
-    set_button_image(page, IDC_MULTI_PUMP, IDB_MULTI_PUMP);
+    SetButtonBitmap(page, IDC_TOTAL_HEAD, IDB_TOTAL_HEAD);
+    SetButtonBitmap(page, IDC_SPARE_BUTTON, IDB_SPARE);
+    SetButtonBitmap(page, IDC_SYSTEM_DATA, IDB_SYSTEM_DATA);
+    SetButtonBitmap(page, IDC_MULTI_PUMP, IDB_MULTI_PUMP);
 
     auto* state = new DesignPointPage;
     state->data = reinterpret_cast<SheetData*>(record.lParam);
@@ -294,15 +268,15 @@ ListChanges list_changes(HWND page, const CPumpSelection& criteria)
     ListChanges changes;
     const HWND types = GetDlgItem(page, IDC_TYPES);
     for (int i = 0; i < item_count(types); ++i) {
-        const std::string name = list_text(types, i);
+        const std::string name = ListBoxText(types, i);
         const bool selected = is_selected(types, i);
         if (selected != criteria.has_pump_type(name)) changes.types.emplace_back(name, selected);
     }
     const HWND speeds = GetDlgItem(page, IDC_SPEEDS);
     if (speeds != nullptr) {
-        const std::string no_speed = no_speed_text();
+        const std::string no_speed = NoSpeedText();
         for (int i = 0; i < item_count(speeds); ++i) {
-            const int speed = speed_of(list_text(speeds, i), no_speed);
+            const int speed = speed_of(ListBoxText(speeds, i), no_speed);
             const bool selected = is_selected(speeds, i);
             if (selected != criteria.has_speed(speed)) changes.speeds.emplace_back(speed, selected);
         }
@@ -436,6 +410,32 @@ LRESULT handle(HWND page, UINT message, WPARAM wparam, LPARAM lparam)
 
 } // namespace
 
+void SetButtonBitmap(HWND page, int button, int bitmap)
+{
+    const HWND control = GetDlgItem(page, button);
+    if (control == nullptr) return;
+    const HANDLE image = LoadImageA(program().instance, MAKEINTRESOURCEA(bitmap), IMAGE_BITMAP, 24, 24,
+                                    LR_SHARED | LR_LOADMAP3DCOLORS);
+    SendMessageA(control, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(image));
+}
+
+std::string NoSpeedText()
+{
+    std::string text = GetLanguage().GetStdString(203);
+    if (text.size() > 99) text.resize(99);
+    return text;
+}
+
+std::string ListBoxText(HWND list, int index)
+{
+    const LRESULT length = SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length == LB_ERR) return "";
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&text[0]));
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
 void FillCatalogBox(HWND page)
 {
     const ProgramState& prog = program();
@@ -457,7 +457,7 @@ void FillCatalogBox(HWND page)
     SendMessageA(speeds, LB_RESETCONTENT, 0, 0);
     std::vector<std::uint16_t> list = catalog.get_speeds();
     std::sort(list.rbegin(), list.rend());
-    const std::string no_speed = no_speed_text();
+    const std::string no_speed = NoSpeedText();
     for (const std::uint16_t speed : list) {
         const std::string text = speed == SPEED_WITHOUT_SYNCHRONOUS ? no_speed : std::to_string(speed);
         const LRESULT at = SendMessageA(speeds, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 class CFluidPage;
 
@@ -44,6 +45,12 @@ INT_PTR RunSystemDataSheet(HWND owner, SheetData& data);
 
 INT_PTR CALLBACK DesignPointPageProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam);
 INT_PTR CALLBACK AdvancedCriteriaPageProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam);
+
+// A button's 24 x 24 picture from the program's bitmaps; a missing button is skipped.
+void SetButtonBitmap(HWND dialog, int button, int bitmap);
+// The speed list's text for pumps without a synchronous speed.
+std::string NoSpeedText();
+std::string ListBoxText(HWND list, int index);
 
 // Shows the open catalog's name, maker and version, and its pump types and speeds, with those
 // the criteria hold selected.

@@ -1,10 +1,15 @@
 #include "selection_commands.h"
 
+#include "manual_select.h"
+#include "manual_select_ids.h"
+#include "motor_size_dialog.h"
 #include "program.h"
 #include "resource.h"
 #include "search_sheet.h"
 #include "selection_list.h"
+#include "tool_window.h"
 
+#include <tdr/gui/grid.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 
@@ -36,6 +41,22 @@ int design_point_search(HWND window)
     if (data.outcome == OUTCOME_NOTHING) return 1;
     program().list_modified = true;
     SelectionList().RunSearch(window);
+    return 1;
+}
+
+int manual_select(HWND window)
+{
+    // An air-operated pump's fluid comes first; leaving that sheet leaves the command.
+    int dialog = IDD_MANUAL_SELECT;
+    if (air_catalog()) {
+        if (OnSelectionCommand(window, IDM_SYSTEM_DATA) == OUTCOME_NOTHING) return 1;
+        dialog = IDD_MANUAL_SELECT_AIR;
+    }
+    // The dialog's template names the grid's class.
+    tdr::gui::grid::register_class();
+    if (ShowDialog(window, ManualSelectDlgProc, dialog, 0) == -1) return 1;
+    UpdateStatusText();
+    program().list_modified = true;
     return 1;
 }
 
@@ -79,7 +100,6 @@ int OnSelectionCommand(HWND window, WPARAM command)
     case IDM_SYSTEM_DATA:
         return system_data(window);
     default:
-        // Manual Select: its dialog is not part of the program yet.
-        return 1;
+        return manual_select(window);
     }
 }

@@ -1,0 +1,335 @@
+// The Manual Select dialog opened with command 42 over the main window and driven as a user
+// drives it: list choices, clicks on grid rows, the stage count and the buttons.
+#include "manual_select.h"
+#include "manual_select_ids.h"
+#include "program.h"
+#include "resource.h"
+#include "search_sheet_fixture.h"
+#include "selection_commands.h"
+#include "selection_list.h"
+
+#include "toolkit_support.h"
+
+#include <tdr/gui/grid.h>
+#include <tdr/gui/language.h>
+#include <tdr/pumpcatalog/catalog/configured_pump.h>
+#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/pump_catalog.h>
+#include <tdr/pumpcatalog/search/pump_selection.h>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace grid = tdr::gui::grid;
+using app_test::criteria;
+using app_test::text_of;
+using tdr::pump_catalog::CPump;
+using tdr::pump_catalog::CPumpCatalog;
+using toolkit_test::ui_steps;
+
+namespace {
+
+void pump_messages()
+{
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+std::vector<int> commands_seen;
+WNDPROC main_procedure = nullptr;
+LRESULT CALLBACK record_commands(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message == WM_COMMAND) {
+        commands_seen.push_back(LOWORD(wparam));
+        // The open-catalog command would show its box: only its arrival counts here.
+        if (LOWORD(wparam) == IDM_CHOOSE_CATALOG) return 0;
+    }
+    return CallWindowProcA(main_procedure, window, message, wparam, lparam);
+}
+
+class ManualSelect : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        if (program().selection_grid != nullptr) CloseListWindow();
+        SelectionList().ClearResults();
+        program().list_modified = false;
+    }
+
+    // Runs command 42 while the steps work on the dialog; the last step must end it.
+    void run(std::deque<ui_steps::step> steps)
+    {
+        ui_steps driver(std::move(steps));
+        OnSelectionCommand(program().main_window, IDM_MANUAL_SELECT);
+        EXPECT_FALSE(driver.timed_out());
+        EXPECT_TRUE(driver.finished());
+    }
+
+    static ui_steps::step on_manual(const std::function<void(HWND)>& work)
+    {
+        return [work] {
+            const HWND dialog = toolkit_test::find_dialog("Manual Select");
+            if (dialog == nullptr) return false;
+            work(dialog);
+            return true;
+        };
+    }
+
+    // Answers the next message box with OK and keeps its text.
+    ui_steps::step answer(std::vector<std::string>& texts) const
+    {
+        return toolkit_test::answer_box(program().title, IDOK, texts);
+    }
+
+    app_test::ProgramWindow window_;
+};
+
+HWND grid_of(HWND dialog) { return GetDlgItem(dialog, IDC_MANUAL_GRID); }
+
+// The listed rows, each "type|speed|size|curve|impeller|stages".
+std::vector<std::string> listed(HWND dialog)
+{
+    const HWND g = grid_of(dialog);
+    std::vector<std::string> rows;
+    for (int r = 1; r <= grid::row_count(g); ++r) {
+        if (grid::cell_text(g, 7, r).empty()) continue;
+        std::string row = grid::cell_text(g, 1, r);
+        for (int c = 2; c <= 6; ++c) row += "|" + grid::cell_text(g, c, r);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The user's choice in a list box: those items selected, the others not.
+void choose(HWND dialog, int list, const std::vector<std::string>& items)
+{
+    const HWND box = GetDlgItem(dialog, list);
+    const int count = static_cast<int>(SendMessageA(box, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        char text[128] = "";
+        SendMessageA(box, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+        const bool on = std::find(items.begin(), items.end(), std::string(text)) != items.end();
+        SendMessageA(box, LB_SETSEL, on ? TRUE : FALSE, i);
+    }
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(list, LBN_SELCHANGE), reinterpret_cast<LPARAM>(box));
+    pump_messages();
+}
+
+// The middle of a row's size cell, in the grid's client coordinates.
+POINT row_point(HWND g, int row)
+{
+    int x = 0;
+    for (int c = 0; c < 3; ++c)
+        if (grid::column_shown(g, c)) x += grid::column_width_in_pixels(g, c);
+    int y = grid::row_height(g, 0);
+    for (int r = 1; r < row; ++r) y += grid::row_height(g, r);
+    return {x + grid::column_width_in_pixels(g, 3) / 2, y + grid::row_height(g, row) / 2};
+}
+
+void click_row(HWND dialog, int row, bool twice = false)
+{
+    const HWND g = grid_of(dialog);
+    const POINT at = row_point(g, row);
+    SendMessageA(g, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    SendMessageA(g, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    pump_messages();
+    if (twice) {
+        // Posted: what it answers may be a message box, which the next step deals with.
+        PostMessageA(g, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        PostMessageA(g, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    }
+}
+
+// The grid row whose size column holds the text; 0 when none does.
+int row_of(HWND dialog, const std::string& size)
+{
+    const HWND g = grid_of(dialog);
+    for (int r = 1; r <= grid::row_count(g); ++r)
+        if (grid::cell_text(g, 3, r) == size) return r;
+    return 0;
+}
+
+bool select_enabled(HWND dialog) { return IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE; }
+
+void press(HWND dialog, int id)
+{
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+} // namespace
+
+TEST_F(ManualSelect, ListsThePumpsOfTheChosenTypesAndSpeedsSorted)
+{
+    program().catalog = window_.demo_catalog();
+    for (const char* type : {"Inline", "End Suction"}) criteria().select_pump_type(type, true);
+    for (const int speed : {1800, 1500}) criteria().select_speed(speed, true);
+    run({on_manual([&](HWND dialog) {
+        const HWND g = grid_of(dialog);
+        EXPECT_EQ(listed(dialog), (std::vector<std::string>{"End Suction|1800|3x4-10|---|---|---",
+                                                            "End Suction|1800|4x6-13|---|---|---",
+                                                            "Inline|1500|100-250|---|---|---",
+                                                            "Inline|1500|80-200|---|---|---"}));
+        EXPECT_EQ(grid::row_count(g), 13);
+        // No impeller identifiers and no multi-stage pump among them; the index column is never shown.
+        EXPECT_FALSE(grid::column_shown(g, 5));
+        EXPECT_FALSE(grid::column_shown(g, 6));
+        EXPECT_FALSE(grid::column_shown(g, 7));
+        EXPECT_TRUE(grid::column_shown(g, 2));
+        EXPECT_EQ(grid::cell_text(g, 1, 0), "Type");
+        EXPECT_EQ(grid::cell_text(g, 6, 0), "Stg");
+        EXPECT_FALSE(select_enabled(dialog));
+        EXPECT_TRUE(toolkit_test::save_screenshot(dialog, toolkit_test::output_path("manual_select.png")));
+
+        // Pumps without a speed come with the speed item that says so.
+        const std::string no_speed = text_of(203);
+        choose(dialog, IDC_TYPES, {"Variable Speed"});
+        choose(dialog, IDC_SPEEDS, {"3600"});
+        EXPECT_TRUE(listed(dialog).empty());
+        EXPECT_EQ(grid::row_count(g), 13);
+        choose(dialog, IDC_SPEEDS, {"3600", no_speed});
+        EXPECT_EQ(listed(dialog), (std::vector<std::string>{"Variable Speed|" + no_speed + "|VS-50|---|---|---",
+                                                            "Variable Speed|" + no_speed + "|VS-80|---|---|---"}));
+        SendMessageA(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+    })});
+    // The lists' choice stays in the criteria.
+    EXPECT_EQ(criteria().get_pump_types(), (std::vector<std::string>{"Variable Speed"}));
+    EXPECT_TRUE(criteria().has_speed(9999));
+    EXPECT_FALSE(criteria().has_speed(1800));
+    EXPECT_TRUE(program().list_modified) << "a dialog that ran marks the list";
+}
+
+TEST_F(ManualSelect, SelectAddsThePumpConfiguredForTheCriteriaAndStaysOpen)
+{
+    program().catalog = window_.demo_catalog();
+    criteria().select_pump_type("End Suction", true);
+    criteria().select_speed(1800, true);
+    criteria().set_design_point_criteria(300, 60, 0, 0, 1);
+    std::shared_ptr<CPump> chosen;
+    run({on_manual([&](HWND dialog) {
+             const int row = row_of(dialog, "4x6-13");
+             ASSERT_GT(row, 0);
+             click_row(dialog, row);
+             EXPECT_TRUE(select_enabled(dialog)) << "one stage count: Select at once";
+             EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_STAGES)));
+             for (const auto& pump : program().catalog->pumps)
+                 if (pump->props.size == "4x6-13") chosen = pump;
+             press(dialog, IDOK);
+         }),
+         on_manual([&](HWND dialog) {
+             ASSERT_EQ(SelectionList().GetCount(), 1);
+             press(dialog, IDCANCEL);
+         })});
+    CSelectionListWindow& list = SelectionList();
+    ASSERT_EQ(list.Results().size(), 1u);
+    const SelectionResult result = list.GetResult(0);
+    EXPECT_EQ(result.pump, chosen);
+    ASSERT_TRUE(result.configuration);
+    EXPECT_EQ(result.configuration->stage_count(), 1);
+    // The row shows what the list makes of that configuration.
+    const HWND g = program().selection_grid;
+    ASSERT_NE(g, nullptr);
+    const std::string expected = list.FormatRow(chosen, 1, chosen->make_configured_pump(*result.configuration));
+    EXPECT_EQ(grid::block_text(g, {0, 1, grid::all, 1}), expected);
+    EXPECT_NE(expected.find("4x6-13"), std::string::npos);
+    EXPECT_TRUE(program().list_modified);
+}
+
+TEST_F(ManualSelect, StageCountsAreCheckedAgainstThePump)
+{
+    // Two multi-stage pumps made from a sample pump: one of 2 to 6 stages, one of 4 only, this
+    // one with an impeller identifier.
+    auto catalog = window_.demo_catalog();
+    const std::shared_ptr<CPump> sample = catalog->pumps.front();
+    auto ranged = std::make_shared<CPump>(*sample);
+    ranged->props.mfg_type = "Multi Stage";
+    ranged->props.size = "MS-26";
+    ranged->stages = {{2, {}}, {6, {}}};
+    auto fixed = std::make_shared<CPump>(*sample);
+    fixed->props.mfg_type = "Multi Stage";
+    fixed->props.size = "MS-4";
+    fixed->props.impeller_id = "IMP-7";
+    fixed->stages = {{4, {}}};
+    catalog->pumps.push_back(ranged);
+    catalog->pumps.push_back(fixed);
+    program().catalog = catalog;
+    criteria().select_pump_type("Multi Stage", true);
+    for (const auto speed : catalog->get_speeds()) criteria().select_speed(speed, true);
+
+    std::vector<std::string> messages;
+    auto type_count = [](HWND dialog, const char* count) {
+        SetDlgItemTextA(dialog, IDC_STAGES, count);
+        pump_messages();
+    };
+    run({on_manual([&](HWND dialog) {
+             EXPECT_EQ(listed(dialog), (std::vector<std::string>{"Multi Stage|3600|MS-26|---|---|2 - 6",
+                                                                 "Multi Stage|3600|MS-4|---|IMP-7|4"}));
+             const HWND g = grid_of(dialog);
+             EXPECT_TRUE(grid::column_shown(g, 5));
+             EXPECT_TRUE(grid::column_shown(g, 6));
+             click_row(dialog, row_of(dialog, "MS-4"));
+             EXPECT_EQ(toolkit_test::item_text(dialog, IDC_STAGES), "4");
+             EXPECT_TRUE(select_enabled(dialog));
+             click_row(dialog, row_of(dialog, "MS-26"));
+             EXPECT_EQ(toolkit_test::item_text(dialog, IDC_STAGES), "");
+             EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDC_STAGES)));
+             EXPECT_FALSE(select_enabled(dialog)) << "a range waits for the count";
+             // A double click cannot select yet.
+             click_row(dialog, row_of(dialog, "MS-26"), true);
+         }),
+         answer(messages),
+         on_manual([&](HWND dialog) {
+             type_count(dialog, "7");
+             ASSERT_TRUE(select_enabled(dialog));
+             press(dialog, IDOK);
+         }),
+         answer(messages),
+         on_manual([&](HWND dialog) {
+             type_count(dialog, "0");
+             press(dialog, IDOK);
+         }),
+         answer(messages),
+         on_manual([&](HWND dialog) {
+             EXPECT_EQ(SelectionList().GetCount(), 0) << "nothing added for a refused count";
+             type_count(dialog, "3");
+             press(dialog, IDOK);
+         }),
+         on_manual([&](HWND dialog) {
+             ASSERT_EQ(SelectionList().GetCount(), 1);
+             press(dialog, IDCANCEL);
+         })});
+    EXPECT_EQ(messages, std::vector<std::string>(3, text_of(308)));
+    ASSERT_EQ(SelectionList().Results().size(), 1u);
+    const SelectionResult result = SelectionList().GetResult(0);
+    EXPECT_EQ(result.pump, ranged);
+    ASSERT_TRUE(result.configuration);
+    EXPECT_EQ(result.configuration->stage_count(), 3);
+}
+
+TEST_F(ManualSelect, OpenCatalogEndsTheDialogAndAsksTheMainWindowForACatalogAndTheDialogAgain)
+{
+    program().catalog = window_.demo_catalog();
+    const HWND main = program().main_window;
+    commands_seen.clear();
+    main_procedure =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(main, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(record_commands)));
+    HWND dialog_seen = nullptr;
+    run({on_manual([&](HWND dialog) {
+        dialog_seen = dialog;
+        SendMessageA(GetDlgItem(dialog, IDC_OPEN_CATALOG), BM_CLICK, 0, 0);
+    })});
+    EXPECT_FALSE(IsWindow(dialog_seen));
+    // Taken from the queue before anything dispatches it.
+    MSG message;
+    std::vector<WPARAM> posted;
+    while (PeekMessageA(&message, main, WM_COMMAND, WM_COMMAND, PM_REMOVE)) posted.push_back(message.wParam);
+    SetWindowLongPtrA(main, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(main_procedure));
+    EXPECT_EQ(commands_seen, (std::vector<int>{IDM_CHOOSE_CATALOG}));
+    EXPECT_EQ(posted, (std::vector<WPARAM>{IDM_MANUAL_SELECT}));
+}
