@@ -10,12 +10,16 @@
 
 #include "toolkit_support.h"
 
+#include <tdr/datatables/fluid.h>
 #include <tdr/gui/grid.h>
 #include <tdr/gui/language.h>
 #include <tdr/pumpcatalog/catalog/configured_pump.h>
 #include <tdr/pumpcatalog/configuration/options.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
+#include <tdr/pumpcatalog/pumps/pump_curve_container.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
+
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -332,4 +336,70 @@ TEST_F(ManualSelect, OpenCatalogEndsTheDialogAndAsksTheMainWindowForACatalogAndT
     SetWindowLongPtrA(main, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(main_procedure));
     EXPECT_EQ(commands_seen, (std::vector<int>{IDM_CHOOSE_CATALOG}));
     EXPECT_EQ(posted, (std::vector<WPARAM>{IDM_MANUAL_SELECT}));
+}
+
+TEST_F(ManualSelect, AViscousFluidRefusesAPumpWithoutTheDataToCorrectIt)
+{
+    namespace pumps = tdr::pump_catalog::pumps;
+    auto catalog = window_.demo_catalog();
+    // Published without any curve: no efficiencies to correct from.
+    auto bare = std::make_shared<CPump>(*catalog->pumps.front());
+    bare->props.mfg_type = "Bare";
+    bare->props.size = "B-1";
+    pumps::catalog_speeds speeds;
+    speeds.synch = tdr::pump_catalog::speed_quantity::from_value(3600 / 60.0);
+    bare->set_curves(std::make_shared<pumps::diameter_curve_container>(speeds));
+    catalog->pumps.push_back(bare);
+    program().catalog = catalog;
+    criteria().select_pump_type("Bare", true);
+    criteria().select_speed(3600, true);
+    const auto fluid = criteria().get_fluid();
+    ASSERT_TRUE(fluid);
+    const CFluid before = *fluid;
+    // 100 cSt is far past where a correction is needed.
+    fluid->SetUserFluidValues("oil", 3, UnitValue<TEMPERATURE>(), UnitValue<PRESSURE>(), UnitValue<DENSITY>(1, 900),
+                              UnitValue<VISCOSITY>(1, 100), UnitValue<PRESSURE>(0, 0.5), 0.9);
+
+    std::vector<std::string> messages;
+    run({on_manual([&](HWND dialog) {
+             ASSERT_EQ(listed(dialog), (std::vector<std::string>{"Bare|3600|B-1|---|---|---"}));
+             click_row(dialog, 1);
+             ASSERT_TRUE(select_enabled(dialog));
+             press(dialog, IDOK);
+         }),
+         answer(messages),
+         on_manual([&](HWND dialog) {
+             EXPECT_EQ(grid::first_selected_row(grid_of(dialog)), -1) << "the grid's selection is cleared";
+             press(dialog, IDCANCEL);
+         })});
+    *fluid = before;
+    EXPECT_EQ(messages, (std::vector<std::string>{text_of(693)}));
+    EXPECT_EQ(SelectionList().GetCount(), 0);
+}
+
+TEST_F(ManualSelect, AnAirOperatedCatalogShowsNoSpeedsAndNoStages)
+{
+    program().catalog = window_.air_catalog();
+    criteria().select_pump_type("AODD", true);
+    criteria().select_speed(9999, true);
+    run({[] {
+             // The fluid comes first where the program has its sheet: taken as it stands.
+             EnumThreadWindows(
+                 GetCurrentThreadId(),
+                 [](HWND window, LPARAM) -> BOOL {
+                     if (IsWindowVisible(window) && FindWindowExA(window, nullptr, WC_TABCONTROLA, nullptr) != nullptr)
+                         PostMessageA(window, PSM_PRESSBUTTON, PSBTN_OK, 0);
+                     return TRUE;
+                 },
+                 0);
+             return toolkit_test::find_dialog("Manual Select") != nullptr;
+         },
+         on_manual([&](HWND dialog) {
+             EXPECT_EQ(GetDlgItem(dialog, IDC_SPEEDS), nullptr);
+             EXPECT_EQ(GetDlgItem(dialog, IDC_STAGES), nullptr);
+             const HWND g = grid_of(dialog);
+             EXPECT_FALSE(grid::column_shown(g, 2));
+             EXPECT_EQ(listed(dialog), (std::vector<std::string>{"AODD|" + text_of(203) + "||---|---|---"}));
+             press(dialog, IDCANCEL);
+         })});
 }
