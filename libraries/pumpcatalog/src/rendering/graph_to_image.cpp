@@ -22,16 +22,6 @@ namespace rendering {
 
 namespace gdip = Gdiplus::DllExports;
 
-namespace {
-
-// The last message FreeImage gave; only the user-interface thread encodes.
-std::string& freeimage_message()
-{
-    static std::string message;
-    return message;
-}
-
-// The static library registers its format plugins only when asked, once for the program.
 void start_freeimage()
 {
     struct session {
@@ -39,6 +29,15 @@ void start_freeimage()
         ~session() { FreeImage_DeInitialise(); }
     };
     static session once;
+}
+
+namespace {
+
+// The last message FreeImage gave; only the user-interface thread encodes.
+std::string& freeimage_message()
+{
+    static std::string message;
+    return message;
 }
 
 [[noreturn]] void fail(const std::string& what, const char* file, int line)

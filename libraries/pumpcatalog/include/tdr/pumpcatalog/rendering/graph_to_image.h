@@ -19,6 +19,10 @@ struct configured_pump;
 
 namespace rendering {
 
+// The static image library registers its format plugins only when asked: once for the program,
+// before any image is read or written.
+void start_freeimage();
+
 // Image kinds: 0 JPEG of quality 90, 2 BMP, any other PNG (1 is the one callers use).
 int image_format_to_fif(int kind);
 int image_save_flags(int kind);
