@@ -11,44 +11,18 @@
 #include <tdr/pumpcatalog/rendering/graph_to_image.h>
 #include <tdr/utility/testing/emf_texts.h>
 
+#include "report_page.h"
 #include "test_curves.h"
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 
 using namespace pumpcatalog_test;
+using namespace report_test;
 
 namespace {
 
-// A PNG image of that size, as a catalog keeps its logo.
-std::vector<unsigned char> png(int width, int height)
-{
-    rendering::start_freeimage();
-    FIBITMAP* bitmap = FreeImage_Allocate(width, height, 24);
-    FIMEMORY* stream = FreeImage_OpenMemory(nullptr, 0);
-    FreeImage_SaveToMemory(FIF_PNG, bitmap, stream, 0);
-    BYTE* data = nullptr;
-    DWORD size = 0;
-    FreeImage_AcquireMemory(stream, &data, &size);
-    std::vector<unsigned char> bytes(data, data + size);
-    FreeImage_CloseMemory(stream);
-    FreeImage_Unload(bitmap);
-    return bytes;
-}
 
-struct drawn_box {
-    int x, y, width, height;
-};
-
-std::vector<drawn_box> stretched(tdr::testing::emf_recorder& emf)
-{
-    std::vector<drawn_box> boxes;
-    for (const auto& bytes : emf.records(EMR_STRETCHDIBITS)) {
-        const auto* r = reinterpret_cast<const EMRSTRETCHDIBITS*>(bytes.data());
-        boxes.push_back({r->xDest, r->yDest, r->cxDest, r->cyDest});
-    }
-    return boxes;
-}
 
 // A job whose usable area is known, without a printer.
 struct known_job {

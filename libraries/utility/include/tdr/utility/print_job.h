@@ -82,9 +82,14 @@ public:
     void AbandonDocument();
 
     HDC GetDC() const { return dc; }
+    // Outside a document: the printouts draw on the caller's device context (a metafile, a
+    // preview), which the job does not own; null detaches it.
+    void AttachDC(HDC other) { dc = other; }
     int GetAverageCharWidth() const;
     int GetCenterX() const { return left + (right - left) / 2; }
     int GetLineGap() const { return 50; }
+    // From one column to the next when a page is laid out in four columns.
+    int GetColumnStep() const { return (right - left - 4 * GetLineGap()) / 4 + 50; }
 
     // 1 when the mail program took the message or the user cancelled it; 0 otherwise, with a
     // message to the owner.

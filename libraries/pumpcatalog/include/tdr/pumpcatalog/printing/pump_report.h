@@ -26,6 +26,16 @@ public:
     // The flag skips the page set-up and the PDF printer's lookup, as for the print job.
     explicit CPumpReport(bool skip_setup = false);
 
+    // The header block at the top of the current page: logo, title band, company, name, date,
+    // subject and the information lines. Returns its height, 9 line heights; content starts
+    // at row 10. An empty or unrecognised logo prints no logo.
+    double PrintHeader(const std::shared_ptr<CPumpSelection>& selection, const std::string& subject,
+                       const std::string& title, const std::vector<unsigned char>& logo);
+    // The footer on the last line: the left text, and the catalog's name and version at the
+    // right edge. Returns the last line.
+    int PrintHeaderLines(const std::string& left_text, const std::string& catalog_name,
+                         const std::string& catalog_version, const CLanguage& language);
+
     // Which report prints: 0 the selection list, 1 the data sheet, others the Print Report
     // command's own; the header only tells 0 from the rest.
     std::int32_t report_kind = 0;

@@ -95,6 +95,8 @@ public:
     boost::optional<double> get_vfd_efficiency_percent() const { return vfd_efficiency_percent; }
     void set_vfd_efficiency_percent(boost::optional<double> v) { vfd_efficiency_percent = v; }
     boost::optional<double> get_near_miss_percent() const { return near_miss_percent; }
+    // A stored record may hold a near-miss percentage of 0, which the design point page cannot.
+    void set_near_miss_percent(boost::optional<double> v) { near_miss_percent = v; }
     std::int32_t get_dp_to_bep() const { return dp_to_bep; }
     std::int32_t get_sort_column() const { return sort_column; }
     line_ptr get_poa_before_bep_line() const { return poa_before_bep_line; }
