@@ -2,13 +2,17 @@
 
 #include "block_text.h"
 
+#include <tdr/datatables/fluid.h>
 #include <tdr/datatables/units.h>
 #include <tdr/gui/language.h>
+#include <tdr/pumpcatalog/calcs/pump_curve_utils.h>
 #include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/motors/motor_selector_factory.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
+#include <tdr/utility/numbers.h>
 #include <tdr/utility/print_job.h>
 
 using namespace tdr::pump_catalog::printing;
@@ -146,6 +150,121 @@ double PrintNpshAvailable(std::shared_ptr<CPumpSelection> selection, CPrintJob& 
     }
     draw_line(job.GetDC(), x, y, text);
     return 2;
+}
+
+double PrintFluidBlock(std::shared_ptr<CPumpSelection> selection, std::shared_ptr<CPumpCatalog> catalog,
+                       CPrintJob& job, int, int x, int y, std::shared_ptr<CPump> pump,
+                       tdr::pump_catalog::calcs::configured_hydraulics hydraulics)
+{
+    const Units& units = units_of(*selection);
+    const CLanguage& language = language_of(selection.get());
+    const HDC dc = job.GetDC();
+    const int lh = job.line_height;
+    const int step = job.GetColumnStep();
+    draw_title(job, x, y, language, 341);
+    double row = 1.5;
+    auto at = [&](int column_x, const std::string& text) { draw_line(dc, column_x, row_y(y, lh, row), text); };
+    const std::shared_ptr<CFluid> fluid = selection->get_fluid();
+    if (!fluid) {
+        // A record without a fluid has nothing more to show here.
+        at(x + 50, "---");
+        return row + 2;
+    }
+    const bool air_operated = (pump && pump->is_pump_type('A')) || (catalog && catalog->aodd_catalog);
+    const std::string name = fluid->GetName();
+    const UnitValue<TEMPERATURE> temperature = fluid->GetTemperature();
+    const std::string temperature_text =
+        format("%g", units.ConvertToUser(TEMPERATURE, temperature.value(), temperature.unit()));
+    at(x + 50, name);
+    if (text_width(dc, name) >= step - 50) row += 1;
+    if (!air_operated)
+        at(x + step, localized(language, format("%s: %s %s", label(language, 642).c_str(), temperature_text.c_str(),
+                                                units.GetUserUnitLabel(TEMPERATURE))));
+    row += 1;
+    const UnitValue<VISCOSITY> viscosity = fluid->GetViscosity();
+    const double centipoise = viscosity.value_in(0);
+    if (air_operated) {
+        at(x + 50, localized(language, format("%s:  %-1.6g cP", label(language, 691).c_str(), centipoise)));
+    } else {
+        const UnitValue<DENSITY> density = fluid->GetDensity();
+        const int density_unit = units.GetUserUnit(DENSITY);
+        const bool specific_gravity = density_unit == 2;
+        double density_value = units.ConvertToUser(DENSITY, density.value(), density.unit(), fluid.get());
+        if (fluid->GetState() == Liquid || fluid->GetState() == User_Liquid)
+            density_value = RoundToSignificantDigits(density_value, specific_gravity ? 3 : 4);
+        const std::string density_unit_text = specific_gravity ? "" : std::string(" ") + units.GetUserUnitLabel(DENSITY);
+        at(x + 50, localized(language, format("%s:  %-1.6g%s", label(language, specific_gravity ? 599 : 285).c_str(),
+                                              density_value, density_unit_text.c_str())));
+        const UnitValue<PRESSURE> vapour = fluid->GetVaporPressure();
+        at(x + step, localized(language, format("%s:  %-1.4g %s a", label(language, 684).c_str(),
+                                                units.ConvertToUser(PRESSURE, vapour.value(), vapour.unit(), fluid.get()),
+                                                units.GetUserUnitLabel(PRESSURE))));
+        row += 1;
+        at(x + 50, localized(language, format("%s:  %-1.4g cP", label(language, 691).c_str(), centipoise)));
+        at(x + step, localized(language, format("%s:  %g %s a", label(language, 209).c_str(),
+                                                units.GetAtmosphericPressure(units.GetUserUnit(PRESSURE), false),
+                                                units.GetUserUnitLabel(PRESSURE))));
+    }
+    if (pump && tdr::pump_catalog::calcs::viscosity_correction_required(viscosity, air_operated)) {
+        row += 1.5;
+        const auto& factors = hydraulics.viscosity_corrections;
+        const double flow = factors.flow_factor.value_or(1.0);
+        const double head = factors.head_factor.value_or(1.0);
+        const double efficiency = factors.efficiency_factor.value_or(1.0);
+        const std::string flow_label = label(language, 339);
+        if (!pump->is_pump_type('A')) {
+            at(x + 50, localized(language, format("%s:  %s x %1.3f / %s x %1.3f / %s x %1.3f", label(language, 696).c_str(),
+                                                  flow_label.c_str(), flow, label(language, 366).c_str(), head,
+                                                  label(language, 299).c_str(), efficiency)));
+        } else {
+            at(x + 50, label(language, 696) + ":");
+            at(x + step, localized(language, format("%s x %1.3f", flow_label.c_str(), flow)));
+        }
+    }
+    return row + 2;
+}
+
+double PrintCorrectionsBlock(std::shared_ptr<CPumpSelection> selection, CPrintJob& job, int char_width, int x, int y,
+                             const tdr::pump_catalog::calcs::configured_hydraulics* hydraulics)
+{
+    const Units& units = units_of(*selection);
+    const CLanguage& language = language_of(selection.get());
+    const HDC dc = job.GetDC();
+    const int lh = job.line_height;
+    const auto& corrections = selection->get_corrections();
+    draw_title(job, x, y, language, 279);
+    double row = 1.5;
+    const int text_left = x + 50;
+    const int text_right = x + 50 + 70 * char_width;
+    auto wrapped = [&](const std::string& text) {
+        row += DrawWrappedText(dc, text_left, text_right, static_cast<float>(row_y(y, lh, row)), lh, text);
+    };
+    if (!corrections.note.empty()) wrapped(corrections.note);
+    if (corrections.power_addend.value() != 0.0)
+        draw_line(dc, text_left, row_y(y, lh, row),
+                  localized(language, format("%s:  %g %s", label(language, 202).c_str(), corrections.power_addend.value(),
+                                             units.GetUserUnitLabel(POWER))));
+    const struct {
+        double factor;
+        int label;
+    } factors[] = {{corrections.flo_factor, 339},
+                   {corrections.head_factor, 366},
+                   {corrections.eff_factor, 299},
+                   {corrections.NPSHr_factor, 502}};
+    std::string line;
+    for (const auto& f : factors)
+        if (f.factor != 1.0) line += format("%s x %1.4g  ", label(language, f.label).c_str(), f.factor);
+    if (!line.empty()) {
+        row += 1;
+        draw_line(dc, text_left, row_y(y, lh, row), localized(language, label(language, 319) + ":  " + line));
+    }
+    if (hydraulics != nullptr && hydraulics->get_min_flow().value() != 0.0) {
+        row += 1;
+        std::string note = language.GetStdString(269);
+        if (note.size() > 199) note.resize(199);
+        wrapped(note);
+    }
+    return row + 2;
 }
 
 double print_label_value_line(int x, int y, HDC dc, const CLanguage& language, double row, int line_height,

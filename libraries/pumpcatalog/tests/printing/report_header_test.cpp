@@ -4,6 +4,7 @@
 #include "report_page.h"
 
 #include <tdr/pumpcatalog/catalog/report_images.h>
+#include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/motors/motor_table.h>
 #include <tdr/pumpcatalog/printing/report_blocks.h>
 #include <tdr/pumpcatalog/pump.h>
@@ -169,7 +170,11 @@ TEST(ReportPage, PrintsHeaderBlocksAndFooterOnThePdfQueue)
     double row = 10;
     auto at = [&] { return job.top + static_cast<int>(job.line_height * row); };
     row += SearchCriteriaPrintable(selection).print(job, 0, x, at());
+    row += PrintLimitsBlock(selection, job, 0, x, at());
     row += PrintNpshAvailable(selection, job, 0, x, at());
+    row += PrintFluidBlock(selection, nullptr, job, 0, x, at(), nullptr, tdr::pump_catalog::calcs::configured_hydraulics());
+    selection->get_corrections().NPSHr_factor = 1.1;
+    row += PrintCorrectionsBlock(selection, job, job.GetAverageCharWidth(), x, at(), nullptr);
     auto catalog = std::make_shared<tdr::pump_catalog::CPumpCatalog>();
     catalog->set_motor_table(std::make_shared<CMotorTable>());
     row += PrintMotorBlock(selection, catalog, job, 0, x, at(), std::make_shared<tdr::pump_catalog::CPump>(),
@@ -181,7 +186,8 @@ TEST(ReportPage, PrintsHeaderBlocksAndFooterOnThePdfQueue)
                                  {"Pump Data - Acme", "Company: Acme Engineering", "Subject: Tower pumps",
                                   "Cooling water loop", "Search Criteria:", "Flow: 250 US gpm", "Head: 80 ft",
                                   "NPSH available: 20 ft (Margin ratio: 1.1)", "Rated power: 15 hp",
-                                  "Speed: 1750 rpm", "Frame: 254T", "Catalog: DEMO Version: 2.0"});
+                                  "Speed: 1750 rpm", "Frame: 254T", "Catalog: DEMO Version: 2.0",
+                                  "Near miss: 5 percent", "Fluid:", "Corrections:", "Factors: NPSHr x 1.1"});
 }
 
 } // namespace

@@ -21,6 +21,9 @@ namespace tdr {
 namespace pump_catalog {
 class CPump;
 class CPumpCatalog;
+namespace calcs {
+class configured_hydraulics;
+}
 namespace configuration {
 struct options;
 }
@@ -54,6 +57,17 @@ template <int Type>
 void PrintUnitValueLine(const CPumpSelection& selection, UnitValue<Type> (CPumpSelection::*getter)() const,
                         int text_number, const char* format, HDC dc, int x, int y, double& row, int line_height,
                         CPrintJob& job, const CLanguage& language);
+
+// The fluid with its properties, and the pump's viscosity correction factors when viscosity
+// matters. Catalog and pump may be empty; either one marks the air-operated case. A record
+// without a fluid prints "---" for it.
+double PrintFluidBlock(std::shared_ptr<CPumpSelection> selection,
+                       std::shared_ptr<tdr::pump_catalog::CPumpCatalog> catalog, CPrintJob& job, int char_width, int x,
+                       int y, std::shared_ptr<tdr::pump_catalog::CPump> pump,
+                       tdr::pump_catalog::calcs::configured_hydraulics hydraulics);
+// The user's note and curve corrections; wrapped texts end about seventy characters in.
+double PrintCorrectionsBlock(std::shared_ptr<CPumpSelection> selection, CPrintJob& job, int char_width, int x, int y,
+                             const tdr::pump_catalog::calcs::configured_hydraulics* hydraulics);
 
 // The motor block: a printer family whose common part lays the block out.
 class Motor_Printer {
