@@ -150,22 +150,30 @@ TEST_F(Preferences, BrowseButtonPutsThePickedFolderIntoItsField)
                           reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_BROWSE_PROJECTS)));
          }),
          [&] {
-             // The folder picker, once its folder tree is filled: another folder chosen in it, then OK.
-             // Only a dialog with a filled tree is the picker; a busy machine may run this step
-             // while the picker is still being built.
-             HWND picker = nullptr;
+             // The folder picker: the dialog the Preferences dialog owns, once its folder tree is
+             // filled (a busy machine may run this step while the picker is still being built);
+             // dialogs other tests left behind may carry trees too.
+             struct search {
+                 HWND owner;
+                 HWND found;
+             } s{toolkit_test::find_dialog("Preferences"), nullptr};
+             if (s.owner == nullptr) return false;
              EnumThreadWindows(
                  GetCurrentThreadId(),
-                 [](HWND window, LPARAM found) -> BOOL {
+                 [](HWND window, LPARAM p) -> BOOL {
+                     auto* s = reinterpret_cast<search*>(p);
                      char type[16] = "";
                      GetClassNameA(window, type, sizeof type);
-                     if (!IsWindowVisible(window) || std::string(type) != "#32770") return TRUE;
+                     if (!IsWindowVisible(window) || std::string(type) != "#32770" ||
+                         GetWindow(window, GW_OWNER) != s->owner)
+                         return TRUE;
                      HWND tree = FindWindowExA(window, nullptr, "SysTreeView32", nullptr);
                      if (tree == nullptr || SendMessageA(tree, TVM_GETCOUNT, 0, 0) == 0) return TRUE;
-                     *reinterpret_cast<HWND*>(found) = window;
+                     s->found = window;
                      return FALSE;
                  },
-                 reinterpret_cast<LPARAM>(&picker));
+                 reinterpret_cast<LPARAM>(&s));
+             const HWND picker = s.found;
              if (picker == nullptr) return false;
              // The picker's answer to the selection says nothing; its tree shows whether it took.
              SendMessageA(picker, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(picked.c_str()));
