@@ -186,11 +186,7 @@ protected:
     }
     COLORREF pixel(int x, int y)
     {
-        RedrawWindow(g(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-        window_testing::pump(20);
-        POINT p = {x, y};
-        ClientToScreen(g(), &p);
-        return window_testing::screen_pixel(p.x, p.y);
+        return window_testing::window_pixel(g(), x, y);
     }
     std::string column_text(int column)
     {
@@ -682,8 +678,7 @@ TEST(GridPictures, FilledGridWithASelectedBlockAndTheFittingsLayout)
     window_testing::pump(30);
     EXPECT_TRUE(window_testing::screenshot(shot, "grid_selected_block.png"));
     POINT inside = {grid::column_width_in_pixels(g, 1) - 4, grid::row_height(g, 0) + 2 * grid::row_height(g, 1) + 1};  // row 3, clear of its text
-    ClientToScreen(g, &inside);
-    EXPECT_EQ(window_testing::screen_pixel(inside.x, inside.y), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(window_testing::window_pixel(g, inside.x, inside.y), GetSysColor(COLOR_HIGHLIGHT));
 
     // The wizard's fittings: 12 rows by 2 columns, names as static text, counts as whole
     // numbers, the fixed K with 2 decimals; columns at 80 % and 20 % of the width.

@@ -219,9 +219,8 @@ TEST(PaneLayout, SplitterDragStopsAtThePanesMinimumAndTellsTheHost)
     RECT client = {};
     GetClientRect(host.hwnd(), &client);
     POINT grip = {client.right / 2, 80 + 1};
-    ClientToScreen(host.hwnd(), &grip);
-    EXPECT_EQ(window_testing::screen_pixel(grip.x, grip.y), RGB(255, 255, 255));
-    EXPECT_EQ(window_testing::screen_pixel(grip.x, grip.y + 1), RGB(128, 128, 128));
+    EXPECT_EQ(window_testing::window_pixel(host.hwnd(), grip.x, grip.y), RGB(255, 255, 255));
+    EXPECT_EQ(window_testing::window_pixel(host.hwnd(), grip.x, grip.y + 1), RGB(128, 128, 128));
 }
 
 TEST(PaneLayout, HostWithoutResizablePanesIsNeverToldOfDrags)

@@ -274,13 +274,9 @@ TEST_F(ToolbarGeometry, TwoRowsOnScreen)
     pump(50);
     EXPECT_TRUE(window_testing::screenshot(r, "rebar_two_rows.png"));
     // The grey line along the top and a gripper line left of each toolbar.
-    POINT top = {300, 0};
-    ClientToScreen(rebar(), &top);
-    EXPECT_EQ(window_testing::screen_pixel(top.x, top.y), RGB(191, 188, 177));
+    EXPECT_EQ(window_testing::window_pixel(rebar(), 300, 0), RGB(191, 188, 177));
     const RECT second = placed(2);
-    POINT grip = {second.left - 4, second.top + 4};
-    ClientToScreen(rebar(), &grip);
-    EXPECT_EQ(window_testing::screen_pixel(grip.x, grip.y), RGB(191, 188, 177));
+    EXPECT_EQ(window_testing::window_pixel(rebar(), second.left - 4, second.top + 4), RGB(191, 188, 177));
 }
 
 TEST_F(ToolbarGeometry, RelayoutSettlesWithATallToolbar)

@@ -267,11 +267,20 @@ bool screenshot(const RECT& r, const std::string& name)
     return saved;
 }
 
-COLORREF screen_pixel(int x, int y)
+COLORREF window_pixel(HWND window, int x, int y)
 {
+    HWND root = GetAncestor(window, GA_ROOT);
+    const bool was_topmost = (GetWindowLongA(root, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+    if (!was_topmost) SetWindowPos(root, HWND_TOPMOST, 0, 0, 0, 0, flags);
+    RedrawWindow(root, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    pump(30);
+    POINT p = {x, y};
+    ClientToScreen(window, &p);
     HDC screen = GetDC(nullptr);
-    const COLORREF colour = GetPixel(screen, x, y);
+    const COLORREF colour = GetPixel(screen, p.x, p.y);
     ReleaseDC(nullptr, screen);
+    if (!was_topmost) SetWindowPos(root, HWND_NOTOPMOST, 0, 0, 0, 0, flags);
     return colour;
 }
 

@@ -113,7 +113,9 @@ void mouse_up(int x, int y);
 // The screen rectangle into a PNG file of the build tree's test output.
 bool screenshot(const RECT& screen_rect, const std::string& name);
 
-// The colour of one screen pixel.
-COLORREF screen_pixel(int x, int y);
+// The colour on screen of a pixel of the window's client area. Test programs share one display
+// and run side by side, so the window's top-level window is raised above the others and
+// repainted before the screen is read.
+COLORREF window_pixel(HWND window, int x, int y);
 
 } // namespace window_testing
