@@ -120,7 +120,10 @@ struct window_search {
 BOOL CALLBACK match_window(HWND window, LPARAM param)
 {
     auto* search = reinterpret_cast<window_search*>(param);
-    if (!IsWindowVisible(window)) return TRUE;
+    // Other test programs run beside this one on the same display.
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process != GetCurrentProcessId() || !IsWindowVisible(window)) return TRUE;
     char text[256] = {};
     if (search->class_name != nullptr) {
         GetClassNameA(window, text, sizeof text);

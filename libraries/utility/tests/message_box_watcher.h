@@ -10,6 +10,19 @@
 #include <thread>
 #include <vector>
 
+// The first top-level window of the class and caption (either may be null) that this program
+// shows: the test programs that run beside it on the same display have windows of their own.
+inline HWND own_top_window(const char* class_name, const char* caption)
+{
+    for (HWND window = FindWindowExA(nullptr, nullptr, class_name, caption); window != nullptr;
+         window = FindWindowExA(nullptr, window, class_name, caption)) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        if (process == GetCurrentProcessId()) return window;
+    }
+    return nullptr;
+}
+
 class message_box_watcher {
 public:
     explicit message_box_watcher(std::string caption) : caption_(std::move(caption)), thread_([this] { watch(); }) {}
@@ -45,7 +58,7 @@ private:
     {
         HWND answered = nullptr;
         while (!stop_) {
-            const HWND box = FindWindowA("#32770", caption_.c_str());
+            const HWND box = own_top_window("#32770", caption_.c_str());
             if (box != nullptr && box != answered) {
                 std::string text;
                 EnumChildWindows(box, collect, reinterpret_cast<LPARAM>(&text));

@@ -44,7 +44,7 @@ bool whole_pdf(const std::string& path)
     return bytes.compare(0, 4, "%PDF") == 0 && bytes.find("%%EOF", bytes.size() > 1024 ? bytes.size() - 1024 : 0) != std::string::npos;
 }
 
-HWND progress_box() { return FindWindowA("#32770", "ORVA Print"); }
+HWND progress_box() { return own_top_window("#32770", "ORVA Print"); }
 
 // The messages a watcher of the caption answered, without the progress box, which has it too
 // (and may be caught before its texts stand).
@@ -169,7 +169,7 @@ TEST_F(PrintJobTest, PageSetupStoresMarginsLeftRightTopBottom)
     std::atomic<bool> answered{false};
     std::thread user([&] {
         for (int i = 0; i < 500 && !answered; ++i) {
-            const HWND dialog = FindWindowA("#32770", nullptr);
+            const HWND dialog = own_top_window("#32770", nullptr);
             if (dialog != nullptr && GetDlgItem(dialog, 0x483) != nullptr && IsWindowVisible(dialog)) {
                 SetDlgItemTextA(dialog, 0x483, "0.5");  // left
                 SetDlgItemTextA(dialog, 0x484, "0.25"); // top
