@@ -9,6 +9,7 @@
 #include "search_sheet_ids.h"
 #include "search_sheet_pages.h"
 #include "selection_commands.h"
+#include "total_head_wizard.h"
 
 #include <tdr/datatables/units.h>
 #include <tdr/gui/dialog_helpers.h>
@@ -232,6 +233,17 @@ void on_command(HWND page, int control, int notification)
             const int result = OnSelectionCommand(sheet, IDM_SYSTEM_DATA);
             SetFocus(GetDlgItem(page, IDC_FLOW));
             if (result != OUTCOME_FLUID_UNCHANGED && air_catalog()) FillCatalogBox(page);
+        }
+        break;
+    case IDC_TOTAL_HEAD:
+        if (notification == BN_CLICKED) {
+            double flow = GetDlgItemDouble(page, IDC_FLOW);
+            double head = 0;
+            if (RunTotalHeadWizard(sheet, flow, &flow, &head) == 1) {
+                if (flow != 0) SetDlgItemDouble(page, IDC_FLOW, flow);
+                if (head != 0) SetDlgItemDouble(page, IDC_HEAD, head);
+            }
+            SetFocus(GetDlgItem(page, IDC_FLOW));
         }
         break;
     case IDC_UNITS:

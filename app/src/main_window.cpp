@@ -10,12 +10,14 @@
 #include "docking.h"
 #include "selection_commands.h"
 #include "tool_window.h"
+#include "total_head_wizard.h"
 #include "units_dialog.h"
 #include "web_links.h"
 
 #include <tdr/gui/help_system.h>
 #include <tdr/gui/language.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
+#include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/utility/logging.h>
 
 #include <exception>
@@ -146,6 +148,11 @@ void DispatchCommand(HWND window, WPARAM wparam, LPARAM lparam)
         break;
     case IDM_ABOUT:
         ShowAboutBox();
+        break;
+    case IDM_TOTAL_HEAD:
+        // Finish hands the design point on to a search.
+        if (RunTotalHeadWizard(window, program().criteria->get_design_flow_value(), nullptr, nullptr) == 1)
+            PostMessageA(window, WM_COMMAND, IDM_DESIGN_POINT, 0);
         break;
     case IDM_SEARCH_AGAIN:
     case IDM_DESIGN_POINT:

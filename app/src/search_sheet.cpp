@@ -3,6 +3,8 @@
 #include "program.h"
 #include "search_sheet_ids.h"
 #include "search_sheet_pages.h"
+#include "total_head_ids.h"
+#include "total_head_wizard.h"
 
 #include <tdr/gui/dialog_helpers.h>
 #include <tdr/gui/language.h>
@@ -71,16 +73,16 @@ INT_PTR RunDesignPointSheet(HWND owner, SheetData& data)
 
 INT_PTR RunSystemDataSheet(HWND owner, SheetData& data)
 {
-    // The System Data pages (the fluid page of an air-operated pump, Fluid and NPSH, Motor, Curve
-    // Corrections and Losses, Resistance Curves) are not part of the program yet: their entries
-    // get their procedures as they come.
+    // Pages the program does not have yet (Motor, Curve Corrections and Losses, Resistance
+    // Curves) get their procedures as they come. An air-operated pump has no NPSH: its fluid
+    // page is the one of the total-head wizard.
     const bool air = program().catalog && program().catalog->has_air_pressure_pumps();
     std::vector<PageSpec> pages;
     if (air) {
-        pages.push_back({50300, nullptr, 646, true});
+        pages.push_back({IDD_WIZARD_FLUID, FluidNpshPageProc, 646, true});
         pages.push_back({600, nullptr, 650, false});
     } else {
-        pages.push_back({50300, nullptr, 645, true});
+        pages.push_back({IDD_FLUID_NPSH, FluidNpshPageProc, 645, true});
         pages.push_back({2700, nullptr, 648, false});
         pages.push_back({400, nullptr, 647, false});
         pages.push_back({600, nullptr, 650, false});
