@@ -9,6 +9,7 @@
 #include "search_sheet_ids.h"
 #include "selection_commands.h"
 #include "selection_list.h"
+#include "total_head_ids.h"
 
 #include <tdr/datatables/units.h>
 #include <tdr/gui/grid.h>
@@ -221,19 +222,41 @@ TEST_F(SelectionCommands, OtherCommandsDoNothing)
         EXPECT_EQ(OnSelectionCommand(program().main_window, command), 1) << command;
 }
 
-TEST_F(SelectionCommands, AnAirOperatedCatalogGetsItsOwnDesignPointPage)
+TEST_F(SelectionCommands, AnAirOperatedCatalogAsksForItsFluidFirst)
 {
     program().catalog = window_.air_catalog();
-    int result = 0;
-    {
-        modal_driver driver([](modal_driver& d) {
-            const HWND sheet = d.sheet();
-            ASSERT_NE(sheet, nullptr);
-            EXPECT_NE(GetDlgItem(d.page(sheet), IDC_MAX_AIR_PRESSURE), nullptr);
-            d.press_cancel(sheet);
-        });
-        result = OnSelectionCommand(program().main_window, IDM_DESIGN_POINT);
+    struct Case {
+        bool confirm_fluid;
+        bool design_point_sheet;
+    };
+    // Confirming the System Data sheet goes on to the air-operated design point page;
+    // cancelling it cancels the whole command.
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
+        int result = 0;
+        bool design_point_seen = false;
+        {
+            modal_driver driver([&](modal_driver& d) {
+                const HWND fluid = d.sheet();
+                ASSERT_NE(fluid, nullptr);
+                const HWND page = d.page(fluid);
+                EXPECT_NE(GetDlgItem(page, IDC_FLUID_TABLES), nullptr) << "the fluid page comes first";
+                EXPECT_EQ(GetDlgItem(page, IDC_NPSHA), nullptr) << "an air-operated pump has no NPSH";
+                if (c.confirm_fluid)
+                    d.press_ok(fluid);
+                else
+                    d.press_cancel(fluid);
+                ASSERT_TRUE(d.closed(fluid));
+                const HWND next = d.sheet(c.design_point_sheet ? 10000 : 1000);
+                design_point_seen = next != nullptr && next != fluid;
+                if (design_point_seen) {
+                    EXPECT_NE(GetDlgItem(d.page(next), IDC_MAX_AIR_PRESSURE), nullptr);
+                    d.press_cancel(next);
+                }
+            });
+            result = OnSelectionCommand(program().main_window, IDM_DESIGN_POINT);
+        }
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(design_point_seen, c.design_point_sheet) << c.confirm_fluid;
+        EXPECT_FALSE(program().list_modified);
     }
-    EXPECT_EQ(result, 1);
-    EXPECT_FALSE(program().list_modified);
 }
