@@ -107,6 +107,7 @@ TEST(Program, StartsMaximisedOnTheSampleDataAndEndsOnClose)
     EXPECT_TRUE(fs::exists(profile.catalogs() + "\\DEMO.PMP"));
     EXPECT_TRUE(fs::exists(profile.tables() + "\\Water.ftbl"));
     EXPECT_TRUE(fs::exists(profile.tables() + "\\standard.mtbl"));
+    EXPECT_TRUE(fs::exists(profile.tables() + "\\Steel A53-B36.10.PTBL")) << "the pipe table the wizard offers first";
     EXPECT_EQ(ini_value(profile, "PACKAGES", "VORTANO.PKG"), "EXECUTED");
     expect_main_window_parts(main, "vortano.png");
 
