@@ -3,6 +3,8 @@
 #include "program.h"
 #include "search_sheet_ids.h"
 #include "search_sheet_pages.h"
+#include "system_data_ids.h"
+#include "system_data_pages.h"
 #include "total_head_ids.h"
 #include "total_head_wizard.h"
 
@@ -73,8 +75,7 @@ INT_PTR RunDesignPointSheet(HWND owner, SheetData& data)
 
 INT_PTR RunSystemDataSheet(HWND owner, SheetData& data)
 {
-    // Pages the program does not have yet (Motor, Curve Corrections and Losses, Resistance
-    // Curves) get their procedures as they come. An air-operated pump has no NPSH: its fluid
+    // The Resistance Curves page gets its procedure when the program has it. An air-operated pump has no NPSH: its fluid
     // page is the one of the total-head wizard.
     const bool air = program().catalog && program().catalog->has_air_pressure_pumps();
     std::vector<PageSpec> pages;
@@ -83,8 +84,8 @@ INT_PTR RunSystemDataSheet(HWND owner, SheetData& data)
         pages.push_back({600, nullptr, 650, false});
     } else {
         pages.push_back({IDD_FLUID_NPSH, FluidNpshPageProc, 645, true});
-        pages.push_back({2700, nullptr, 648, false});
-        pages.push_back({400, nullptr, 647, false});
+        pages.push_back({IDD_MOTOR, MotorPageProc, 648, false});
+        pages.push_back({IDD_CORRECTIONS, CorrectionsPageProc, 647, false});
         pages.push_back({600, nullptr, 650, false});
     }
     return run_sheet(owner, data, pages, 623);

@@ -1,0 +1,20 @@
+#pragma once
+// Resource numbers of the System Data sheet's Curve Corrections and Losses page and Motor page.
+
+#define IDD_CORRECTIONS 400
+#define IDC_CORRECTION_NOTE 401
+#define IDC_FLOW_FACTOR 402
+#define IDC_HEAD_FACTOR 403
+#define IDC_NPSHR_FACTOR 404
+#define IDC_EFFICIENCY_FACTOR 405
+#define IDC_ADDED_POWER 406
+#define IDC_ADDED_POWER_UNIT 407
+
+#define IDD_MOTOR 2700
+#define IDC_MOTOR_NOTE 2702
+#define IDC_MOTOR_STANDARDS 2707
+#define IDC_MOTOR_ENCLOSURES 2708
+#define IDC_SIZING_NONE 2710
+#define IDC_SIZING_DESIGN_POINT 2711
+#define IDC_SIZING_DESIGN_CURVE 2712
+#define IDC_SIZING_MAX_DIAMETER 2713
