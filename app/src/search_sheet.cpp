@@ -4,6 +4,7 @@
 #include "search_sheet_ids.h"
 #include "search_sheet_pages.h"
 #include "system_data_ids.h"
+#include "resistance_curves_page.h"
 #include "system_data_pages.h"
 #include "total_head_ids.h"
 #include "total_head_wizard.h"
@@ -11,6 +12,7 @@
 #include <tdr/gui/dialog_helpers.h>
 #include <tdr/gui/language.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
+#include <tdr/tdrgraph/graph_edit.h>
 #include <tdr/utility/dialogs.h>
 
 #include <array>
@@ -75,18 +77,19 @@ INT_PTR RunDesignPointSheet(HWND owner, SheetData& data)
 
 INT_PTR RunSystemDataSheet(HWND owner, SheetData& data)
 {
-    // The Resistance Curves page gets its procedure when the program has it. An air-operated pump has no NPSH: its fluid
-    // page is the one of the total-head wizard.
+    // The point grid of the Resistance Curves page.
+    RegisterGraphEditClass();
+    // An air-operated pump has no NPSH: its fluid page is the one of the total-head wizard.
     const bool air = program().catalog && program().catalog->has_air_pressure_pumps();
     std::vector<PageSpec> pages;
     if (air) {
         pages.push_back({IDD_WIZARD_FLUID, FluidNpshPageProc, 646, true});
-        pages.push_back({600, nullptr, 650, false});
+        pages.push_back({IDD_RESISTANCE_CURVES, ResistanceCurvesPageProc, 650, false});
     } else {
         pages.push_back({IDD_FLUID_NPSH, FluidNpshPageProc, 645, true});
         pages.push_back({IDD_MOTOR, MotorPageProc, 648, false});
         pages.push_back({IDD_CORRECTIONS, CorrectionsPageProc, 647, false});
-        pages.push_back({600, nullptr, 650, false});
+        pages.push_back({IDD_RESISTANCE_CURVES, ResistanceCurvesPageProc, 650, false});
     }
     return run_sheet(owner, data, pages, 623);
 }
