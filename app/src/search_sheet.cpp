@@ -39,10 +39,12 @@ INT_PTR run_sheet(HWND owner, SheetData& data, const std::vector<PageSpec>& spec
         // A page whose dialog the program does not have yet is left out: the sheet never opens
         // with a page it cannot show.
         if (specs[i].procedure == nullptr) continue;
-        GetLanguage().LoadString(specs[i].title, titles[i].data(), titles[i].size());
+        // Without a title text the page keeps its template's caption.
+        if (specs[i].title != 0) GetLanguage().LoadString(specs[i].title, titles[i].data(), titles[i].size());
         pages.emplace_back();
         InitPropertySheetPage(program().instance, &pages.back(), specs[i].template_id, specs[i].procedure,
-                              reinterpret_cast<LPARAM>(&data), specs[i].premature, titles[i].data());
+                              reinterpret_cast<LPARAM>(&data), specs[i].premature,
+                              specs[i].title != 0 ? titles[i].data() : nullptr);
     }
     if (pages.empty()) return -1;
     Title caption = {};
@@ -91,6 +93,16 @@ INT_PTR RunSystemDataSheet(HWND owner, SheetData& data)
         pages.push_back({IDD_CORRECTIONS, CorrectionsPageProc, 647, false});
         pages.push_back({IDD_RESISTANCE_CURVES, ResistanceCurvesPageProc, 650, false});
     }
+    return run_sheet(owner, data, pages, 623);
+}
+
+INT_PTR RunCostSheet(HWND owner, SheetData& data)
+{
+    RegisterGraphEditClass();
+    // The Energy Cost page (1700) is not part of the program yet and is left out.
+    const std::vector<PageSpec> pages = {{1700, nullptr, 0, true},
+                                         {IDD_LIFE_CYCLE_COST, LifeCycleCostDlgProc, 0, true},
+                                         {IDD_RESISTANCE_CURVES, ResistanceCurvesPageProc, 650, false}};
     return run_sheet(owner, data, pages, 623);
 }
 

@@ -43,6 +43,10 @@ INT_PTR RunDesignPointSheet(HWND owner, SheetData& data);
 // when it has none of them.
 INT_PTR RunSystemDataSheet(HWND owner, SheetData& data);
 
+// The cost sheet of a selected pump, as its graph window opens it: the Life Cycle Cost and
+// Resistance Curves pages over the program's cost model.
+INT_PTR RunCostSheet(HWND owner, SheetData& data);
+
 INT_PTR CALLBACK DesignPointPageProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam);
 INT_PTR CALLBACK AdvancedCriteriaPageProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam);
 

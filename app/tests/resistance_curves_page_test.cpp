@@ -75,18 +75,7 @@ protected:
 
     SheetData run(const std::function<void(modal_driver&, HWND sheet, HWND page)>& script)
     {
-        SheetData data;
-        data.npsh = criteria().get_npsh_available();
-        {
-            modal_driver driver([&](modal_driver& d) {
-                const HWND sheet = d.sheet();
-                ASSERT_NE(sheet, nullptr);
-                d.turn_to(sheet, CURVES_PAGE);
-                script(d, sheet, d.page(sheet));
-            });
-            RunSystemDataSheet(program().main_window, data);
-        }
-        return data;
+        return window_.run_system_data_sheet(CURVES_PAGE, script);
     }
 
     app_test::ProgramWindow window_;

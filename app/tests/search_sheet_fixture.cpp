@@ -134,6 +134,22 @@ SheetData ProgramWindow::run_search_sheet(std::function<void(modal_driver&)> scr
     return data;
 }
 
+SheetData ProgramWindow::run_system_data_sheet(int page_index,
+                                               const std::function<void(modal_driver&, HWND, HWND)>& script) const
+{
+    SheetData data;
+    data.npsh = criteria().get_npsh_available();
+    modal_driver driver([&](modal_driver& d) {
+        const HWND sheet = d.sheet();
+        ASSERT_NE(sheet, nullptr);
+        if (page_index != 0) d.turn_to(sheet, page_index);
+        script(d, sheet, d.page(sheet));
+    });
+    RunSystemDataSheet(program().main_window, data);
+    driver.join();
+    return data;
+}
+
 void ProgramWindow::show_list()
 {
     list_ = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, program().main_window, nullptr,

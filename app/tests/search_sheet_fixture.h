@@ -44,6 +44,10 @@ public:
     // A catalog of two air-operated pumps, "AODD" and "Metal AODD".
     static std::shared_ptr<tdr::pump_catalog::CPumpCatalog> air_catalog();
 
+    // Runs the System Data sheet over the main window with the criteria's NPSH available, as
+    // command 41 does, turned to that page; the script gets the sheet and the page.
+    SheetData run_system_data_sheet(int page_index, const std::function<void(modal_driver&, HWND, HWND)>& script) const;
+
     // A window standing in for the list's grid, so that a list counts as shown.
     void show_list();
 

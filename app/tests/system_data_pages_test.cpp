@@ -53,18 +53,7 @@ protected:
 
     SheetData run(int page_index, const std::function<void(modal_driver&, HWND sheet, HWND page)>& script)
     {
-        SheetData data;
-        data.npsh = criteria().get_npsh_available();
-        {
-            modal_driver driver([&](modal_driver& d) {
-                const HWND sheet = d.sheet();
-                ASSERT_NE(sheet, nullptr);
-                d.turn_to(sheet, page_index);
-                script(d, sheet, d.page(sheet));
-            });
-            RunSystemDataSheet(program().main_window, data);
-        }
-        return data;
+        return window_.run_system_data_sheet(page_index, script);
     }
 
     app_test::ProgramWindow window_;

@@ -1,0 +1,139 @@
+// The Life Cycle Cost page of a pump's cost sheet: the term, rates and costs of the program's
+// cost model, and the present values it gives.
+#include "program.h"
+#include "search_sheet.h"
+#include "search_sheet_pages.h"
+#include "system_data_ids.h"
+#include "system_data_pages.h"
+
+#include <tdr/gui/dialog_helpers.h>
+#include <tdr/gui/help_system.h>
+#include <tdr/gui/language.h>
+#include <tdr/pumpcatalog/graphwindow/life_cycle_cost.h>
+#include <tdr/utility/dialogs.h>
+#include <tdr/utility/numbers.h>
+
+#include <boost/optional.hpp>
+
+#include <cstdio>
+
+namespace {
+
+struct CostField {
+    int item;
+    double CLifeCycleCost::*input;
+    bool decimals;
+    bool minus;
+};
+
+constexpr CostField FIELDS[] = {
+    {IDC_TERM, &CLifeCycleCost::term_years, true, false},
+    {IDC_INTEREST_RATE, &CLifeCycleCost::interest_rate, true, false},
+    {IDC_INFLATION_RATE, &CLifeCycleCost::inflation_rate, true, false},
+    {IDC_INITIAL_INVESTMENT, &CLifeCycleCost::initial_investment, false, false},
+    {IDC_INSTALLATION, &CLifeCycleCost::installation, false, false},
+    {IDC_DECOMMISSIONING, &CLifeCycleCost::decommissioning, false, true},
+    {IDC_OTHER_ONE_TIME, &CLifeCycleCost::other_one_time, false, true},
+    {IDC_MAINTENANCE, &CLifeCycleCost::maintenance, false, false},
+    {IDC_OPERATING_COST, &CLifeCycleCost::operating, false, false},
+    {IDC_DOWNTIME_COST, &CLifeCycleCost::downtime, false, false},
+    {IDC_OTHER_ANNUAL, &CLifeCycleCost::other_annual, false, false},
+};
+
+CLifeCycleCost* cost_model() { return program().life_cycle_cost.get(); }
+
+// A whole amount as currency; a present value the rates cannot give shows "---".
+void show_amount(HWND page, int item, const boost::optional<double>& amount)
+{
+    if (!amount) {
+        SetDlgItemTextA(page, item, "---");
+        return;
+    }
+    char number[64];
+    std::snprintf(number, sizeof number, "%.f", *amount);
+    char currency[128] = "";
+    GetLanguage().FormatCurrency(number, currency, sizeof currency, false);
+    SetDlgItemTextA(page, item, currency);
+}
+
+} // namespace
+
+void ReadLifeCycleCostFields(HWND page, CLifeCycleCost& cost)
+{
+    for (const CostField& field : FIELDS) cost.*field.input = GetDlgItemDouble(page, field.item);
+}
+
+void ShowLifeCycleCostValues(HWND page, CLifeCycleCost& cost)
+{
+    // A 0 leaves the field as the user typed it, empty among others.
+    for (const CostField& field : FIELDS)
+        if (cost.*field.input != 0) SetDlgItemDouble(page, field.item, cost.*field.input);
+    show_amount(page, IDC_ANNUAL_ENERGY_COST, cost.get_annual_energy_cost());
+    show_amount(page, IDC_ANNUAL_COSTS_VALUE, cost.get_annual_costs_present_value());
+    show_amount(page, IDC_ONE_TIME_COSTS, cost.get_one_time_costs());
+    show_amount(page, IDC_TOTAL_COST, cost.get_total_cost());
+}
+
+namespace {
+
+LRESULT handle(HWND page, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    CLifeCycleCost* cost = cost_model();
+    switch (message) {
+    case WM_INITDIALOG: {
+        const HWND sheet = GetParent(page);
+        CenterWindow(sheet, GetParent(sheet));
+        for (const CostField& field : FIELDS) LimitDlgItemText(page, field.item, 16);
+        if (cost != nullptr) ShowLifeCycleCostValues(page, *cost);
+        for (const CostField& field : FIELDS) SubclassDelayedEdit(page, field.item, 2000, 0);
+        GetLanguage().TranslateWindow(page);
+        return TRUE;
+    }
+    case WM_COMMAND: {
+        const int item = LOWORD(wparam);
+        const int code = HIWORD(wparam);
+        if (cost == nullptr) return FALSE;
+        for (const CostField& field : FIELDS) {
+            if (field.item != item) continue;
+            if (code == EN_CHANGE) {
+                ValidateNumericEdit(page, item, field.decimals, true, field.minus);
+            } else if (code == EN_KILLFOCUS) {
+                // Also sent by the delayed edit two seconds after the last key.
+                ReadLifeCycleCostFields(page, *cost);
+                ShowLifeCycleCostValues(page, *cost);
+            }
+        }
+        return TRUE;
+    }
+    case WM_NOTIFY: {
+        const auto& header = *reinterpret_cast<const NMHDR*>(lparam);
+        switch (header.code) {
+        case PSN_SETACTIVE:
+            // A changed energy cost reaches the totals.
+            if (cost != nullptr) {
+                ReadLifeCycleCostFields(page, *cost);
+                ShowLifeCycleCostValues(page, *cost);
+            }
+            return search_sheet::answer(page, PSNRET_NOERROR);
+        case PSN_APPLY:
+        case PSN_KILLACTIVE:
+        case PSN_RESET:
+            return search_sheet::answer(page, PSNRET_NOERROR);
+        case PSN_HELP:
+            help_system().ShowContext("Dialog", IDD_LIFE_CYCLE_COST);
+            return search_sheet::answer(page, PSNRET_NOERROR);
+        default:
+            return FALSE;
+        }
+    }
+    default:
+        return FALSE;
+    }
+}
+
+} // namespace
+
+INT_PTR CALLBACK LifeCycleCostDlgProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    return guarded_message("life cycle cost page", handle, page, message, wparam, lparam);
+}

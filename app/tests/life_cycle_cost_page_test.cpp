@@ -1,0 +1,113 @@
+// The Life Cycle Cost page in the cost sheet of a selected pump, over the program's cost model,
+// with the worked cases of a present-value table.
+#include "modal_driver.h"
+#include "program.h"
+#include "program_fixture.h"
+#include "search_sheet.h"
+#include "search_sheet_fixture.h"
+#include "system_data_ids.h"
+
+#include <tdr/pumpcatalog/graphwindow/life_cycle_cost.h>
+#include <tdr/pumpcatalog/pump_catalog.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using app_test::modal_driver;
+
+namespace {
+
+// The digits of a currency text, "---" as it is.
+std::string amount(const std::string& shown)
+{
+    if (shown == "---") return shown;
+    std::string digits;
+    for (char c : shown)
+        if ((c >= '0' && c <= '9') || c == '-') digits += c;
+    return digits;
+}
+
+class LifeCycleCostPage : public ::testing::Test {
+protected:
+    LifeCycleCostPage()
+    {
+        program().catalog = window_.demo_catalog();
+        *program().life_cycle_cost = CLifeCycleCost();
+    }
+    app_test::ProgramWindow window_;
+};
+
+TEST_F(LifeCycleCostPage, PresentValuesOfTheWorkedCases)
+{
+    struct Case {
+        const char* what;
+        const char* term;
+        const char* interest;
+        const char* inflation;
+        const char* one_time[3];  // initial investment, installation, decommissioning
+        const char* maintenance;
+        const char* annual;
+        const char* one_time_total;
+        const char* total;
+    };
+    // Net rate 3 %: 1000 a year for three years is 970.87 + 942.60 + 915.14; 300 after three
+    // years is 274.54.
+    const Case cases[] = {
+        {"annual costs only", "3", "5", "2", {"", "", ""}, "1000", "2828", "0", "2828"},
+        {"with one-time costs", "3", "5", "2", {"2000", "500", "300"}, "1000", "2828", "2774", "5602"},
+        {"a term of 0", "0", "5", "2", {"2000", "500", "300"}, "1000", "0", "2800", "2800"},
+        {"a net rate of -100 %", "3", "0", "100", {"2000", "500", "300"}, "1000", "---", "---", "---"},
+    };
+    for (const Case& c : cases) {
+        *program().life_cycle_cost = CLifeCycleCost();
+        SheetData data;
+        modal_driver driver([&](modal_driver& d) {
+            const HWND sheet = d.sheet();
+            ASSERT_NE(sheet, nullptr);
+            const HWND page = d.page(sheet);
+            ASSERT_NE(GetDlgItem(page, IDC_TERM), nullptr) << "the Life Cycle Cost page leads";
+            const std::pair<int, const char*> entries[] = {
+                {IDC_TERM, c.term},           {IDC_INTEREST_RATE, c.interest},     {IDC_INFLATION_RATE, c.inflation},
+                {IDC_INITIAL_INVESTMENT, c.one_time[0]}, {IDC_INSTALLATION, c.one_time[1]},
+                {IDC_DECOMMISSIONING, c.one_time[2]},    {IDC_MAINTENANCE, c.maintenance}};
+            for (const auto& entry : entries) {
+                d.type(page, entry.first, entry.second);
+                SendMessageA(page, WM_COMMAND, MAKEWPARAM(entry.first, EN_KILLFOCUS),
+                             reinterpret_cast<LPARAM>(GetDlgItem(page, entry.first)));
+            }
+            EXPECT_EQ(amount(d.text(page, IDC_ANNUAL_COSTS_VALUE)), c.annual) << c.what;
+            EXPECT_EQ(amount(d.text(page, IDC_ONE_TIME_COSTS)), c.one_time_total) << c.what;
+            EXPECT_EQ(amount(d.text(page, IDC_TOTAL_COST)), c.total) << c.what;
+            EXPECT_EQ(amount(d.text(page, IDC_ANNUAL_ENERGY_COST)), "0") << c.what << ": no load";
+            if (std::string(c.what) == "with one-time costs") d.screenshot(sheet, "life_cycle_cost_page.png");
+            d.press_ok(sheet);
+            EXPECT_TRUE(d.closed(sheet));
+        });
+        RunCostSheet(program().main_window, data);
+        driver.join();
+        EXPECT_EQ(program().life_cycle_cost->maintenance, 1000) << c.what;
+    }
+}
+
+TEST_F(LifeCycleCostPage, ZeroInputsLeaveTheirFieldsAsTyped)
+{
+    program().life_cycle_cost->term_years = 10;
+    modal_driver driver([](modal_driver& d) {
+        const HWND sheet = d.sheet();
+        ASSERT_NE(sheet, nullptr);
+        const HWND page = d.page(sheet);
+        EXPECT_EQ(d.text(page, IDC_TERM), "10");
+        EXPECT_EQ(d.text(page, IDC_INTEREST_RATE), "") << "a 0 input is not written";
+        d.type(page, IDC_OTHER_ANNUAL, "0");
+        SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_OTHER_ANNUAL, EN_KILLFOCUS),
+                     reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_OTHER_ANNUAL)));
+        EXPECT_EQ(d.text(page, IDC_OTHER_ANNUAL), "0");
+        d.press_cancel(sheet);
+    });
+    SheetData data;
+    RunCostSheet(program().main_window, data);
+    driver.join();
+}
+
+} // namespace
