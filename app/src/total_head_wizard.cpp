@@ -1,6 +1,7 @@
 #include "total_head_wizard.h"
 
 #include "dialog_texts.h"
+#include "fluid_page.h"
 #include "pipe_table_page.h"
 #include "program.h"
 #include "search_sheet.h"
