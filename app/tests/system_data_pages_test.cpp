@@ -15,6 +15,8 @@
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -58,6 +60,21 @@ protected:
 
     app_test::ProgramWindow window_;
 };
+
+TEST_F(SystemDataPages, FourPagesOrTwoForAnAirOperatedCatalog)
+{
+    struct Case {
+        std::shared_ptr<tdr::pump_catalog::CPumpCatalog> catalog;
+        int pages;
+    };
+    for (const Case& c : {Case{window_.demo_catalog(), 4}, Case{window_.air_catalog(), 2}}) {
+        program().catalog = c.catalog;
+        window_.run_system_data_sheet(0, [&](modal_driver& d, HWND sheet, HWND) {
+            EXPECT_EQ(TabCtrl_GetItemCount(PropSheet_GetTabControl(sheet)), c.pages);
+            d.press_cancel(sheet);
+        });
+    }
+}
 
 TEST_F(SystemDataPages, Corrections)
 {
