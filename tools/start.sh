@@ -24,4 +24,12 @@ if [ "${1:-}" = gridsmith ]; then
   "$VORTANO_ROOT/tools/wine-run" "$bdir/gridsmith/gridsmith.exe"
   exit
 fi
+# The custom printout writes into the data source VORTANO_CUSTOM_PRINT, a SQLite database kept in
+# the user's data folder ("My Tandrel Files" in the documents folder of the Wine prefix).
+docs=$(vortano_wine cmd /c 'echo %USERPROFILE%' 2>/dev/null | tr -d '\r')
+data=""
+[ -z "$docs" ] || data=$(vortano_wine winepath -u "$docs\\Documents\\My Tandrel Files" 2>/dev/null || true)
+[ -n "$data" ] || data="$VORTANO_CACHE/custom-print"
+ODBCINI=$("$VORTANO_ROOT/tools/odbc/custom-print-dsn.sh" "$data")
+export ODBCINI
 "$VORTANO_ROOT/tools/wine-run" "$bdir/vortano/Vortano.exe" "$@"
