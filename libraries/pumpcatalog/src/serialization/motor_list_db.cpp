@@ -48,10 +48,13 @@ bool same_efficiency(double a, double b)
     return std::fabs(a - b) <= 1e-9 * std::fmax(std::fabs(a), std::fabs(b));
 }
 
+// A motor as the table gives it back: a second pass through the table changes nothing more.
+motor_db_row as_read_back(const Motor& motor) { return make_motor_db_row(make_motor(make_motor_db_row(motor))); }
+
 bool same_stored_motor(const Motor& a, const Motor& b)
 {
-    const motor_db_row x = make_motor_db_row(a);
-    const motor_db_row y = make_motor_db_row(b);
+    const motor_db_row x = as_read_back(a);
+    const motor_db_row y = as_read_back(b);
     return x.standard == y.standard && x.enclosure == y.enclosure && x.speed == y.speed && x.power_hp == y.power_hp &&
            x.power_kw == y.power_kw && x.frame == y.frame && same_efficiency(x.eff100, y.eff100) &&
            same_efficiency(x.eff75, y.eff75) && same_efficiency(x.eff50, y.eff50) &&

@@ -18,7 +18,8 @@ Motor rated(std::uint32_t speed, double hp, double kW, const char* frame)
     return motor;
 }
 
-const motor_list list_a = {rated(3600, 10, 7.5, "215T"), rated(1200, 5, 3.7, "184T"), rated(1800, 20, 15, "256T")};
+// The second motor states one rating only: the table gives it back without its curve.
+const motor_list list_a = {rated(3600, 10, 7.5, "215T"), rated(1200, 5, 0, "184T"), rated(1800, 20, 15, "256T")};
 const motor_list list_b = {rated(1800, 1, 0.75, "143T")};
 
 class MotorLists : public ::testing::Test {

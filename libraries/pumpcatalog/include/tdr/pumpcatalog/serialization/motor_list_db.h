@@ -30,8 +30,8 @@ std::string motor_list_hash_text(const motor_list& list);
 std::uint32_t list_hash(const motor_list& list);
 // The number after a slot of a hash chain; never 0.
 std::uint32_t next_in_chain(std::uint32_t slot);
-// Equal as far as the motors table can tell: the fields it stores, the efficiencies to
-// within rounding.
+// Equal as the motors table gives them back: the fields it stores, a curve as it is rebuilt,
+// the efficiencies to within rounding.
 bool same_stored_list(const motor_list& a, const motor_list& b);
 
 // Every number of a chain was taken by another list.
