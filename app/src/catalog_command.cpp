@@ -2,6 +2,8 @@
 
 #include "catalog_browsing.h"
 #include "program.h"
+#include "selection_file.h"
+#include "selection_file_commands.h"
 #include "startup.h"
 #include "tool_window.h"
 
@@ -63,6 +65,9 @@ void ResetCriteria()
                           english_language().GetLangId());
     state.calculator = std::make_unique<tdr::pump_catalog::head_calculator>();
     state.calculator->reset(*state.units, state.fluid);
+    selection_file().file_name.clear();
+    if (state.main_window != nullptr) SetMainWindowTitle(state.main_window);
+    selection_file().no_file = true;
     if (state.life_cycle_cost) {
         state.life_cycle_cost->clear_loads();
         state.life_cycle_cost->set_variable_speed(false);

@@ -9,6 +9,7 @@
 #include "selection_list_ids.h"
 #include "docking.h"
 #include "selection_commands.h"
+#include "selection_file_commands.h"
 #include "tool_window.h"
 #include "total_head_wizard.h"
 #include "units_dialog.h"
@@ -53,6 +54,7 @@ LRESULT handle_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
             MoveWindow(state.tool_window, 0, 0, LOWORD(lparam), HIWORD(lparam), TRUE);
         return 0;
     case WM_INITMENUPOPUP:
+        if (!HIWORD(lparam) && LOWORD(lparam) == 0) UpdateRecentFiles(window, true);
         if (!HIWORD(lparam)) SetMenuStates(reinterpret_cast<HMENU>(wparam), LOWORD(lparam));
         return 0;
     case WM_MENUSELECT:
@@ -65,10 +67,10 @@ LRESULT handle_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
         if (wparam == DOCKING_TIMER && state.docking) DockTimerStep();
         return 0;
     case WM_CLOSE:
-        DestroyWindow(window);
+        if (AskSaveModified(window) != IDCANCEL) DestroyWindow(window);
         return 0;
     case WM_QUERYENDSESSION:
-        return 1;
+        return AskSaveModified(window) == IDCANCEL ? 0 : 1;
     case WM_USER + 2:
         // The selection grid has been created: the tool window lays it out.
         if (state.tool_window != nullptr) SendMessageA(state.tool_window, WM_USER + 2, 0, 0);
@@ -133,6 +135,11 @@ void DispatchCommand(HWND window, WPARAM wparam, LPARAM lparam)
         UpdateToolbarStates();
         return;
     }
+    if (command >= IDM_RECENT_FIRST && command <= IDM_RECENT_LAST) {
+        OnSelectionFileCommand(window, wparam, lparam);
+        UpdateToolbarStates();
+        return;
+    }
     switch (command) {
     case IDM_HELP_CONTENTS:
         help_system().ShowContents("Basic");
@@ -175,6 +182,14 @@ void DispatchCommand(HWND window, WPARAM wparam, LPARAM lparam)
         break;
     case IDM_CHOOSE_CATALOG:
         OpenCatalogCommand(window);
+        break;
+    case IDM_NEW_LIST:
+    case IDM_OPEN_LIST:
+    case IDM_SAVE_LIST:
+    case IDM_SAVE_AS:
+    case IDM_FINISH_ROW:
+    case IDM_OPEN_FILE:
+        OnSelectionFileCommand(window, wparam, lparam);
         break;
     default:
         break;

@@ -3,6 +3,7 @@
 #include "catalog_command.h"
 #include "main_window.h"
 #include "program.h"
+#include "selection_file_commands.h"
 #include "selection_list.h"
 #include "resource.h"
 #include "tool_window.h"
@@ -266,6 +267,7 @@ bool InitInstance(HINSTANCE instance, bool open_at_start)
     state.calculator->reset(*state.units, state.fluid);
 
     state.docking = AutoDockSetting();
+    UpdateRecentFiles(state.main_window, true);
 
     if (open_at_start) FinishStartup();
     return true;

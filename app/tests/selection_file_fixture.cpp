@@ -26,6 +26,7 @@ namespace app_test {
 namespace {
 
 std::vector<std::string> answered;
+std::vector<int> buttons_left;
 
 std::string text_of_window(HWND window)
 {
@@ -40,9 +41,18 @@ LRESULT CALLBACK answer_hook(int code, WPARAM wparam, LPARAM lparam)
         const HWND box = reinterpret_cast<HWND>(wparam);
         char name[16] = "";
         GetClassNameA(box, name, sizeof name);
-        if (lstrcmpA(name, "#32770") == 0 && GetDlgItem(box, 0xFFFF) != nullptr) {
+        // Message boxes carry the program's title; every other dialog its own.
+        if (lstrcmpA(name, "#32770") == 0 && text_of_window(box) == program().title && GetDlgItem(box, 0xFFFF) != nullptr) {
             answered.push_back(text_of_window(GetDlgItem(box, 0xFFFF)));
-            PostMessageA(box, WM_COMMAND, GetDlgItem(box, IDNO) != nullptr ? IDNO : IDOK, 0);
+            int button = GetDlgItem(box, IDNO) != nullptr ? IDNO : IDOK;
+            if (!buttons_left.empty()) {
+                button = buttons_left.front();
+                buttons_left.erase(buttons_left.begin());
+            }
+            PostMessageA(box, WM_COMMAND, button, 0);
+        } else if (lstrcmpA(name, "#32770") == 0) {
+            answered.push_back("dialog: " + text_of_window(box));
+            PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
         }
     }
     return CallNextHookEx(nullptr, code, wparam, lparam);
@@ -50,9 +60,10 @@ LRESULT CALLBACK answer_hook(int code, WPARAM wparam, LPARAM lparam)
 
 } // namespace
 
-message_answers::message_answers()
+message_answers::message_answers(std::vector<int> buttons)
 {
     answered.clear();
+    buttons_left = std::move(buttons);
     hook_ = SetWindowsHookExA(WH_CBT, answer_hook, nullptr, GetCurrentThreadId());
 }
 

@@ -15,11 +15,12 @@
 
 namespace app_test {
 
-// While it lives, every message box of this thread is answered at once: No where it has a No
-// button, else OK. Their texts are kept in order.
+// While it lives, every message box of this thread is answered at once: with the buttons given,
+// in order, then No where it has a No button, else OK. Their texts are kept in order. Any other
+// dialog is cancelled and kept as "dialog: " and its caption.
 class message_answers {
 public:
-    message_answers();
+    explicit message_answers(std::vector<int> buttons = {});
     ~message_answers();
     message_answers(const message_answers&) = delete;
     message_answers& operator=(const message_answers&) = delete;
