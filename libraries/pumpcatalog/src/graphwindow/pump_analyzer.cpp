@@ -4,6 +4,7 @@
 #include <tdr/gui/pane_layout.h>
 #include <tdr/pumpcatalog/configuration/options.h>
 #include <tdr/pumpcatalog/graphing/graphspec.h>
+#include <tdr/pumpcatalog/graphwindow/analysis_view_ids.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/rendering/pump_graph.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
@@ -13,7 +14,9 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <exception>
 #include <string>
 
@@ -140,6 +143,7 @@ void PumpAnalyzer::paint(HDC dc, const RECT* rect, CGraphSpec* spec)
         area = *rect;
     else if (!layout || !layout->GetPaneRect(PaneWithoutWindow(), nullptr, nullptr, &area))
         return;
+    in_use->iGraph = get_graph_type();
     const PixelRect target{area.left, area.top, area.right, area.bottom};
     graph = tdr::pump_catalog::rendering::build_pump_graph(*pump, *selection, configured.hydraulics, dc, *in_use,
                                                            target, ModifierKeys(), this, true);
@@ -257,6 +261,35 @@ std::string PumpAnalyzer::make_readout(const std::string& flow_name, double x, c
     return flow_name + ": " + x_text + " " + x_caption + " - " + y_name + ": " + y_text + " " + y_unit;
 }
 
+namespace {
+
+// The analysis layers' boxes in the order the graph settings take them: SRC, Eff, BHP, NPSH, DP.
+const int layer_boxes[] = {IDC_VIEW_LAYER_SRC, IDC_VIEW_LAYER_EFF, IDC_VIEW_LAYER_POWER, IDC_VIEW_LAYER_NPSH,
+                           IDC_VIEW_LAYER_DP};
+
+} // namespace
+
+void PumpAnalyzer::check_layer_boxes() const
+{
+    if (spec_ == nullptr || panel == nullptr) return;
+    const auto& l = spec_->graphspec_mgraph;
+    const int on[] = {l.SRC, l.Eff, l.BHP, l.NPSH, l.DP};
+    for (int i = 0; i < 5; ++i) CheckDlgButton(panel, layer_boxes[i], on[i] != 0 ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void PumpAnalyzer::store_layer_boxes() const
+{
+    if (spec_ == nullptr || panel == nullptr) return;
+    int on[5];
+    for (int i = 0; i < 5; ++i) on[i] = IsDlgButtonChecked(panel, layer_boxes[i]) == BST_CHECKED ? 1 : 0;
+    spec_->set_mgraph_layers(on[0], on[1], on[2], on[3], on[4]);
+}
+
+bool PumpAnalyzer::is_update_or_layer_box(int id)
+{
+    return id == IDOK || std::find(std::begin(layer_boxes), std::end(layer_boxes), id) != std::end(layer_boxes);
+}
+
 HWND PumpAnalyzer::graph_window() const
 {
     if (pane == nullptr) return nullptr;
@@ -271,6 +304,12 @@ const CLanguage& PumpAnalyzer::language() const
 }
 
 std::string PumpAnalyzer::text(int number) const { return language().GetStdString(number); }
+
+std::string PumpAnalyzer::cached_title(int number)
+{
+    if (title.empty()) title = text(number);
+    return title;
+}
 
 void PumpAnalyzer::send_status(const std::string& message) const
 {

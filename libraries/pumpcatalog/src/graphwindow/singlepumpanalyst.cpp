@@ -96,18 +96,12 @@ double rpm_of(const calcs::performance_curve& curve) { return speed_in_rpm(curve
 
 } // namespace
 
-std::string SinglePumpAnalyst::get_title()
-{
-    if (title.empty()) title = text(text_title);
-    return title;
-}
+std::string SinglePumpAnalyst::get_title() { return cached_title(text_title); }
 
 void SinglePumpAnalyst::paint(HDC dc, const RECT* rect, CGraphSpec* spec)
 {
-    if (CGraphSpec* in_use = spec_in_use(spec)) {
-        in_use->iGraph = SinglePump;
-        in_use->graphspec_graph.curve_BEP = 4;
-    }
+    // The single view marks the best-efficiency point on the design curve.
+    if (CGraphSpec* in_use = spec_in_use(spec)) in_use->graphspec_graph.curve_BEP = 4;
     PumpAnalyzer::paint(dc, rect, spec);
 }
 

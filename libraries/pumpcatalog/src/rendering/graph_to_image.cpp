@@ -201,7 +201,7 @@ std::vector<unsigned char> render_to_image(unsigned width, unsigned height, int 
 }
 
 std::vector<unsigned char> render_graph_to_image(const CPump& pump, const CPumpSelection& criteria,
-                                                 const configured_pump& configured, PumpAnalyzer* context,
+                                                 const configured_pump& configured, const analysis_view* context,
                                                  CGraphSpec& spec, unsigned width, unsigned height, int kind)
 {
     return render_to_image(width, height, kind, [&](HDC dc, const RECT& rect) {

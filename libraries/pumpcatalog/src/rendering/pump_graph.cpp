@@ -6,8 +6,11 @@
 #include <tdr/datatables/units.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/graphing/graphspec.h>
+#include <tdr/pumpcatalog/graphing/multiple_pump_layers.h>
 #include <tdr/pumpcatalog/graphing/single_pump_layers.h>
+#include <tdr/pumpcatalog/graphing/speed_analysis_layers.h>
 #include <tdr/pumpcatalog/pump.h>
+#include <tdr/pumpcatalog/rendering/analysis_view.h>
 #include <tdr/pumpcatalog/rendering/curve_type_rendering.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/tdrgraph/axes.h>
@@ -207,7 +210,7 @@ void make_pump_graph_axes(TDRGraph& graph, const CPump& pump, const CPumpSelecti
 
 std::shared_ptr<TDRGraph> build_pump_graph(const CPump& pump, const CPumpSelection& selection,
                                            const calcs::configured_hydraulics& hydraulics, HDC dc, CGraphSpec& spec,
-                                           const PixelRect& rect, ModifierKeys keys, PumpAnalyzer* /*analyzer*/,
+                                           const PixelRect& rect, ModifierKeys keys, const analysis_view* view,
                                            bool off_screen)
 {
     // Set for this pump and cleared for the next: one set of graph settings serves several pumps.
@@ -228,16 +231,32 @@ std::shared_ptr<TDRGraph> build_pump_graph(const CPump& pump, const CPumpSelecti
         pump, selection.get_static_head(), selection.get_design_point(), hydraulics, selection.get_fluid(),
         speed_adjusted, selection.get_rating_options(), catalog::catalog_flags(), false);
 
-    // The multiple-pump and speed graphs draw the curve lists of their analysis views, and the
-    // speed layers of a speed-adjusted search a speed view of its own; until those views exist
-    // no analyzer can be of their kind, and a speed-adjusted search draws the single-pump layers
-    // on its speed-adjusted operating points. A graph without its view still shows its pump:
-    // painting must not end in an exception.
-    if (spec.iGraph == MultPumps || spec.iGraph == MultSpeeds)
-        utility::log_error("A " + std::string(spec.iGraph == MultPumps ? "multiple-pump" : "speed") +
-                               " graph without its analysis view shows the single-pump layers.",
-                           __FILE__, __LINE__);
-    graphing::add_single_pump_layers(*graph, pump, selection, hydraulics, spec, operating_points);
+    const auto* combined = view != nullptr ? view->get_combined_curves() : nullptr;
+    const auto* speeds = view != nullptr ? view->get_speed_curves() : nullptr;
+    if (spec.iGraph == MultPumps && combined != nullptr) {
+        std::vector<std::shared_ptr<calcs::performance_curve>> curves;
+        for (const auto& c : *combined) curves.push_back(std::make_shared<calcs::performance_curve>(c));
+        graphing::add_multiple_pump_layers(*graph, pump, selection, hydraulics, spec, operating_points, curves,
+                                           view->get_pump_count(), view->get_selected_combination(),
+                                           view->is_parallel());
+    } else if (spec.iGraph == MultSpeeds && speeds != nullptr) {
+        graphing::add_speed_analysis_layers(*graph, pump, selection, hydraulics, spec, operating_points, *speeds,
+                                            view->get_speed_as_hz(), view->get_force_operating_point_curves());
+    } else if (speed_adjusted) {
+        // A speed-adjusted search shows the pump at the speeds of its operating points, as a speed
+        // analysis of the selection without typed speeds.
+        CGraphSpec speed_spec(spec);
+        speed_spec.iGraph = MultSpeeds;
+        graphing::add_speed_analysis_layers(*graph, pump, selection, hydraulics, speed_spec, operating_points, {},
+                                            view != nullptr && view->get_speed_as_hz(), false);
+    } else {
+        // A graph without its view still shows its pump: painting must not end in an exception.
+        if (spec.iGraph == MultPumps || spec.iGraph == MultSpeeds)
+            utility::log_error("A " + std::string(spec.iGraph == MultPumps ? "multiple-pump" : "speed") +
+                                   " graph without its analysis view shows the single-pump layers.",
+                               __FILE__, __LINE__);
+        graphing::add_single_pump_layers(*graph, pump, selection, hydraulics, spec, operating_points);
+    }
 
     graph->Regenerate();
 

@@ -135,6 +135,7 @@ inline void use_view_texts(CPumpSelection& selection)
                               "431\tCurve",
                               "466\tMultiple Pumps",
                               "467\tSpeeds",
+                              "471\tAt most %s pumps are combined.",
                               "515\tSpeed out of range: %f rpm",
                               "582\trpm",
                               "603\tSingle Pump",

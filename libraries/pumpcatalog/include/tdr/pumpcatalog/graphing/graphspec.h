@@ -157,6 +157,15 @@ public:
     int GetAlternateUnitsFlow() const { return alternate_units_flow; }
     int GetAlternateUnitsHead() const { return alternate_units_head; }
     bool GetShowPowerOutOfRangeDashed() const { return show_power_out_of_range_dashed; }
+    // The layers of the multiple-pump and speed graphs, which their views share.
+    void set_mgraph_layers(int src, int eff, int bhp, int npsh, int dp)
+    {
+        graphspec_mgraph.SRC = src;
+        graphspec_mgraph.Eff = eff;
+        graphspec_mgraph.BHP = bhp;
+        graphspec_mgraph.NPSH = npsh;
+        graphspec_mgraph.DP = dp;
+    }
 
     int iGraph = SinglePump;
     single_pump_layers graphspec_graph;

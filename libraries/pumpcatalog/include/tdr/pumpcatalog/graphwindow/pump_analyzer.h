@@ -5,6 +5,7 @@
 // configured pump that the views change.
 
 #include <tdr/pumpcatalog/catalog/configured_pump.h>
+#include <tdr/pumpcatalog/rendering/analysis_view.h>
 #include <tdr/tdrgraph/types.h>
 
 #include <windows.h>
@@ -33,7 +34,7 @@ constexpr UINT WM_GRAPH_STATUS_TEXT = WM_USER + 203;  // text number in wParam o
 constexpr UINT WM_GRAPH_READOUT_TEXT = WM_USER + 204; // the value under the mouse, lParam
 constexpr UINT WM_GRAPH_CONFIGURE_OFFERED = WM_USER + 206;
 
-class PumpAnalyzer {
+class PumpAnalyzer : public tdr::pump_catalog::rendering::analysis_view {
 public:
     using pump_ptr = std::shared_ptr<tdr::pump_catalog::CPump>;
     using selection_ptr = std::shared_ptr<CPumpSelection>;
@@ -41,7 +42,7 @@ public:
 
     PumpAnalyzer(pump_ptr pump, selection_ptr selection, const options& options, const bool* speed_as_hz,
                  const bool* duty_at_design_flow);
-    virtual ~PumpAnalyzer();
+    ~PumpAnalyzer() override;
     PumpAnalyzer(const PumpAnalyzer&) = delete;
     PumpAnalyzer& operator=(const PumpAnalyzer&) = delete;
 
@@ -49,7 +50,7 @@ public:
     virtual void reset_windows();
     virtual HWND create_window(CGraphSpec* spec, HWND parent);
     virtual std::string get_title() = 0;
-    // Null rect: the graph area; null spec: the view's.
+    // Null rect: the graph area; null spec: the view's, whose graph kind becomes the view's.
     virtual void paint(HDC dc, const RECT* rect, CGraphSpec* spec);
     virtual int get_tab_image() const = 0;
     virtual int apply() = 0;
@@ -84,7 +85,7 @@ public:
     const std::shared_ptr<TDRGraph>& get_graph() const { return graph; }
     const pump_ptr& get_pump() const { return pump; }
     const selection_ptr& get_selection() const { return selection; }
-    bool get_speed_as_hz() const { return speed_as_hz; }
+    bool get_speed_as_hz() const override { return speed_as_hz; }
 
     // The read-out of the value under the mouse, made from the pane's axis captions.
     static std::string make_readout(const std::string& flow_name, double x, const std::string& x_caption,
@@ -95,9 +96,16 @@ protected:
     HWND graph_window() const;
     const CLanguage& language() const;
     std::string text(int number) const;
+    // The tab title, loaded on first request.
+    std::string cached_title(int number);
     // A status text for the graph window; empty clears it.
     void send_status(const std::string& message) const;
     CGraphSpec* spec_in_use(CGraphSpec* given) const { return given ? given : spec_; }
+    // The layer boxes of the multiple-pump and speed panels, which share the graph settings'
+    // analysis layers: set from them, written back to them, and whether a command is Update or a box.
+    void check_layer_boxes() const;
+    void store_layer_boxes() const;
+    static bool is_update_or_layer_box(int id);
 
     pump_ptr pump;
     selection_ptr selection;

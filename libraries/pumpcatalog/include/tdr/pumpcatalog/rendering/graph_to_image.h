@@ -9,7 +9,6 @@
 
 class CGraphSpec;
 class CPumpSelection;
-class PumpAnalyzer;
 
 namespace tdr {
 namespace pump_catalog {
@@ -18,6 +17,8 @@ class CPump;
 struct configured_pump;
 
 namespace rendering {
+
+class analysis_view;
 
 // The static image library registers its format plugins only when asked: once for the program,
 // before any image is read or written.
@@ -45,7 +46,7 @@ std::vector<unsigned char> render_to_image(unsigned width, unsigned height, int 
 // The pump graph of the configured pump, built off screen for the caller's view (may be null).
 // The build changes the graph settings as it does for every graph.
 std::vector<unsigned char> render_graph_to_image(const CPump& pump, const CPumpSelection& criteria,
-                                                 const configured_pump& configured, PumpAnalyzer* context,
+                                                 const configured_pump& configured, const analysis_view* context,
                                                  CGraphSpec& spec, unsigned width, unsigned height, int kind);
 
 } // namespace rendering

@@ -16,7 +16,6 @@ typedef HDC__* HDC;
 class CFluid;
 class CGraphSpec;
 class CPumpSelection;
-class PumpAnalyzer;
 class TDRGraph;
 class Units;
 
@@ -63,13 +62,16 @@ class configured_hydraulics;
 
 namespace rendering {
 
+class analysis_view;
+
 // Builds and paints the graph of a configured pump in the rectangle. The graph settings change:
 // its option word follows its grid option, an air-operated pump sets the discharge-pressure
 // caption, a preview sets its pixels per grid to 4. Graph kinds 2 and 3 draw the curves of the
-// analysis view of their kind; without it they log and show the single-pump layers.
+// analysis view of their kind; without it they log and show the single-pump layers. A
+// speed-adjusted search (no preview) draws the speed layers of its operating points.
 std::shared_ptr<TDRGraph> build_pump_graph(const CPump& pump, const CPumpSelection& selection,
                                            const calcs::configured_hydraulics& hydraulics, HDC dc, CGraphSpec& spec,
-                                           const PixelRect& rect, ModifierKeys keys, PumpAnalyzer* analyzer,
+                                           const PixelRect& rect, ModifierKeys keys, const analysis_view* view,
                                            bool off_screen);
 
 // The enabled panes of the graph settings' layout (or the default one), in pane-number order.
