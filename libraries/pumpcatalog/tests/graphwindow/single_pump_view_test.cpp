@@ -2,11 +2,15 @@
 
 #include <tdr/datatables/unit_ids.h>
 #include <tdr/pumpcatalog/calcs/duty_point.h>
+#include <tdr/pumpcatalog/catalog/universal_catalog_loader.h>
 #include <tdr/pumpcatalog/configuration/multi_stage_options.h>
 #include <tdr/pumpcatalog/graphwindow/singlepumpanalyst.h>
+#include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/pump_kinds.h>
+#include <tdr/pumpcatalog/search/pump_search.h>
 #include <tdr/tdrgraph/axes.h>
 #include <tdr/tdrgraph/graph.h>
+#include <tdr/gui/message_list.h>
 #include <tdr/utility/numbers.h>
 
 #include <gtest/gtest.h>
@@ -429,4 +433,38 @@ TEST(SinglePumpView, PrintoutsGetCopiesOfPumpAndGraphSettings)
     EXPECT_EQ(settings.graphspec_graph.Grid, 2);
     settings.graphspec_graph.Grid = 0;
     EXPECT_EQ(view->spec.graphspec_graph.Grid, 2);
+}
+
+// A pump of the sample catalog, found by a search, opens at its duty point with its motor, and
+// every field shows what the configured pump gives there.
+TEST(SinglePumpView, SampleCatalogPumpOpensAtItsDutyPoint)
+{
+    const auto catalog =
+        tdr::pump_catalog::catalog::load_catalog(std::string(VORTANO_TEST_DATA) + "/../../samples/DEMO.PMP", true);
+    ASSERT_TRUE(catalog);
+    const auto selection = view_criteria(900, 140);
+    for (const auto& t : catalog->get_pump_types()) selection->select_pump_type(t, true);
+    for (auto s : catalog->get_speeds()) selection->select_speed(s, true);
+    selection->set_motor_sizing_method(2);
+    const auto found = tdr::pump_catalog::search::pump_search().search(*catalog, *selection);
+    ASSERT_FALSE(found.empty());
+    single_view view(found.front().pump, selection, *found.front().configuration);
+
+    const auto& configured = view.view->get_configured_pump();
+    const auto duty = tdr::pump_catalog::calcs::duty_point_from_system_curve(
+        selection->get_fluid(), selection->get_design_point()->flow, selection->get_design_point()->head,
+        selection->get_static_head(), configured.hydraulics.curve);
+    ASSERT_TRUE(duty);
+    const double gpm = duty->flow.value_in_fluid(unit_ids::us_gpm, selection->get_fluid().get());
+    EXPECT_DOUBLE_EQ(view.number(IDC_VIEW_FLOW), shown(gpm));
+    const auto p = configured.hydraulics.get_point(UnitValue<FLOW>(unit_ids::us_gpm, gpm),
+                                                   found.front().pump->get_pump_flags(), nullptr);
+    ASSERT_TRUE(p);
+    EXPECT_NEAR(view.number(IDC_VIEW_HEAD), shown(tdr::units::ft.from_base(p->head().value())), 1e-9);
+    EXPECT_EQ(view.text(IDC_VIEW_EFFICIENCY).empty(), !p->efficiency() || *p->efficiency() == 0);
+    ASSERT_TRUE(configured.motor) << "the search chose a motor";
+    EXPECT_DOUBLE_EQ(view.number(IDC_VIEW_MOTOR_SIZE), configured.motor->get_power(true).value());
+    EXPECT_EQ(view.visible(IDC_VIEW_WARNINGS),
+              CountFlagGroups(found.front().pump->compute_results(configured, *selection)) >= 1);
+    view.screenshot("single_pump_view_sample_catalog");
 }
