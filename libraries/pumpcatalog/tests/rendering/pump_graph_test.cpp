@@ -5,10 +5,15 @@
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/graphing/curve_drawables.h>
 #include <tdr/pumpcatalog/graphing/pump_curves.h>
+#include <tdr/pumpcatalog/graphing/single_pump_layers.h>
+#include <tdr/pumpcatalog/graphing/speed_analysis_layers.h>
+#include <tdr/pumpcatalog/pumps/catalog_flags.h>
 #include <tdr/pumpcatalog/rendering/pump_graph.h>
 #include <tdr/tdrgraph/curve.h>
 
 #include <gtest/gtest.h>
+
+#include <typeinfo>
 
 
 using namespace search_fixtures;
@@ -324,5 +329,48 @@ TEST(PumpGraphBuild, AnalysisGraphsWithoutTheirViewLogAndShowTheSinglePumpLayers
         ASSERT_TRUE(graph);
         EXPECT_NE(log.text().find("without its analysis view"), std::string::npos) << kind;
         EXPECT_TRUE(target.Shows(spec.GetColor(17), 0, 0, 400, 300, 20)) << "the selected curve, graph kind " << kind;
+    }
+}
+
+namespace {
+
+std::vector<std::string> drawable_kinds(const TDRGraph& graph)
+{
+    std::vector<std::string> kinds;
+    for (const auto& d : graph.GetDrawables()) kinds.push_back(typeid(*d).name());
+    return kinds;
+}
+
+} // namespace
+
+// A speed-adjusted search shows the pump at its operating points' speeds, the speed layer set;
+// its row preview keeps the single-pump layers.
+TEST(PumpGraphBuild, SpeedAdjustedSearchDrawsTheSpeedLayers)
+{
+    const auto selection = criteria(200, 45);
+    selection->set_speed_adjusted_search(1);
+    const auto pump = diameter_pump();
+    const auto hydraulics = configure(*pump, *selection);
+    const auto records = selection->get_resistance_set().calculate_operating_points(
+        *pump, selection->get_static_head(), selection->get_design_point(), hydraulics, selection->get_fluid(), true,
+        selection->get_rating_options(), tdr::pump_catalog::catalog::catalog_flags(), false);
+    for (int format : {DisplayCurve, PreviewCurve}) {
+        CGraphSpec spec = scratch_graph_spec();
+        spec.iFormat = format;
+        RenderTarget target(400, 300);
+        const auto graph = build_pump_graph(*pump, *selection, hydraulics, target.dc(), spec,
+                                            PixelRect{0, 0, 400, 300}, ModifierKeys(), nullptr, false);
+        TDRGraph expected;
+        CGraphSpec layers = spec;
+        if (format == DisplayCurve) {
+            layers.iGraph = MultSpeeds;
+            tdr::pump_catalog::graphing::add_speed_analysis_layers(expected, *pump, *selection, hydraulics, layers,
+                                                                   records, {}, false, false);
+        } else {
+            tdr::pump_catalog::graphing::add_single_pump_layers(expected, *pump, *selection, hydraulics, layers,
+                                                                records);
+        }
+        EXPECT_EQ(drawable_kinds(*graph), drawable_kinds(expected)) << format;
+        EXPECT_EQ(spec.iGraph, SinglePump) << "the graph settings keep their kind";
     }
 }
