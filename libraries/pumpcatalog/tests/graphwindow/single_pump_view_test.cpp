@@ -468,3 +468,47 @@ TEST(SinglePumpView, SampleCatalogPumpOpensAtItsDutyPoint)
               CountFlagGroups(found.front().pump->compute_results(configured, *selection)) >= 1);
     view.screenshot("single_pump_view_sample_catalog");
 }
+
+// Typing into the panel's numeric fields keeps what can belong to a number of the field's kind.
+TEST(SinglePumpView, NumericFieldsKeepOnlyNumbers)
+{
+    auto view = open_single(plain_pump(), view_criteria(0, 0));
+    struct Case {
+        int id;
+        const char* typed;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {IDC_VIEW_FLOW, "12x5", "12"}, {IDC_VIEW_FLOW, "2.5", "2.5"}, {IDC_VIEW_HEAD, "-3", ""},
+        {IDC_VIEW_SPEED, "1750.5", "1750"}, {IDC_VIEW_TRIM, ".5", "0.5"},
+    };
+    for (const auto& c : cases) {
+        view->type(c.id, c.typed);
+        EXPECT_EQ(view->text(c.id), c.kept) << c.id << " " << c.typed;
+    }
+}
+
+namespace {
+
+// A view whose configured curve can lose its points, as a damaged configuration would.
+struct emptied_view : SinglePumpAnalyst {
+    using SinglePumpAnalyst::SinglePumpAnalyst;
+    void empty_curve() { configured.hydraulics.curve.points().clear(); }
+};
+
+} // namespace
+
+// A configured curve without points leaves the fields empty and says the flow is beyond it.
+TEST(SinglePumpView, CurveWithoutPointsLeavesTheFieldsEmpty)
+{
+    auto pump = plain_pump();
+    const auto selection = view_criteria(0, 0);
+    open_view<emptied_view> view(pump, selection, *first_curve_options(*pump, *selection));
+    view.view->empty_curve();
+    view.type(IDC_VIEW_FLOW, "120");
+    view.enter(IDC_VIEW_FLOW);
+    EXPECT_EQ(view.text(IDC_VIEW_HEAD), "");
+    EXPECT_EQ(view.text(IDC_VIEW_POWER), "");
+    EXPECT_EQ(view.text(IDC_VIEW_NPSHR), "");
+    EXPECT_TRUE(view.window.status_contains("Flow beyond the curve of Acme %s%d Pumps."));
+}
