@@ -1,5 +1,6 @@
 #include "block_text.h"
 
+#include <tdr/datatables/units.h>
 #include <tdr/gui/language.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/utility/language_source.h>
@@ -20,10 +21,22 @@ const CLanguage& language_of(const CPumpSelection* selection)
     return process != nullptr ? *process : fallback;
 }
 
-std::string label(const CLanguage& language, int number)
+const Units& units_of(const CPumpSelection& selection)
+{
+    return selection.get_units() ? *selection.get_units() : Units::Default();
+}
+
+std::string label(const CLanguage& language, int number, std::size_t buffer_size)
 {
     std::string text = language.GetStdString(number);
-    if (text.size() > 99) text.resize(99);
+    if (buffer_size > 0 && text.size() >= buffer_size) text.resize(buffer_size - 1);
+    return text;
+}
+
+std::string substituted(std::string text, const std::string& value)
+{
+    const std::size_t at = text.find("%s");
+    if (at != std::string::npos) text.replace(at, 2, value);
     return text;
 }
 

@@ -6,10 +6,12 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <string>
 
 class CLanguage;
 class CPumpSelection;
+class Units;
 
 namespace tdr {
 namespace pump_catalog {
@@ -17,8 +19,12 @@ namespace printing {
 
 // The selection's language, else the process-wide one.
 const CLanguage& language_of(const CPumpSelection* selection);
-// A label as the blocks read it: at most 99 characters.
-std::string label(const CLanguage& language, int number);
+const Units& units_of(const CPumpSelection& selection);
+// A label as the blocks read it: cut to fit a buffer of that size.
+std::string label(const CLanguage& language, int number, std::size_t buffer_size = 100);
+// The language text with its first "%s" replaced by the value, as text: a '%' in either is
+// printed, never read as a format.
+std::string substituted(std::string text, const std::string& value);
 // printf of the block's own formats; language texts only ever go in as arguments.
 std::string format(const char* pattern, ...);
 std::string localized(const CLanguage& language, const std::string& text);
@@ -31,17 +37,23 @@ inline int row_y(int y, int line_height, double row)
 void draw_line(HDC dc, int x, int y, const std::string& text);
 int text_width(HDC dc, const std::string& text);
 
-// Selects the job's bold font for a title and the previous font again afterwards.
-class bold_text {
+// Selects a font and the previous one again afterwards.
+class selected_font {
 public:
-    explicit bold_text(const CPrintJob& job) : dc_(job.GetDC()), old_(SelectObject(dc_, job.bold_font)) {}
-    ~bold_text() { SelectObject(dc_, old_); }
-    bold_text(const bold_text&) = delete;
-    bold_text& operator=(const bold_text&) = delete;
+    selected_font(HDC dc, HFONT font) : dc_(dc), old_(SelectObject(dc, font)) {}
+    ~selected_font() { SelectObject(dc_, old_); }
+    selected_font(const selected_font&) = delete;
+    selected_font& operator=(const selected_font&) = delete;
 
 private:
     HDC dc_;
     HGDIOBJ old_;
+};
+
+// The job's bold font for a title.
+class bold_text : public selected_font {
+public:
+    explicit bold_text(const CPrintJob& job) : selected_font(job.GetDC(), job.bold_font) {}
 };
 
 // " <label>:" in bold at (x, y).

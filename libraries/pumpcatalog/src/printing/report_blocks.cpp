@@ -21,11 +21,6 @@ using tdr::pump_catalog::CPumpCatalog;
 
 namespace {
 
-const Units& units_of(const CPumpSelection& selection)
-{
-    return selection.get_units() ? *selection.get_units() : Units::Default();
-}
-
 // Flow and head of a design point in the user's units; zeros beyond the last point.
 std::pair<double, double> design_point(const CPumpSelection& selection, int index)
 {
@@ -362,10 +357,7 @@ void Motor_Printer::print_motor_note(HDC dc, int x, int y, double row, int line_
         std::string maker = pump->props.company;
         if (maker.empty()) maker = catalog.get_catalog_vendor();
         if (maker.empty()) maker = "manufacturer";
-        // The name goes in as text: a '%' in it is printed, never read as a format.
-        note = language.GetStdString(208);
-        const std::size_t at = note.find("%s");
-        if (at != std::string::npos) note.replace(at, 2, maker);
+        note = substituted(language.GetStdString(208), maker);
     }
     draw_line(dc, x, row_y(y, line_height, row), note);
 }

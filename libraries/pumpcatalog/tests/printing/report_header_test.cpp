@@ -3,9 +3,12 @@
 
 #include "report_page.h"
 
+#include "../graphwindow/worked_energy_model.h"
+
 #include <tdr/pumpcatalog/catalog/report_images.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/motors/motor_table.h>
+#include <tdr/pumpcatalog/printing/energy_tables.h>
 #include <tdr/pumpcatalog/printing/report_blocks.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
@@ -179,6 +182,13 @@ TEST(ReportPage, PrintsHeaderBlocksAndFooterOnThePdfQueue)
     catalog->set_motor_table(std::make_shared<CMotorTable>());
     row += PrintMotorBlock(selection, catalog, job, 0, x, at(), std::make_shared<tdr::pump_catalog::CPump>(),
                            Motor(1750, 15, 11, "254T", 1, "NEMA", "TEFC", 40), nullptr);
+    const worked_energy::options o = worked_energy::trim_options(1750);
+    CLifeCycleCost costs = worked_energy::worked_model(worked_energy::fixed_speed_pump(), o, selection);
+    worked_energy::set_worked_finances(costs);
+    row += PrintEnergyBlock(selection, tdr::pump_catalog::calcs::configured_hydraulics(), job,
+                            worked_energy::fixed_speed_pump(), static_cast<int>(row), &costs,
+                            tdr::pump_catalog::calcs::performance_curve(), catalog);
+    PrintLifeCycleCostBlock(texts.language(), job, row + 1, &costs);
     job.PrintHeaderLines("VORTANO 3.1", "DEMO", "2.0", texts.language());
     job.ReportError(job.EndPage());
     OverrideIniFilePath(nullptr);
@@ -187,7 +197,8 @@ TEST(ReportPage, PrintsHeaderBlocksAndFooterOnThePdfQueue)
                                   "Cooling water loop", "Search Criteria:", "Flow: 250 US gpm", "Head: 80 ft",
                                   "NPSH available: 20 ft (Margin ratio: 1.1)", "Rated power: 15 hp",
                                   "Speed: 1750 rpm", "Frame: 254T", "Catalog: DEMO Version: 2.0",
-                                  "Near miss: 5 percent", "Fluid:", "Corrections:", "Factors: NPSHr x 1.1"});
+                                  "Near miss: 5 percent", "Fluid:", "Corrections:", "Factors: NPSHr x 1.1", "Energy Use:",
+                                  "Annual energy cost", "$6,564", "Life-Cycle Cost:", "Life-cycle cost:", "$75,168"});
 }
 
 } // namespace
