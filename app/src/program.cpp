@@ -6,6 +6,7 @@
 #include <tdr/gui/language.h>
 #include <tdr/pumpcatalog/graphwindow/life_cycle_cost.h>
 #include <tdr/pumpcatalog/headcalculator.h>
+#include <tdr/pumpcatalog/printing/pump_report.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/utility/ini_file.h>
@@ -17,6 +18,13 @@
 
 ProgramState::ProgramState() : units(std::make_shared<Units>()) {}
 ProgramState::~ProgramState() = default;
+
+CPumpReport& print_job()
+{
+    ProgramState& state = program();
+    if (!state.print_job) state.print_job = std::make_unique<CPumpReport>();
+    return *state.print_job;
+}
 
 ProgramState& program()
 {

@@ -12,6 +12,7 @@ class CFluid;
 class CHelpSystem;
 class CLanguage;
 class CLifeCycleCost;
+class CPumpReport;
 class CPumpSelection;
 class Units;
 namespace tdr {
@@ -49,6 +50,8 @@ struct ProgramState {
     std::unique_ptr<CLifeCycleCost> life_cycle_cost;
     std::shared_ptr<Units> units;
     std::unique_ptr<tdr::pump_catalog::head_calculator> calculator;
+    // Made on first use, when the ini file that keeps its printer settings is known.
+    std::unique_ptr<CPumpReport> print_job;
     int docking = 1;
     std::vector<std::string> sibling_prefixes;
 
@@ -69,6 +72,10 @@ public:
 private:
     ULONG_PTR token_ = 0;
 };
+
+// The program's print job with the report header texts: the printouts of the main window and the
+// Print Report command share it, so the dialog starts with the previous choices.
+CPumpReport& print_job();
 
 // The program's registry of help files.
 CHelpSystem& help_system();

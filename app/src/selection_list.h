@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,9 @@ struct ListColumn {
 };
 
 constexpr int LIST_COLUMN_COUNT = 29;
+
+// Printed widths of the list's columns: entry k belongs to grid column k + 1; entry 0 is unused.
+using ColumnWidths = std::array<int, LIST_COLUMN_COUNT + 1>;
 
 // Grid columns by number (1-based) that the list treats apart.
 enum ListColumnNumber : int {
@@ -117,6 +121,23 @@ public:
     // Runs the design-point search with the open catalog and the current criteria and shows
     // the results; says so and asks for the Design Point Search again when none are found.
     void RunSearch(HWND owner);
+
+    // Prints the list as a report into the document the caller has started on the program's
+    // print job; the caller ends the document with the answer. Positive: the last page's result.
+    // Not above 0: the report failed, said why and aborted the document itself.
+    int PrintList();
+    // Splits the text at every separator; with a first index above 0 every piece is measured
+    // against that width entry, otherwise the pieces go to entries 1, 2, 3 ... in turn. Stops
+    // after the last index. A piece is measured up to a CR, as it prints.
+    void MeasureColumnTexts(HDC dc, const std::string& text, const char* separators, ColumnWidths& widths, int first,
+                            int last) const;
+    // One table line at line `row`: piece i of the tab-separated text belongs to grid column
+    // i + 1; hidden columns are skipped, and the columns from the first that does not fit into
+    // the page width on are left out.
+    void PrintTableLine(HDC dc, const std::string& text, int line_height, double row, int left, int top, int gap,
+                        const ColumnWidths& widths, int page_width, int last) const;
+    // False, after message 538 and aborting the document, for a page result below 0.
+    bool CheckPrintResult(int result, HDC dc) const;
 
     HWND Grid() const;
     bool IsAirCatalog() const;
