@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 using app_test::criteria;
 using app_test::modal_driver;
@@ -259,4 +260,50 @@ TEST_F(SelectionCommands, AnAirOperatedCatalogAsksForItsFluidFirst)
         EXPECT_EQ(design_point_seen, c.design_point_sheet) << c.confirm_fluid;
         EXPECT_FALSE(program().list_modified);
     }
+}
+
+TEST_F(SelectionCommands, CancellingAnAirCatalogsFluidSheetOpensNoManualSelect)
+{
+    program().catalog = window_.air_catalog();
+    const DWORD test_thread = GetCurrentThreadId();
+    // The Manual Select dialog of the test thread, if one is shown.
+    auto manual_select = [test_thread] {
+        HWND found = nullptr;
+        EnumThreadWindows(
+            test_thread,
+            [](HWND window, LPARAM result) -> BOOL {
+                char title[64] = "";
+                GetWindowTextA(window, title, sizeof title);
+                if (IsWindowVisible(window) && std::string(title) == "Manual Select") {
+                    *reinterpret_cast<HWND*>(result) = window;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        return found;
+    };
+    bool manual_seen = false;
+    int result = 0;
+    {
+        modal_driver driver([&](modal_driver& d) {
+            const HWND fluid = d.sheet();
+            ASSERT_NE(fluid, nullptr);
+            EXPECT_NE(GetDlgItem(d.page(fluid), IDC_FLUID_TABLES), nullptr) << "the fluid page comes first";
+            d.press_cancel(fluid);
+            ASSERT_TRUE(d.closed(fluid));
+            for (int waited = 0; waited < 1500 && !manual_seen; waited += 50) {
+                if (const HWND dialog = manual_select()) {
+                    manual_seen = true;
+                    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+                }
+                Sleep(50);
+            }
+        });
+        result = OnSelectionCommand(program().main_window, IDM_MANUAL_SELECT);
+    }
+    EXPECT_EQ(result, 1);
+    EXPECT_FALSE(manual_seen);
+    EXPECT_FALSE(program().list_modified);
+    EXPECT_EQ(SelectionList().GetCount(), 0);
 }
