@@ -140,12 +140,6 @@ bool corrections_active(const CPumpSelection& criteria)
     return c.has_factors() || c.power_addend.value() > 0;
 }
 
-std::string name_without_folder(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 } // namespace
 
 void CSelectionListWindow::MeasureColumnTexts(HDC dc, const std::string& text, const char* separators,
@@ -216,7 +210,6 @@ int CSelectionListWindow::PrintList()
     GetTextMetricsA(dc, &metrics);
     const int char_width = metrics.tmAveCharWidth;
 
-    const std::string catalog_file = name_without_folder(catalog.get_file_name());
     const auto logo = catalog.get_logo_paths();
     const std::string vendor = catalog.get_catalog_vendor();
     const SelectionFileState& file = selection_file();
@@ -276,6 +269,7 @@ int CSelectionListWindow::PrintList()
             if (grid::column_count(g) < c) {
                 ShowMessageBoxText(state.title, g, TEXT_GRID_UNREADABLE, MB_OK, nullptr);
                 AbortDoc(dc);
+                // A failure, so that the caller does not end the aborted document as printed.
                 return SP_ERROR;
             }
             if (rows > 0) MeasureColumnTexts(dc, grid::block_text(g, {c, 1, c, rows}), "\r\n", widths, c - 1, c - 1);
