@@ -191,9 +191,30 @@ def two_curves(i):
         i.dot(x, round(12 - (x - 3) / 2), RED)
 
 
+def parallel_pumps(i):
+    # Two pump casings side by side: the multiple-pump tab.
+    for cx in (5, 12):
+        i.ring(cx, 9, 3, BLACK, BLUE)
+    i.line(2, 14, 15, 14, BLACK)
+
+
+def speeds(i):
+    # Curves fanning out from one origin: the speed tab.
+    for top in (4, 8, 12):
+        i.line(2, top, 15, 15, BLUE if top != 8 else RED)
+
+
+def wrench(i):
+    # Configure the pump.
+    i.ring(5, 5, 3, BLACK, WHITE)
+    i.line(7, 7, 15, 15, BLACK)
+    i.line(8, 7, 15, 14, BLACK)
+
+
 MAIN = [document, folder, disk, printer, cross, pages, magnifier, curve, rows, ruler,
         question, arrow_right, gear, calculator, drop, dropdown, bars]
-GRAPH = MAIN + [two_curves, plus, minus]
+# 20 to 22 are the graph window's tab pictures (single pump, multiple pumps, speeds).
+GRAPH = MAIN + [two_curves, plus, minus, curve, parallel_pumps, speeds, wrench]
 
 
 def write(path, glyphs):
