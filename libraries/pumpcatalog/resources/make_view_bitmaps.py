@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the warnings and documents button pictures of the single-pump panel (24 x 24, 24-bit BMP).
+"""Draws the warnings and documents button pictures of the single-pump panel (24 x 24, 24-bit BMP)
+and the size grip of the graph window's access bar (15 x 15).
 
 Grey 192,192,192 is the background that loading with 3-D colours maps to the button face.
 Run in this folder: python3 make_view_bitmaps.py
@@ -22,13 +23,14 @@ def dot(px, x, y, c):
 
 
 def write(name, px):
-    stride = (SIZE * 3 + 3) & ~3
+    width, height = len(px[0]), len(px)
+    stride = (width * 3 + 3) & ~3
     rows = b""
     for row in reversed(px):
         line = b"".join(bytes((b, g, r)) for (r, g, b) in row)
         rows += line + b"\0" * (stride - len(line))
     header = struct.pack("<2sIHHI", b"BM", 54 + len(rows), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
     with open(name, "wb") as f:
         f.write(header + info + rows)
 
@@ -71,5 +73,20 @@ def documents():
     return px
 
 
+def size_grip():
+    # Three diagonal ridges, light above dark, towards the bottom-right corner.
+    px = [[BG] * 15 for _ in range(15)]
+    for start in (3, 7, 11):
+        for i in range(15 - start):
+            x, y = start + i, 14 - i
+            px[y][x] = GREY
+            if x + 1 < 15:
+                px[y][x + 1] = GREY
+            if x - 1 >= 0 and px[y][x - 1] == BG:
+                px[y][x - 1] = WHITE
+    return px
+
+
 write("warnings.bmp", warnings())
 write("documents.bmp", documents())
+write("size_grip.bmp", size_grip())

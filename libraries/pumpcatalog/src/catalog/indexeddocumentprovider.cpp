@@ -239,7 +239,8 @@ DocumentLink IndexedDocumentProvider::pump_details_link(const std::string& type,
                                                          const std::string& impeller_id) const
 {
     const std::size_t longest = std::max({type.size(), size.size(), vendor_id.size(), impeller_id.size()});
-    std::vector<char> buffer(longest + 32);
+    // Every byte may become three.
+    std::vector<char> buffer(3 * longest + 1);
     auto encoded = [&buffer](const std::string& text) {
         UrlEncode(text.c_str(), buffer.data(), buffer.size());
         return std::string(buffer.data());

@@ -128,6 +128,7 @@ inline void use_view_texts(CPumpSelection& selection)
         std::ofstream out(path, std::ios::binary);
         // The table reader takes CR LF lines.
         const char* rows[] = {"IDS\t09-01", "L\tEnglish", "L_CODE\ten",
+                              "103\tOpens this document",
                               "239\tFlow below the minimum flow of %s.",
                               "339\tFlow",
                               "340\tFlow beyond the curve of %s.",
@@ -139,7 +140,12 @@ inline void use_view_texts(CPumpSelection& selection)
                               "515\tSpeed out of range: %f rpm",
                               "582\trpm",
                               "603\tSingle Pump",
-                              "609\tSpeed"};
+                              "609\tSpeed",
+                              "282\tPrint Data Sheet",
+                              "297\tDocuments",
+                              "363\tPrint Enlarged Graph",
+                              "2080\tOpens the first document",
+                              "2200\tPrints the data sheet"};
         for (const char* row : rows) out << row << "\r\n";
     }
     ASSERT_NE(selection.get_language(), nullptr);

@@ -62,6 +62,8 @@ public:
     virtual int query(int a, int b);
 
     void set_graph_spec(CGraphSpec* spec) { spec_ = spec; }
+    // The graph window hands its views its own pump when it opens again.
+    void set_pump(pump_ptr p) { pump = std::move(p); }
     // Copies for the printouts: the graph settings in use, and the analysed pump.
     CGraphSpec get_graph_spec() const;
     pump_ptr clone_pump() const;

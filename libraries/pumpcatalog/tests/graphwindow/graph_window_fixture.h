@@ -1,0 +1,196 @@
+#pragma once
+// The graph window opened for real on a pump of the sample catalog: an owner window to disable,
+// a user ini file of its own, and steps that run inside the window's modal loop (thread timers
+// reach it, and the loops of the dialogs it opens), the last of which closes it.
+
+#include "view_fixture.h"
+
+#include <tdr/pumpcatalog/catalog/universal_catalog_loader.h>
+#include <tdr/pumpcatalog/graphwindow/graph_window_ids.h>
+#include <tdr/pumpcatalog/graphwindow/graphwindow.h>
+#include <tdr/pumpcatalog/pump_catalog.h>
+#include <tdr/pumpcatalog/search/pump_search.h>
+#include <tdr/utility/testing/screenshot.h>
+
+#include <deque>
+#include <functional>
+
+namespace graph_window_fixture {
+
+using namespace view_fixture;
+
+// Steps run one per timer tick, in order, on the test's thread.
+class steps {
+public:
+    static steps& queue()
+    {
+        static steps s;
+        return s;
+    }
+    void add(std::function<void()> step)
+    {
+        pending.push_back(std::move(step));
+        if (timer == 0) timer = SetTimer(nullptr, 0, 30, &steps::tick);
+    }
+    void clear()
+    {
+        pending.clear();
+        if (timer != 0) KillTimer(nullptr, timer);
+        timer = 0;
+    }
+
+private:
+    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        auto& self = queue();
+        if (self.pending.empty()) return;
+        auto step = std::move(self.pending.front());
+        self.pending.pop_front();
+        if (self.pending.empty()) {
+            KillTimer(nullptr, self.timer);
+            self.timer = 0;
+        }
+        // A step may open a modal dialog, whose loop then runs the next step.
+        step();
+    }
+    std::deque<std::function<void()>> pending;
+    UINT_PTR timer = 0;
+};
+
+// The first dialog box (#32770) of this thread whose caption is given, or any when null.
+inline HWND find_dialog(const char* caption = nullptr)
+{
+    struct search {
+        const char* caption;
+        HWND found;
+    } s{caption, nullptr};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND w, LPARAM l) -> BOOL {
+            auto* s = reinterpret_cast<search*>(l);
+            char name[64] = "";
+            GetClassNameA(w, name, sizeof name);
+            char text[128] = "";
+            GetWindowTextA(w, text, sizeof text);
+            if (std::string(name) == "#32770" && IsWindowVisible(w) &&
+                (s->caption == nullptr || std::string(text) == s->caption)) {
+                s->found = w;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+// Runs the step on the dialog of that caption once it shows (a dialog shows only when its loop
+// has started); gives up after about three seconds.
+inline void when_dialog(const char* caption, std::function<void(HWND)> step, int tries = 100)
+{
+    steps::queue().add([caption, step, tries] {
+        if (const HWND dialog = find_dialog(caption)) {
+            step(dialog);
+        } else if (tries > 0) {
+            when_dialog(caption, step, tries - 1);
+        } else {
+            ADD_FAILURE() << "no dialog " << (caption != nullptr ? caption : "");
+        }
+    });
+}
+
+// A result of a search of the sample catalog, with the criteria it was found under.
+struct sample_result {
+    std::shared_ptr<tdr::pump_catalog::CPumpCatalog> catalog;
+    std::shared_ptr<CPumpSelection> criteria;
+    std::shared_ptr<CPump> pump;
+    std::shared_ptr<tdr::pump_catalog::configuration::options> options;
+};
+
+inline sample_result sample(double flow_gpm = 900, double head_ft = 140)
+{
+    sample_result r;
+    r.catalog = std::shared_ptr<tdr::pump_catalog::CPumpCatalog>(
+        tdr::pump_catalog::catalog::load_catalog(std::string(VORTANO_TEST_DATA) + "/../../samples/DEMO.PMP", true));
+    r.criteria = view_criteria(flow_gpm, head_ft);
+    for (const auto& t : r.catalog->get_pump_types()) r.criteria->select_pump_type(t, true);
+    for (auto s : r.catalog->get_speeds()) r.criteria->select_speed(s, true);
+    r.criteria->set_motor_sizing_method(2);
+    const auto found = tdr::pump_catalog::search::pump_search().search(*r.catalog, *r.criteria);
+    if (!found.empty()) {
+        r.pump = found.front().pump;
+        r.options = found.front().configuration;
+    }
+    return r;
+}
+
+// The owner: a popup without caption, so that its going costs nothing.
+struct owner_window {
+    owner_window()
+    {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "GRAPH_TEST_OWNER";
+        RegisterClassA(&wc);
+        hwnd = CreateWindowExA(0, wc.lpszClassName, "owner", WS_POPUP | WS_VISIBLE, 0, 0, 1000, 800, nullptr, nullptr,
+                               wc.hInstance, nullptr);
+    }
+    ~owner_window() { DestroyWindow(hwnd); }
+    HWND hwnd = nullptr;
+};
+
+struct graph_run {
+    explicit graph_run(std::string ini_name = "graph.ini") : ini(folder.file(ini_name))
+    {
+        owner.SetContext(GetModuleHandleA(nullptr), parent.hwnd, ini, [this](int topic) { help_topics.push_back(topic); });
+    }
+    ~graph_run() { steps::queue().clear(); }
+
+    // Runs the window; the steps close it (the last one should).
+    int run(const CPump& pump, const tdr::pump_catalog::configuration::options& o,
+            std::shared_ptr<tdr::pump_catalog::CPumpCatalog> catalog, std::shared_ptr<CPumpSelection> criteria)
+    {
+        // Should the steps leave it open, the test fails instead of hanging.
+        then([this] {
+            if (!IsWindow(window())) return;
+            ADD_FAILURE() << "the steps left the graph window open";
+            PostMessageA(window(), WM_COMMAND, IDCANCEL, 0);
+        });
+        result = owner.Run(pump, o, std::move(catalog), std::move(criteria));
+        steps::queue().clear();
+        return result;
+    }
+
+    void then(std::function<void()> step) { steps::queue().add(std::move(step)); }
+
+    HWND window() const { return owner.GetWindow(); }
+    LRESULT state(int command) const { return SendMessageA(window(), WM_GRAPH_COMMAND_STATE, command, 0); }
+    void command(int id) { SendMessageA(window(), WM_COMMAND, static_cast<WPARAM>(id), 0); }
+    void select_tab(int index)
+    {
+        SendMessageA(owner.GetTabs(), TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
+        NMHDR header{owner.GetTabs(), 0, static_cast<UINT>(TCN_SELCHANGE)};
+        SendMessageA(window(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
+        UpdateWindow(window());
+        RedrawWindow(window(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    }
+    std::string status() const
+    {
+        char text[600] = "";
+        GetDlgItemTextA(owner.GetAccessBar(), IDC_ACCESS_STATUS, text, sizeof text);
+        return text;
+    }
+    void screenshot(const std::string& name) const
+    {
+        tdr::testing::save_screenshot(window(), std::string(VORTANO_TEST_OUTPUT) + "/" + name + ".png");
+    }
+
+    tdr::testing::scratch_folder folder;
+    std::string ini;
+    owner_window parent;
+    CGraphOwner owner;
+    std::vector<int> help_topics;
+    int result = 0;
+};
+
+} // namespace graph_window_fixture
