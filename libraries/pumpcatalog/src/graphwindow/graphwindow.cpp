@@ -432,6 +432,8 @@ LRESULT CGraphOwner::AccessBarMessage(HWND bar, UINT message, WPARAM wparam, LPA
         CreateControlsFromTemplate(bar, IDD_GRAPH_ACCESS_BAR, instance, 0, 0);
         const std::string note = pump ? pump->props.note_language_map.get_default() : std::string();
         SetDlgItemTextA(bar, IDC_ACCESS_NOTE, note.c_str());
+        // The template's text only names the field.
+        SetDlgItemTextA(bar, IDC_ACCESS_STATUS, "");
         language_of(criteria).TranslateWindow(bar);
         return 0;
     }

@@ -200,7 +200,7 @@ TEST(GraphWindow, WarningsCommandFollowsTheWarningFlags)
     }
 }
 
-// Status texts: 2000 + item for menu items, 103 for the documents after the first, empty when
+// Status texts: none at the opening, 2000 + item for menu items, 103 for the documents after the first, empty when
 // the menu closes; a text number from a view goes through the language table.
 TEST(GraphWindow, StatusTexts)
 {
@@ -209,6 +209,7 @@ TEST(GraphWindow, StatusTexts)
     graph_run g;
     std::vector<std::string> seen;
     g.then([&] {
+        seen.push_back(g.status());
         SendMessageA(g.window(), WM_MENUSELECT, MAKEWPARAM(200, MF_STRING), reinterpret_cast<LPARAM>(GetMenu(g.window())));
         seen.push_back(g.status());
         SendMessageA(g.window(), WM_MENUSELECT, MAKEWPARAM(0xFFFF, 0xFFFF), 0);
@@ -220,5 +221,5 @@ TEST(GraphWindow, StatusTexts)
         g.command(IDCANCEL);
     });
     g.run(*s.pump, *s.options, s.catalog, s.criteria);
-    EXPECT_EQ(seen, (std::vector<std::string>{"Prints the data sheet", "", "Multiple Pumps", "^Speed out of range"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"", "Prints the data sheet", "", "Multiple Pumps", "^Speed out of range"}));
 }
