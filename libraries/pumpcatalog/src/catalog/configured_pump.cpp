@@ -3,6 +3,19 @@
 namespace tdr {
 namespace pump_catalog {
 
+// Members are built in order, so a hydraulics copy that throws takes the motor copy with it.
+configured_pump::configured_pump(const configured_pump& other) : motor(other.motor), hydraulics(other.hydraulics) {}
+
+configured_pump& configured_pump::operator=(const configured_pump& other)
+{
+    if (this != &other) {
+        configured_pump copy(other);
+        motor = std::move(copy.motor);
+        hydraulics = std::move(copy.hydraulics);
+    }
+    return *this;
+}
+
 void configured_pump::accept(utility::visitor& v) const
 {
     hydraulics.accept(v);
