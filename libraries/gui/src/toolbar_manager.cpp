@@ -933,20 +933,24 @@ LRESULT CToolbarManager::OnToolbarNotify(NMHDR* header)
     }
 }
 
+namespace {
+
+BOOL CALLBACK find_customize_dialog(HWND window, LPARAM found)
+{
+    char caption[32] = {};
+    GetWindowTextA(window, caption, sizeof caption);
+    if (lstrcmpA(caption, "Customize Toolbar") != 0) return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+} // namespace
+
 void CToolbarManager::ExtendCustomizeDialog(int index)
 {
     // The toolbar's own dialog, shown by this thread: another program may have one open too.
     HWND dialog = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM found) -> BOOL {
-            char caption[32] = {};
-            GetWindowTextA(window, caption, sizeof caption);
-            if (lstrcmpA(caption, "Customize Toolbar") != 0) return TRUE;
-            *reinterpret_cast<HWND*>(found) = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&dialog));
+    EnumThreadWindows(GetCurrentThreadId(), &find_customize_dialog, reinterpret_cast<LPARAM>(&dialog));
     if (dialog == nullptr) return;
     RECT r = {};
     GetWindowRect(dialog, &r);
