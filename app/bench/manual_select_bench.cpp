@@ -2,6 +2,7 @@
 // chosen: listing, column widths and sorting. Milliseconds, the fastest of five rounds.
 //   app_manual_select_bench
 #include "../../libraries/pumpcatalog/samples/demo_catalog.h"
+#include "best_of.h"
 #include "manual_select.h"
 #include "program.h"
 
@@ -38,13 +39,7 @@ int main()
     grid::set_column_count(g, 7);
     grid::show_column(g, 7, false);
 
-    double best = 0;
-    for (int round = 0; round < 5; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        FillManualSelectionGrid(g);
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        if (round == 0 || ms < best) best = ms;
-    }
+    const double best = fastest_ms(5, [&] { FillManualSelectionGrid(g); });
     int listed = 0;
     for (int r = 1; r <= grid::row_count(g); ++r)
         if (!grid::cell_text(g, 7, r).empty()) ++listed;

@@ -2,6 +2,7 @@
 // back into the list, and the share of each that is the configuring of the pumps, which the
 // file work should stay small beside. Milliseconds, the fastest of the rounds.
 #include "../../libraries/pumpcatalog/samples/demo_catalog.h"
+#include "best_of.h"
 #include "program.h"
 #include "selection_file.h"
 #include "selection_list.h"
@@ -23,18 +24,6 @@
 
 namespace {
 
-template <class F>
-double best_ms(int rounds, F&& f)
-{
-    double best = 0.0;
-    for (int i = 0; i < rounds; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        f();
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        if (i == 0 || ms < best) best = ms;
-    }
-    return best;
-}
 
 constexpr int RESULTS = 500;
 
@@ -88,19 +77,19 @@ int main()
     const auto results = list.Results();
 
     int failures = 0;
-    const double save = best_ms(3, [&] { failures += SaveSelectionFile(state.main_window, file); });
+    const double save = fastest_ms(3, [&] { failures += SaveSelectionFile(state.main_window, file); });
     // What saving spends on the pumps: each is configured anew for its block.
-    const double save_configure = best_ms(3, [&] {
+    const double save_configure = fastest_ms(3, [&] {
         for (const auto& r : results) r.pump->make_configured_pump(*r.configuration);
     });
-    const double load = best_ms(3, [&] {
+    const double load = fastest_ms(3, [&] {
         CloseListWindow();
         failures += LoadSelectionFile(state.main_window, file);
     });
     const int read = list.GetCount();
     // What reading spends on the list: the same entries written into new rows.
     const auto entries = list.Results();
-    const double rows = best_ms(3, [&] {
+    const double rows = fastest_ms(3, [&] {
         CloseListWindow();
         list.CreateGrid();
         list.SetRedraw(false);
@@ -108,12 +97,12 @@ int main()
         list.SetRedraw(true);
     });
 
-    const double selectors = best_ms(3, [&] {
+    const double selectors = fastest_ms(3, [&] {
         for (int i = 0; i < RESULTS; ++i)
             state.catalog->motor_selector_for(criteria.get_catalog_list(), state.units, 2, criteria.get_design_point(),
                                               criteria.get_static_head(), true, false, 1.0);
     });
-    const double finds = best_ms(3, [&] {
+    const double finds = fastest_ms(3, [&] {
         for (int i = 0; i < RESULTS; ++i)
             for (const auto& p : state.catalog->pumps) if (p->props.size == "zz" && p->get_curves().synch_speed()) break;
     });

@@ -2,6 +2,7 @@
 // writing the rows, sorting and selecting (what a search costs beyond the search itself), and
 // painting the small graph of one row's cell. Milliseconds, the fastest of the rounds.
 #include "../../libraries/pumpcatalog/samples/demo_catalog.h"
+#include "best_of.h"
 #include "program.h"
 #include "selection_list.h"
 
@@ -21,18 +22,6 @@
 
 namespace {
 
-template <class F>
-double best_ms(int rounds, F&& f)
-{
-    double best = 0.0;
-    for (int i = 0; i < rounds; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        f();
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        if (i == 0 || ms < best) best = ms;
-    }
-    return best;
-}
 
 } // namespace
 
@@ -73,7 +62,7 @@ int main()
     const auto found = tdr::pump_catalog::search::pump_search().search(*state.catalog, criteria);
     if (found.empty()) return 1;
     CSelectionListWindow& list = SelectionList();
-    const double fill = best_ms(3, [&] {
+    const double fill = fastest_ms(3, [&] {
         CloseListWindow();
         for (std::size_t i = 0; i < 1000; ++i) list.AddResult(found[i % found.size()]);
         list.ShowResults(criteria.get_sort_column() + 1);
@@ -85,7 +74,7 @@ int main()
     const HBITMAP bitmap = CreateCompatibleBitmap(screen, 112, 70);
     const HGDIOBJ old = SelectObject(memory, bitmap);
     const RECT cell = {0, 0, 112, 70};
-    const double preview = best_ms(20, [&] { list.DrawPreview(1, memory, cell); });
+    const double preview = fastest_ms(20, [&] { list.DrawPreview(1, memory, cell); });
     SelectObject(memory, old);
     DeleteObject(bitmap);
     DeleteDC(memory);

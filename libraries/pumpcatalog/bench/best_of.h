@@ -1,9 +1,24 @@
 #pragma once
-// Timing for the benchmarks: the best of ten batches, since the machine is shared and other
+// Timing for the benchmarks: the best of several runs, since the machine is shared and other
 // work only ever adds time.
 
 #include <chrono>
 
+// Milliseconds of the fastest of the rounds, each one call.
+template <class F>
+double fastest_ms(int rounds, F&& f)
+{
+    double best = 0.0;
+    for (int i = 0; i < rounds; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        f();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (i == 0 || ms < best) best = ms;
+    }
+    return best;
+}
+
+// Microseconds per call, the best of ten batches of the rounds.
 template <class F>
 double microseconds_per_call(int rounds, F&& f)
 {

@@ -2,6 +2,7 @@
 // units, every speed and type selected, a mid-range duty point. Milliseconds per search, and
 // where the time goes: the candidate filters, the builders' fits, the configured pumps.
 #include "../samples/demo_catalog.h"
+#include "best_of.h"
 
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/units.h>
@@ -21,19 +22,6 @@ using namespace tdr::pump_catalog;
 
 namespace {
 
-// The fastest of the rounds: on a shared machine the others measure the neighbours too.
-template <class F>
-double ms_per_round(int rounds, F&& f)
-{
-    double best = 0.0;
-    for (int i = 0; i < rounds; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        f();
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        if (i == 0 || ms < best) best = ms;
-    }
-    return best;
-}
 
 } // namespace
 
@@ -53,14 +41,14 @@ int main()
     const search::pump_search engine;
     search::search_results results;
     const int rounds = 10;
-    const double whole = ms_per_round(rounds, [&] { results = engine.search(*catalog, criteria); });
+    const double whole = fastest_ms(rounds, [&] { results = engine.search(*catalog, criteria); });
 
     search::candidate_list candidates;
-    const double filters = ms_per_round(rounds, [&] { candidates = engine.candidates(*catalog, criteria); });
+    const double filters = fastest_ms(rounds, [&] { candidates = engine.candidates(*catalog, criteria); });
     const auto motors = engine.select_motor(*catalog, criteria);
     std::size_t proposed = 0;
     std::vector<std::pair<std::shared_ptr<CPump>, configuration::options_ptr>> made;
-    const double fits = ms_per_round(rounds, [&] {
+    const double fits = fastest_ms(rounds, [&] {
         proposed = 0;
         made.clear();
         for (const auto& pump : candidates) {
@@ -78,14 +66,14 @@ int main()
         for (const auto& pump : candidates)
             if (pump->get_curve_type() == kind) of_kind.push_back(pump);
         fit_pumps[kind] = of_kind.size();
-        fit_ms[kind] = ms_per_round(rounds, [&] {
+        fit_ms[kind] = fastest_ms(rounds, [&] {
             for (const auto& pump : of_kind) {
                 configuration::configuration_builder builder(criteria, catalog->coupling_selector, motors, 0);
                 pump->accept(builder);
             }
         });
     }
-    const double configured = ms_per_round(rounds, [&] {
+    const double configured = fastest_ms(rounds, [&] {
         for (const auto& m : made) m.first->make_configured_pump(*m.first->make_options(*m.second));
     });
 
@@ -95,7 +83,7 @@ int main()
     one.curve = probe->get_curves().make_basis();
     one.fluid = water;
     one.trim_in_inches = true;
-    const double configure_ms = ms_per_round(200, [&] { probe->configure(one); });
+    const double configure_ms = fastest_ms(200, [&] { probe->configure(one); });
 
     std::printf("search of %zu pumps: %.2f ms per search, %zu results\n", catalog->pumps.size(), whole,
                 results.size());
