@@ -143,6 +143,9 @@ TEST(MainMenu, EveryCommandHasItsStatusText)
     // And the texts start-up and the status band take by number.
     for (int number : {16, 26, 30, 200, 201, 248, 271, 288, 298, 314, 338, 439, 475, 499, 501, 556, 683, 703})
         EXPECT_EQ(language.GetStdString(number).find("###"), std::string::npos) << number;
+    // The selection files' messages, box captions and descriptions.
+    for (int number : {268, 277, 361, 486, 505, 506, 550, 551, 555, 583, 2021, 2022})
+        EXPECT_EQ(language.GetStdString(number).find("###"), std::string::npos) << number;
     DestroyMenu(menu);
 }
 
