@@ -560,8 +560,11 @@ HDC CPrintJob::BeginDocument(HWND owner_window, const char* name)
     if (devnames == nullptr && !to_pdf) {
         if (!LoadPageSetup(owner_window, true, "DEF")) return nullptr;
     }
+    // Without an owner nothing is shown, so the log is the only trace of why a document failed.
+    const std::string named = name != nullptr ? name : "";
     if (to_pdf) {
         if (pdf_devnames == nullptr) {
+            tdr::utility::log_error("No PDF printer for " + named + ": none of the names of the \"PDF Printers\" setting was found", __FILE__, __LINE__);
             show_text(owner_window, 353, MB_ICONINFORMATION);
             return nullptr;
         }
@@ -569,6 +572,9 @@ HDC CPrintJob::BeginDocument(HWND owner_window, const char* name)
     }
     // A document that does not start must not leave the PDF printer current.
     auto fail = [&](int number, UINT icon) -> HDC {
+        tdr::utility::log_error("The document " + named + " did not start on " + printer_name() + " (text " + std::to_string(number) +
+                                    ", error " + std::to_string(GetLastError()) + ")",
+                                __FILE__, __LINE__);
         if (number != 0) show_text(owner_window, number, icon);
         if (to_pdf) put_back_saved_blocks();
         return nullptr;
