@@ -1,6 +1,6 @@
 #include "program_fixture.h"
 
-#include <gdiplus.h>
+#include <tdr/utility/testing/screenshot.h>
 
 #include <filesystem>
 #include <memory>
@@ -188,47 +188,7 @@ std::vector<std::string> menu_texts(HMENU menu)
 
 bool save_screenshot(HWND window, const std::string& name)
 {
-    RECT r;
-    if (!GetWindowRect(window, &r)) return false;
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    // The whole window with its caption and menu, as far as it lies on the screen; copied from
-    // the screen, so that windows of other processes are seen as well.
-    RECT shown;
-    const RECT screen_rect = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (!IntersectRect(&shown, &r, &screen_rect)) return false;
-    const int width = shown.right - shown.left;
-    const int height = shown.bottom - shown.top;
-    const HDC screen = GetDC(nullptr);
-    const HDC memory = CreateCompatibleDC(screen);
-    const HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    const HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, shown.left, shown.top, SRCCOPY);
-    SelectObject(memory, old);
-    bool saved = false;
-    {
-        Gdiplus::GdiplusStartupInput input;
-        ULONG_PTR token = 0;
-        Gdiplus::GdiplusStartup(&token, &input, nullptr);
-        {
-            Gdiplus::Bitmap image(bitmap, nullptr);
-            CLSID png = {};
-            UINT count = 0, size = 0;
-            Gdiplus::GetImageEncodersSize(&count, &size);
-            std::vector<char> buffer(size);
-            auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-            Gdiplus::GetImageEncoders(count, size, codecs);
-            for (UINT i = 0; i < count; ++i)
-                if (wcscmp(codecs[i].MimeType, L"image/png") == 0) png = codecs[i].Clsid;
-            const std::string path = std::string(VORTANO_TEST_OUTPUT) + "\\" + name;
-            const std::wstring wide(path.begin(), path.end());
-            saved = image.Save(wide.c_str(), &png, nullptr) == Gdiplus::Ok;
-        }
-        Gdiplus::GdiplusShutdown(token);
-    }
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return saved;
+    return tdr::testing::save_screenshot(window, std::string(VORTANO_TEST_OUTPUT) + "\\" + name);
 }
 
 } // namespace app_test

@@ -1,6 +1,6 @@
 #include "window_testing.h"
 
-#include <cwchar>
+#include "tdr/utility/testing/screenshot.h"
 
 namespace window_testing {
 
@@ -213,61 +213,9 @@ void mouse_move(int x, int y) { send_mouse(x, y, 0); }
 void mouse_down(int x, int y) { send_mouse(x, y, MOUSEEVENTF_LEFTDOWN); }
 void mouse_up(int x, int y) { send_mouse(x, y, MOUSEEVENTF_LEFTUP); }
 
-namespace {
-
-struct gdiplus_session {
-    ULONG_PTR token = 0;
-    gdiplus_session()
-    {
-        Gdiplus::GdiplusStartupInput input;
-        Gdiplus::GdiplusStartup(&token, &input, nullptr);
-    }
-    ~gdiplus_session() { Gdiplus::GdiplusShutdown(token); }
-};
-
-bool png_encoder(CLSID* clsid)
-{
-    UINT count = 0;
-    UINT bytes = 0;
-    Gdiplus::GetImageEncodersSize(&count, &bytes);
-    if (bytes == 0) return false;
-    std::vector<char> buffer(bytes);
-    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    Gdiplus::GetImageEncoders(count, bytes, codecs);
-    for (UINT i = 0; i < count; ++i) {
-        if (std::wcscmp(codecs[i].MimeType, L"image/png") == 0) {
-            *clsid = codecs[i].Clsid;
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
-
 bool screenshot(const RECT& r, const std::string& name)
 {
-    static gdiplus_session session;
-    const int w = r.right - r.left;
-    const int h = r.bottom - r.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    SelectObject(memory, old);
-    bool saved = false;
-    {
-        Gdiplus::Bitmap picture(bitmap, nullptr);
-        CLSID png;
-        const std::string path = std::string(VORTANO_TEST_OUTPUT) + "/" + name;
-        const std::wstring wide(path.begin(), path.end());
-        saved = png_encoder(&png) && picture.Save(wide.c_str(), &png, nullptr) == Gdiplus::Ok;
-    }
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return saved;
+    return tdr::testing::save_screen_rect(r, std::string(VORTANO_TEST_OUTPUT) + "/" + name);
 }
 
 COLORREF window_pixel(HWND window, int x, int y)

@@ -14,13 +14,14 @@ using std::min;
 namespace tdr {
 namespace testing {
 
-inline bool save_screenshot(HWND window, const std::string& path)
+// A rectangle of the screen, as far as it lies on the screen; copied from the screen, so that
+// windows of other processes show as well.
+inline bool save_screen_rect(const RECT& rect, const std::string& path)
 {
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
     RECT r{};
-    GetWindowRect(window, &r);
+    const RECT screen_rect = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (!IntersectRect(&r, &rect, &screen_rect)) return false;
     const int w = r.right - r.left, h = r.bottom - r.top;
-    if (w <= 0 || h <= 0) return false;
     Gdiplus::GdiplusStartupInput input;
     ULONG_PTR token = 0;
     if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok) return false;
@@ -43,6 +44,14 @@ inline bool save_screenshot(HWND window, const std::string& path)
     ReleaseDC(nullptr, screen);
     Gdiplus::GdiplusShutdown(token);
     return ok;
+}
+
+// The whole window with its caption and menu, repainted first.
+inline bool save_screenshot(HWND window, const std::string& path)
+{
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RECT r{};
+    return GetWindowRect(window, &r) && save_screen_rect(r, path);
 }
 
 } // namespace testing
