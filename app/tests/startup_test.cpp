@@ -13,6 +13,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -147,6 +148,25 @@ TEST(MainMenu, EveryCommandHasItsStatusText)
     for (int number : {268, 277, 361, 486, 505, 506, 550, 551, 555, 583, 2021, 2022})
         EXPECT_EQ(language.GetStdString(number).find("###"), std::string::npos) << number;
     DestroyMenu(menu);
+}
+
+// Branches that add texts are merged line by line, so a number given two texts would slip in
+// unnoticed: the table holds each number once.
+TEST(LanguageTable, EachNumberOnce)
+{
+    std::ifstream in(std::string(VORTANO_PROGRAM_DIR) + "\\LANGUAGE_c.DAT");
+    ASSERT_TRUE(in.good());
+    std::vector<std::string> numbers;
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::string field = line.substr(0, line.find('\t'));
+        if (!field.empty() && field.find_first_not_of("0123456789") == std::string::npos) numbers.push_back(field);
+    }
+    EXPECT_GT(numbers.size(), 100u);
+    std::vector<std::string> sorted = numbers;
+    std::sort(sorted.begin(), sorted.end());
+    const auto twice = std::adjacent_find(sorted.begin(), sorted.end());
+    EXPECT_EQ(twice, sorted.end()) << "text " << *twice << " is given twice";
 }
 
 TEST(MainMenu, SiblingPrefixesAreSplitAtBars)
