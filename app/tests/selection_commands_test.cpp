@@ -262,6 +262,17 @@ TEST_F(SelectionCommands, AnAirOperatedCatalogAsksForItsFluidFirst)
     }
 }
 
+namespace {
+BOOL CALLBACK find_manual_select(HWND window, LPARAM result)
+{
+    char title[64] = "";
+    GetWindowTextA(window, title, sizeof title);
+    if (!IsWindowVisible(window) || std::string(title) != "Manual Select") return TRUE;
+    *reinterpret_cast<HWND*>(result) = window;
+    return FALSE;
+}
+} // namespace
+
 TEST_F(SelectionCommands, CancellingAnAirCatalogsFluidSheetOpensNoManualSelect)
 {
     program().catalog = window_.air_catalog();
@@ -269,18 +280,7 @@ TEST_F(SelectionCommands, CancellingAnAirCatalogsFluidSheetOpensNoManualSelect)
     // The Manual Select dialog of the test thread, if one is shown.
     auto manual_select = [test_thread] {
         HWND found = nullptr;
-        EnumThreadWindows(
-            test_thread,
-            [](HWND window, LPARAM result) -> BOOL {
-                char title[64] = "";
-                GetWindowTextA(window, title, sizeof title);
-                if (IsWindowVisible(window) && std::string(title) == "Manual Select") {
-                    *reinterpret_cast<HWND*>(result) = window;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&found));
+        EnumThreadWindows(test_thread, find_manual_select, reinterpret_cast<LPARAM>(&found));
         return found;
     };
     bool manual_seen = false;
