@@ -351,6 +351,13 @@ public:
     }
     char decimal_sign_of(const cell_type& t) const { return t.decimal_sign != 0 ? t.decimal_sign : decimal_sign_; }
 
+    void set_cell_text(int c, int r, const std::string& text)
+    {
+        end_edit(false);
+        put_text(c, r, text);
+        invalidate();
+    }
+
     void put_text(int c, int r, const std::string& text)
     {
         cell& target = at(c, r);
@@ -1576,6 +1583,13 @@ std::string block_text(HWND grid, const block& cells)
 void clear_block(HWND grid, const block& cells)
 {
     if (grid_control* g = find(grid)) g->clear_block(cells);
+}
+
+void set_cell_text(HWND grid, int column, int row, const std::string& text)
+{
+    if (grid_control* g = cell_of(grid, column, row)) {
+        g->set_cell_text(column, row, text);
+    }
 }
 
 std::string cell_text(HWND grid, int column, int row)

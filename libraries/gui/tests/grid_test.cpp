@@ -231,6 +231,11 @@ TEST_F(Grid, BlockTextComesOutAsItWentInWithTheRowHeaderField)
     grid::set_block_text(g(), {3, 6, grid::all, grid::all}, "e\tf\tg\r\n");
     EXPECT_EQ(grid::block_text(g(), {1, 6, grid::all, 6}), "\t\te\tf");
 
+    // One cell keeps a line break; a block would have taken it for the next row.
+    grid::set_cell_text(g(), 2, grid::header, "Flow\ngpm");
+    EXPECT_EQ(grid::cell_text(g(), 2, 0), "Flow\ngpm");
+    EXPECT_EQ(grid::cell_text(g(), 2, 1), "12.5");
+
     grid::clear_block(g(), {grid::all, 1, grid::all, 1});
     EXPECT_EQ(grid::block_text(g(), {0, 1, grid::all, 1}), "\t\t\t\t");
     // Not a grid: nothing to read.

@@ -137,6 +137,8 @@ void set_block_text(HWND grid, const block& cells, const std::string& text);
 std::string block_text(HWND grid, const block& cells);
 void clear_block(HWND grid, const block& cells);
 std::string cell_text(HWND grid, int column, int row);
+// One cell's text as it is: a line break stays in the cell (two-line headers).
+void set_cell_text(HWND grid, int column, int row, const std::string& text);
 int cell_text_length(HWND grid, int column, int row);
 // The item chosen in a drop-down cell, -1 when none.
 int drop_down_selection(HWND grid, int column, int row);
