@@ -80,6 +80,14 @@ bool CEnergyLoad::operator==(const CEnergyLoad& other) const
            drive_efficiency == other.drive_efficiency && curve == other.curve;
 }
 
+bool CEnergyLoad::compare(const CEnergyLoad& other) const
+{
+    if (flow != other.flow || hours != other.hours || cost_per_kwh != other.cost_per_kwh ||
+        drive_efficiency != other.drive_efficiency || !curve != !other.curve)
+        return false;
+    return !curve || curve == other.curve || curve->HasSamePoints(*other.curve);
+}
+
 double CEnergyLoad::get_applied_drive_efficiency() const
 {
     return drive_efficiency != 0.0 ? drive_efficiency : motor_drive_efficiency;

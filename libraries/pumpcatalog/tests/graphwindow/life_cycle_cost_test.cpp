@@ -415,29 +415,38 @@ TEST(EnergyLoad, CopiesAssignmentAndEquality)
     EXPECT_NEAR(target.get_shaft_power(), 15.0, 1e-6);
     EXPECT_EQ(target.flow, 100.0);
 
+    // Equality asks for the very curve object; compare asks for the same points.
     struct row {
         const char* name;
         CEnergyLoad other;
         bool equal;
+        bool same_value;
     };
     CEnergyLoad own_curve = load(100, 4000, 0.12, 80);
     own_curve.set_resistance_curve(&curve); // equal points, another object
+    const CResistanceCurve steeper = system_curve(200, 120, 40, 150);
+    CEnergyLoad other_points = load(100, 4000, 0.12, 80);
+    other_points.set_resistance_curve(&steeper);
     CEnergyLoad no_curve = load(100, 4000, 0.12, 80);
     CEnergyLoad results_differ = load(100, 4000, 0.12, 80);
     results_differ.assign(a);
     const row rows[] = {
-        {"same inputs, same curve object", results_differ, true},
-        {"same inputs, another curve object", own_curve, false},
-        {"no curve", no_curve, false},
-        {"flow", [&] { CEnergyLoad l(a); l.flow = 101; return l; }(), false},
-        {"hours", [&] { CEnergyLoad l(a); l.hours = 1; return l; }(), false},
-        {"price", [&] { CEnergyLoad l(a); l.cost_per_kwh = 1; return l; }(), false},
-        {"drive efficiency", [&] { CEnergyLoad l(a); l.drive_efficiency = 0; return l; }(), false},
+        {"same inputs, same curve object", results_differ, true, true},
+        {"same inputs, another curve object", own_curve, false, true},
+        {"a curve of other points", other_points, false, false},
+        {"no curve", no_curve, false, false},
+        {"flow", [&] { CEnergyLoad l(a); l.flow = 101; return l; }(), false, false},
+        {"hours", [&] { CEnergyLoad l(a); l.hours = 1; return l; }(), false, false},
+        {"price", [&] { CEnergyLoad l(a); l.cost_per_kwh = 1; return l; }(), false, false},
+        {"drive efficiency", [&] { CEnergyLoad l(a); l.drive_efficiency = 0; return l; }(), false, false},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
         EXPECT_EQ(r.other == a, r.equal);
+        EXPECT_EQ(r.other.compare(a), r.same_value);
+        EXPECT_EQ(a.compare(r.other), r.same_value);
     }
+    EXPECT_TRUE(no_curve.compare(load(100, 4000, 0.12, 80))) << "neither has a curve";
     EXPECT_TRUE(load(200, 0, 0) > load(100, 0, 0));
     EXPECT_FALSE(load(100, 0, 0) > load(100, 0, 0));
 }

@@ -58,6 +58,8 @@ public:
     // Inputs and the very same curve object (or both none).
     bool operator==(const CEnergyLoad& other) const;
     bool operator!=(const CEnergyLoad& other) const { return !(*this == other); }
+    // Inputs and curves by value: a copy of the same curve is no change.
+    bool compare(const CEnergyLoad& other) const;
     // The greatest flow first in the Energy Cost dialog.
     bool operator>(const CEnergyLoad& other) const { return flow > other.flow; }
 
