@@ -6,6 +6,7 @@
 #include "program.h"
 #include "search_sheet.h"
 #include "search_sheet_pages.h"
+#include "selection_file_commands.h"
 #include "selection_list.h"
 #include "total_head_ids.h"
 
@@ -873,10 +874,6 @@ INT_PTR CALLBACK results_proc(HWND page, UINT message, WPARAM wparam, LPARAM lpa
     return guarded_message("wizard results", results_message, page, message, wparam, lparam);
 }
 
-// The save question of a modified list belongs to the selection-file commands; until they are
-// part of the program a modified list is closed without it.
-bool list_may_close(HWND) { return true; }
-
 } // namespace
 
 void InitSrcCheckBox(HWND page)
@@ -894,7 +891,9 @@ int RunTotalHeadWizard(HWND parent, double flow, double* flow_out, double* head_
     if (prog.selection_grid != nullptr) {
         if (ShowMessageBox(prog.instance, prog.title.c_str(), parent, 474, MB_ICONQUESTION | MB_OKCANCEL, nullptr) != IDOK)
             return 2;
-        if (prog.list_modified && !list_may_close(parent)) return 2;
+        // The wizard throws the list away: a modified one is offered for saving first, and
+        // Cancel there keeps it and the wizard does not start.
+        if (AskSaveModified(prog.main_window) == IDCANCEL) return 2;
     }
     CloseListWindow();
     grid::register_class();

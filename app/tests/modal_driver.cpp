@@ -240,4 +240,34 @@ void modal_driver::choose(HWND dialog, int item, int index) const
     SendMessageA(GetDlgItem(dialog, item), CB_SETCURSEL, index, 0);
 }
 
+namespace {
+
+LRESULT CALLBACK run_work(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message == WM_APP) {
+        (*reinterpret_cast<const std::function<void()>*>(lparam))();
+        return 0;
+    }
+    return DefWindowProcA(window, message, wparam, lparam);
+}
+
+} // namespace
+
+ui_thread::ui_thread()
+{
+    WNDCLASSA type = {};
+    type.lpfnWndProc = run_work;
+    type.hInstance = GetModuleHandleA(nullptr);
+    type.lpszClassName = "AppTestWorkRunner";
+    RegisterClassA(&type);
+    window_ = CreateWindowA("AppTestWorkRunner", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, type.hInstance, nullptr);
+}
+
+ui_thread::~ui_thread() { DestroyWindow(window_); }
+
+void ui_thread::run(const std::function<void()>& work) const
+{
+    SendMessageA(window_, WM_APP, 0, reinterpret_cast<LPARAM>(&work));
+}
+
 } // namespace app_test

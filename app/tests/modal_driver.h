@@ -75,4 +75,18 @@ private:
     std::thread thread_;
 };
 
+// Runs work on the thread that made the object, inside whatever modal loop it sits in: controls
+// whose state lives in this process (the toolkit's grid) are changed where they live.
+class ui_thread {
+public:
+    ui_thread();
+    ~ui_thread();
+    ui_thread(const ui_thread&) = delete;
+    ui_thread& operator=(const ui_thread&) = delete;
+    void run(const std::function<void()>& work) const;
+
+private:
+    HWND window_ = nullptr;
+};
+
 } // namespace app_test

@@ -37,40 +37,10 @@ using app_test::criteria;
 using app_test::modal_driver;
 using app_test::number_in;
 using app_test::text_of;
+using app_test::ui_thread;
 using tdr::pump_catalog::head_calculator;
 
 namespace {
-
-// Runs work on the test thread, inside whatever modal loop it sits in: controls whose state
-// lives in this process (the fittings grid) are changed where they live.
-class ui_thread {
-public:
-    ui_thread()
-    {
-        WNDCLASSA type = {};
-        type.lpfnWndProc = proc;
-        type.hInstance = GetModuleHandleA(nullptr);
-        type.lpszClassName = "TotalHeadTestRunner";
-        RegisterClassA(&type);
-        window_ = CreateWindowA("TotalHeadTestRunner", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, type.hInstance, nullptr);
-    }
-    ~ui_thread() { DestroyWindow(window_); }
-    void run(const std::function<void()>& work) const
-    {
-        SendMessageA(window_, WM_APP, 0, reinterpret_cast<LPARAM>(&work));
-    }
-
-private:
-    static LRESULT CALLBACK proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
-    {
-        if (message == WM_APP) {
-            (*reinterpret_cast<const std::function<void()>*>(lparam))();
-            return 0;
-        }
-        return DefWindowProcA(window, message, wparam, lparam);
-    }
-    HWND window_ = nullptr;
-};
 
 template <class Done>
 bool poll(int milliseconds, Done done)
@@ -471,21 +441,46 @@ TEST_F(TotalHeadWizard, AnAirOperatedCatalogSkipsTheFluidAndHasNoNpsh)
     EXPECT_EQ(result, 0);
 }
 
-TEST_F(TotalHeadWizard, AShownListIsKeptWhenTheQuestionIsCancelled)
+TEST_F(TotalHeadWizard, TheListIsClosedOnlyWhenTheUserLetsItGo)
 {
-    window_.show_list();
-    int result = -1;
-    {
-        modal_driver driver([](modal_driver& d) {
-            const auto box = d.wait_for_message();
-            EXPECT_EQ(box.text, text_of(474));
-            d.answer(box, IDCANCEL);
-            EXPECT_EQ(d.sheet(500), nullptr) << "no wizard";
-        });
-        result = RunTotalHeadWizard(program().main_window, 0, nullptr, nullptr);
+    // The answers to question 474 and then, for a modified list, to the save question.
+    const struct {
+        const char* what;
+        bool modified;
+        std::vector<int> answers;
+        bool wizard;
+    } cases[] = {
+        {"474 cancelled", false, {IDCANCEL}, false},
+        {"474 cancelled, modified list", true, {IDCANCEL}, false},
+        {"save question cancelled", true, {IDOK, IDCANCEL}, false},
+        {"changes dropped", true, {IDOK, IDNO}, true},
+        {"unmodified list", false, {IDOK}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        window_.show_list();
+        program().list_modified = c.modified;
+        int result = -1;
+        {
+            modal_driver driver([&](modal_driver& d) {
+                for (std::size_t i = 0; i < c.answers.size(); ++i) {
+                    const auto box = d.wait_for_message();
+                    ASSERT_NE(box.window, nullptr) << "question " << i;
+                    EXPECT_EQ(box.text == text_of(474), i == 0) << box.text;
+                    d.answer(box, c.answers[i]);
+                }
+                EXPECT_TRUE(d.no_message()) << "no further question";
+                const HWND sheet = d.sheet(c.wizard ? 10000 : 500);
+                EXPECT_EQ(sheet != nullptr, c.wizard);
+                if (sheet != nullptr) d.press_cancel(sheet);
+            });
+            result = RunTotalHeadWizard(program().main_window, 0, nullptr, nullptr);
+        }
+        EXPECT_EQ(result, c.wizard ? 0 : 2);
+        EXPECT_EQ(program().selection_grid == nullptr, c.wizard) << "the list goes only with the wizard";
+        if (!c.wizard) EXPECT_EQ(program().list_modified, c.modified) << "nothing was dropped";
+        CloseListWindow();
     }
-    EXPECT_EQ(result, 2);
-    EXPECT_NE(program().selection_grid, nullptr);
 }
 
 TEST_F(TotalHeadWizard, TheDesignPointPageButtonRunsTheWizard)
