@@ -42,8 +42,9 @@ constexpr CostField FIELDS[] = {
 
 CLifeCycleCost* cost_model() { return program().life_cycle_cost.get(); }
 
-// A whole amount as currency; a present value the rates cannot give shows "---".
-void show_amount(HWND page, int item, const boost::optional<double>& amount)
+} // namespace
+
+void ShowWholeAmount(HWND page, int item, const boost::optional<double>& amount)
 {
     if (!amount) {
         SetDlgItemTextA(page, item, "---");
@@ -56,8 +57,6 @@ void show_amount(HWND page, int item, const boost::optional<double>& amount)
     SetDlgItemTextA(page, item, currency);
 }
 
-} // namespace
-
 void ReadLifeCycleCostFields(HWND page, CLifeCycleCost& cost)
 {
     for (const CostField& field : FIELDS) cost.*field.input = GetDlgItemDouble(page, field.item);
@@ -68,10 +67,10 @@ void ShowLifeCycleCostValues(HWND page, CLifeCycleCost& cost)
     // A 0 leaves the field as the user typed it, empty among others.
     for (const CostField& field : FIELDS)
         if (cost.*field.input != 0) SetDlgItemDouble(page, field.item, cost.*field.input);
-    show_amount(page, IDC_ANNUAL_ENERGY_COST, cost.get_annual_energy_cost());
-    show_amount(page, IDC_ANNUAL_COSTS_VALUE, cost.get_annual_costs_present_value());
-    show_amount(page, IDC_ONE_TIME_COSTS, cost.get_one_time_costs());
-    show_amount(page, IDC_TOTAL_COST, cost.get_total_cost());
+    ShowWholeAmount(page, IDC_ANNUAL_ENERGY_COST, cost.get_annual_energy_cost());
+    ShowWholeAmount(page, IDC_ANNUAL_COSTS_VALUE, cost.get_annual_costs_present_value());
+    ShowWholeAmount(page, IDC_ONE_TIME_COSTS, cost.get_one_time_costs());
+    ShowWholeAmount(page, IDC_TOTAL_COST, cost.get_total_cost());
 }
 
 namespace {

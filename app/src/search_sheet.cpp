@@ -10,6 +10,7 @@
 #include "total_head_wizard.h"
 
 #include <tdr/gui/dialog_helpers.h>
+#include <tdr/gui/grid.h>
 #include <tdr/gui/language.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/tdrgraph/graph_edit.h>
@@ -99,8 +100,8 @@ INT_PTR RunSystemDataSheet(HWND owner, SheetData& data)
 INT_PTR RunCostSheet(HWND owner, SheetData& data)
 {
     RegisterGraphEditClass();
-    // The Energy Cost page (1700) is not part of the program yet and is left out.
-    const std::vector<PageSpec> pages = {{1700, nullptr, 0, true},
+    tdr::gui::grid::register_class();
+    const std::vector<PageSpec> pages = {{IDD_ENERGY_COST, EnergyCostDlgProc, 0, true},
                                          {IDD_LIFE_CYCLE_COST, LifeCycleCostDlgProc, 0, true},
                                          {IDD_RESISTANCE_CURVES, ResistanceCurvesPageProc, 650, false}};
     return run_sheet(owner, data, pages, 623);

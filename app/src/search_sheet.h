@@ -8,9 +8,15 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class CFluidPage;
+namespace tdr {
+namespace pump_catalog {
+class CPump;
+}
+} // namespace tdr
 
 // Shared by a sheet and its pages for one command.
 struct SheetData {
@@ -20,6 +26,8 @@ struct SheetData {
     std::int32_t outcome = 2;
     // The System Data sheet's fluid page, made and deleted by that page.
     CFluidPage* fluidPage = nullptr;
+    // The cost sheet's selected pump, the one its graph window attached to the cost model.
+    std::shared_ptr<tdr::pump_catalog::CPump> pump;
     // Handed between the pages of the total-head wizard.
     double flow = 0;
     double head = 0;
@@ -43,8 +51,8 @@ INT_PTR RunDesignPointSheet(HWND owner, SheetData& data);
 // when it has none of them.
 INT_PTR RunSystemDataSheet(HWND owner, SheetData& data);
 
-// The cost sheet of a selected pump, as its graph window opens it: the Life Cycle Cost and
-// Resistance Curves pages over the program's cost model.
+// The cost sheet of a selected pump, as its graph window opens it: the Energy Cost, Life Cycle
+// Cost and Resistance Curves pages over the program's cost model.
 INT_PTR RunCostSheet(HWND owner, SheetData& data);
 
 INT_PTR CALLBACK DesignPointPageProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam);

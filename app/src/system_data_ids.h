@@ -1,5 +1,5 @@
 #pragma once
-// Resource numbers of the System Data sheet's Curve Corrections and Losses page and Motor page.
+// Resource numbers of the System Data sheet's pages and of a pump's cost sheet.
 
 #define IDD_CORRECTIONS 400
 #define IDC_CORRECTION_NOTE 401
@@ -44,3 +44,15 @@
 #define IDC_ANNUAL_COSTS_VALUE 1034
 #define IDC_ONE_TIME_COSTS 1035
 #define IDC_TOTAL_COST 1036
+
+#define IDD_ENERGY_COST 1700
+#define IDC_ENERGY_MOTOR 1701
+#define IDC_ANNUAL_KWH 1704
+#define IDC_ANNUAL_ENERGY 1706
+#define IDC_RECALCULATE 1707
+#define IDC_FIXED_SPEED 1708
+#define IDC_VARIABLE_SPEED 1709
+#define IDC_ENERGY_LOADS 1434
+#define IDC_HOURS_REMAINING 707
+#define IDC_VFD_NOTE 1750
+#define IDC_LOAD_OUT_OF_RANGE 1751

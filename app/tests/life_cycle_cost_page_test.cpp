@@ -65,8 +65,9 @@ TEST_F(LifeCycleCostPage, PresentValuesOfTheWorkedCases)
         modal_driver driver([&](modal_driver& d) {
             const HWND sheet = d.sheet();
             ASSERT_NE(sheet, nullptr);
+            d.turn_to(sheet, 1);
             const HWND page = d.page(sheet);
-            ASSERT_NE(GetDlgItem(page, IDC_TERM), nullptr) << "the Life Cycle Cost page leads";
+            ASSERT_NE(GetDlgItem(page, IDC_TERM), nullptr) << "the Life Cycle Cost page follows the Energy Cost page";
             const std::pair<int, const char*> entries[] = {
                 {IDC_TERM, c.term},           {IDC_INTEREST_RATE, c.interest},     {IDC_INFLATION_RATE, c.inflation},
                 {IDC_INITIAL_INVESTMENT, c.one_time[0]}, {IDC_INSTALLATION, c.one_time[1]},
@@ -96,6 +97,7 @@ TEST_F(LifeCycleCostPage, ZeroInputsLeaveTheirFieldsAsTyped)
     modal_driver driver([](modal_driver& d) {
         const HWND sheet = d.sheet();
         ASSERT_NE(sheet, nullptr);
+        d.turn_to(sheet, 1);
         const HWND page = d.page(sheet);
         EXPECT_EQ(d.text(page, IDC_TERM), "10");
         EXPECT_EQ(d.text(page, IDC_INTEREST_RATE), "") << "a 0 input is not written";

@@ -1,0 +1,395 @@
+// The Energy Cost page in the cost sheet of a selected demonstration pump: loads typed into its
+// grid as a user types them, the checks of the rows, the totals and what Apply stores.
+#include "modal_driver.h"
+#include "program.h"
+#include "program_fixture.h"
+#include "search_sheet.h"
+#include "search_sheet_fixture.h"
+#include "system_data_ids.h"
+
+#include <tdr/datatables/units.h>
+#include <tdr/gui/grid.h>
+#include <tdr/pumpcatalog/calcs/speedcurvetype.h>
+#include <tdr/pumpcatalog/catalog/srcfactory.h>
+#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/graphwindow/life_cycle_cost.h>
+#include <tdr/pumpcatalog/motors/motor.h>
+#include <tdr/pumpcatalog/motors/motor_selector_factory.h>
+#include <tdr/pumpcatalog/pump.h>
+#include <tdr/pumpcatalog/pump_catalog.h>
+#include <tdr/pumpcatalog/search/pump_selection.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace grid = tdr::gui::grid;
+using app_test::criteria;
+using app_test::modal_driver;
+using app_test::text_of;
+using app_test::ui_thread;
+using tdr::pump_catalog::CPump;
+
+namespace {
+
+constexpr int COL_FLOW = 1, COL_HOURS = 2, COL_PRICE = 3, COL_EFFICIENCY = 4, COL_SPEED = 5, COL_POWER = 6, COL_CURVE = 7;
+
+std::string digits(const std::string& shown)
+{
+    std::string kept;
+    for (char c : shown)
+        if ((c >= '0' && c <= '9') || c == '-') kept += c;
+    return kept;
+}
+
+CEnergyLoad make_load(double flow, double hours, double price)
+{
+    CEnergyLoad load;
+    load.flow = flow;
+    load.hours = hours;
+    load.cost_per_kwh = price;
+    return load;
+}
+
+// 50 ft static, 150 ft at 400 gpm (or steeper): the speed pump meets it below its full speed.
+tdr::pump_catalog::graphing::CResistanceCurve system_curve(double head_at_400 = 150.0)
+{
+    return tdr::pump_catalog::catalog::make_src_curve(UnitValue<HEAD>(8, head_at_400), UnitValue<FLOW>(0, 400.0),
+                                                      UnitValue<HEAD>(8, 300.0), UnitValue<HEAD>(8, 50.0), nullptr);
+}
+
+// The middle of a cell in the grid's client area (its row headers are hidden).
+POINT cell_point(HWND g, int column, int row)
+{
+    int x = 0;
+    for (int c = 1; c < column; ++c) x += grid::column_width_in_pixels(g, c);
+    int y = grid::row_height(g, grid::header);
+    for (int r = 1; r < row; ++r) y += grid::row_height(g, r);
+    return {x + grid::column_width_in_pixels(g, column) / 2, y + grid::row_height(g, row) / 2};
+}
+
+HWND visible_child(HWND g, const char* class_name)
+{
+    for (HWND child = FindWindowExA(g, nullptr, class_name, nullptr); child != nullptr;
+         child = FindWindowExA(g, child, class_name, nullptr))
+        if (IsWindowVisible(child)) return child;
+    return nullptr;
+}
+
+class EnergyCostPage : public ::testing::Test {
+protected:
+    EnergyCostPage()
+    {
+        program().catalog = window_.demo_catalog();
+        for (const auto& p : program().catalog->pumps)
+            if (p->props.size == "VS-80") pump_ = p;
+        options_.curve = std::make_shared<tdr::pump_catalog::calcs::SpeedCurveType>(3500u, UnitValue<LENGTH>(4, 9.0),
+                                                                                   false, "");
+        Motor motor(3500, 40, 30, "", 1.0, "NEMA", "TEFC", 91, 90, 88, 84, std::numeric_limits<double>::infinity());
+        namespace motors = tdr::pump_catalog::motors;
+        motor.set_motor_curve(motors::make_motor_curve(motors::rated_curve_power(40, 30), 91, 90, 88, 84));
+        options_.motor_selector = std::make_shared<tdr::pump_catalog::motors::fixed_motor_selector_factory>(motor);
+        criteria().set_static_head(UnitValue<HEAD>(8, 50.0));
+        criteria().get_resistance_curves() = {system_curve(), system_curve(200.0)};
+        *program().life_cycle_cost = CLifeCycleCost();
+    }
+    ~EnergyCostPage() override { criteria().get_resistance_curves().clear(); }
+
+    // Two loads on the record's first system curve, attached as the graph window attaches its
+    // selected pump.
+    void attach(const std::shared_ptr<CPump>& pump)
+    {
+        CLifeCycleCost& cost = *program().life_cycle_cost;
+        for (const CEnergyLoad& given : {make_load(300, 4000, 0.12), make_load(200, 2000, 0.1)}) {
+            CEnergyLoad load(given);
+            load.set_resistance_curve(&criteria().get_resistance_curves()[0]);
+            cost.set_load(load, static_cast<int>(cost.get_load_count()));
+        }
+        cost.set_selection(pump, program().criteria, &options_);
+        data_.pump = pump;
+    }
+
+    void run(const std::function<void(modal_driver&, HWND, HWND, HWND)>& script)
+    {
+        modal_driver driver([&](modal_driver& d) {
+            const HWND sheet = d.sheet();
+            ASSERT_NE(sheet, nullptr);
+            const HWND page = d.page(sheet);
+            ASSERT_NE(GetDlgItem(page, IDC_ENERGY_LOADS), nullptr) << "the Energy Cost page leads";
+            script(d, sheet, page, GetDlgItem(page, IDC_ENERGY_LOADS));
+        });
+        RunCostSheet(program().main_window, data_);
+        driver.join();
+    }
+
+    // A click on the cell, as the user moves to it: the page recalculates at once.
+    void click(HWND g, int column, int row) const
+    {
+        ui_.run([&] {
+            const POINT at = cell_point(g, column, row);
+            SendMessageA(g, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+            SendMessageA(g, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+        });
+    }
+
+    // Typed into the cell and ended with Enter.
+    void type(HWND g, int column, int row, const std::string& text) const
+    {
+        click(g, column, row);
+        ui_.run([&] {
+            SendMessageA(g, WM_CHAR, static_cast<WPARAM>(text[0]), 0);
+            const HWND editor = visible_child(g, "Edit");
+            ASSERT_NE(editor, nullptr);
+            for (std::size_t i = 1; i < text.size(); ++i) SendMessageA(editor, WM_CHAR, static_cast<WPARAM>(text[i]), 0);
+            SendMessageA(editor, WM_KEYDOWN, VK_RETURN, 0);
+        });
+    }
+
+    void choose_curve(HWND g, int row, int item) const
+    {
+        click(g, COL_CURVE, row);
+        ui_.run([&] {
+            SendMessageA(g, WM_CHAR, ' ', 0);
+            const HWND list = visible_child(g, "ComboBox");
+            ASSERT_NE(list, nullptr);
+            SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+            SendMessageA(g, WM_COMMAND, MAKEWPARAM(0, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+            SendMessageA(list, WM_KEYDOWN, VK_RETURN, 0);
+        });
+    }
+
+    std::string cell(HWND g, int column, int row) const
+    {
+        std::string text;
+        ui_.run([&] { text = grid::cell_text(g, column, row); });
+        return text;
+    }
+
+    int curve_item(HWND g, int row) const
+    {
+        int item = -2;
+        ui_.run([&] { item = grid::drop_down_selection(g, COL_CURVE, row); });
+        return item;
+    }
+
+    static bool shown(HWND page, int item) { return IsWindowVisible(GetDlgItem(page, item)) != FALSE; }
+
+    app_test::ProgramWindow window_;
+    ui_thread ui_;
+    std::shared_ptr<CPump> pump_;
+    tdr::pump_catalog::configuration::options options_;
+    SheetData data_;
+};
+
+TEST_F(EnergyCostPage, ShowsTheLoadsMotorAndTotalsOfTheSelection)
+{
+    ASSERT_NE(pump_, nullptr);
+    attach(pump_);
+    // The same loads on the model alone: the page must show what the model gives.
+    CLifeCycleCost direct(*program().life_cycle_cost);
+    const double kwh = direct.get_annual_kwh();
+    const double cost = direct.get_annual_energy_cost();
+    ASSERT_GT(kwh, 0);
+    ASSERT_FALSE(direct.any_load_out_of_range());
+    const std::string flow_unit = program().units->GetUserUnitLabel(FLOW);
+    run([&](modal_driver& d, HWND sheet, HWND page, HWND g) {
+        EXPECT_EQ(d.text(page, IDC_ENERGY_MOTOR), "40 hp  -  3500 rpm");
+        EXPECT_EQ(cell(g, COL_FLOW, 0), text_of(339) + "\n" + flow_unit);
+        EXPECT_EQ(cell(g, COL_POWER, 0), text_of(541) + "\nhp");
+        EXPECT_EQ(cell(g, COL_FLOW, 1), "300");
+        EXPECT_EQ(cell(g, COL_HOURS, 1), "4000");
+        EXPECT_EQ(cell(g, COL_PRICE, 2), "0.1");
+        EXPECT_EQ(cell(g, COL_SPEED, 1), "3500");
+        EXPECT_NE(cell(g, COL_POWER, 1), "---");
+        EXPECT_EQ(curve_item(g, 1), 0) << "the record's first curve";
+        EXPECT_EQ(cell(g, COL_FLOW, 3), "");
+        // The motor's efficiency at each load stands in for a typed one.
+        const double efficiency = std::atof(cell(g, COL_EFFICIENCY, 1).c_str());
+        EXPECT_GT(efficiency, 84);
+        EXPECT_LE(efficiency, 91);
+        EXPECT_EQ(digits(d.text(page, IDC_ANNUAL_KWH)), std::to_string(static_cast<long>(kwh)));
+        EXPECT_EQ(digits(d.text(page, IDC_ANNUAL_ENERGY)), std::to_string(static_cast<long>(cost)));
+        EXPECT_EQ(d.text(page, IDC_HOURS_REMAINING), "2760");
+        EXPECT_FALSE(shown(page, IDC_VFD_NOTE));
+        EXPECT_FALSE(shown(page, IDC_LOAD_OUT_OF_RANGE));
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, IDC_VARIABLE_SPEED)));
+        d.screenshot(sheet, "energy_cost_page.png");
+
+        // On a drive the pump slows down to meet the system curve and takes less energy.
+        d.click(page, IDC_VARIABLE_SPEED);
+        EXPECT_TRUE(program().life_cycle_cost->is_variable_speed());
+        for (int row : {1, 2}) {
+            const double rpm = std::atof(cell(g, COL_SPEED, row).c_str());
+            EXPECT_GT(rpm, 1000) << row;
+            EXPECT_LT(rpm, 3500) << row;
+        }
+        EXPECT_FALSE(shown(page, IDC_LOAD_OUT_OF_RANGE));
+        EXPECT_LT(std::stol(digits(d.text(page, IDC_ANNUAL_KWH))), static_cast<long>(kwh));
+        d.press_cancel(sheet);
+    });
+}
+
+TEST_F(EnergyCostPage, AnUntouchedLoadWithASystemCurveIsNoChange)
+{
+    attach(pump_);
+    run([&](modal_driver& d, HWND sheet, HWND, HWND) {
+        d.press_ok(sheet);
+        EXPECT_TRUE(d.closed(sheet));
+    });
+    EXPECT_EQ(data_.outcome, OUTCOME_NOTHING);
+    ASSERT_EQ(program().life_cycle_cost->get_load_count(), 2u);
+    EXPECT_EQ(program().life_cycle_cost->get_load(0)->drive_efficiency, 0) << "the motor's efficiency is not typed";
+}
+
+TEST_F(EnergyCostPage, AppliedLoadsAreSortedByFlowAndKeepTheirCurves)
+{
+    attach(pump_);
+    run([&](modal_driver& d, HWND sheet, HWND page, HWND g) {
+        type(g, COL_FLOW, 3, "350");
+        type(g, COL_HOURS, 3, "1000.9");
+        EXPECT_EQ(d.text(page, IDC_HOURS_REMAINING), "1760") << "whole hours only";
+        type(g, COL_PRICE, 3, "0.15");
+        choose_curve(g, 2, 1);
+        click(g, COL_FLOW, 1);
+        // While the sheet is open the rows keep their order.
+        const CLifeCycleCost& cost = *program().life_cycle_cost;
+        ASSERT_EQ(cost.get_load_count(), 3u);
+        EXPECT_EQ(program().life_cycle_cost->get_load(2)->flow, 350);
+        EXPECT_EQ(cell(g, COL_HOURS, 3), "1000.9");
+        d.press_ok(sheet);
+        EXPECT_TRUE(d.closed(sheet));
+    });
+    EXPECT_EQ(data_.outcome, OUTCOME_SEARCH);
+    CLifeCycleCost& cost = *program().life_cycle_cost;
+    ASSERT_EQ(cost.get_load_count(), 3u);
+    const double flows[] = {350, 300, 200};
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(cost.get_load(i)->flow, flows[i]) << i;
+    // A new row takes the primary curve; the second load took the curve chosen for it.
+    const auto& curves = criteria().get_resistance_curves();
+    const std::size_t expected_curve[] = {0, 0, 1};
+    for (std::size_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(cost.get_load(i)->has_resistance_curve()) << i;
+        EXPECT_TRUE(cost.get_load(i)->get_resistance_curve()->HasSamePoints(curves[expected_curve[i]])) << i;
+    }
+}
+
+TEST_F(EnergyCostPage, IncompleteRowsAreRefusedAndEmptyRowsDropped)
+{
+    attach(pump_);
+    struct Case {
+        const char* what;
+        int column;
+        const char* text;
+    };
+    const Case cases[] = {{"only hours", COL_HOURS, "500"}, {"only a price", COL_PRICE, "0.2"}, {"a negative flow", COL_FLOW, "-5"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run([&](modal_driver& d, HWND sheet, HWND page, HWND g) {
+            type(g, c.column, 4, c.text);
+            // The radio buttons recalculate at once and say what is wrong.
+            d.press(page, IDC_FIXED_SPEED);
+            const auto box = d.wait_for_message();
+            EXPECT_EQ(box.text, text_of(390));
+            d.answer(box, IDOK);
+            // Apply is refused without a second message.
+            d.press_ok(sheet);
+            EXPECT_TRUE(d.no_message());
+            EXPECT_FALSE(d.closed(sheet, 500));
+            d.press_cancel(sheet);
+        });
+    }
+    EXPECT_EQ(data_.outcome, OUTCOME_NOTHING);
+
+    // Zeros in every field of the first row: the row is empty, the second load moves up.
+    run([&](modal_driver& d, HWND sheet, HWND page, HWND g) {
+        for (int column : {COL_FLOW, COL_HOURS, COL_PRICE}) type(g, column, 1, "0");
+        click(g, COL_FLOW, 3);
+        EXPECT_TRUE(d.no_message());
+        EXPECT_EQ(cell(g, COL_FLOW, 1), "200");
+        EXPECT_EQ(cell(g, COL_FLOW, 2), "");
+        EXPECT_EQ(d.text(page, IDC_HOURS_REMAINING), "6760");
+        d.press_ok(sheet);
+        EXPECT_TRUE(d.closed(sheet));
+    });
+    EXPECT_EQ(data_.outcome, OUTCOME_SEARCH);
+    ASSERT_EQ(program().life_cycle_cost->get_load_count(), 1u);
+    EXPECT_EQ(program().life_cycle_cost->get_load(0)->flow, 200);
+}
+
+TEST_F(EnergyCostPage, MoreHoursThanTheYearKeepTheUserOnThePage)
+{
+    attach(pump_);
+    run([&](modal_driver& d, HWND sheet, HWND page, HWND g) {
+        type(g, COL_HOURS, 1, "8000");
+        EXPECT_EQ(d.text(page, IDC_HOURS_REMAINING), "-1240");
+        PostMessageA(sheet, PSM_SETCURSEL, 1, 0);
+        const auto box = d.wait_for_message();
+        EXPECT_EQ(box.text, text_of(653));
+        d.answer(box, IDOK);
+        EXPECT_EQ(d.page(sheet), page) << "the page stays";
+        type(g, COL_HOURS, 1, "6000");
+        d.turn_to(sheet, 1);
+        EXPECT_TRUE(d.no_message());
+        EXPECT_NE(d.page(sheet), page);
+        d.press_cancel(sheet);
+    });
+}
+
+TEST_F(EnergyCostPage, ALoadOutOfRangeShowsDashesBesideTheWarning)
+{
+    attach(pump_);
+    run([&](modal_driver& d, HWND sheet, HWND page, HWND g) {
+        ASSERT_NE(d.text(page, IDC_ANNUAL_KWH), "---");
+        type(g, COL_FLOW, 2, "5000");
+        click(g, COL_FLOW, 1);
+        EXPECT_TRUE(shown(page, IDC_LOAD_OUT_OF_RANGE));
+        EXPECT_EQ(cell(g, COL_SPEED, 2), "---");
+        EXPECT_EQ(cell(g, COL_POWER, 2), "---");
+        EXPECT_EQ(d.text(page, IDC_ANNUAL_KWH), "---") << "not 0";
+        EXPECT_EQ(d.text(page, IDC_ANNUAL_ENERGY), "---");
+        type(g, COL_FLOW, 2, "200");
+        click(g, COL_FLOW, 1);
+        EXPECT_FALSE(shown(page, IDC_LOAD_OUT_OF_RANGE));
+        EXPECT_NE(d.text(page, IDC_ANNUAL_KWH), "---");
+        d.press_cancel(sheet);
+    });
+}
+
+TEST_F(EnergyCostPage, VariableSpeedNeedsCurvesAndAPumpThatChangesSpeed)
+{
+    // No system curve in the record.
+    criteria().get_resistance_curves().clear();
+    program().life_cycle_cost->set_variable_speed(true);
+    program().life_cycle_cost->set_selection(pump_, program().criteria, &options_);
+    data_.pump = pump_;
+    run([&](modal_driver& d, HWND sheet, HWND page, HWND) {
+        EXPECT_TRUE(shown(page, IDC_VFD_NOTE));
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, IDC_VARIABLE_SPEED)));
+        EXPECT_EQ(IsDlgButtonChecked(page, IDC_FIXED_SPEED), BST_CHECKED);
+        d.press_cancel(sheet);
+    });
+
+    // A pump of one speed, with curves in the record.
+    criteria().get_resistance_curves().assign(1, system_curve());
+    std::shared_ptr<CPump> fixed;
+    for (const auto& p : program().catalog->pumps)
+        if (p->props.size == "3x4-10") fixed = p;
+    ASSERT_NE(fixed, nullptr);
+    ASSERT_EQ(fixed->get_min_speed().value(), fixed->get_max_speed().value());
+    program().life_cycle_cost->set_variable_speed(true);
+    program().life_cycle_cost->set_selection(fixed, program().criteria, &options_);
+    data_.pump = fixed;
+    run([&](modal_driver& d, HWND sheet, HWND page, HWND) {
+        EXPECT_FALSE(shown(page, IDC_VFD_NOTE));
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, IDC_VARIABLE_SPEED)));
+        EXPECT_FALSE(program().life_cycle_cost->is_variable_speed());
+        d.press_cancel(sheet);
+    });
+}
+
+} // namespace
