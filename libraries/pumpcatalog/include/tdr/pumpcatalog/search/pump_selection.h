@@ -130,8 +130,9 @@ public:
     void set_impeller_constraints(std::int32_t v) { impeller_constraints = v; }
     double get_max_percent_of_runout() const { return max_percent_of_runout; }
     void set_max_percent_of_runout(double v) { max_percent_of_runout = v; }
-    // The calc-at-design-flow option; nothing gives it a value.
+    // The calc-at-design-flow option; empty leaves it to the catalog.
     boost::optional<bool> get_rating_options() const { return rating_options; }
+    void set_rating_options(boost::optional<bool> v) { rating_options = v; }
     std::int32_t get_configuration_mode() const { return configuration_mode; }
     std::int32_t get_trim_mode() const { return trim_mode; }
 

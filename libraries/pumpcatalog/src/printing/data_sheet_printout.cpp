@@ -1,0 +1,372 @@
+#include <tdr/pumpcatalog/printing/data_sheet_printout.h>
+
+#include "block_text.h"
+#include "duty_values.h"
+
+#include <tdr/datatables/unit_catalogue.h>
+#include <tdr/datatables/units.h>
+#include <tdr/gui/language.h>
+#include <tdr/pumpcatalog/calcs/curve_basis_text.h>
+#include <tdr/pumpcatalog/calcs/curve_functions.h>
+#include <tdr/pumpcatalog/calcs/pump_curve_utils.h>
+#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/critics/collect_critiques.h>
+#include <tdr/pumpcatalog/graphing/graphspec.h>
+#include <tdr/pumpcatalog/printing/pump_report.h>
+#include <tdr/pumpcatalog/printing/report_blocks.h>
+#include <tdr/pumpcatalog/pump.h>
+#include <tdr/pumpcatalog/pump_catalog.h>
+#include <tdr/pumpcatalog/rendering/pump_graph.h>
+#include <tdr/pumpcatalog/search/pump_selection.h>
+#include <tdr/utility/logging.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+using namespace tdr::pump_catalog::printing;
+using tdr::pump_catalog::CPump;
+namespace units = tdr::units;
+
+PumpDataSheetPrintout::PumpDataSheetPrintout(CPumpReport* print_job, pump_ptr catalog_pump, criteria_ptr selection,
+                                             catalog_ptr open_catalog, PumpAnalyzer* view,
+                                             const tdr::pump_catalog::configured_pump& configured_pump,
+                                             CLifeCycleCost* cost_model, std::vector<unsigned char> logo_file,
+                                             critic_list critic_factories)
+    : PumpPrintout(print_job, std::move(catalog_pump), std::move(selection), std::move(open_catalog), view,
+                   configured_pump),
+      life_cycle_cost(cost_model), logo(std::move(logo_file)), critics(std::move(critic_factories))
+{
+}
+
+SearchCriteriaPrintable* PumpDataSheetPrintout::make_criteria_printable() { return new SearchCriteriaPrintable(criteria); }
+
+double PumpDataSheetPrintout::print_motor(int char_width, int x, int y)
+{
+    const Motor motor = configured.motor ? *configured.motor : Motor();
+    return PrintMotorBlock(criteria, catalog, *job, char_width, x, y, pump, motor, hydraulics->options.get());
+}
+
+std::vector<std::string> PumpDataSheetPrintout::warnings() const
+{
+    tdr::pump_catalog::critics::critic_factory_collection collection;
+    collection.factories = critics;
+    return tdr::pump_catalog::critics::collect_critiques(collection, configured, *pump, *criteria,
+                                                          language_of(criteria.get()));
+}
+
+double PumpDataSheetPrintout::print_warnings(int y, int x)
+{
+    const HDC dc = job->GetDC();
+    const int lh = job->line_height;
+    const std::vector<std::string> texts = warnings();
+    draw_title(*job, x, y, language_of(criteria.get()), 557);
+    // In the left column the texts end where the right column begins.
+    const int right = x < job->GetCenterX() ? job->GetCenterX() - 100 : job->right;
+    double lines = 1.5;
+    for (const auto& text : texts) {
+        const int used = DrawWrappedText(dc, x + 50, right, static_cast<float>(y + lh * lines), lh, text);
+        lines += used > 3 ? 3 : used;
+    }
+    return lines + 2;
+}
+
+namespace {
+
+// Draws on a throw-away metafile of the printer's resolution, to learn a block's height first.
+class dry_run {
+public:
+    explicit dry_run(CPrintJob& job) : job_(job), printer_(job.GetDC())
+    {
+        scratch_ = CreateEnhMetaFileA(printer_, nullptr, nullptr, nullptr);
+        if (scratch_ == nullptr) scratch_ = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+        if (scratch_ != nullptr) {
+            SetMapMode(scratch_, GetMapMode(printer_));
+            SelectObject(scratch_, job.normal_font);
+            job.AttachDC(scratch_);
+        }
+    }
+    ~dry_run()
+    {
+        job_.AttachDC(printer_);
+        if (scratch_ != nullptr) DeleteEnhMetaFile(CloseEnhMetaFile(scratch_));
+    }
+    dry_run(const dry_run&) = delete;
+    dry_run& operator=(const dry_run&) = delete;
+
+private:
+    CPrintJob& job_;
+    HDC printer_;
+    HDC scratch_;
+};
+
+// One text column of the sheet: its line counter, and whether it has run into the footer.
+struct text_column {
+    double L;
+    int x;
+    bool closed = false;
+    // For choosing a column: a closed one counts as full.
+    double length() const { return closed ? std::numeric_limits<double>::max() : L; }
+};
+
+} // namespace
+
+int PumpDataSheetPrintout::print(const CGraphSpec& graph_spec, HWND, const char* text1, const char* text2, const char*)
+{
+    CGraphSpec spec = graph_spec;
+    const std::string footer_text = text1 != nullptr ? text1 : "";
+    const std::string subject = text2 != nullptr ? text2 : "";
+    CPumpReport& report = *job;
+    report.report_kind = 1;
+    if (life_cycle_cost == nullptr) life_cycle_cost = criteria->get_life_cycle_cost();
+    const tdr::pump_catalog::calcs::performance_curve curve = get_configured_curve();
+
+    report.StartPage();
+    const HDC dc = report.GetDC();
+    const HGDIOBJ previous_font = SelectObject(dc, report.normal_font);
+    TEXTMETRICA metrics = {};
+    GetTextMetricsA(dc, &metrics);
+    const int a = metrics.tmAveCharWidth;
+    const int top = report.top;
+    const int lh = report.line_height;
+    const int left = report.left;
+    const int right = report.right;
+    const int centre = report.GetCenterX();
+    const CLanguage& language = language_of(criteria.get());
+    const Units& units = selection_units(*criteria);
+    const bool us = units.IsUS();
+    const bool kind_a = pump->is_pump_type('A');
+    const auto& props = pump->props;
+    auto y_of = [&](double L) { return row_y(top, lh, L); };
+
+    const double header = report.PrintHeader(criteria, subject, props.company, logo);
+
+    // Nothing of the columns may reach the footer: a block that would is left out, and its column
+    // ends with a line of dots.
+    const int F = report.last_line;
+    auto close = [&](text_column& c) {
+        if (!c.closed && c.L <= F - 1) draw_line(dc, c.x, y_of(c.L), "...");
+        c.closed = true;
+    };
+    auto place = [&](text_column& c, const std::function<double(int)>& block) {
+        if (c.closed) return false;
+        double height;
+        {
+            dry_run measure(report);
+            height = block(y_of(c.L));
+        }
+        if (c.L + height > F - 1) {
+            close(c);
+            return false;
+        }
+        c.L += block(y_of(c.L));
+        return true;
+    };
+    // On the job's current device context: a block's band is drawn on its trial run too.
+    auto band = [&](int from, int to, double L) {
+        const RECT r = {from, y_of(L), to, y_of(L) + lh};
+        ExtTextOutA(report.GetDC(), 0, 0, ETO_OPAQUE, &r, "", 0, nullptr);
+    };
+    auto left_band = [&](double L) { band(left, centre - 100, L); };
+    auto right_band = [&](double L) { band(centre, right, L); };
+
+    // The left column: the pump's catalog data.
+    const int x1 = left + 50;
+    const int x2 = left + 50 + (right - left - 200) / 4;
+    text_column lc{header, left};
+    auto room = [&](text_column& c) {
+        if (c.closed) return false;
+        if (c.L + 1 > F - 1) {
+            close(c);
+            return false;
+        }
+        return true;
+    };
+    auto put = [&](int x, const std::string& text) {
+        if (room(lc)) draw_line(dc, x, y_of(lc.L), localized(language, text));
+    };
+    auto text_row = [&](int number, const std::string& value, const char* pattern = "%s:  %s") {
+        return format(pattern, label(language, number).c_str(), value.c_str());
+    };
+    auto title_row = [&](int number) {
+        if (!room(lc)) return;
+        left_band(lc.L);
+        draw_title(report, left, y_of(lc.L), language, number);
+    };
+    // An optional SI quantity in the unit of the sheet's unit system; "---" when unset.
+    auto quantity_row = [&](int number, const auto& value, const auto& unit, bool round, const char* suffix = "") {
+        const std::string name = label(language, number);
+        if (!value) return format("%s:  ---", name.c_str());
+        const double shown = unit.from_base(value->value());
+        return format("%s:  %g %s%s", name.c_str(), round ? rounded(shown) : shown, unit.symbol().c_str(), suffix);
+    };
+
+    title_row(541);
+    lc.L += 1.5;
+    if (pump->is_multistage()) {
+        const int stages = pump->get_pump_flags().show_top_power_only
+                               ? static_cast<int>(pump->get_max_stages())
+                               : (hydraulics->options ? hydraulics->options->stage_count() : 1);
+        put(x1, format("%s:   %s (%i %s)", label(language, 553).c_str(), props.size.c_str(), stages,
+                       label(language, 612).c_str()));
+    } else {
+        put(x1, format("%s:   %s", label(language, 553).c_str(), props.size.c_str()));
+    }
+    lc.L += 1.5;
+    put(x1, text_row(661, props.mfg_type));
+    if (!kind_a) {
+        const std::string speed_unit = catalog ? catalog->speed_unit_text(&language) : "rpm";
+        auto speed_text = [&](const tdr::pump_catalog::speed_quantity& s) {
+            return catalog ? catalog->format_speed(s) : tdr::pump_catalog::calcs::format_speed_quantity(s, false);
+        };
+        put(x2, format("%s:  %s %s", label(language, 609).c_str(), speed_text(curve.get_speed()).c_str(),
+                       speed_unit.c_str()));
+        lc.L += 1;
+        const auto& container = pump->get_curves();
+        if (tdr::pump_catalog::calcs::is_speed_curve_container(container)) {
+            put(x1, text_row(622, label(language, 203)));
+        } else if (const auto synch = container.synch_speed()) {
+            put(x1, format("%s:  %s %s", label(language, 622).c_str(), speed_text(*synch).c_str(), speed_unit.c_str()));
+        } else {
+            tdr::utility::log_error("A non-speed-curve container has no synchronous speed.", __FILE__, __LINE__);
+            put(x1, format("%s:  0 rpm", label(language, 622).c_str()));
+        }
+        const auto basis = curve.get_basis();
+        put(x2, text_row(pump->get_curve_type() == 'L' ? 431 : 291,
+                         basis ? tdr::pump_catalog::calcs::curve_type_label(*basis, &language) : std::string()));
+    }
+    lc.L += 1.5;
+    put(x1, text_row(278, props.vendor_id));
+    if (!kind_a || !props.impeller_id.empty()) put(x2, text_row(386, props.impeller_id));
+    if (!kind_a) {
+        lc.L += 1.5;
+        put(x1, format("%s:", label(language, 607).c_str()));
+        auto specific = [&](const char* name, const boost::optional<tdr::pump_catalog::pumps::specific_speed>& s) {
+            if (!s) return format("%s:  ---", name);
+            return format("%s:  %g", name, std::ceil(s->value_in(us ? 0 : 1)));
+        };
+        put(x2, specific(us ? "Ns" : "nq", pump->pump_specific_speed));
+        lc.L += 1;
+        put(x2, specific(us ? "Nss" : "S", pump->suction_specific_speed));
+    }
+    const auto& length_unit = us ? units::in : units::mm;
+    lc.L += 1.5;
+    put(x1, format("%s:", label(language, 293).c_str()));
+    put(x2, quantity_row(616, us ? props.suction_diameter_us : props.suction_diameter_metric, length_unit, false));
+    lc.L += 1;
+    put(x2, quantity_row(294, us ? props.discharge_diameter_us : props.discharge_diameter_metric, length_unit, false));
+    auto positive = [](const auto& q) { return q && q->value() > 0.0; };
+    if (positive(props.bowl_size) || positive(props.max_lateral) ||
+        (props.thrust_factor && props.thrust_factor->value() != 0.0)) {
+        lc.L += 1.5;
+        put(x1, format("%s:", label(language, 689).c_str()));
+        put(x2, quantity_row(241, props.bowl_size, length_unit, true));
+        lc.L += 1;
+        put(x2, quantity_row(445, props.max_lateral, length_unit, true));
+        lc.L += 1;
+        put(x2, quantity_row(643, props.thrust_factor, us ? units::pounds_force_per_foot : units::kilograms_force_per_meter,
+                             true));
+    }
+    lc.L += 2;
+    title_row(548);
+    lc.L += 1.5;
+    if (!kind_a) {
+        put(x1, quantity_row(642, props.max_temperature, us ? units::fahrenheit : units::celsius, true));
+        put(x2, quantity_row(527, props.power_limit, us ? units::hp_elec : units::kw, true));
+        lc.L += 1;
+        put(x1, quantity_row(531, props.max_pressure, us ? units::psi : units::kPa, true, " g"));
+        put(x2, quantity_row(318, props.eye_area, us ? units::square_inches : units::square_mm, true));
+        lc.L += 1;
+    }
+    put(x1, quantity_row(610, props.sphere_size, length_unit, true));
+    lc.L += 2;
+
+    // The right column: criteria and operating data, from the header's last line too.
+    text_column rc{header, centre};
+    if (room(rc)) right_band(rc.L);
+    place(rc, [&](int y) {
+        std::unique_ptr<SearchCriteriaPrintable> printable(make_criteria_printable());
+        return printable->print(report, a, centre, y);
+    });
+    place(rc, [&](int y) { return PrintLimitsBlock(criteria, report, a, centre, y); });
+    place(rc, [&](int y) {
+        right_band(rc.L);
+        return PrintFluidBlock(criteria, nullptr, report, a, centre, y, pump, *hydraulics);
+    });
+    if (!kind_a) {
+        rc.L -= 0.5;
+        place(rc, [&](int y) { return PrintNpshAvailable(criteria, report, a, centre + 50, y); });
+        place(rc, [&](int y) {
+            right_band(rc.L);
+            return print_motor(a, centre, y);
+        });
+    }
+
+    // Corrections and warnings go under the shorter column; on a tie the corrections go right
+    // and the warnings left.
+    const auto& c = criteria->get_corrections();
+    if (!kind_a && (c.flo_factor != 1.0 || c.head_factor != 1.0 || c.eff_factor != 1.0 ||
+                    c.NPSHr_factor != 1.0 || c.power_addend.value() > 0.0)) {
+        text_column& col = rc.length() > lc.length() ? lc : rc;
+        place(col, [&](int y) {
+            if (&col == &lc)
+                left_band(col.L);
+            else
+                right_band(col.L);
+            return PrintCorrectionsBlock(criteria, report, a, col.x, y, hydraulics);
+        });
+    }
+    if (!warnings().empty()) {
+        text_column& col = rc.length() >= lc.length() ? lc : rc;
+        place(col, [&](int y) {
+            if (&col == &lc)
+                left_band(col.L);
+            else
+                right_band(col.L);
+            return print_warnings(y, col.x);
+        });
+    }
+    double L = std::max(rc.L, lc.L);
+
+    const int footer = report.PrintHeaderLines(footer_text, props.catalog, props.catalog_version, language);
+    const std::string note = props.note_language_map.get(language.GetCurrentLanguageCode());
+    double N = 0;
+    if (!note.empty()) {
+        RECT r = {left + 41 * a, 0, right - a, lh};
+        DrawTextA(dc, note.c_str(), static_cast<int>(note.size()), &r, DT_CALCRECT | DT_WORDBREAK | DT_CENTER);
+        N = (static_cast<double>(r.bottom - r.top) / lh) * 1.25;
+    }
+    const int T = static_cast<int>(footer - N - 14);
+
+    if (!report.dialog_option) {
+        print_duty_tables(a, left, top + static_cast<int>(lh * (L + 1)));
+        if (!note.empty()) {
+            bold_text bold(report);
+            DrawCenteredWrappedText(dc, left + 41 * a, right - a, static_cast<float>(top + T * lh), lh, note);
+        }
+        POINT corners[2] = {{left + 41 * a, y_of(L)}, {right - a, top + T * lh}};
+        LPtoDP(dc, corners, 2);
+        spec.bColor = report.colour;
+        spec.iFormat = ReportCurve;
+        spec.SetDpi(300, true);
+        SelectObject(dc, previous_font);
+        PixelRect area;
+        area.left = corners[0].x;
+        area.top = corners[0].y;
+        area.right = corners[1].x;
+        area.bottom = corners[1].y;
+        // Long columns or a long note can leave no room: then there is no graph rather than one
+        // drawn upside down over the text.
+        if (area.bottom > area.top)
+            tdr::pump_catalog::rendering::build_pump_graph(*pump, *criteria, *hydraulics, dc, spec, area,
+                                                           ModifierKeys{}, analyzer, false);
+        SetMapMode(dc, MM_TEXT);
+        SetViewportOrgEx(dc, 0, 0, nullptr);
+        SetWindowExtEx(dc, 1, 1, nullptr);
+        SetViewportExtEx(dc, 1, 1, nullptr);
+        SelectObject(dc, report.normal_font);
+    }
+
+    SelectObject(dc, previous_font);
+    return report.EndPage();
+}

@@ -1,0 +1,437 @@
+// The data sheet page: its columns by pump kind and unit system, where the blocks go, what it
+// leaves out when the page is full, and real pages on the run's PDF queue.
+
+#include "data_sheet_fixture.h"
+
+#include <tdr/pumpcatalog/configuration/multi_stage_options.h>
+#include <tdr/pumpcatalog/critics/critic.h>
+#include <tdr/pumpcatalog/pump_kinds.h>
+#include <tdr/pumpcatalog/printing/report_blocks.h>
+#include <tdr/utility/folders.h>
+#include <tdr/utility/testing/print_queue.h>
+#include <tdr/utility/testing/scratch_folder.h>
+
+#include "../../samples/demo_catalog.h"
+
+#include <gtest/gtest.h>
+
+using namespace data_sheet_test;
+using namespace pumpcatalog_test;
+
+namespace {
+
+// The first text drawn that starts so, or nullptr.
+const tdr::testing::emf_text* starting(sheet& s, const std::string& head)
+{
+    for (const auto& t : s.page.texts())
+        if (t.text.compare(0, head.size(), head) == 0) return &t;
+    return nullptr;
+}
+
+performance_curve trim_curve()
+{
+    return with_diameter(curve_in_us_units({{0, 100, 0.0, 2.0}, {100, 90, 60.0, 3.79}, {200, 60, 75.0, 4.04},
+                                            {300, 10, 50.0, 1.52}}),
+                         10.0);
+}
+
+std::shared_ptr<AODD_Pump> air_pump()
+{
+    pump_hydraulics h;
+    performance_curve c(std::make_shared<AirPressureCurveType>(UnitValue<PRESSURE>(0, 100.0), ""), 0, {});
+    for (const auto& r : {row{0, 200, 5.0}, row{20, 150, 12.0}, row{40, 60, 18.0}})
+        c.push_back(point(tdr::units::gpm.to_base(r.flow), tdr::units::ft.to_base(r.head), r.eff));
+    h.Curves.push_back(c);
+    auto container = std::make_shared<pumps::air_pressure_curve_container>();
+    container->set_hydraulics(h);
+    auto pump = std::make_shared<AODD_Pump>();
+    pump->set_curves(container);
+    pump->props.mfg_type = "Diaphragm";
+    pump->props.size = "AD-15";
+    pump->props.company = "Acme";
+    return pump;
+}
+
+std::shared_ptr<CPump> thrust_only_pump()
+{
+    auto pump = us_pump({trim_curve()});
+    // 2 lbf/ft.
+    pump->props.thrust_factor = si<thrust_factor_quantity>(2 * 14.593902937206364);
+    return pump;
+}
+
+// A critic that always has these texts to say.
+struct saying_factory : critics::critic_factory {
+    struct saying : critics::critic {
+        explicit saying(std::vector<std::string> texts) : critic(1), texts(std::move(texts)) {}
+        critics::critique_list check() override
+        {
+            critics::critique_list list;
+            for (const auto& t : texts)
+                list.push_back(std::make_shared<critics::message_critique>(
+                    301, 1, 0, [t](const std::string&, int) { return t; }));
+            return list;
+        }
+        std::vector<std::string> texts;
+    };
+    explicit saying_factory(std::vector<std::string> texts) : critic_factory(1), texts(std::move(texts)) {}
+    std::unique_ptr<critics::critic> create() const override { return std::make_unique<saying>(texts); }
+    bool same_as(const critic_factory& other) const override { return this == &other; }
+    std::vector<std::string> texts;
+};
+
+TEST(DataSheet, LeftColumnRowsFollowThePumpKind)
+{
+    struct expected_row {
+        const char* text;
+        int x;
+        double row;
+    };
+    const struct {
+        const char* what;
+        std::function<std::shared_ptr<CPump>()> make;
+        std::vector<expected_row> present;
+        std::vector<const char*> absent;
+    } cases[] = {
+        {"centrifugal",
+         [] { return us_pump({trim_curve()}); },
+         {{"Size:   3x4-10", 100, 10.5},
+          {"Type:  End Suction", 100, 12},
+          {"Speed:  1750 rpm", 550, 12},
+          {"Synchronous speed:  1800 rpm", 100, 13},
+          {"Impeller:  10 in", 550, 13},
+          {"Vendor ID:  ", 100, 14.5},
+          {"Impeller ID:  ", 550, 14.5},
+          {"Specific speeds:", 100, 16},
+          {"Ns:  ---", 550, 16},
+          {"Nss:  ---", 550, 17},
+          {"Nozzles:", 100, 18.5},
+          {"Suction:  ---", 550, 18.5},
+          {"Discharge:  ---", 550, 19.5},
+          {" Limits:", 50, 21.5},
+          {"Temperature:  ---", 100, 23},
+          {"Power:  ---", 550, 23},
+          {"Max. pressure:  ---", 100, 24},
+          {"Eye area:  ---", 550, 24},
+          {"Sphere size:  ---", 100, 25}},
+         {"Vertical turbine:", "Bowl size:"}},
+        {"air-operated",
+         [] { return air_pump(); },
+         {{"Size:   AD-15", 100, 10.5},
+          {"Type:  Diaphragm", 100, 12},
+          {"Vendor ID:  ", 100, 13.5},
+          {"Nozzles:", 100, 15},
+          {"Discharge:  ---", 550, 16},
+          {" Limits:", 50, 18},
+          {"Sphere size:  ---", 100, 19.5}},
+         {"Speed:  ", "Synchronous speed:", "Impeller:", "Impeller ID:", "Specific speeds:", "Ns:", "Temperature:",
+          "Power:  ", "Max. pressure:", "Eye area:", " Motor:", "NPSH available:"}},
+        {"air-operated with an impeller identifier",
+         [] {
+             auto pump = air_pump();
+             pump->props.impeller_id = "IMP-2";
+             return std::shared_ptr<CPump>(pump);
+         },
+         {{"Impeller ID:  IMP-2", 550, 13.5}},
+         {}},
+        {"vertical turbine with only a thrust factor",
+         [] { return thrust_only_pump(); },
+         {{"Vertical turbine:", 100, 21},
+          {"Bowl size:  ---", 550, 21},
+          {"Max. lateral:  ---", 550, 22},
+          {"Thrust factor:  2 lbf/ft", 550, 23},
+          {" Limits:", 50, 25},
+          {"Sphere size:  ---", 100, 28.5}},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sheet s(c.make());
+        s.page.selection->set_design_point_criteria(200, 60, 0, 0, -1);
+        s.print();
+        for (const auto& r : c.present) {
+            const auto* t = s.page.find(r.text);
+            ASSERT_NE(t, nullptr) << r.text << "\n" << s.page.all();
+            EXPECT_EQ(t->x, r.x) << r.text;
+            EXPECT_EQ(t->y, s.page.y(100, r.row)) << r.text;
+        }
+        for (const char* text : c.absent) EXPECT_EQ(starting(s, text), nullptr) << text;
+    }
+}
+
+TEST(DataSheet, UnitSystemChoosesLabelsAndDiameters)
+{
+    const struct {
+        int system;
+        const char* specific;
+        const char* suction_specific;
+        const char* suction;
+        const char* discharge;
+    } cases[] = {
+        // 1234.2 rounds up; a conversion of 50 gives 24.684 in metric.
+        {US_UNITS, "Ns:  1235", "Nss:  8501", "Suction:  4 in", "Discharge:  3 in"},
+        {METRIC_UNITS, "nq:  25", "S:  171", "Suction:  100 mm", "Discharge:  80 mm"},
+    };
+    for (const auto& c : cases) {
+        auto pump = us_pump({trim_curve()});
+        pump->pump_specific_speed = pumps::specific_speed(1234.2, 50, 0);
+        pump->suction_specific_speed = pumps::specific_speed(8500.5, 50, 0);
+        // The US and metric properties are separate figures, not conversions of each other.
+        pump->props.suction_diameter_us = si<length_quantity>(4 * 0.0254);
+        pump->props.discharge_diameter_us = si<length_quantity>(3 * 0.0254);
+        pump->props.suction_diameter_metric = si<length_quantity>(0.1);
+        pump->props.discharge_diameter_metric = si<length_quantity>(0.08);
+        sheet s(pump, c.system);
+        s.print();
+        for (const char* text : {c.specific, c.suction_specific, c.suction, c.discharge})
+            EXPECT_NE(s.page.find(text), nullptr) << text << "\n" << s.page.all();
+    }
+}
+
+TEST(DataSheet, SynchronousSpeedOfSpeedCurvesAndOfAContainerWithoutOne)
+{
+    {
+        auto catalog = samples::make_demo_catalog();
+        std::shared_ptr<CPump> variable;
+        for (const auto& p : catalog->pumps)
+            if (p->props.size == "VS-50") variable = p;
+        ASSERT_TRUE(variable);
+        sheet s(variable);
+        s.print();
+        EXPECT_NE(s.page.find("Synchronous speed:  Variable"), nullptr) << s.page.all();
+    }
+    {
+        auto pump = us_pump({trim_curve()});
+        auto container = std::make_shared<pumps::air_pressure_curve_container>();
+        container->set_hydraulics(pump->get_hydraulics());
+        pump->set_curves(container);
+        sheet s(pump);
+        s.configured.hydraulics.curve = trim_curve();
+        tdr::testing::log_capture log;
+        s.print();
+        EXPECT_NE(s.page.find("Synchronous speed:  0 rpm"), nullptr) << s.page.all();
+        EXPECT_TRUE(log.contains("A non-speed-curve container has no synchronous speed."));
+    }
+}
+
+TEST(DataSheet, EveryNumberTakesTheLanguagesDecimalSeparator)
+{
+    auto pump = us_pump({trim_curve()});
+    pump->props.bowl_size = si<length_quantity>(6.5 * 0.0254);
+    pump->props.max_temperature = si<temperature_quantity>((95.5 - 32) / 1.8 + 273.15);
+    pump->props.power_limit = si<power_quantity>(7.5 * 746);
+    pump->props.max_pressure = si<pressure_quantity>(87.5 * 6894.757);
+    pump->props.eye_area = si<area_quantity>(12.5 * 0.0254 * 0.0254);
+    pump->props.suction_diameter_us = si<length_quantity>(2.5 * 0.0254);
+    sheet s(pump, US_UNITS, true);
+    s.print();
+    for (const char* text : {"Stufengroesse:  6,5 in", "Temperatur:  95,5 \xB0"
+                                                       "F",
+                             "Leistung:  7,5 hp", "Max. Druck:  87,5 psi g", "Saugmund:  12,5 in\xB2",
+                             "Saugstutzen:  2,5 in"})
+        EXPECT_NE(s.page.find(text), nullptr) << text << "\n" << s.page.all();
+}
+
+// The heights of the right column's blocks, drawn apart on a page of the same geometry.
+double right_column_length(sheet& s)
+{
+    report_test::report_page scratch;
+    scratch.selection = s.page.selection;
+    const int a = s.char_width();
+    double L = 9;
+    L += SearchCriteriaPrintable(s.page.selection).print(scratch.job, a, 1050, 0);
+    L += PrintLimitsBlock(s.page.selection, scratch.job, a, 1050, 0);
+    L += PrintFluidBlock(s.page.selection, nullptr, scratch.job, a, 1050, 0, s.pump, s.configured.hydraulics);
+    L -= 0.5;
+    L += PrintNpshAvailable(s.page.selection, scratch.job, a, 1100, 0);
+    L += PrintMotorBlock(s.page.selection, s.catalog, scratch.job, a, 1050, 0, s.pump, Motor(), nullptr);
+    return L;
+}
+
+// Limit lines that lengthen the right column by n + 1 lines (none for n = 0).
+void add_limit_lines(CPumpSelection& selection, int n)
+{
+    selection.set_limits(UnitValue<POWER>(1, n > 0 ? 30 : 0), UnitValue<LENGTH>(4, n > 1 ? 1.5 : 0),
+                         UnitValue<TEMPERATURE>(0, n > 2 ? 180 : 0), UnitValue<PRESSURE>(0, n > 3 ? 50 : 0),
+                         UnitValue<PRESSURE>(), n > 4 ? 8500 : 0);
+    selection.set_near_miss_percent(n > 5 ? boost::optional<double>(5.0) : boost::none);
+    ASSERT_LE(n, 6);
+}
+
+TEST(DataSheet, CorrectionsGoRightAndWarningsLeftOnATie)
+{
+    // The left column of a trimmed pump ends on line 27.
+    const double left_length = 27;
+    const struct {
+        double right_minus_left;
+        bool corrections;
+        int x;
+    } cases[] = {
+        {0, true, 1050}, {0, false, 50}, {-1, false, 1050}, {1, true, 50}, {-1, true, 1050}, {1, false, 50},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.right_minus_left) + (c.corrections ? " corrections" : " warnings"));
+        sheet s(us_pump({trim_curve()}));
+        s.page.selection->set_design_point_criteria(200, 60, 0, 0, -1);
+        if (c.corrections)
+            s.page.selection->get_corrections().head_factor = 0.95;
+        else
+            s.critics.push_back(std::make_shared<saying_factory>(std::vector<std::string>{"Check the seal."}));
+        // A design-point rule adds one line to the criteria, limit lines two or more.
+        const double base = right_column_length(s);
+        const double wanted = left_length + c.right_minus_left;
+        if (wanted == base + 1)
+            s.page.selection->set_design_point_criteria(200, 60, 1, 0, -1);
+        else if (wanted > base + 1)
+            add_limit_lines(*s.page.selection, static_cast<int>(wanted - base) - 1);
+        ASSERT_EQ(right_column_length(s), wanted) << "from " << base;
+        s.print();
+        const auto* title = s.page.find(c.corrections ? " Corrections:" : " Warnings:");
+        ASSERT_NE(title, nullptr) << s.page.all();
+        EXPECT_EQ(title->x, c.x) << s.page.all();
+        EXPECT_EQ(title->y, s.page.y(100, c.x == 50 ? left_length : wanted));
+    }
+}
+
+TEST(DataSheet, WarningsWrapInsideTheLeftColumn)
+{
+    sheet s(us_pump({trim_curve()}));
+    const std::string text =
+        "The design point lies outside the preferred operating region of this pump, far to the right of its best "
+        "efficiency point";
+    s.critics.push_back(std::make_shared<saying_factory>(std::vector<std::string>{text}));
+    // Limits make the right column the longer one.
+    add_limit_lines(*s.page.selection, 6);
+    s.print();
+    const auto* title = s.page.find(" Warnings:");
+    ASSERT_NE(title, nullptr) << s.page.all();
+    ASSERT_EQ(title->x, 50) << s.page.all();
+    const HDC measure = CreateCompatibleDC(nullptr);
+    SelectObject(measure, s.page.job.normal_font);
+    int lines = 0;
+    for (const auto& t : s.page.texts()) {
+        if (t.y <= title->y || t.x != 100 || t.y > title->y + 200) continue;
+        SIZE size{};
+        GetTextExtentPoint32A(measure, t.text.c_str(), static_cast<int>(t.text.size()), &size);
+        EXPECT_LE(t.x + size.cx, 1050 - 100) << "\"" << t.text << "\" reaches into the right column";
+        ++lines;
+    }
+    DeleteDC(measure);
+    EXPECT_GE(lines, 2);
+}
+
+TEST(DataSheet, ColumnsStopAboveTheFooterWithALineOfDots)
+{
+    sheet s(us_pump({trim_curve()}));
+    s.page.job.last_line = 32;
+    s.page.selection->get_corrections().head_factor = 0.95;
+    std::vector<std::string> many(12, "Another warning about this pump.");
+    s.critics.push_back(std::make_shared<saying_factory>(many));
+    s.print();
+    const int footer_y = s.page.y(100, 32);
+    int dots = 0;
+    // The columns are drawn before the footer; the tables below them come after it.
+    for (const auto& t : s.page.texts()) {
+        if (t.text == "VORTANO 3.1") break;
+        if (t.y >= footer_y - 40 && t.text != "...")
+            ADD_FAILURE() << "\"" << t.text << "\" at " << t.y << " reaches the footer line at " << footer_y;
+        if (t.text == "...") {
+            ++dots;
+            EXPECT_LE(t.y, footer_y - 40);
+        }
+    }
+    EXPECT_GE(dots, 1) << s.page.all();
+    EXPECT_EQ(s.page.find("Another warning about this pump."), nullptr) << "the block did not fit and is left out";
+}
+
+} // namespace
+
+namespace {
+
+// One data sheet as its own document on the run's PDF queue, read back after the program.
+void print_on_pdf_queue(const std::string& name, sheet& s, bool life_cycle, const std::vector<std::string>& texts)
+{
+    ASSERT_FALSE(tdr::testing::pdf_queue().empty()) << "no print server: run through tools/test.sh";
+    tdr::testing::scratch_folder scratch;
+    const std::string ini = scratch.file("orva.ini");
+    OverrideIniFilePath(ini.c_str());
+    tdr::testing::use_pdf_queue(ini);
+    {
+        CPumpReport job;
+        const std::string pdf = tdr::testing::print_output(name + ".pdf");
+        DeleteFileA(pdf.c_str());
+        job.SetPdfFile(pdf.c_str());
+        job.dialog_option = life_cycle;
+        ASSERT_NE(job.BeginDocument(nullptr, name.c_str()), nullptr);
+        PumpDataSheetPrintout printout(&job, s.pump, s.page.selection, s.catalog, nullptr, s.configured, nullptr, {},
+                                       s.critics);
+        const int result = printout.print(CGraphSpec(), nullptr, "VORTANO 3.1", "Tower pumps", "DEMO.PMP");
+        EXPECT_GT(result, 0) << name;
+        job.ReportError(result);
+    }
+    OverrideIniFilePath(nullptr);
+    tdr::testing::expect_printed(name, 1, texts);
+}
+
+// The three-stage 2x3-8 of the demonstration catalog.
+std::unique_ptr<sheet> multistage_sheet(int system)
+{
+    const std::shared_ptr<CPumpCatalog> catalog = samples::make_demo_catalog();
+    std::shared_ptr<CPump> pump;
+    for (const auto& p : catalog->pumps)
+        if (p->props.size == "2x3-8") pump = p;
+    for (unsigned n : {1u, 2u, 3u, 4u}) pump->stages[n] = pumps::stage();
+    auto s = std::make_unique<sheet>(pump, system);
+    s->catalog = catalog;
+    configuration::simple_multi_stage_options o;
+    o.curve = pump->get_hydraulics().Curves.front().get_basis();
+    o.fluid = s->page.selection->get_fluid();
+    o.set_stages(3);
+    s->configured = pump->make_configured_pump(*pump->make_options(o));
+    const Units& units = *s->page.selection->get_units();
+    s->page.selection->set_design_point_criteria(units.ConvertToUser(FLOW, 250, 0), units.ConvertToUser(HEAD, 750, 8),
+                                                 0, 0, -1);
+    return s;
+}
+
+TEST(DataSheetPrinted, EveryKindInBothFormsOnThePdfQueue)
+{
+    const std::vector<std::string> life_cycle_texts = {"Pump Data - Acme", "Search Criteria:", "Limits:",
+                                                       "Catalog: DEMO Version: 2.0"};
+    for (bool life_cycle : {false, true}) {
+        const std::string form = life_cycle ? "_cost" : "_performance";
+        {
+            auto s = multistage_sheet(US_UNITS);
+            std::vector<std::string> texts = {"Pump Data - Vortano Demonstration Pumps", "Size: 2x3-8 (3 stages)",
+                                              "Type: End Suction", "Speed: 3550 rpm", "Synchronous speed: 3600 rpm",
+                                              "Flow: 250 US gpm", "Suction: ---"};
+            if (!life_cycle)
+                texts.insert(texts.end(), {"---- Duty point ----", "Shut-off head: 1020 ft", "---- Curve data ----"});
+            print_on_pdf_queue("data_sheet_multistage_us" + form, *s, life_cycle, texts);
+        }
+        {
+            auto s = multistage_sheet(METRIC_UNITS);
+            std::vector<std::string> texts = {"Size: 2x3-8 (3 stages)", "nq: ---", "S: ---", "Suction: ---"};
+            if (!life_cycle) texts.insert(texts.end(), {"Shut-off head: 311 m", "---- Duty point ----"});
+            print_on_pdf_queue("data_sheet_multistage_metric" + form, *s, life_cycle, texts);
+        }
+        {
+            sheet s(air_pump());
+            s.page.selection->set_design_point_criteria(20, 150, 0, 0, -1);
+            std::vector<std::string> texts = {"Size: AD-15", "Type: Diaphragm", "Sphere size: ---"};
+            if (!life_cycle)
+                texts.insert(texts.end(), {"Air consumption: 12 scfm", "Air pressure: 100 psi g", "Shut-off head: 200 ft"});
+            print_on_pdf_queue("data_sheet_air_operated" + form, s, life_cycle, texts);
+        }
+        {
+            sheet s(thrust_only_pump());
+            s.page.selection->set_design_point_criteria(200, 60, 0, 0, -1);
+            std::vector<std::string> texts = {"Vertical turbine:", "Bowl size: ---", "Thrust factor: 2 lbf/ft"};
+            if (!life_cycle) texts.insert(texts.end(), {"Flow: 200 US gpm", "Head: 60 ft", "Efficiency: 75%"});
+            texts.insert(texts.end(), life_cycle_texts.begin(), life_cycle_texts.end());
+            print_on_pdf_queue("data_sheet_vertical_turbine" + form, s, life_cycle, texts);
+        }
+    }
+}
+
+} // namespace
