@@ -12,6 +12,7 @@
 #include <tdr/pumpcatalog/configuration/options.h>
 #include <tdr/pumpcatalog/critics/collect_critiques.h>
 #include <tdr/pumpcatalog/graphing/graphspec.h>
+#include <tdr/pumpcatalog/printing/energy_tables.h>
 #include <tdr/pumpcatalog/printing/pump_report.h>
 #include <tdr/pumpcatalog/printing/report_blocks.h>
 #include <tdr/pumpcatalog/pump.h>
@@ -365,6 +366,12 @@ int PumpDataSheetPrintout::print(const CGraphSpec& graph_spec, HWND, const char*
         SetWindowExtEx(dc, 1, 1, nullptr);
         SetViewportExtEx(dc, 1, 1, nullptr);
         SelectObject(dc, report.normal_font);
+        PrintEnergyBlock(criteria, *hydraulics, report, pump, static_cast<int>(T + N + 1), life_cycle_cost, curve,
+                         catalog);
+    } else {
+        L += PrintEnergyBlock(criteria, *hydraulics, report, pump, static_cast<int>(L), life_cycle_cost, curve, catalog);
+        L += 2.25;
+        PrintLifeCycleCostBlock(language, report, L, life_cycle_cost);
     }
 
     SelectObject(dc, previous_font);

@@ -5,6 +5,7 @@
 
 #include <tdr/pumpcatalog/configuration/multi_stage_options.h>
 #include <tdr/pumpcatalog/critics/critic.h>
+#include <tdr/pumpcatalog/graphwindow/life_cycle_cost.h>
 #include <tdr/pumpcatalog/pump_kinds.h>
 #include <tdr/pumpcatalog/printing/report_blocks.h>
 #include <tdr/utility/folders.h>
@@ -320,6 +321,21 @@ TEST(DataSheet, WarningsWrapInsideTheLeftColumn)
     EXPECT_GE(lines, 2);
 }
 
+// The texts drawn after the duty-point tables and before the energy block: the graph's.
+std::vector<tdr::testing::emf_text> graph_texts(sheet& s)
+{
+    std::vector<tdr::testing::emf_text> found;
+    bool in_graph = false;
+    for (const auto& t : s.page.texts()) {
+        if (t.text == " Energy Use:") break;
+        // Bands are texts without characters.
+        if (in_graph && !t.text.empty()) found.push_back(t);
+        if (t.text == "NOL power:") in_graph = true;
+    }
+    if (!found.empty()) found.erase(found.begin()); // the last row's value
+    return found;
+}
+
 TEST(DataSheet, ColumnsStopAboveTheFooterWithALineOfDots)
 {
     sheet s(us_pump({trim_curve()}));
@@ -342,6 +358,74 @@ TEST(DataSheet, ColumnsStopAboveTheFooterWithALineOfDots)
     }
     EXPECT_GE(dots, 1) << s.page.all();
     EXPECT_EQ(s.page.find("Another warning about this pump."), nullptr) << "the block did not fit and is left out";
+    EXPECT_TRUE(graph_texts(s).empty()) << "no room for the graph, so none drawn";
+}
+
+TEST(DataSheet, GraphReachesFourteenLinesAboveTheFooterLessTheNote)
+{
+    const struct {
+        const char* note;
+        int bottom; // the graph's lowest edge
+    } cases[] = {
+        {"", 100 + (60 - 14) * 40},
+        // One line of note is 1.25 lines: the graph ends on line 60 - 1.25 - 14, truncated.
+        {"Curves to ISO 9906 grade 2B.", 100 + 44 * 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        auto pump = us_pump({trim_curve()});
+        pump->props.note_language_map.set("en", c.note);
+        sheet s(pump);
+        s.page.selection->set_design_point_criteria(200, 60, 0, 0, -1);
+        s.print();
+        const auto texts = graph_texts(s);
+        ASSERT_FALSE(texts.empty()) << s.page.all();
+        int lowest = 0;
+        for (const auto& t : texts) {
+            if (t.text == c.note) continue;
+            EXPECT_GE(t.y, s.page.y(100, 27)) << t.text;
+            lowest = std::max(lowest, t.y);
+        }
+        // The flow axis caption stands at the graph's bottom edge, give or take its own height.
+        EXPECT_NEAR(lowest, c.bottom, 40);
+        const auto* energy = s.page.find(" Energy Use:");
+        ASSERT_NE(energy, nullptr);
+        EXPECT_EQ(energy->y, c.bottom + 40 * (*c.note ? 2 : 1)) << "one line below the graph and the note";
+        if (*c.note) {
+            const auto* note = s.page.find(c.note);
+            ASSERT_NE(note, nullptr);
+            EXPECT_EQ(note->y, c.bottom);
+        }
+    }
+}
+
+TEST(DataSheet, CostFormHasEnergyAndCostTablesInPlaceOfTablesAndGraph)
+{
+    sheet s(us_pump({trim_curve()}));
+    CLifeCycleCost model;
+    model.term_years = 10;
+    model.interest_rate = 6;
+    s.page.selection->reset(s.page.selection->get_fluid(), s.page.selection->get_units(), &model, 2, 1033);
+    ASSERT_TRUE(s.page.language().LoadTableFrom(std::string(VORTANO_TEST_DATA) + "/printing/data_sheet_texts.dat"));
+    s.page.selection->set_design_point_criteria(200, 60, 0, 0, -1);
+    s.print(true);
+    EXPECT_EQ(s.page.find("---- Duty point ----"), nullptr);
+    // After the footer the energy table comes first: no tables, note or graph.
+    const auto& texts = s.page.texts();
+    auto after = texts.begin();
+    while (after != texts.end() && after->text.compare(0, 9, " Catalog:") != 0) ++after;
+    ASSERT_NE(after, texts.end());
+    ++after;
+    while (after != texts.end() && after->text.empty()) ++after;
+    ASSERT_NE(after, texts.end());
+    EXPECT_EQ(after->text, " Energy Use:");
+    // Both columns end on line 27; the estimate table takes 10 lines.
+    const auto* energy = s.page.find(" Energy Use:");
+    ASSERT_NE(energy, nullptr) << s.page.all();
+    EXPECT_EQ(energy->y, 100 + 27 * 40);
+    const auto* cost = s.page.find(" Life-Cycle Cost:");
+    ASSERT_NE(cost, nullptr) << "the selection's cost model stands in for the printout's";
+    EXPECT_EQ(cost->y, s.page.y(100, 27 + 10 + 2.25));
 }
 
 } // namespace
@@ -349,7 +433,8 @@ TEST(DataSheet, ColumnsStopAboveTheFooterWithALineOfDots)
 namespace {
 
 // One data sheet as its own document on the run's PDF queue, read back after the program.
-void print_on_pdf_queue(const std::string& name, sheet& s, bool life_cycle, const std::vector<std::string>& texts)
+void print_on_pdf_queue(const std::string& name, sheet& s, bool life_cycle, const std::vector<std::string>& texts,
+                        CLifeCycleCost* model = nullptr)
 {
     ASSERT_FALSE(tdr::testing::pdf_queue().empty()) << "no print server: run through tools/test.sh";
     tdr::testing::scratch_folder scratch;
@@ -363,7 +448,7 @@ void print_on_pdf_queue(const std::string& name, sheet& s, bool life_cycle, cons
         job.SetPdfFile(pdf.c_str());
         job.dialog_option = life_cycle;
         ASSERT_NE(job.BeginDocument(nullptr, name.c_str()), nullptr);
-        PumpDataSheetPrintout printout(&job, s.pump, s.page.selection, s.catalog, nullptr, s.configured, nullptr, {},
+        PumpDataSheetPrintout printout(&job, s.pump, s.page.selection, s.catalog, nullptr, s.configured, model, {},
                                        s.critics);
         const int result = printout.print(CGraphSpec(), nullptr, "VORTANO 3.1", "Tower pumps", "DEMO.PMP");
         EXPECT_GT(result, 0) << name;
@@ -397,28 +482,33 @@ std::unique_ptr<sheet> multistage_sheet(int system)
 TEST(DataSheetPrinted, EveryKindInBothFormsOnThePdfQueue)
 {
     const std::vector<std::string> life_cycle_texts = {"Pump Data - Acme", "Search Criteria:", "Limits:",
-                                                       "Catalog: DEMO Version: 2.0"};
+                                                       "Catalog: DEMO Version: 2.0", "Energy Use:"};
+    CLifeCycleCost model;
+    model.term_years = 10;
+    model.interest_rate = 6;
+    model.initial_investment = 12000;
     for (bool life_cycle : {false, true}) {
         const std::string form = life_cycle ? "_cost" : "_performance";
         {
             auto s = multistage_sheet(US_UNITS);
             std::vector<std::string> texts = {"Pump Data - Vortano Demonstration Pumps", "Size: 2x3-8 (3 stages)",
                                               "Type: End Suction", "Speed: 3550 rpm", "Synchronous speed: 3600 rpm",
-                                              "Flow: 250 US gpm", "Suction: ---"};
+                                              "Flow: 250 US gpm", "Suction: ---", "Energy Use:"};
             if (!life_cycle)
                 texts.insert(texts.end(), {"---- Duty point ----", "Shut-off head: 1020 ft", "---- Curve data ----"});
             print_on_pdf_queue("data_sheet_multistage_us" + form, *s, life_cycle, texts);
         }
         {
             auto s = multistage_sheet(METRIC_UNITS);
-            std::vector<std::string> texts = {"Size: 2x3-8 (3 stages)", "nq: ---", "S: ---", "Suction: ---"};
+            std::vector<std::string> texts = {"Size: 2x3-8 (3 stages)", "nq: ---", "S: ---", "Suction: ---",
+                                              "Energy Use:"};
             if (!life_cycle) texts.insert(texts.end(), {"Shut-off head: 311 m", "---- Duty point ----"});
             print_on_pdf_queue("data_sheet_multistage_metric" + form, *s, life_cycle, texts);
         }
         {
             sheet s(air_pump());
             s.page.selection->set_design_point_criteria(20, 150, 0, 0, -1);
-            std::vector<std::string> texts = {"Size: AD-15", "Type: Diaphragm", "Sphere size: ---"};
+            std::vector<std::string> texts = {"Size: AD-15", "Type: Diaphragm", "Sphere size: ---", "Energy Use:"};
             if (!life_cycle)
                 texts.insert(texts.end(), {"Air consumption: 12 scfm", "Air pressure: 100 psi g", "Shut-off head: 200 ft"});
             print_on_pdf_queue("data_sheet_air_operated" + form, s, life_cycle, texts);
@@ -428,8 +518,9 @@ TEST(DataSheetPrinted, EveryKindInBothFormsOnThePdfQueue)
             s.page.selection->set_design_point_criteria(200, 60, 0, 0, -1);
             std::vector<std::string> texts = {"Vertical turbine:", "Bowl size: ---", "Thrust factor: 2 lbf/ft"};
             if (!life_cycle) texts.insert(texts.end(), {"Flow: 200 US gpm", "Head: 60 ft", "Efficiency: 75%"});
+            if (life_cycle) texts.insert(texts.end(), {"Life-Cycle Cost:", "Term in years: 10", "Interest rate: 6%"});
             texts.insert(texts.end(), life_cycle_texts.begin(), life_cycle_texts.end());
-            print_on_pdf_queue("data_sheet_vertical_turbine" + form, s, life_cycle, texts);
+            print_on_pdf_queue("data_sheet_vertical_turbine" + form, s, life_cycle, texts, &model);
         }
     }
 }
