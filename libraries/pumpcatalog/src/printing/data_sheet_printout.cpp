@@ -12,6 +12,7 @@
 #include <tdr/pumpcatalog/configuration/options.h>
 #include <tdr/pumpcatalog/critics/collect_critiques.h>
 #include <tdr/pumpcatalog/graphing/graphspec.h>
+#include <tdr/pumpcatalog/graphwindow/pump_analyzer.h>
 #include <tdr/pumpcatalog/printing/energy_tables.h>
 #include <tdr/pumpcatalog/printing/pump_report.h>
 #include <tdr/pumpcatalog/printing/report_blocks.h>
