@@ -67,6 +67,18 @@ inline std::vector<double> first_numbers(const std::string& sql)
     return row;
 }
 
+// Number of columns of a table as the data source made it.
+inline int column_count(const std::string& table)
+{
+    dtl::DBConnection connection;
+    connection.EnsureConnected(dsn());
+    dtl::DBStmt statement("PRAGMA table_info(" + table + ")", connection, false);
+    int columns = 0;
+    while (!statement.Fetch())
+        ++columns;
+    return columns;
+}
+
 inline std::string scalar(const std::string& sql)
 {
     const auto row = first_row(sql);
@@ -105,7 +117,8 @@ inline std::string as_sent_to_sqlite(std::string sql)
 inline void drop_custom_print_tables()
 {
     for (const char* table :
-         {"UNITS_TABLE", "CRITERIA_STATE", "FLUID_STATE", "MOTORS", "MOTOR_LISTS", "HEADERS", "PUMPS_MOTORS"})
+         {"UNITS_TABLE", "CRITERIA_STATE", "FLUID_STATE", "MOTORS", "MOTOR_LISTS", "HEADERS", "PUMPS_MOTORS",
+          "GRAPHS", "PUMP_PROPERTIES", "PUMP_RESULTS", "CUSTOM_HEADERS", "HEADER_PAIRS", "PUMPCURVETYPE"})
         exec(std::string("DROP TABLE IF EXISTS ") + table);
 }
 

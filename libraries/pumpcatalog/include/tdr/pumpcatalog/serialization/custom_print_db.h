@@ -5,13 +5,29 @@
 
 #include <tdr/dtl/connection.h>
 
+#include <tdr/pumpcatalog/pumps/catalog_flags.h>
+
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
+
+class CFluid;
+class CPumpSelection;
+class Motor;
+class Units;
+struct HWND__;
 
 namespace tdr {
 namespace pump_catalog {
+
+class CPump;
+class CPumpCatalog;
+struct configured_pump;
+
 namespace serialization {
 
 // The data source the custom printout writes into.
@@ -74,6 +90,95 @@ private:
 // label that names its fluid ("in Water") is read by its unit part. A label that names no
 // unit is an error, so that no value is ever read in an unknown unit.
 int unit_id_from_label(int unit_type, const std::string& label);
+
+// The keys of the rows of one printout.
+struct custom_print_ids {
+    std::int32_t units = 0;
+    std::int32_t motor = 0;
+    std::int32_t criteria = 0;
+    std::int32_t static_pump = 0;
+    std::int32_t fluid = 0;
+    std::int32_t calc_pump = 0;
+    std::int32_t graph = 0;
+    std::int32_t header = 0;
+    std::int32_t custom_headers = 0;
+    std::int32_t curve_type = 0;
+
+    // "-param" name "=" key, e.g. -paramUNITS_ID=12.
+    static std::string make_param(const std::string& name, std::int32_t key);
+    // The ten in the order the report program is given them.
+    std::vector<std::string> make_params() const;
+};
+
+// The report program failed, or the user stopped it.
+class report_program_error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The writer of one custom printout: creates the tables, writes its rows, runs the catalog's
+// report program on them and deletes them again.
+class custom_print_db {
+public:
+    using header_pairs = std::vector<std::pair<std::string, std::string>>;
+
+    // The unit set must outlive the writer.
+    custom_print_db(const Units& units, std::string connect_string);
+
+    // Every row but the graph and the header. A database error is logged and thrown as a
+    // std::runtime_error "Custom print database error: ..."; rows written before it stay.
+    custom_print_ids write_database(const std::shared_ptr<CPumpSelection>& criteria,
+                                    const std::shared_ptr<CFluid>& fluid, const Motor& motor,
+                                    const std::shared_ptr<CPump>& pump, const header_pairs& pairs,
+                                    configured_pump configured, catalog::catalog_flags flags);
+    // The same, each key noted in `ids` as soon as its row is in, so that a caller can delete
+    // what was written before a failure.
+    void write_database(custom_print_ids& ids, const std::shared_ptr<CPumpSelection>& criteria,
+                        const std::shared_ptr<CFluid>& fluid, const Motor& motor, const std::shared_ptr<CPump>& pump,
+                        const header_pairs& pairs, const configured_pump& configured,
+                        const catalog::catalog_flags& flags);
+    std::int32_t write_header(const std::string& text);
+    std::int32_t write_graph(const std::vector<unsigned char>& image);
+
+    // 1 when the program ran to its end, 0 when the catalog's folder holds no such file. The
+    // output is what the program wrote to its standard output. A program name that is not a
+    // plain file name, a program that cannot be started, a non-zero exit code, output that is
+    // no PDF when one was asked for and a Cancel in the progress box (shown with an owner)
+    // throw report_program_error. Messages are dispatched while the program runs.
+    int run_report_program(const custom_print_ids& ids, const CPumpCatalog& catalog, const std::string& exe_name,
+                           std::vector<unsigned char>& output, bool pdf, const std::string& printer,
+                           HWND__* owner = nullptr) const;
+
+    // Each table's row on its own: one that cannot be deleted is logged and the others still
+    // go. Only a data source that cannot be reached throws.
+    void delete_rows(const custom_print_ids& ids) const;
+
+    const std::string& connect_string() const { return connect_string_; }
+
+private:
+    const Units& units_;
+    std::string connect_string_;
+};
+
+// Every table a printout writes but the graphs and headers, which their writers create.
+void create_custom_print_tables(const std::string& connect_string);
+
+// The deletes of every row but the custom headers', in their order.
+std::vector<std::string> delete_statements(const custom_print_ids& ids);
+
+std::string headers_create_statement();
+std::string graphs_create_statement();
+
+// The Windows command-line form of one argument: quoted when it holds a blank, a tab or a
+// quote, or is empty, with backslashes doubled where they precede a quote.
+std::string quote_argument(const std::string& argument);
+std::string make_command_line(const std::string& program, const std::vector<std::string>& arguments);
+// The file name, the ten keys, "-pdf" when asked, "-printer" and the name when there is one.
+std::vector<std::string> report_program_arguments(const custom_print_ids& ids, const std::string& exe_name, bool pdf,
+                                                  const std::string& printer);
+// The program's path beside the catalog file; report_program_error for a name that is not a
+// plain file name.
+std::string report_program_path(const std::string& catalog_file, const std::string& exe_name);
 
 } // namespace serialization
 } // namespace pump_catalog
