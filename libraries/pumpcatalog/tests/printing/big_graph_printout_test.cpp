@@ -10,6 +10,7 @@
 #include <tdr/pumpcatalog/configuration/multi_stage_options.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/graphing/graphspec.h>
+#include <tdr/pumpcatalog/graphwindow/pumpspeedanalyst.h>
 #include <tdr/pumpcatalog/printing/pump_big_graph_printout.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
@@ -84,9 +85,9 @@ struct graph_page : report_page {
         if (gpm != 0) selection->get_design_points().AddPointValues(UnitValue<FLOW>(0, gpm), UnitValue<HEAD>(8, ft));
     }
     int print(const std::shared_ptr<CPump>& pump, const configured_pump& configured, int graph,
-              const char* selection_file = nullptr)
+              const char* selection_file = nullptr, PumpAnalyzer* analyzer = nullptr)
     {
-        PumpBigGraphPrintout printout(&job, pump, selection, catalog, nullptr, {}, configured);
+        PumpBigGraphPrintout printout(&job, pump, selection, catalog, analyzer, {}, configured);
         return printout.print_without_owner(scratch_spec(graph), "VORTANO", selection_file, "DEMO.PMP");
     }
     std::vector<std::string> lines_at(int y)
@@ -188,6 +189,28 @@ TEST(BigGraphPrintout, StageCountsSpeedsAndDesignPointByPumpAndGraph)
         EXPECT_EQ(page.find("Speed: 1750 rpm") != nullptr, !speed_graph) << page.all();
         EXPECT_EQ(log.text().find("Analyzer must match graph type.") != std::string::npos, speed_graph) << graph;
     }
+}
+
+TEST(BigGraphPrintout, SpeedGraphOfASpeedViewPrintsItsSpeedRange)
+{
+    graph_page page;
+    page.design_point(200, 50);
+    auto pump = named(diameter_pump());
+    set_speeds(*pump, speeds_rpm(1750, 1750, 1000, 2000));
+    tdr::pump_catalog::configuration::options o;
+    o.fluid = page.selection->get_fluid();
+    o.trim_in_inches = true;
+    o.curve.reset(pump->get_hydraulics().Curves.front().get_basis()->clone());
+    const bool hz = false, at_design_flow = false;
+    PumpSpeedAnalyst view(pump, page.selection, *pump->make_options(o), &hz, &at_design_flow);
+    view.set_speeds({1750, 1200, 1500});
+    const tdr::testing::log_capture log;
+    page.print(pump, configured_for(*pump, *page.selection, 1), MultSpeeds, nullptr, &view);
+    const auto* line = page.find("Speed: 1200 - 1750 rpm");
+    ASSERT_NE(line, nullptr) << page.all();
+    EXPECT_EQ(line->y, row_y[1]);
+    EXPECT_FALSE(page.drew_text_starting("Size to design point"));
+    EXPECT_EQ(log.text().find("Analyzer must match graph type."), std::string::npos);
 }
 
 // Published with its air consumption in scfm in the efficiency column: 30 at shut-off, 45 at
