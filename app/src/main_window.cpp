@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "catalog_command.h"
+#include "list_commands.h"
 #include "main_window_grid.h"
 #include "preferences_dialog.h"
 #include "program.h"
@@ -39,7 +40,7 @@ bool changes_list(int command)
     return (command >= IDM_RECENT_FIRST && command <= IDM_RECENT_LAST) ||
            (command >= IDM_NEW_LIST && command <= IDM_SAVE_AS) || command == IDM_FINISH_ROW ||
            command == IDM_OPEN_FILE || command == IDM_SEARCH_AGAIN ||
-           (command >= IDM_DESIGN_POINT && command <= IDM_MANUAL_SELECT);
+           (command >= IDM_DESIGN_POINT && command <= IDM_MANUAL_SELECT) || command == IDM_DELETE;
 }
 
 LRESULT handle_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
@@ -190,6 +191,9 @@ void DispatchCommand(HWND window, WPARAM wparam, LPARAM lparam)
     case IDM_FINISH_ROW:
     case IDM_OPEN_FILE:
         OnSelectionFileCommand(window, wparam, lparam);
+        break;
+    case IDM_DELETE:
+        OnListGraphOrDelete(IDM_DELETE);
         break;
     default:
         break;

@@ -310,6 +310,12 @@ SelectionResult CSelectionListWindow::GetResult(int index) const
 
 std::vector<SelectionResult>::iterator CSelectionListWindow::ResultAt(int index) { return results.begin() + index; }
 
+void CSelectionListWindow::EraseResult(int index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= results.size()) return;
+    results.erase(results.begin() + index);
+}
+
 int CSelectionListWindow::AddResult(const SelectionResult& result)
 {
     results.push_back(result);

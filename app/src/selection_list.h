@@ -101,6 +101,8 @@ public:
     int AddResult(const SelectionResult& result);
     void ReplaceResult(int index, const std::shared_ptr<tdr::pump_catalog::CPump>& pump);
     void ClearResults() { results.clear(); }
+    // Rows that show later results keep their numbers: the caller renumbers them.
+    void EraseResult(int index);
     const std::vector<SelectionResult>& Results() const { return results; }
 
     // True when no row shows the result.

@@ -708,3 +708,102 @@ TEST_F(SelectionListWindow, RightClickSelectsTheRowAndOpensItsMenu)
     EXPECT_EQ(grid::first_selected_row(g()), 3);
     EXPECT_EQ(list.GetSelectedCount(), 1);
 }
+
+// The grid's Delete key posts the command; deleting three rows of a list sorted by speed must
+// take exactly their results, whatever their places in the vector. A catalog pump can stand in
+// several results: each result is known by its own option set.
+TEST_F(SelectionListWindow, DeleteAsksFirstAndRemovesExactlyTheSelectedResults)
+{
+    criteria(300, 60, COL_SPEED);
+    CSelectionListWindow& list = SelectionList();
+    list.RunSearch(program().main_window);
+    ASSERT_GE(list.GetCount(), 6);
+    std::vector<long> catalog_order(static_cast<std::size_t>(list.GetCount()));
+    for (std::size_t i = 0; i < catalog_order.size(); ++i) catalog_order[i] = static_cast<long>(i);
+    ASSERT_NE(row_indexes(), catalog_order) << "the rows must not be in result order";
+
+    const std::vector<int> rows = {1, 3, static_cast<int>(list.GetCount())};
+    const auto select = [&] {
+        list.SelectRow(rows.front());
+        for (int r : rows) grid::select_block(g(), grid::row_block(r, r));
+    };
+    using options = tdr::pump_catalog::configuration::options;
+    std::set<const options*> gone;
+    for (int r : rows) gone.insert(list.GetResult(list.GetRowIndex(r)).configuration.get());
+    std::vector<const options*> kept;
+    std::vector<std::string> kept_sizes;
+    for (int r = 1; r <= list.GetCount(); ++r) {
+        if (std::find(rows.begin(), rows.end(), r) != rows.end()) continue;
+        kept.push_back(list.GetResult(list.GetRowIndex(r)).configuration.get());
+        kept_sizes.push_back(cell(COL_SIZE, r));
+    }
+    const std::size_t before = list.Results().size();
+
+    struct Case {
+        int answer;
+        bool deletes;
+    };
+    for (const Case c : {Case{IDNO, false}, Case{IDYES, true}}) {
+        select();
+        program().list_modified = false;
+        std::string asked;
+        bool no_is_default = false;
+        {
+            modal_handler answer([&](HWND box) {
+                asked = message_text(box);
+                no_is_default = (GetWindowLongA(GetDlgItem(box, IDNO), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+                PostMessageA(box, WM_COMMAND, c.answer, 0);
+            });
+            SendMessageA(g(), WM_KEYDOWN, VK_DELETE, 0);
+            pump_messages();
+        }
+        EXPECT_EQ(asked, GetLanguage().GetStdString(2045));
+        EXPECT_TRUE(no_is_default);
+        EXPECT_EQ(program().list_modified, c.deletes);
+    }
+
+    ASSERT_EQ(list.Results().size(), before - 3);
+    ASSERT_EQ(list.GetCount(), static_cast<int>(before - 3));
+    for (const auto& result : list.Results()) EXPECT_EQ(gone.count(result.configuration.get()), 0u);
+    // Every remaining row still shows, and points at, the result it showed before.
+    for (int r = 1; r <= list.GetCount(); ++r) {
+        EXPECT_EQ(list.GetResult(list.GetRowIndex(r)).configuration.get(), kept[static_cast<std::size_t>(r - 1)]) << r;
+        EXPECT_EQ(cell(COL_SIZE, r), kept_sizes[static_cast<std::size_t>(r - 1)]) << r;
+    }
+    std::vector<long> indexes = row_indexes();
+    std::sort(indexes.begin(), indexes.end());
+    for (std::size_t i = 0; i < indexes.size(); ++i) EXPECT_EQ(indexes[i], static_cast<long>(i));
+    EXPECT_EQ(grid::first_selected_row(g()), 1);
+}
+
+TEST_F(SelectionListWindow, DeleteWithoutAskingWhenAutoDeleteIsNotNo)
+{
+    WritePrivateProfileStringA("Vortano", "AutoDelete", "Yes", program().ini_path.c_str());
+    criteria(300, 60, 0);
+    CSelectionListWindow& list = SelectionList();
+    list.RunSearch(program().main_window);
+    ASSERT_GE(list.GetCount(), 2);
+    const std::size_t before = list.Results().size();
+    int boxes = 0;
+    {
+        modal_handler answer([&](HWND box) {
+            ++boxes;
+            PostMessageA(box, WM_COMMAND, IDNO, 0);
+        });
+        list.SelectRow(2);
+        SendMessageA(program().main_window, WM_COMMAND, IDM_DELETE, 0);
+        pump_messages();
+        EXPECT_EQ(boxes, 0);
+        EXPECT_EQ(list.Results().size(), before - 1);
+
+        // The last rows gone, the list window closes.
+        list.SelectRow(1);
+        grid::select_block(g(), grid::row_block(1, list.GetCount()));
+        SendMessageA(program().main_window, WM_COMMAND, IDM_DELETE, 0);
+        pump_messages();
+    }
+    EXPECT_EQ(boxes, 0);
+    EXPECT_EQ(g(), nullptr);
+    EXPECT_TRUE(list.Results().empty());
+    WritePrivateProfileStringA("Vortano", "AutoDelete", nullptr, program().ini_path.c_str());
+}
