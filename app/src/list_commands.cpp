@@ -21,7 +21,7 @@ void delete_selected_results()
 {
     CSelectionListWindow& list = SelectionList();
     const HWND g = list.Grid();
-    if (g == nullptr) return;
+    if (g == nullptr || list.Results().empty()) return;
     int column = 0, active = 0;
     grid::active_cell(g, column, active);
     if (active < 1) return;

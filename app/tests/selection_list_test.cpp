@@ -633,7 +633,11 @@ TEST_F(SelectionListWindow, KeysAndDoubleClicksAskForTheGraphMoveTheSelectionAnd
     key(VK_UP);
     EXPECT_EQ(grid::first_selected_row(g()), 2);
     key(VK_RETURN);
-    key(VK_DELETE);
+    {
+        // Delete asks first; No keeps the rows.
+        modal_handler answer([](HWND box) { PostMessageA(box, WM_COMMAND, IDNO, 0); });
+        key(VK_DELETE);
+    }
     const POINT row_two = {header_point(COL_SIZE).x, grid::row_height(g(), 0) + 70 + 35};
     SendMessageA(g(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(row_two.x, row_two.y));
     pump_messages();
