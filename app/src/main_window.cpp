@@ -4,6 +4,7 @@
 #include "list_commands.h"
 #include "main_window_grid.h"
 #include "preferences_dialog.h"
+#include "print_report.h"
 #include "program.h"
 #include "resource.h"
 #include "selection_list.h"
@@ -150,6 +151,9 @@ void DispatchCommand(HWND window, WPARAM wparam, LPARAM lparam)
         break;
     case IDM_TUTORIAL:
         help_system().ShowContext("Tutorial", IDM_TUTORIAL);
+        break;
+    case IDM_PRINT_LIST:
+        PrintPumpReport(window, command, lparam, nullptr);
         break;
     case IDM_EXIT:
         PostMessageA(window, WM_CLOSE, 0, 0);

@@ -22,7 +22,12 @@ ProgramState::~ProgramState() = default;
 CPumpReport& print_job()
 {
     ProgramState& state = program();
-    if (!state.print_job) state.print_job = std::make_unique<CPumpReport>();
+    if (!state.print_job) {
+        state.print_job = std::make_unique<CPumpReport>();
+        // The header's two lines start as the user's identity in the ini file.
+        state.print_job->company = state.company;
+        state.print_job->name = state.user_name;
+    }
     return *state.print_job;
 }
 

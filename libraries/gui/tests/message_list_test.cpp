@@ -58,33 +58,8 @@ ui_steps::step look_at_dialog(dialog_state& state, const std::string& screenshot
     };
 }
 
-ui_steps::step press(const std::string& caption, int id)
-{
-    return [caption, id] {
-        const HWND dialog = find_dialog(caption);
-        if (dialog == nullptr) return false;
-        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-        return true;
-    };
-}
-
-// Types a name into the save dialog and presses its OK button, or cancels it.
-ui_steps::step answer_save_dialog(const std::string& path)
-{
-    return [path] {
-        const HWND dialog = find_dialog("Save Messages");
-        if (dialog == nullptr) return false;
-        if (path.empty()) {
-            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-            return true;
-        }
-        // The name box of the explorer-style dialog (cmb13), or of the older one (edt1).
-        for (int id : {0x47c, 0x480})
-            if (GetDlgItem(dialog, id) != nullptr) SetDlgItemTextA(dialog, id, path.c_str());
-        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
-        return true;
-    };
-}
+// The message list's own save dialog.
+ui_steps::step answer_save_dialog(const std::string& path) { return toolkit_test::answer_save_dialog("Save Messages", path); }
 
 std::vector<std::string> recorded;
 HWND WINAPI record_help(HWND, const char* file, UINT command, DWORD_PTR data)
@@ -103,7 +78,7 @@ TEST(MessageList, TwoMessagesGetAListBoxOfFourRowsAndAShorterDialog)
     {
         MessageListDialog list(nullptr, 0, 0, nullptr, nullptr);
         for (int i = 0; i < 20; ++i) list.AddText("Warning %s", std::to_string(i + 1).c_str());
-        ui_steps steps({look_at_dialog(many), press("Messages", IDOK)});
+        ui_steps steps({look_at_dialog(many), toolkit_test::press("Messages", IDOK)});
         EXPECT_EQ(list.Show(nullptr), IDOK);
         EXPECT_FALSE(steps.timed_out());
     }
@@ -111,7 +86,7 @@ TEST(MessageList, TwoMessagesGetAListBoxOfFourRowsAndAShorterDialog)
         MessageListDialog list(nullptr, 0, 0, nullptr, nullptr);
         list.AddText("Pump %s is too small", "P-12");
         list.AddText("No motor found", nullptr);
-        ui_steps steps({look_at_dialog(two, "message_list.png"), press("Messages", IDCANCEL)});
+        ui_steps steps({look_at_dialog(two, "message_list.png"), toolkit_test::press("Messages", IDCANCEL)});
         EXPECT_EQ(list.Show(nullptr), IDCANCEL);
         EXPECT_FALSE(steps.timed_out());
     }
@@ -149,7 +124,7 @@ TEST(MessageList, HelpButtonOpensItsContextOrIsHidden)
     {
         MessageListDialog list(nullptr, 700, 0, &help, nullptr);
         list.AddText("one", nullptr);
-        ui_steps steps({look_at_dialog(without), press("Messages", IDC_MESSAGE_HELP), press("Messages", IDOK)});
+        ui_steps steps({look_at_dialog(without), toolkit_test::press("Messages", IDC_MESSAGE_HELP), toolkit_test::press("Messages", IDOK)});
         list.Show(nullptr);
     }
     EXPECT_FALSE(without.help_visible);
@@ -158,7 +133,7 @@ TEST(MessageList, HelpButtonOpensItsContextOrIsHidden)
     {
         MessageListDialog list(nullptr, 700, 333, &help, nullptr);
         list.AddText("one", nullptr);
-        ui_steps steps({look_at_dialog(with), press("Messages", IDC_MESSAGE_HELP), press("Messages", IDOK)});
+        ui_steps steps({look_at_dialog(with), toolkit_test::press("Messages", IDC_MESSAGE_HELP), toolkit_test::press("Messages", IDOK)});
         list.Show(nullptr);
     }
     EXPECT_TRUE(with.help_visible);
@@ -178,8 +153,8 @@ TEST(MessageList, SaveListWritesEveryMessageAndCrLf)
     MessageListDialog list(nullptr, 0, 0, nullptr, folder.str().c_str());
     for (const char* text : {"First warning", "Second: 100% load", "Third"}) list.AddText(text, nullptr);
 
-    ui_steps steps({press("Messages", IDC_MESSAGE_SAVE), answer_save_dialog(folder.file("warnings.txt")),
-                    press("Messages", IDC_MESSAGE_SAVE), answer_save_dialog(""), press("Messages", IDOK)});
+    ui_steps steps({toolkit_test::press("Messages", IDC_MESSAGE_SAVE), answer_save_dialog(folder.file("warnings.txt")),
+                    toolkit_test::press("Messages", IDC_MESSAGE_SAVE), answer_save_dialog(""), toolkit_test::press("Messages", IDOK)});
     EXPECT_EQ(list.Show(nullptr), IDOK);
     EXPECT_FALSE(steps.timed_out());
     EXPECT_EQ(folder.read("warnings.txt"), "First warning\r\nSecond: 100% load\r\nThird\r\n");

@@ -193,6 +193,37 @@ inline void click(HWND dialog, int id)
     SendMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
 }
 
+// A step that clicks a button of the dialog of that caption once it is open; posted, so that a
+// modal window the click opens does not hold up the steps.
+inline ui_steps::step press(const std::string& caption, int id)
+{
+    return [caption, id] {
+        const HWND dialog = find_dialog(caption);
+        if (dialog == nullptr) return false;
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+        return true;
+    };
+}
+
+// Types a name into the save dialog of that caption and presses its OK button; an empty name
+// cancels it.
+inline ui_steps::step answer_save_dialog(const std::string& caption, const std::string& path)
+{
+    return [caption, path] {
+        const HWND dialog = find_dialog(caption);
+        if (dialog == nullptr) return false;
+        if (path.empty()) {
+            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            return true;
+        }
+        // The name box of the explorer-style dialog (cmb13), or of the older one (edt1).
+        for (int id : {0x47c, 0x480})
+            if (GetDlgItem(dialog, id) != nullptr) SetDlgItemTextA(dialog, id, path.c_str());
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+        return true;
+    };
+}
+
 using tdr::testing::save_screenshot;
 
 inline std::string output_path(const std::string& name)

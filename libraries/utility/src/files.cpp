@@ -1,6 +1,6 @@
 #include "tdr/utility/files.h"
 
-#include "save_file.h"
+#include "tdr/utility/save_file.h"
 
 #include "tdr/utility/win32_handles.h"
 

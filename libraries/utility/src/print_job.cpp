@@ -535,6 +535,11 @@ void CPrintJob::SetPdfFile(const char* path)
 void CPrintJob::RestorePrinter()
 {
     put_back_saved_blocks();
+    DiscardMailFile();
+}
+
+void CPrintJob::DiscardMailFile()
+{
     if (mail_after_printing) {
         if (!pdf_file.empty()) DeleteFileA(pdf_file.c_str());
         if (!mail_temp_file.empty()) DeleteFileA(mail_temp_file.c_str());

@@ -1,6 +1,6 @@
 #include "tdr/utility/xml.h"
 
-#include "save_file.h"
+#include "tdr/utility/save_file.h"
 #include "text_format.h"
 
 #include <windows.h>

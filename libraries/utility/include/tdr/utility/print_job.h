@@ -69,6 +69,9 @@ public:
     void SetPdfFile(const char* path);
     void MakeMailFile(const std::string& attachment_name);
     void RestorePrinter();
+    // Deletes the mail file and forgets the PDF file and attachment names, printer unchanged: for
+    // a report mailed from output the job did not print itself.
+    void DiscardMailFile();
 
     HDC BeginDocument(HWND owner, const char* document_name);
     bool BeginDocumentNamed(const std::string& document_name);
