@@ -8,6 +8,7 @@
 #include <tdr/pumpcatalog/configuration/options.h>
 #include <tdr/pumpcatalog/graphwindow/analysis_view_ids.h>
 #include <tdr/pumpcatalog/graphwindow/graph_window_ids.h>
+#include <tdr/pumpcatalog/graphwindow/pump_info_sheet.h>
 #include <tdr/pumpcatalog/graphwindow/pumpmultianalyst.h>
 #include <tdr/pumpcatalog/graphwindow/pumpspeedanalyst.h>
 #include <tdr/pumpcatalog/graphwindow/singlepumpanalyst.h>
@@ -186,18 +187,21 @@ void CGraphOwner::CreateAnalyzers(const options& o, bool speed_as_hz, bool duty_
     analyzers.push_back(std::make_unique<SinglePumpAnalyst>(pump, criteria, o, &speed_as_hz, &duty_at_design_flow));
 }
 
-std::string CGraphOwner::GetTitle()
-{
-    const auto& props = pump->props;
-    if (pump->is_pump_type('A')) return props.mfg_type + "  " + props.size;
-    std::string title = " ";
-    if (!props.mfg_type.empty()) title += props.mfg_type + "  ";
-    if (!props.size.empty()) title += props.size;
-    return title + "  " + std::to_string(GetSingleHydraulics().curve.Speed());
-}
+std::string CGraphOwner::GetTitle() { return PumpInfoTitle(*pump, GetSingleHydraulics()); }
 
-// The pump information sheet is the program's; the window itself offers nothing more here.
-void CGraphOwner::ShowPumpInfo(int) {}
+void CGraphOwner::ShowPumpInfo(int command)
+{
+    if (!pump || !criteria) return;
+    const auto critics = GetCritics();
+    PumpInfo info;
+    info.pump = pump;
+    info.criteria = criteria;
+    info.options = GetCurrentOptions();
+    info.configured = GetSingleConfiguredPump();
+    info.critics = &critics;
+    info.show_help = [this](int topic) { ShowHelp(topic); };
+    ShowPumpInfoSheet(window, info, command);
+}
 
 int CGraphOwner::Run(const CPump& given_pump, const options& o, catalog_ptr given_catalog, criteria_ptr given_criteria)
 {

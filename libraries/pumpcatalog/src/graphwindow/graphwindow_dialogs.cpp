@@ -5,6 +5,8 @@
 #include <tdr/pumpcatalog/catalog/report_images.h>
 #include <tdr/pumpcatalog/graphwindow/graph_window_ids.h>
 #include <tdr/pumpcatalog/graphwindow/pump_analyzer.h>
+#include <tdr/pumpcatalog/printing/data_sheet_printout.h>
+#include <tdr/pumpcatalog/printing/pump_big_graph_printout.h>
 #include <tdr/pumpcatalog/printing/pump_printout.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
@@ -475,11 +477,18 @@ int CGraphOwner::Print(HWND parent, int command, LPARAM, PumpAnalyzer* view)
     return 1;
 }
 
-std::unique_ptr<PumpPrintout> CGraphOwner::CreatePrintout(int type, PumpAnalyzer*)
+std::unique_ptr<PumpPrintout> CGraphOwner::CreatePrintout(int type, PumpAnalyzer* view)
 {
     if (type != 1 && type != 3) {
         tdr::utility::log_error("Need to handle the new printout type.", __FILE__, __LINE__);
         return nullptr;
     }
-    return nullptr;
+    const tdr::pump_catalog::configured_pump configured = pump->make_configured_pump(*GetCurrentOptions());
+    std::vector<unsigned char> logo = catalog->get_logo_paths();
+    if (logo.empty()) logo = get_default_logo();
+    const criteria_ptr view_criteria = view != nullptr ? view->get_selection() : criteria;
+    if (type == 1)
+        return std::make_unique<PumpDataSheetPrintout>(&printer, pump, view_criteria, catalog, view, configured,
+                                                       nullptr, std::move(logo), GetCritics().factories);
+    return std::make_unique<PumpBigGraphPrintout>(&printer, pump, view_criteria, catalog, view, logo, configured);
 }

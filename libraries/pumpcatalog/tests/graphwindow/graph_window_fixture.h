@@ -32,6 +32,12 @@ public:
         pending.push_back(std::move(step));
         if (timer == 0) timer = SetTimer(nullptr, 0, 30, &steps::tick);
     }
+    // A step that tries again runs before the steps queued after it.
+    void again(std::function<void()> step)
+    {
+        pending.push_front(std::move(step));
+        if (timer == 0) timer = SetTimer(nullptr, 0, 30, &steps::tick);
+    }
     void clear()
     {
         pending.clear();
@@ -83,19 +89,25 @@ inline HWND find_dialog(const char* caption = nullptr)
     return s.found;
 }
 
+// A step that waits for the dialog of that caption, trying again before any later step.
+inline std::function<void()> dialog_step(const char* caption, std::function<void(HWND)> step, int tries)
+{
+    return [caption, step, tries] {
+        if (const HWND dialog = find_dialog(caption)) {
+            step(dialog);
+        } else if (tries > 0) {
+            steps::queue().again(dialog_step(caption, step, tries - 1));
+        } else {
+            ADD_FAILURE() << "no dialog " << (caption != nullptr ? caption : "");
+        }
+    };
+}
+
 // Runs the step on the dialog of that caption once it shows (a dialog shows only when its loop
 // has started); gives up after about three seconds.
 inline void when_dialog(const char* caption, std::function<void(HWND)> step, int tries = 100)
 {
-    steps::queue().add([caption, step, tries] {
-        if (const HWND dialog = find_dialog(caption)) {
-            step(dialog);
-        } else if (tries > 0) {
-            when_dialog(caption, step, tries - 1);
-        } else {
-            ADD_FAILURE() << "no dialog " << (caption != nullptr ? caption : "");
-        }
-    });
+    steps::queue().add(dialog_step(caption, std::move(step), tries));
 }
 
 // A result of a search of the sample catalog, with the criteria it was found under.
