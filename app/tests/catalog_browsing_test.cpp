@@ -8,6 +8,7 @@
 #include "resource.h"
 #include "selection_list.h"
 #include "startup.h"
+#include "waiting.h"
 
 #include <tdr/datatables/units.h>
 #include <tdr/gui/language.h>

@@ -119,8 +119,8 @@ TEST_F(DesignPointPage, NothingSelectedTakesEveryTypeAndSpeed)
         ASSERT_NE(sheet, nullptr);
         const HWND page = d.page(sheet);
         EXPECT_EQ(d.text(page, IDC_CATALOG_NAME), "DEMO");
-        EXPECT_EQ(d.text(page, IDC_FLOW_UNIT), "US gpm");
-        EXPECT_EQ(d.text(page, IDC_HEAD_UNIT), "ft");
+        EXPECT_EQ(d.text(page, IDC_DESIGN_FLOW_UNIT), "US gpm");
+        EXPECT_EQ(d.text(page, IDC_DESIGN_HEAD_UNIT), "ft");
         EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, IDC_SPARE_BUTTON)));
         // Without a design point the sort column comes from the ini file.
         EXPECT_EQ(d.combo_selection(page, IDC_SORT), 2);

@@ -3,6 +3,7 @@
 #include "program.h"
 #include "selection_list.h"
 #include "startup.h"
+#include "waiting.h"
 
 #include <tdr/datatables/units.h>
 #include <tdr/gui/help_system.h>
@@ -17,16 +18,6 @@ namespace fs = std::filesystem;
 namespace app_test {
 
 namespace {
-
-void dispatch_waiting()
-{
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-        if (message.message != WM_QUIT) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-}
 
 std::vector<recorded_help::call>& help_calls()
 {
@@ -76,14 +67,14 @@ void ProgramInProcess::SetUp()
     GetLanguage().SetLanguage(1033);
     CreateCostModel();
     ASSERT_TRUE(InitInstance(state.instance, true));
-    dispatch_waiting();
+    pump_messages(true);
 }
 
 void ProgramInProcess::TearDown()
 {
     ProgramState& state = program();
     if (IsWindow(state.main_window)) DestroyWindow(state.main_window);
-    dispatch_waiting();
+    pump_messages(true);
     UnregisterClassA("VORTANO", state.instance);
     UnregisterClassA("TOOLWND", state.instance);
     state.main_window = state.tool_window = nullptr;

@@ -2,6 +2,7 @@
 #include "docking.h"
 #include "main_window.h"
 #include "program.h"
+#include "waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +30,6 @@ TEST(DockLayout, SplitsTheReducedScreenAtSixtyNinePercent)
 
 namespace {
 
-void pump_messages()
-{
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-}
-
 class Docking : public ::testing::Test {
 protected:
     void SetUp() override
@@ -48,7 +43,7 @@ protected:
         ShowWindow(main_, SW_SHOWMAXIMIZED);
         program().main_window = main_;
         program().sibling_prefixes = {"Pump  ", "VORTANO  ", "ORVA-SERIES  "};
-        pump_messages();
+        app_test::pump_messages();
     }
     void TearDown() override
     {
@@ -56,7 +51,7 @@ protected:
         DockTimerStep(); // undocks, whatever the test left
         DestroyWindow(main_);
         program().main_window = nullptr;
-        pump_messages();
+        app_test::pump_messages();
     }
     HWND make(const char* title)
     {
@@ -69,7 +64,7 @@ protected:
         sibling_ = make(title);
         ShowWindow(sibling_, SW_SHOWNORMAL);
         SetWindowPos(sibling_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-        pump_messages();
+        app_test::pump_messages();
         return sibling_;
     }
     RECT rect(HWND window) const
@@ -90,7 +85,7 @@ TEST_F(Docking, ASiblingInFrontSharesTheScreen)
     RECT maximised = rect(main_);
     open_sibling("Pump  Curves");
     DockTimerStep();
-    pump_messages();
+    app_test::pump_messages();
     const DockLayout expected =
         ComputeDockLayout(maximised, GetSystemMetrics(SM_CXFRAME), GetSystemMetrics(SM_CYFRAME));
     const RECT m = rect(main_), s = rect(sibling_);
@@ -153,7 +148,7 @@ TEST_F(Docking, AutoDockNoLeavesTheWindowsWhereTheyAre)
 
     program().docking = 0;
     for (int tick = 0; tick < 3; ++tick) SendMessageA(main, WM_TIMER, 4, 0);
-    pump_messages();
+    app_test::pump_messages();
     const RECT main_after = rect(main), sibling_after = rect(sibling_);
     EXPECT_TRUE(IsZoomed(main));
     EXPECT_TRUE(EqualRect(&main_before, &main_after));
@@ -166,6 +161,6 @@ TEST_F(Docking, AutoDockNoLeavesTheWindowsWhereTheyAre)
     DestroyWindow(sibling_);
     DockTimerStep();
     DestroyWindow(main);
-    pump_messages();
+    app_test::pump_messages();
     program().main_window = main_;
 }

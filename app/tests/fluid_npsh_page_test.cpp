@@ -10,6 +10,7 @@
 #include "selection_list.h"
 #include "resource.h"
 #include "total_head_ids.h"
+#include "waiting.h"
 
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/units.h>
@@ -25,20 +26,10 @@
 using app_test::criteria;
 using app_test::modal_driver;
 using app_test::number_in;
+using app_test::poll;
 using app_test::text_of;
 
 namespace {
-
-template <class Done>
-bool poll(int milliseconds, Done done)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done()) return true;
-        Sleep(20);
-    }
-    return done();
-}
 
 void command(HWND page, int item, int code)
 {

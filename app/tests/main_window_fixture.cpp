@@ -2,6 +2,7 @@
 
 #include "program.h"
 #include "startup.h"
+#include "waiting.h"
 
 #include <tdr/gui/language.h>
 #include <tdr/utility/folders.h>
@@ -13,13 +14,6 @@
 namespace fs = std::filesystem;
 
 namespace app_test {
-
-void pump_messages()
-{
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-        if (message.message != WM_QUIT) DispatchMessageA(&message);
-}
 
 namespace {
 BOOL CALLBACK find_thread_dialog(HWND window, LPARAM found)

@@ -10,9 +10,6 @@
 
 namespace app_test {
 
-// Dispatches what is queued for this thread; a quit message is dropped.
-void pump_messages();
-
 // The visible dialog (message boxes included) of this thread, null when there is none: windows
 // of other programs on the display are never touched.
 HWND thread_dialog();

@@ -4,6 +4,7 @@
 #include "main_window_grid.h"
 #include "program.h"
 #include "tool_window.h"
+#include "waiting.h"
 
 #include <tdr/gui/grid.h>
 #include <tdr/gui/language.h>
@@ -21,13 +22,6 @@
 namespace grid = tdr::gui::grid;
 
 namespace {
-
-void pump_messages()
-{
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-        if (message.message != WM_QUIT) DispatchMessageA(&message);
-}
 
 struct handed {
     UINT message;
@@ -86,14 +80,14 @@ protected:
         grid::set_block_text(grid_, {0, 1, grid::all, grid::all}, text);
         handed_on.clear();
         SetGridNotificationHandler(record);
-        pump_messages();
+        app_test::pump_messages();
     }
     void TearDown() override
     {
         SetGridNotificationHandler(nullptr);
         key_answer = 0;
         DestroyWindow(main_);
-        pump_messages();
+        app_test::pump_messages();
         program().main_window = program().tool_window = nullptr;
         program().selection_grid = nullptr;
         UnregisterClassA("TOOLWND", GetModuleHandleA(nullptr));
@@ -111,7 +105,7 @@ protected:
         state.selection_grid = nullptr;
         if (!RegisterToolWndClass() || CreateToolWnd() == nullptr) return nullptr;
         SendMessageA(state.tool_window, WM_SIZE, 0, 0);
-        pump_messages();
+        app_test::pump_messages();
         state.selection_grid = grid_;
         const CToolbarManager* toolbars = ToolbarManager();
         return toolbars != nullptr ? toolbars->GetEntry(toolbars->FindEntryById(1000)).toolbar : nullptr;
@@ -245,7 +239,7 @@ TEST_F(MainWindowGrid, NotificationsOfItsOwnGridGoToTheSelectionList)
     handed_on.clear();
     grid::cell_event forged = {1, 1};
     PostMessageA(main_, 0x50A, 1, reinterpret_cast<LPARAM>(&forged));
-    pump_messages();
+    app_test::pump_messages();
     const HWND other = make_grid();
     click(other, at(1, 1));
     EXPECT_TRUE(handed_on.empty());
@@ -261,7 +255,7 @@ TEST_F(MainWindowGrid, ToolbarStatesAreRefreshedAfterEachNotification)
 
     grid::cell_event forged = {1, 1};
     PostMessageA(main_, 0x50A, 1, reinterpret_cast<LPARAM>(&forged));
-    pump_messages();
+    app_test::pump_messages();
     EXPECT_FALSE(graph_enabled()) << "a message the grid did not send changes nothing";
 
     click(grid_, at(1, 2));

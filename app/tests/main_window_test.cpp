@@ -7,6 +7,7 @@
 #include "resource.h"
 #include "startup.h"
 #include "tool_window.h"
+#include "waiting.h"
 
 #include <tdr/gui/help_system.h>
 #include <tdr/gui/language.h>

@@ -9,6 +9,7 @@
 #include "selection_list.h"
 
 #include "toolkit_support.h"
+#include "waiting.h"
 
 #include <tdr/datatables/fluid.h>
 #include <tdr/gui/grid.h>
@@ -36,15 +37,6 @@ using tdr::pump_catalog::CPumpCatalog;
 using toolkit_test::ui_steps;
 
 namespace {
-
-void pump_messages()
-{
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-}
 
 std::vector<int> commands_seen;
 WNDPROC main_procedure = nullptr;
@@ -123,7 +115,7 @@ void choose(HWND dialog, int list, const std::vector<std::string>& items)
         SendMessageA(box, LB_SETSEL, on ? TRUE : FALSE, i);
     }
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(list, LBN_SELCHANGE), reinterpret_cast<LPARAM>(box));
-    pump_messages();
+    app_test::pump_messages(true);
 }
 
 // The middle of a row's size cell, in the grid's client coordinates.
@@ -143,7 +135,7 @@ void click_row(HWND dialog, int row, bool twice = false)
     const POINT at = row_point(g, row);
     SendMessageA(g, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
     SendMessageA(g, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
-    pump_messages();
+    app_test::pump_messages(true);
     if (twice) {
         // Posted: what it answers may be a message box, which the next step deals with.
         PostMessageA(g, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y));
@@ -269,7 +261,7 @@ TEST_F(ManualSelect, StageCountsAreCheckedAgainstThePump)
     std::vector<std::string> messages;
     auto type_count = [](HWND dialog, const char* count) {
         SetDlgItemTextA(dialog, IDC_STAGES, count);
-        pump_messages();
+        app_test::pump_messages(true);
     };
     run({on_manual([&](HWND dialog) {
              EXPECT_EQ(listed(dialog), (std::vector<std::string>{"Multi Stage|3600|MS-26|---|---|2 - 6",

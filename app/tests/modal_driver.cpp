@@ -1,6 +1,8 @@
 #include "modal_driver.h"
 
+#include "dialog_texts.h"
 #include "program_fixture.h"
+#include "waiting.h"
 
 #include <commctrl.h>
 
@@ -42,32 +44,11 @@ dialogs dialogs_of(DWORD thread)
     return found;
 }
 
-template <class Done>
-bool poll(int milliseconds, Done done)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done()) return true;
-        Sleep(20);
-    }
-    return done();
-}
-
 std::string window_text_of(HWND window)
 {
     const LRESULT length = SendMessageA(window, WM_GETTEXTLENGTH, 0, 0);
     std::string text(static_cast<std::size_t>(length) + 1, '\0');
     SendMessageA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]));
-    text.resize(static_cast<std::size_t>(length));
-    return text;
-}
-
-std::string item_string(HWND control, UINT length_message, UINT text_message, int index)
-{
-    const LRESULT length = SendMessageA(control, length_message, static_cast<WPARAM>(index), 0);
-    if (length < 0) return "";
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    SendMessageA(control, text_message, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&text[0]));
     text.resize(static_cast<std::size_t>(length));
     return text;
 }
@@ -202,7 +183,7 @@ std::vector<std::string> modal_driver::items(HWND dialog, int item) const
     const HWND list = GetDlgItem(dialog, item);
     std::vector<std::string> texts;
     const int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) texts.push_back(item_string(list, LB_GETTEXTLEN, LB_GETTEXT, i));
+    for (int i = 0; i < count; ++i) texts.push_back(list_box_text(list, i));
     return texts;
 }
 
@@ -212,7 +193,7 @@ std::vector<std::string> modal_driver::selected_items(HWND dialog, int item) con
     std::vector<std::string> texts;
     const int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
     for (int i = 0; i < count; ++i)
-        if (SendMessageA(list, LB_GETSEL, i, 0) > 0) texts.push_back(item_string(list, LB_GETTEXTLEN, LB_GETTEXT, i));
+        if (SendMessageA(list, LB_GETSEL, i, 0) > 0) texts.push_back(list_box_text(list, i));
     return texts;
 }
 
@@ -231,7 +212,7 @@ std::vector<std::string> modal_driver::combo_items(HWND dialog, int item) const
     const HWND combo = GetDlgItem(dialog, item);
     std::vector<std::string> texts;
     const int count = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) texts.push_back(item_string(combo, CB_GETLBTEXTLEN, CB_GETLBTEXT, i));
+    for (int i = 0; i < count; ++i) texts.push_back(combo_box_text(combo, i));
     return texts;
 }
 

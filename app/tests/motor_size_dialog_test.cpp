@@ -6,6 +6,7 @@
 #include "motor_size_dialog.h"
 #include "program.h"
 #include "program_fixture.h"
+#include "waiting.h"
 
 #include <tdr/datatables/units.h>
 #include <tdr/pumpcatalog/catalog/configured_pump.h>

@@ -1,5 +1,7 @@
 #include "program_fixture.h"
 
+#include "waiting.h"
+
 #include <tdr/utility/testing/screenshot.h>
 
 #include <filesystem>
@@ -24,17 +26,6 @@ void write_value(HKEY key, const char* name, const std::string& value)
 {
     RegSetValueExA(key, name, 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                    static_cast<DWORD>(value.size() + 1));
-}
-
-template <class Done>
-bool poll(std::chrono::milliseconds timeout, Done done)
-{
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < end) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return done();
 }
 
 struct find_state {
@@ -115,7 +106,7 @@ vortano_process::~vortano_process()
 HWND vortano_process::wait_for_window(const char* class_name, std::chrono::milliseconds timeout) const
 {
     find_state state{info_.dwProcessId, class_name, {}};
-    poll(timeout, [&] {
+    poll(static_cast<int>(timeout.count()), [&] {
         state.found.clear();
         EnumWindows(collect, reinterpret_cast<LPARAM>(&state));
         return !state.found.empty();

@@ -2,6 +2,7 @@
 
 #include "program.h"
 #include "startup.h"
+#include "waiting.h"
 
 #include <tdr/gui/language.h>
 #include <tdr/pumpcatalog/catalog/universal_catalog_loader.h>
@@ -23,13 +24,6 @@ using tdr::pump_catalog::CPumpCatalog;
 
 namespace app_test {
 namespace {
-
-void pump_messages()
-{
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-        if (message.message != WM_QUIT) DispatchMessageA(&message);
-}
 
 std::shared_ptr<tdr::pump_catalog::CPump> air_pump(const char* type)
 {

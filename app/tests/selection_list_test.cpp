@@ -8,6 +8,7 @@
 #include "selection_list.h"
 #include "selection_list_ids.h"
 #include "startup.h"
+#include "waiting.h"
 
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/units.h>

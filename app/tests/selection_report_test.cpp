@@ -5,6 +5,7 @@
 #include "modal_driver.h"
 #include "program.h"
 #include "selection_list.h"
+#include "waiting.h"
 
 #include <tdr/datatables/units.h>
 #include <tdr/gui/grid.h>

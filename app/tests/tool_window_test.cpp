@@ -2,6 +2,7 @@
 #include "program.h"
 #include "selection_list.h"
 #include "tool_window.h"
+#include "waiting.h"
 
 #include <tdr/gui/button_bar.h>
 #include <tdr/gui/language.h>
@@ -57,7 +58,7 @@ protected:
         tool_ = CreateToolWnd();
         ASSERT_NE(tool_, nullptr);
         SendMessageA(tool_, WM_SIZE, 0, 0);
-        pump_messages();
+        app_test::pump_messages();
         main_commands.clear();
     }
     void TearDown() override
@@ -69,11 +70,6 @@ protected:
         program().selection_grid = nullptr;
     }
 
-    static void pump_messages()
-    {
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-    }
     std::string status() const
     {
         char text[1024] = "";
@@ -297,7 +293,7 @@ TEST_F(ToolWindow, ToolbarCommandsGoOnToTheMainWindow)
     for (const auto& c : cases) {
         main_commands.clear();
         SendMessageA(tool_, WM_COMMAND, c.wparam, 0);
-        pump_messages();
+        app_test::pump_messages();
         EXPECT_EQ(main_commands, c.arrives ? std::vector<int>{static_cast<int>(c.wparam)} : std::vector<int>{})
             << LOWORD(c.wparam) << " code " << HIWORD(c.wparam);
     }
@@ -311,7 +307,7 @@ TEST_F(ToolWindow, ToolbarCommandsGoOnToTheMainWindow)
     main_commands.clear();
     SendMessageA(toolbar, WM_LBUTTONDOWN, MK_LBUTTON, centre);
     SendMessageA(toolbar, WM_LBUTTONUP, 0, centre);
-    pump_messages();
+    app_test::pump_messages();
     EXPECT_EQ(main_commands, std::vector<int>{40});
 }
 
@@ -338,7 +334,7 @@ TEST_F(ToolWindow, ButtonBarOfTheProgramsLayoutSendsCommandsToTheMainWindow)
     SendMessageA(bar->Window(), WM_MOUSEMOVE, 0, manual_select);
     SendMessageA(bar->Window(), WM_LBUTTONDOWN, MK_LBUTTON, manual_select);
     SendMessageA(bar->Window(), WM_LBUTTONUP, 0, manual_select);
-    pump_messages();
+    app_test::pump_messages();
     EXPECT_EQ(main_commands, std::vector<int>{42});
 }
 

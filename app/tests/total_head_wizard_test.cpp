@@ -10,6 +10,7 @@
 #include "selection_list.h"
 #include "total_head_ids.h"
 #include "total_head_wizard.h"
+#include "waiting.h"
 
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/units.h>
@@ -36,22 +37,12 @@ namespace grid = tdr::gui::grid;
 using app_test::criteria;
 using app_test::modal_driver;
 using app_test::number_in;
+using app_test::poll;
 using app_test::text_of;
 using app_test::ui_thread;
 using tdr::pump_catalog::head_calculator;
 
 namespace {
-
-template <class Done>
-bool poll(int milliseconds, Done done)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done()) return true;
-        Sleep(20);
-    }
-    return done();
-}
 
 HWND current_page(HWND sheet) { return reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
 

@@ -6,6 +6,7 @@
 #include "resource.h"
 #include "selection_list.h"
 #include "tools_dialog_ids.h"
+#include "waiting.h"
 
 #include "toolkit_support.h"
 
@@ -50,16 +51,6 @@ protected:
         SendMessageA(program().main_window, WM_COMMAND, IDM_UNITS, 0);
         ASSERT_FALSE(steps.timed_out());
         ASSERT_TRUE(steps.finished());
-    }
-
-    // Lets the dialog take what it posted to itself.
-    static void settle()
-    {
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
     }
 
     // A list that holds a result.
@@ -110,7 +101,7 @@ TEST_F(UnitsDialog, EachSystemFillsItsListsInOrderAndASwitchStartsEveryListAtIts
             EXPECT_TRUE(is_enabled(dialog, IDC_CUSTOM_NAME));
             type_into(GetDlgItem(dialog, IDC_CUSTOM_NAME), "bbl/min");
             click(dialog, IDC_METRIC);
-            settle();
+            app_test::pump_messages(true);
             EXPECT_EQ(list_items(dialog, IDC_TEMPERATURE_UNIT), (items{{"\xB0"
                                                                         "C",
                                                                         2},
@@ -221,7 +212,7 @@ TEST_F(UnitsDialog, OkAppliesAndStoresTheMetricChoices)
     run(
         [&](HWND dialog) {
             click(dialog, IDC_METRIC);
-            settle();
+            app_test::pump_messages(true);
             choose_item(dialog, IDC_TEMPERATURE_UNIT, 1);
             choose_item(dialog, IDC_PRESSURE_UNIT, 1);
             choose_item(dialog, IDC_HEAD_UNIT, 0);
@@ -364,7 +355,7 @@ TEST_F(UnitsDialog, ElevationCalculatorWritesThePressureIntoTheAtmosphereField)
             [&](HWND dialog) {
                 if (c.metric) {
                     click(dialog, IDC_METRIC);
-                    settle();
+                    app_test::pump_messages(true);
                 }
                 choose_item(dialog, IDC_PRESSURE_UNIT, c.pressure_item);
                 bool seen = false;
