@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the two button pictures of the Units and Preferences dialogs (24-bit BMP).
+"""Draws the folder button picture of the Preferences dialog (24-bit BMP).
 
 Grey 192,192,192 is the background that loading with 3-D colours maps to the button face.
 Run in this folder: python3 make_dialog_bitmaps.py
@@ -7,8 +7,8 @@ Run in this folder: python3 make_dialog_bitmaps.py
 import struct
 
 BG = (192, 192, 192)
-BLACK, WHITE, GREY = (0, 0, 0), (255, 255, 255), (128, 128, 128)
-BROWN, GREEN, SKY, YELLOW = (120, 80, 40), (40, 130, 60), (90, 150, 220), (235, 200, 60)
+BLACK, GREY = (0, 0, 0), (128, 128, 128)
+YELLOW = (235, 200, 60)
 
 
 def blank(size):
@@ -39,23 +39,6 @@ def write(name, px):
         f.write(header + info + rows)
 
 
-def elevation():
-    """A mountain with a height mark: the elevation calculator."""
-    px = blank(24)
-    for y in range(4, 21):
-        half = (y - 4) * 9 // 16
-        fill(px, 11 - half, y, 11 + half, y, BROWN)
-    fill(px, 9, 4, 13, 7, WHITE)
-    for y in range(4, 21):
-        dot(px, 11 - (y - 4) * 9 // 16 - 1, y, BLACK)
-        dot(px, 11 + (y - 4) * 9 // 16 + 1, y, BLACK)
-    fill(px, 0, 21, 23, 22, GREEN)
-    fill(px, 21, 3, 21, 20, BLACK)
-    fill(px, 19, 3, 23, 3, BLACK)
-    fill(px, 19, 20, 23, 20, BLACK)
-    return px
-
-
 def folder():
     """An open folder: browse for a folder."""
     px = blank(18)
@@ -74,5 +57,4 @@ def folder():
     return px
 
 
-write("elevation.bmp", elevation())
 write("browse_folder.bmp", folder())

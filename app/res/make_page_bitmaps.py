@@ -63,7 +63,7 @@ pump(img, 16, 12)
 img.fill(1, 19, 22, 20, BLACK)
 img.save("multi_pump.bmp")
 
-# 1004: a calculator, the total-head wizard.
+# 1004: a calculator, the total-head wizard, elevation and NPSHa calculator buttons.
 img = Image()
 img.fill(5, 2, 18, 21, GREY)
 img.box(5, 2, 18, 21, BLACK)
@@ -71,7 +71,7 @@ img.fill(7, 4, 16, 7, GREEN)
 for row in range(3):
     for col in range(3):
         img.fill(7 + col * 4, 10 + row * 4, 8 + col * 4, 11 + row * 4, WHITE)
-img.save("total_head.bmp")
+img.save("calculator.bmp")
 
 # 1007: a pipe run with a valve, the system data.
 img = Image()

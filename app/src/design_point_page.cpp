@@ -39,10 +39,7 @@ struct DesignPointPage {
     bool changed = false;
 };
 
-DesignPointPage* state_of(HWND page)
-{
-    return reinterpret_cast<DesignPointPage*>(GetWindowLongPtrA(page, DWLP_USER));
-}
+DesignPointPage* state_of(HWND page) { return search_sheet::state_of<DesignPointPage>(page); }
 
 bool air_catalog()
 {
@@ -121,8 +118,8 @@ void write_air_values(HWND page, const CPumpSelection& criteria, const Units& un
 
 void write_unit_labels(HWND page, const Units& units)
 {
-    SetDlgItemTextA(page, IDC_FLOW_UNIT, units.GetUserUnitLabel(FLOW));
-    SetDlgItemTextA(page, IDC_HEAD_UNIT, units.GetUserUnitLabel(HEAD));
+    SetDlgItemTextA(page, IDC_DESIGN_FLOW_UNIT, units.GetUserUnitLabel(FLOW));
+    SetDlgItemTextA(page, IDC_DESIGN_HEAD_UNIT, units.GetUserUnitLabel(HEAD));
     SetDlgItemTextA(page, IDC_AIR_PRESSURE_UNIT, (std::string(units.GetUserUnitLabel(PRESSURE)) + " g").c_str());
     SetDlgItemTextA(page, IDC_AIR_CONSUMPTION_UNIT, Units::GetUnitLabel(FLOW, air_flow_unit(units)));
     SetDlgItemTextA(page, IDC_SPHERE_UNIT, Units::GetUnitLabel(LENGTH, sphere_unit(units)));
@@ -133,16 +130,15 @@ void start_page(HWND page, const PROPSHEETPAGEA& record)
     const HWND sheet = GetParent(page);
     CenterWindow(sheet, GetParent(sheet));
 
-    SetButtonBitmap(page, IDC_TOTAL_HEAD, IDB_TOTAL_HEAD);
+    SetButtonBitmap(page, IDC_TOTAL_HEAD, IDB_CALCULATOR);
     SetButtonBitmap(page, IDC_SPARE_BUTTON, IDB_SPARE);
     SetButtonBitmap(page, IDC_SYSTEM_DATA, IDB_SYSTEM_DATA);
     SetButtonBitmap(page, IDC_MULTI_PUMP, IDB_MULTI_PUMP);
 
-    auto* state = new DesignPointPage;
+    auto* state = search_sheet::keep_state(page, new DesignPointPage);
     state->data = reinterpret_cast<SheetData*>(record.lParam);
     state->air = IS_INTRESOURCE(record.pszTemplate) &&
                  reinterpret_cast<ULONG_PTR>(record.pszTemplate) == IDD_DESIGN_POINT_AIR;
-    SetWindowLongPtrA(page, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
     ShowWindow(GetDlgItem(page, IDC_SPARE_BUTTON), SW_HIDE);
 
     const ProgramState& prog = program();
@@ -411,12 +407,8 @@ LRESULT on_notify(HWND page, const NMHDR& header)
 
 LRESULT handle(HWND page, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    if (message == WM_NCDESTROY) {
-        delete state_of(page);
-        SetWindowLongPtrA(page, DWLP_USER, 0);
-        return FALSE;
-    }
-    static const search_sheet::PageHandlers handlers = {start_page, on_command, on_notify};
+    static const search_sheet::PageHandlers handlers = {start_page, on_command, on_notify,
+                                                        search_sheet::drop_state<DesignPointPage>};
     return search_sheet::page_message(handlers, page, message, wparam, lparam);
 }
 

@@ -58,7 +58,7 @@ struct EnergyPage {
     bool timer_recalculation = false;
 };
 
-EnergyPage* state_of(HWND page) { return reinterpret_cast<EnergyPage*>(GetWindowLongPtrA(page, DWLP_USER)); }
+EnergyPage* state_of(HWND page) { return search_sheet::state_of<EnergyPage>(page); }
 
 CLifeCycleCost* cost_model() { return program().life_cycle_cost.get(); }
 
@@ -278,8 +278,7 @@ void start_page(HWND page, const PROPSHEETPAGEA& record)
 {
     const HWND sheet = GetParent(page);
     CenterWindow(sheet, GetParent(sheet));
-    auto* state = new EnergyPage;
-    SetWindowLongPtrA(page, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
+    auto* state = search_sheet::keep_state(page, new EnergyPage);
     state->data = reinterpret_cast<SheetData*>(record.lParam);
     CLifeCycleCost* cost = cost_model();
     if (cost != nullptr) state->snapshot = *cost;
@@ -391,8 +390,7 @@ LRESULT handle(HWND page, UINT message, WPARAM wparam, LPARAM lparam)
         return TRUE;
     case WM_NCDESTROY:
         KillTimer(page, RECALCULATION_TIMER);
-        delete state_of(page);
-        SetWindowLongPtrA(page, DWLP_USER, 0);
+        search_sheet::drop_state<EnergyPage>(page);
         return FALSE;
     case grid::GN_CHANGE:
     case grid::GN_FINISHCELL:

@@ -3,6 +3,7 @@
 #include "dialog_texts.h"
 #include "fluid_page.h"
 #include "program.h"
+#include "resource.h"
 #include "search_sheet.h"
 #include "search_sheet_pages.h"
 #include "total_head_ids.h"
@@ -84,7 +85,7 @@ void fill_fluid(HWND page, SheetData& data)
 void start_page(HWND page, const PROPSHEETPAGEA& record)
 {
     if (GetDlgItem(page, IDC_NPSHA_CALCULATE) != nullptr) {
-        const HANDLE image = LoadImageA(program().instance, MAKEINTRESOURCEA(IDB_NPSHA_CALCULATOR), IMAGE_BITMAP, 24,
+        const HANDLE image = LoadImageA(program().instance, MAKEINTRESOURCEA(IDB_CALCULATOR), IMAGE_BITMAP, 24,
                                         24, LR_SHARED | LR_LOADMAP3DCOLORS);
         SendDlgItemMessageA(page, IDC_NPSHA_CALCULATE, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(image));
     }
@@ -278,11 +279,10 @@ int site_head_unit(const Units& units) { return units.IsUS() ? ids::feet : ids::
 
 void calculator_start(HWND dialog, CalculatorParams& params)
 {
-    auto* state = new Calculator;
+    auto* state = search_sheet::keep_state(dialog, new Calculator);
     state->params = &params;
     state->fluid = std::make_unique<CFluid>(*program().fluid);
     *state->fluid = *params.fluid;
-    SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
 
     RECT rect = {};
     GetWindowRect(dialog, &rect);
@@ -333,7 +333,7 @@ void calculator_compute(HWND dialog, Calculator& state)
 
 INT_PTR calculator_message(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    auto* state = reinterpret_cast<Calculator*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    auto* state = search_sheet::state_of<Calculator>(dialog);
     switch (message) {
     case WM_INITDIALOG:
         calculator_start(dialog, *reinterpret_cast<CalculatorParams*>(lparam));
@@ -367,8 +367,7 @@ INT_PTR calculator_message(HWND dialog, UINT message, WPARAM wparam, LPARAM lpar
         }
     }
     case WM_DESTROY:
-        delete state;
-        SetWindowLongPtrA(dialog, DWLP_USER, 0);
+        search_sheet::drop_state<Calculator>(dialog);
         return FALSE;
     default:
         return FALSE;

@@ -143,14 +143,6 @@ LRESULT handle_motor_size(HWND dialog, UINT message, WPARAM wparam, LPARAM)
     }
 }
 
-std::string item_text(HWND dialog, int id)
-{
-    const HWND item = GetDlgItem(dialog, id);
-    std::vector<char> text(static_cast<std::size_t>(GetWindowTextLengthA(item)) + 1, '\0');
-    GetWindowTextA(item, text.data(), static_cast<int>(text.size()));
-    return text.data();
-}
-
 // The command that opened the Open dialog, kept on the hook's own child dialog.
 constexpr const char* OPENING_COMMAND = "VortanoOpeningCommand";
 

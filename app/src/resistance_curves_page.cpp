@@ -44,7 +44,7 @@ struct CurvesPage {
     int current = -1;
 };
 
-CurvesPage* state_of(HWND page) { return reinterpret_cast<CurvesPage*>(GetWindowLongPtrA(page, DWLP_USER)); }
+CurvesPage* state_of(HWND page) { return search_sheet::state_of<CurvesPage>(page); }
 
 // The record's curves as the page found them; Cancel puts them back.
 std::vector<CResistanceCurve>& backup()
@@ -105,9 +105,8 @@ void store_grid(HWND page, const CurvesPage& state)
 
 void start_page(HWND page, const PROPSHEETPAGEA& record)
 {
-    auto* state = new CurvesPage;
+    auto* state = search_sheet::keep_state(page, new CurvesPage);
     state->data = reinterpret_cast<SheetData*>(record.lParam);
-    SetWindowLongPtrA(page, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
     backup() = curves();
     curves().resize(CURVE_COUNT);
 
@@ -274,12 +273,8 @@ LRESULT on_notify(HWND page, const NMHDR& header)
 
 LRESULT handle(HWND page, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    if (message == WM_NCDESTROY) {
-        delete state_of(page);
-        SetWindowLongPtrA(page, DWLP_USER, 0);
-        return FALSE;
-    }
-    static const search_sheet::PageHandlers handlers = {start_page, on_command, on_notify};
+    static const search_sheet::PageHandlers handlers = {start_page, on_command, on_notify,
+                                                        search_sheet::drop_state<CurvesPage>};
     return search_sheet::page_message(handlers, page, message, wparam, lparam);
 }
 

@@ -38,4 +38,6 @@
 
 #define IDR_TOOLBAR_LAYOUT 104
 #define IDB_TOOLBAR 1013
+// The calculator picture of the total-head wizard, elevation and NPSHa calculator buttons.
+#define IDB_CALCULATOR 1004
 #define IDD_ABOUT 1001

@@ -131,6 +131,9 @@ LRESULT page_message(const PageHandlers& handlers, HWND page, UINT message, WPAR
         return TRUE;
     case WM_NOTIFY:
         return handlers.notify(page, *reinterpret_cast<const NMHDR*>(lparam));
+    case WM_NCDESTROY:
+        if (handlers.finish != nullptr) handlers.finish(page);
+        return FALSE;
     default:
         return FALSE;
     }

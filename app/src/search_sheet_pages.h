@@ -22,13 +22,35 @@ inline LRESULT answer(HWND page, LONG_PTR result)
 // of the sheet has already asked for a search.
 bool confirm_change(HWND page, const SheetData& data, bool changed);
 
-// The messages a page answers: its start with the page record, its controls' commands and the
-// sheet's notifications (which return through `answer`). Others are left to the dialog.
+// The messages a page answers: its start with the page record, its controls' commands, the
+// sheet's notifications (which return through `answer`) and, when it has one, the end of its
+// window. Others are left to the dialog.
 struct PageHandlers {
     void (*start)(HWND page, const PROPSHEETPAGEA& record);
     void (*command)(HWND page, int control, int notification);
     LRESULT (*notify)(HWND page, const NMHDR& header);
+    void (*finish)(HWND page) = nullptr;
 };
+
+// A dialog's own state, kept in its user slot from its start until its window goes.
+template <class State>
+State* state_of(HWND dialog)
+{
+    return reinterpret_cast<State*>(GetWindowLongPtrA(dialog, DWLP_USER));
+}
+template <class State>
+State* keep_state(HWND dialog, State* state)
+{
+    SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
+    return state;
+}
+template <class State>
+void drop_state(HWND dialog)
+{
+    delete state_of<State>(dialog);
+    SetWindowLongPtrA(dialog, DWLP_USER, 0);
+}
+
 LRESULT page_message(const PageHandlers& handlers, HWND page, UINT message, WPARAM wparam, LPARAM lparam);
 
 } // namespace search_sheet

@@ -2,6 +2,7 @@
 
 #include "elevation_dialog.h"
 #include "program.h"
+#include "resource.h"
 #include "selection_list.h"
 #include "startup.h"
 #include "tools_dialog_ids.h"
@@ -168,7 +169,7 @@ void UnitsDialog::on_init()
     select_label(head_list_->get_hwnd(), head.c_str());
 
     GetLanguage().TranslateWindow(window);
-    const HANDLE picture = LoadImageA(program().instance, MAKEINTRESOURCEA(IDB_ELEVATION), IMAGE_BITMAP, 24, 24,
+    const HANDLE picture = LoadImageA(program().instance, MAKEINTRESOURCEA(IDB_CALCULATOR), IMAGE_BITMAP, 24, 24,
                                       LR_SHARED | LR_LOADMAP3DCOLORS);
     SendDlgItemMessageA(window, IDC_ELEVATION_BUTTON, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
 }
