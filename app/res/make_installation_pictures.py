@@ -4,50 +4,26 @@
 Run in this folder: python3 make_installation_pictures.py (writes into ../data/English_images).
 """
 import os
-import struct
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from bitmap import Canvas  # noqa: E402
 
 W, H = 120, 96
 WHITE, BLACK = (255, 255, 255), (0, 0, 0)
 WATER, PIPE, PUMP, GROUND = (90, 150, 230), (90, 90, 90), (200, 40, 40), (150, 110, 60)
 
 
-class Image:
+class Image(Canvas):
     def __init__(self):
-        self.px = [[WHITE] * W for _ in range(H)]
-
-    def fill(self, x0, y0, x1, y1, c):
-        for y in range(max(0, y0), min(H, y1 + 1)):
-            for x in range(max(0, x0), min(W, x1 + 1)):
-                self.px[y][x] = c
-
-    def box(self, x0, y0, x1, y1, c):
-        self.fill(x0, y0, x1, y0, c)
-        self.fill(x0, y1, x1, y1, c)
-        self.fill(x0, y0, x0, y1, c)
-        self.fill(x1, y0, x1, y1, c)
+        super().__init__(W, H, WHITE)
 
     def tank(self, x0, y0, x1, y1, level):
         self.fill(x0, level, x1, y1, WATER)
         self.box(x0, y0, x1, y1, BLACK)
 
     def pump(self, cx, cy):
-        for y in range(cy - 6, cy + 7):
-            for x in range(cx - 6, cx + 7):
-                if (x - cx) ** 2 + (y - cy) ** 2 <= 36:
-                    self.px[y][x] = PUMP
-
-    def save(self, path):
-        row = W * 3
-        pad = (4 - row % 4) % 4
-        data = bytearray()
-        for y in range(H - 1, -1, -1):
-            for (r, g, b) in self.px[y]:
-                data += bytes((b, g, r))
-            data += b"\0" * pad
-        header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
-        info = struct.pack("<IiiHHIIiiII", 40, W, H, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-        with open(path, "wb") as f:
-            f.write(header + info + data)
+        self.disc(cx, cy, 6, PUMP)
 
 
 def flooded():

@@ -4,7 +4,11 @@
 Grey 192,192,192 is the background that loading with mapped 3-D colours turns into the button face.
 Run in this folder: python3 make_page_bitmaps.py
 """
-import struct
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from bitmap import Canvas  # noqa: E402
 
 N = 24
 BG = (192, 192, 192)
@@ -12,42 +16,9 @@ BLACK, WHITE, GREY = (0, 0, 0), (255, 255, 255), (128, 128, 128)
 BLUE, NAVY, RED, GREEN = (40, 90, 200), (0, 0, 128), (200, 30, 30), (30, 140, 60)
 
 
-class Image:
+class Image(Canvas):
     def __init__(self):
-        self.px = [[BG] * N for _ in range(N)]
-
-    def dot(self, x, y, c):
-        if 0 <= x < N and 0 <= y < N:
-            self.px[y][x] = c
-
-    def fill(self, x0, y0, x1, y1, c):
-        for y in range(y0, y1 + 1):
-            for x in range(x0, x1 + 1):
-                self.dot(x, y, c)
-
-    def box(self, x0, y0, x1, y1, c):
-        for x in range(x0, x1 + 1):
-            self.dot(x, y0, c)
-            self.dot(x, y1, c)
-        for y in range(y0, y1 + 1):
-            self.dot(x0, y, c)
-            self.dot(x1, y, c)
-
-    def disc(self, cx, cy, r, c):
-        for y in range(cy - r, cy + r + 1):
-            for x in range(cx - r, cx + r + 1):
-                if (x - cx) ** 2 + (y - cy) ** 2 <= r * r:
-                    self.dot(x, y, c)
-
-    def save(self, name):
-        row = N * 3
-        pad = (4 - row % 4) % 4
-        data = b"".join(
-            b"".join(bytes((b, g, r)) for (r, g, b) in self.px[y]) + b"\0" * pad for y in range(N - 1, -1, -1))
-        header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
-        info = struct.pack("<IiiHHIIiiII", 40, N, N, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-        with open(name, "wb") as f:
-            f.write(header + info + data)
+        super().__init__(N, N, BG)
 
 
 def pump(img, cx, cy):

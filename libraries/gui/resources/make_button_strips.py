@@ -4,7 +4,11 @@
 Grey 192,192,192 is the background that the toolbar maps to the button face.
 Run in this folder: python3 make_button_strips.py
 """
-import struct
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools"))
+from bitmap import Canvas, write_bmp  # noqa: E402
 
 BG = (192, 192, 192)
 BLACK, WHITE, GREY = (0, 0, 0), (255, 255, 255), (128, 128, 128)
@@ -12,26 +16,9 @@ BLUE, NAVY, RED = (40, 90, 200), (0, 0, 128), (200, 30, 30)
 GREEN, YELLOW, TEAL = (30, 140, 60), (240, 200, 40), (0, 128, 128)
 
 
-class Image:
+class Image(Canvas):
     def __init__(self):
-        self.px = [[BG] * 18 for _ in range(18)]
-
-    def dot(self, x, y, c):
-        if 0 <= x < 18 and 0 <= y < 18:
-            self.px[y][x] = c
-
-    def fill(self, x0, y0, x1, y1, c):
-        for y in range(y0, y1 + 1):
-            for x in range(x0, x1 + 1):
-                self.dot(x, y, c)
-
-    def box(self, x0, y0, x1, y1, c):
-        for x in range(x0, x1 + 1):
-            self.dot(x, y0, c)
-            self.dot(x, y1, c)
-        for y in range(y0, y1 + 1):
-            self.dot(x0, y, c)
-            self.dot(x1, y, c)
+        super().__init__(18, 18, BG)
 
     def line(self, x0, y0, x1, y1, c):
         n = max(abs(x1 - x0), abs(y1 - y0), 1)
@@ -223,22 +210,8 @@ def write(path, glyphs):
         im = Image()
         g(im)
         images.append(im)
-    w, h = 18 * len(images), 18
-    stride = (w * 3 + 3) & ~3
-    data = bytearray()
-    for y in range(h - 1, -1, -1):
-        row = bytearray()
-        for im in images:
-            for x in range(18):
-                r, g, b = im.px[y][x]
-                row += bytes((b, g, r))
-        row += b'\0' * (stride - len(row))
-        data += row
-    header = struct.pack('<2sIHHI', b'BM', 54 + len(data), 0, 0, 54)
-    info = struct.pack('<IiiHHIIiiII', 40, w, h, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    with open(path, 'wb') as f:
-        f.write(header + info + data)
-
+    # The images side by side, one strip.
+    write_bmp(path, [sum((im.px[y] for im in images), []) for y in range(18)])
 
 write('buttons_main.bmp', MAIN)
 write('buttons_graph.bmp', GRAPH)
