@@ -37,7 +37,7 @@ void write_unit_labels(HWND page, const Units& units)
 {
     SetDlgItemTextA(page, IDC_SECOND_FLOW_UNIT, units.GetUserUnitLabel(FLOW));
     SetDlgItemTextA(page, IDC_SECOND_HEAD_UNIT, units.GetUserUnitLabel(HEAD));
-    SetDlgItemTextA(page, IDC_TEMPERATURE_UNIT, units.GetUserUnitLabel(TEMPERATURE));
+    SetDlgItemTextA(page, IDC_MAX_TEMPERATURE_UNIT, units.GetUserUnitLabel(TEMPERATURE));
     SetDlgItemTextA(page, IDC_SUCTION_PRESSURE_UNIT, (std::string(units.GetUserUnitLabel(PRESSURE)) + " g").c_str());
     SetDlgItemTextA(page, IDC_SPHERE_UNIT, Units::GetUnitLabel(LENGTH, sphere_unit(units)));
     SetDlgItemTextA(page, IDC_POWER_UNIT, units.GetUserUnitLabel(POWER));

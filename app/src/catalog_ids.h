@@ -2,6 +2,8 @@
 // Resource numbers of the catalog browse box, the Range Charts and Motor Size dialogs and the
 // preview of system-curve files.
 
+#include "shared_ids.h"
+
 #define IDD_RANGE_CHARTS 331
 #define IDC_RANGE_TYPE 2851
 #define IDC_RANGE_LIST 1429
@@ -20,4 +22,3 @@
 #define IDC_SRC_NOTES 2301
 #define IDC_SRC_DATE 2302
 
-#define IDC_DIALOG_HELP 57670

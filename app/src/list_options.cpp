@@ -82,7 +82,7 @@ INT_PTR handle(HWND dialog, UINT message, WPARAM wparam)
         case IDC_UNCHECK_ALL:
             check_all(dialog, false);
             return TRUE;
-        case IDC_LIST_HELP:
+        case IDC_DIALOG_HELP:
             help_system().ShowContext("Dialog", SelectionList().IsAirCatalog() ? IDD_LIST_COLUMNS_AIR : IDD_LIST_COLUMNS);
             return TRUE;
         case IDOK:

@@ -368,7 +368,7 @@ void on_command(HWND dialog, int control, int notification)
     case IDC_RANGE_CHARTS:
         ShowDialog(dialog, RangeChartsDlgProc, IDD_RANGE_CHARTS, 0);
         break;
-    case IDC_MANUAL_HELP:
+    case IDC_DIALOG_HELP:
         help_system().ShowContext("Dialog", air_catalog() ? IDD_MANUAL_SELECT_AIR : IDD_MANUAL_SELECT);
         break;
     default:

@@ -137,7 +137,7 @@ INT_PTR handle(HWND dialog, UINT message, WPARAM wparam)
     case IDCANCEL:
         EndDialog(dialog, 0);
         break;
-    case IDC_HELP_BUTTON:
+    case IDC_DIALOG_HELP:
         help_system().ShowContext("Dialog", IDD_PREFERENCES);
         break;
     default:

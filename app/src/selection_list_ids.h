@@ -2,6 +2,8 @@
 // Resource numbers of the selection list: its context menu, list commands and the column
 // chooser dialogs.
 
+#include "shared_ids.h"
+
 #define IDM_FLOW_COLUMN 297
 #define IDM_FIRST_COLUMN 297
 #define IDM_LAST_COLUMN 325
@@ -16,4 +18,3 @@
 #define IDC_COLUMN_BOX_LAST 2877
 #define IDC_CHECK_ALL 2878
 #define IDC_UNCHECK_ALL 2879
-#define IDC_LIST_HELP 57670

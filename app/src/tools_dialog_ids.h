@@ -2,14 +2,13 @@
 // Resource numbers of the Units, Preferences, elevation and multiple-pump dialogs.
 
 #include "multi_pump_ids.h"
+#include "shared_ids.h"
 
 #define IDD_UNITS 1300
 #define IDD_PREFERENCES 2500
 #define IDD_ELEVATION 50301
 
 #define IDB_FOLDER_BUTTON 51008
-
-#define IDC_HELP_BUTTON 57670
 
 // Units
 #define IDC_FLOW_UNIT 1301
@@ -19,8 +18,6 @@
 #define IDC_CUSTOM_NOTE 1305
 #define IDC_CUSTOM_FACTOR_LABEL 1306
 #define IDC_CUSTOM_FACTOR 1307
-#define IDC_ATMOSPHERE 1308
-#define IDC_ATMOSPHERE_UNIT 1309
 #define IDC_SPECIFIC_GRAVITY 1310
 #define IDC_DENSITY 1311
 #define IDC_US 1314

@@ -2,6 +2,8 @@
 // Resource numbers of the total-head wizard and of the fluid pages it shares with the System
 // Data sheet. Shared by the resource scripts and the page procedures.
 
+#include "shared_ids.h"
+
 // Templates.
 #define IDD_WIZARD_FLUID 106
 #define IDD_WIZARD_SYSTEM 50263
@@ -48,9 +50,6 @@
 #define IDC_FRICTION_LOSS 510
 #define IDC_FRICTION_LOSS_UNIT 511
 #define IDC_NPSHA_WARNING 518
-#define IDC_ATMOSPHERE 1308
-#define IDC_ATMOSPHERE_UNIT 1309
-#define IDC_DIALOG_HELP 57670
 
 // Step 2: the pump system.
 #define IDC_PICTURE_FLOODED 1405

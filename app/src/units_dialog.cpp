@@ -273,7 +273,7 @@ INT_PTR UnitsDialog::handle_message(UINT message, WPARAM wparam, LPARAM lparam)
         case IDC_ELEVATION_BUTTON:
             if (code == BN_CLICKED) open_elevation_calculator();
             break;
-        case IDC_HELP_BUTTON:
+        case IDC_DIALOG_HELP:
             help_system().ShowContext("Dialog", IDD_UNITS);
             break;
         case IDOK:

@@ -103,7 +103,7 @@ TEST_F(AdvancedCriteriaPage, StoresWhatItShowsAndAsksForASearch)
     const SheetData data = on_page([](modal_driver& d, HWND sheet, HWND page) {
         EXPECT_EQ(d.text(page, IDC_SECOND_FLOW_UNIT), "US gpm");
         EXPECT_EQ(d.text(page, IDC_SECOND_HEAD_UNIT), "ft");
-        EXPECT_EQ(d.text(page, IDC_TEMPERATURE_UNIT), "\xB0" "F");
+        EXPECT_EQ(d.text(page, IDC_MAX_TEMPERATURE_UNIT), "\xB0" "F");
         EXPECT_EQ(d.text(page, IDC_SUCTION_PRESSURE_UNIT), "psi g");
         EXPECT_EQ(d.text(page, IDC_SPHERE_UNIT), "in");
         EXPECT_EQ(d.text(page, IDC_POWER_UNIT), "hp");

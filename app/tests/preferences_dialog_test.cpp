@@ -261,7 +261,7 @@ TEST_F(Preferences, HelpOpensTheDialogsTopic)
 {
     recorded_help help;
     run({on_preferences([&](HWND dialog) {
-        click(dialog, IDC_HELP_BUTTON);
+        click(dialog, IDC_DIALOG_HELP);
         click(dialog, IDCANCEL);
     })});
     ASSERT_FALSE(help.calls().empty());

@@ -432,7 +432,7 @@ TEST(ElevationCalculator, AsksInFeetForTheUsLengthUnitsAndInMetresForTheOthers)
 TEST_F(UnitsDialog, HelpOpensTheDialogsTopic)
 {
     recorded_help help;
-    run([&](HWND dialog) { click(dialog, IDC_HELP_BUTTON); }, IDCANCEL);
+    run([&](HWND dialog) { click(dialog, IDC_DIALOG_HELP); }, IDCANCEL);
     ASSERT_FALSE(help.calls().empty());
     const auto& call = help.calls().back();
     EXPECT_NE(call.file.find("VORTANO.CHM>Dialog_Help"), std::string::npos) << call.file;
