@@ -94,7 +94,7 @@ std::string selection_name()
 
 std::string catalog_file_without_folder(const tdr::pump_catalog::CPumpCatalog& catalog)
 {
-    const std::string path = catalog.get_file_name();
+    const std::string path = catalog.catalog_path.empty() ? catalog.get_file_name() : catalog.catalog_path;
     const std::size_t separator = path.find_last_of("\\/");
     return separator == std::string::npos ? path : path.substr(separator + 1);
 }

@@ -383,4 +383,97 @@ TEST_F(PrintReport, MailedGraphGoesOutAsAPdfUnderThePumpsName)
     EXPECT_FALSE(exists(file[0])) << "the mail file goes after the mail";
 }
 
+TEST_F(PrintReport, DataSheetThroughTheReportProgramWhileTheGraphPrintsBuiltIn)
+{
+    ASSERT_FALSE(tdr::testing::pdf_queue().empty()) << "no print server: run through tools/test.sh";
+    name_report_program("REPORT.EXE");
+    CPumpReport& job = print_job();
+    const std::string graph = tdr::testing::print_output("report_graph_beside_program.pdf");
+    DeleteFileA(graph.c_str());
+    job.SetPdfFile(graph.c_str());
+    EXPECT_EQ(run(IDM_PRINT_GRAPH, {press(caption, IDOK)}), 1);
+    EXPECT_EQ(read_file(graph).rfind("%PDF", 0), 0u);
+    EXPECT_FALSE(exists(catalog_folder + "\\seen.txt")) << "the graph has no program";
+
+    job.print_to_pdf = 1;
+    const std::string saved = folder_.file("Projects") + "\\sheet.pdf";
+    EXPECT_EQ(run(IDM_PRINT_DATA_SHEET, {press(caption, IDOK), toolkit_test::answer_save_dialog("Save PDF file", saved)}),
+              1);
+    const std::string written = read_file(catalog_folder + "\\written.pdf");
+    ASSERT_EQ(written.size(), 1000u);
+    EXPECT_EQ(read_file(saved), written) << "the program's output unchanged";
+    EXPECT_FALSE(exists(saved + ".~tmp"));
+    EXPECT_NE(seen().find("=-pdf\n"), std::string::npos) << seen();
+}
+
+TEST_F(PrintReport, CancelledHeaderSettingsPrintNothingAndSayNothing)
+{
+    name_report_program("REPORT.EXE", "GRAPHREP.EXE");
+    program().catalog->print_data.custom_header_lines = {{"Project", ""}};
+    EXPECT_EQ(run(IDM_PRINT_GRAPH, {press(caption, IDOK), press("Report Header Settings", IDCANCEL)}), 0);
+    EXPECT_FALSE(exists(catalog_folder + "\\seen.txt")) << "the program did not run";
+}
+
+TEST_F(PrintReport, APdfThatCannotBeWrittenThereIsAskedForAgain)
+{
+    name_report_program("REPORT.EXE");
+    print_job().print_to_pdf = 1;
+    const std::string blocked = folder_.file("Projects") + "\\blocked.pdf";
+    const std::string elsewhere = folder_.file("Designs") + "\\sheet.pdf";
+    // A folder where the file's temporary copy would go: the save cannot write there.
+    ASSERT_TRUE(CreateDirectoryA((blocked + ".~tmp").c_str(), nullptr));
+    std::vector<std::string> said;
+    EXPECT_EQ(run(IDM_PRINT_DATA_SHEET,
+                  {press(caption, IDOK), toolkit_test::answer_save_dialog("Save PDF file", blocked),
+                   toolkit_test::answer_box(program().title, IDOK, said),
+                   toolkit_test::answer_save_dialog("Save PDF file", elsewhere)}),
+              1);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0], "The file " + blocked + " could not be written. Please choose another folder or name.");
+    EXPECT_FALSE(exists(blocked));
+    EXPECT_EQ(read_file(elsewhere), read_file(catalog_folder + "\\written.pdf"));
+
+    // Cancelling the save dialog keeps nothing.
+    EXPECT_EQ(run(IDM_PRINT_DATA_SHEET, {press(caption, IDOK), toolkit_test::answer_save_dialog("Save PDF file", "")}), 0);
+}
+
+TEST_F(PrintReport, MailedDataSheetOfAReportProgramIsItsPdf)
+{
+    register_mail_client();
+    name_report_program("REPORT.EXE");
+    CPumpReport& job = print_job();
+    job.print_to_pdf = 0;
+    EXPECT_EQ(run(IDM_MAIL_DATA_SHEET, {press(caption, IDOK)}), 1);
+    EXPECT_NE(seen().find("=-pdf\n"), std::string::npos) << "asked for a PDF although the box was clear";
+    const auto file = mailed_file();
+    ASSERT_EQ(file.size(), 5u) << read_file(mail_record);
+    EXPECT_EQ(file[1], "End Suction  2x3-8  3550 DATA SHEET.PDF");
+    EXPECT_EQ(file[3].rfind("%PDF", 0), 0u);
+    EXPECT_EQ(file[4], "1000");
+    EXPECT_FALSE(exists(file[0])) << "the mail file goes after the mail";
+    EXPECT_EQ(job.print_to_pdf, 0);
+}
+
+TEST_F(PrintReport, ReportProgramFailuresAreSaidAndNothingIsSavedOrMailed)
+{
+    struct case_ {
+        const char* program;
+        bool mail;
+    } const cases[] = {{"FAIL.EXE", false}, {"SILENT.EXE", false}, {"NOPDF.EXE", true}, {"FAIL.EXE", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + (c.mail ? " mailed" : " saved"));
+        register_mail_client();
+        name_report_program(c.program);
+        print_job().print_to_pdf = 1;
+        std::vector<std::string> said;
+        // A save dialog would stop the steps here and fail the test by its time limit.
+        EXPECT_EQ(run(c.mail ? IDM_MAIL_DATA_SHEET : IDM_PRINT_DATA_SHEET,
+                      {press(caption, IDOK), toolkit_test::answer_box(program().title, IDOK, said)}),
+                  0);
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_EQ(said[0].rfind("The report could not be printed: ", 0), 0u) << said[0];
+        EXPECT_FALSE(exists(mail_record)) << "nothing mailed";
+    }
+}
+
 } // namespace

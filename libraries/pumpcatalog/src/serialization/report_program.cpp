@@ -199,7 +199,9 @@ int custom_print_db::run_report_program(const custom_print_ids& ids, const CPump
                                         const std::string& printer, HWND__* owner) const
 {
     if (exe_name.empty()) return 0;
-    const std::string path = report_program_path(catalog.get_file_name(), exe_name);
+    // A loaded catalog keeps the name it was made under; where it was opened from is its path.
+    const std::string path =
+        report_program_path(catalog.catalog_path.empty() ? catalog.get_file_name() : catalog.catalog_path, exe_name);
     if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return 0;
 
     std::string command_line = make_command_line(path, report_program_arguments(ids, exe_name, pdf, printer));

@@ -33,6 +33,8 @@ struct printout_setup {
         folder = scratch.file("report catalogs");
         CreateDirectoryA(folder.c_str(), nullptr);
         catalog->file_name = folder + "\\DEMO.PMP";
+        // Where a loaded catalog was opened from, which its own name does not tell.
+        catalog->catalog_path = catalog->file_name;
         EXPECT_TRUE(CopyFileA(VORTANO_REPORT_PROGRAM, (folder + "\\" + program).c_str(), FALSE));
         auto& sheet = catalog->print_data.print_config_datasheet;
         sheet.exe_name = program;

@@ -192,6 +192,18 @@ TEST(ReportProgramLaunch, TheProgramGetsItsArgumentsAndFolderAndItsOutputIsKept)
     }
 }
 
+TEST(ReportProgramLaunch, ALoadedCatalogsProgramIsSoughtWhereTheCatalogWasOpened)
+{
+    // A catalog read from a file keeps the bare name it was made under; the program lies beside
+    // the file it was opened from, and never in the current folder.
+    catalog_folder f("opened here", {"REPORT.EXE"});
+    f.catalog.catalog_path = f.catalog.file_name;
+    f.catalog.file_name = "DEMO.PMP";
+    std::vector<unsigned char> output;
+    EXPECT_EQ(db.run_report_program(some_keys(), f.catalog, "REPORT.EXE", output, true, ""), 1);
+    EXPECT_EQ(f.seen("CD="), std::vector<std::string>{f.folder});
+}
+
 TEST(ReportProgramLaunch, AFailingProgramFailsThePrintout)
 {
     catalog_folder f("catalog", {"FAIL.EXE", "NOPDF.EXE", "SILENT.EXE"});
