@@ -210,7 +210,10 @@ int print_built_in(HWND owner, int kind, PumpAnalyzer* analyzer, const std::stri
 {
     ProgramState& state = program();
     CPumpReport& job = print_job();
-    if (job.BeginDocument(owner, document_name) == nullptr) return 0;
+    if (job.BeginDocument(owner, document_name) == nullptr) {
+        job.DiscardMailFile();
+        return 0;
+    }
     int result = 0;
     {
         // A printout that throws still leaves no open document, progress box or disabled owner.

@@ -57,6 +57,18 @@ void replace_text(HWND dialog, int id, const std::string& text)
     type_into(GetDlgItem(dialog, id), text);
 }
 
+// A step that waits until the dialog of that caption has stood for a while: painted whole for
+// a screenshot.
+ui_steps::step settled(const std::string& title, DWORD milliseconds)
+{
+    auto since = std::make_shared<DWORD>(0);
+    return [title, milliseconds, since] {
+        if (find_dialog(title) == nullptr) return false;
+        if (*since == 0) *since = GetTickCount() | 1;
+        return GetTickCount() - *since >= milliseconds;
+    };
+}
+
 void set_text(HKEY key, const char* name, const std::string& value)
 {
     RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
@@ -202,7 +214,7 @@ TEST_F(PrintReport, EachCommandOpensItsDialogPreparedForItsReportKind)
         std::string company, name, information, title;
         bool life_cycle = false, pump_graph = true, pdf = false, colour = false, landscape = false;
         recorded_help help;
-        const int result = run(c.command, {[&] {
+        const int result = run(c.command, {settled(caption, 500), [&] {
                                    const HWND d = find_dialog(caption);
                                    if (d == nullptr) return false;
                                    title = toolkit_test::window_text(d);
@@ -287,11 +299,13 @@ TEST_F(PrintReport, GraphOrientationFollowsTheBoxAndIsKeptInTheIni)
                   const HWND d = find_dialog(caption);
                   if (d == nullptr) return false;
                   click(d, IDC_REPORT_LANDSCAPE);
+                  click(d, IDC_REPORT_COLOR);
                   click(d, IDOK);
                   return true;
               }}),
               1);
     EXPECT_EQ(job.landscape, 0);
+    EXPECT_EQ(job.colour, 0);
     EXPECT_EQ(setting("Graph"), "Portrait");
     EXPECT_FALSE(job.dialog_option) << "the graph's dialog has no radio buttons, so the choice clears";
     EXPECT_EQ(read_file(portrait).rfind("%PDF", 0), 0u);
@@ -313,6 +327,21 @@ TEST_F(PrintReport, GraphOrientationFollowsTheBoxAndIsKeptInTheIni)
     EXPECT_EQ(job.landscape, 1);
     EXPECT_EQ(setting("Graph"), "Landscape");
     tdr::testing::expect_printed("report_graph_landscape", 1, {"Acme Engineering"});
+}
+
+TEST_F(PrintReport, ListPrintsLandscapeOnThePdfQueue)
+{
+    ASSERT_FALSE(tdr::testing::pdf_queue().empty()) << "no print server: run through tools/test.sh";
+    CPumpReport& job = print_job();
+    job.landscape = 0;
+    const std::string pdf = tdr::testing::print_output("report_list.pdf");
+    DeleteFileA(pdf.c_str());
+    job.SetPdfFile(pdf.c_str());
+    EXPECT_EQ(run(IDM_PRINT_LIST, {press(caption, IDOK)}, program().main_window), 1);
+    EXPECT_EQ(job.landscape, 1);
+    EXPECT_EQ(read_file(pdf).rfind("%PDF", 0), 0u);
+    EXPECT_TRUE(IsWindowEnabled(program().main_window));
+    tdr::testing::expect_printed("report_list", 1, {program().catalog->get_catalog_vendor(), "Acme Engineering", "Second line"});
 }
 
 TEST_F(PrintReport, DataSheetPrintsPortraitAndRemembersTheLifeCycleCostChoice)
