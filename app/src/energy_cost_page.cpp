@@ -95,20 +95,6 @@ double cell_number(HWND g, int column, int row)
     return value;
 }
 
-std::string printed(double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
-
-std::string formatted(double value)
-{
-    std::string text;
-    FormatNumber(value, text);
-    return text;
-}
-
 // Row heights are given in dialog units so that the grid follows the page's font.
 int dialog_units_high(HWND page, int units)
 {
@@ -172,7 +158,7 @@ void set_up_grid(HWND page, HWND g)
 
 void set_efficiency(HWND g, int row, double shown, bool derived)
 {
-    grid::set_cell_text(g, COL_EFFICIENCY, row, shown != 0 ? formatted(shown) : std::string());
+    grid::set_cell_text(g, COL_EFFICIENCY, row, shown != 0 ? FormatNumberText(shown) : std::string());
     grid::set_row_data(g, row, derived && shown != 0 ? DERIVED_EFFICIENCY : 0);
 }
 
@@ -444,19 +430,19 @@ void ShowEnergyLoadRow(HWND g, int index)
         grid::set_drop_down_selection(g, COL_CURVE, row, 0);
         return;
     }
-    grid::set_cell_text(g, COL_FLOW, row, printed(load->flow));
-    grid::set_cell_text(g, COL_HOURS, row, printed(load->hours));
-    grid::set_cell_text(g, COL_PRICE, row, printed(load->cost_per_kwh));
+    grid::set_cell_text(g, COL_FLOW, row, FormatGeneral(load->flow));
+    grid::set_cell_text(g, COL_HOURS, row, FormatGeneral(load->hours));
+    grid::set_cell_text(g, COL_PRICE, row, FormatGeneral(load->cost_per_kwh));
     if (load->drive_efficiency != 0)
         set_efficiency(g, row, load->drive_efficiency, false);
     else
         set_efficiency(g, row, load->get_motor_drive_efficiency(), true);
     const bool shown = !load->is_out_of_range();
-    grid::set_cell_text(g, COL_SPEED, row, shown && load->get_speed() != 0 ? formatted(load->get_speed()) : "---");
+    grid::set_cell_text(g, COL_SPEED, row, shown && load->get_speed() != 0 ? FormatNumberText(load->get_speed()) : "---");
     const double power = load->get_shaft_power();
     const double user_power =
         program().units ? program().units->Convert(POWER, power, tdr::datatables::unit_ids::horsepower, USER_UNIT) : power;
-    grid::set_cell_text(g, COL_POWER, row, shown && power != 0 ? formatted(user_power) : "---");
+    grid::set_cell_text(g, COL_POWER, row, shown && power != 0 ? FormatNumberText(user_power) : "---");
 
     // The load holds its own copy of the curve: the record's curve with its points is the one.
     int item = 0;

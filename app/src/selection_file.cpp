@@ -139,7 +139,7 @@ std::string header_line()
     std::string file = catalog ? catalog->get_file_name() : std::string();
     if (catalog && catalog->get_file_format() != 1 && !catalog->catalog_path.empty()) file = catalog->catalog_path;
     selection_file().file_date = date_today();
-    std::string line = sft::g(state.version_number) + '\t' + field(selection_file().file_date) + '\t' + vendor + '\t';
+    std::string line = FormatGeneral(state.version_number) + '\t' + field(selection_file().file_date) + '\t' + vendor + '\t';
     if (file.empty()) return line + ".\t" + version + "\t.\r\n";
     return line + field(file) + '\t' + version + '\t' + (air_catalog() ? "A" : ".") + "\t.\r\n";
 }

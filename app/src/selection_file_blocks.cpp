@@ -47,14 +47,7 @@ unsigned synchronous_rpm(const CPump& pump)
     return rpm ? *rpm : NO_SYNCHRONOUS_SPEED;
 }
 
-std::string speed_text(const tdr::pump_catalog::speed_quantity& speed) { return sft::g(speed.value()) + " Hz"; }
-
-std::string number_text(double value)
-{
-    std::string text;
-    FormatNumber(value, text);
-    return text;
-}
+std::string speed_text(const tdr::pump_catalog::speed_quantity& speed) { return FormatGeneral(speed.value()) + " Hz"; }
 
 std::string whole_text(double value) { return std::to_string(static_cast<long long>(std::trunc(value))); }
 
@@ -81,7 +74,7 @@ double horsepower(double watts) { return Units::Default().Convert(POWER, watts /
 template <class Optional, class Convert>
 std::string optional_text(const Optional& value, Convert convert)
 {
-    return value ? sft::g(convert(value->value())) : std::string("0");
+    return value ? FormatGeneral(convert(value->value())) : std::string("0");
 }
 
 // Line 1: the keys that find the pump again.
@@ -89,7 +82,7 @@ std::string keys_line(const CPump& pump, int stages, bool us)
 {
     const auto& p = pump.props;
     const auto length = [us](const boost::optional<tdr::pump_catalog::length_quantity>& v) {
-        return v ? sft::g(us ? v->value() / METRES_PER_INCH : v->value() * 1000.0) : std::string(".");
+        return v ? FormatGeneral(us ? v->value() / METRES_PER_INCH : v->value() * 1000.0) : std::string(".");
     };
     std::string line;
     for (const std::string& f :
@@ -120,21 +113,21 @@ std::string properties_line(const CPump& pump, const tdr::pump_catalog::configur
     std::string line;
     const auto add = [&line](const std::string& f) { line += f + '\t'; };
     add(catalog_curve.curve_type() == 'L' ? sft::field(catalog_curve.get_label(&GetLanguage()))
-                                          : sft::g(catalog_curve.getCurveValue()));
+                                          : FormatGeneral(catalog_curve.getCurveValue()));
     const auto low = min_flow_point(configured, catalog_curve, pump);
-    add(low && low->power() ? number_text(horsepower(low->power()->value())) : std::string("0"));
+    add(low && low->power() ? FormatNumberText(horsepower(low->power()->value())) : std::string("0"));
     add(p.max_temperature ? whole_text(us ? (p.max_temperature->value() - 273.15) * 1.8 + 32.0
                                           : p.max_temperature->value() - 273.15)
                           : std::string("0"));
     add(p.max_pressure ? whole_text(us ? p.max_pressure->value() / PASCALS_PER_PSI : p.max_pressure->value() / 1e5)
                        : std::string("0"));
     const double min_flow = configured.hydraulics.get_min_flow().value();
-    add(min_flow != 0.0 ? number_text(user.units.ConvertToUser(FLOW, min_flow, ids::us_gpm, user.fluid))
+    add(min_flow != 0.0 ? FormatNumberText(user.units.ConvertToUser(FLOW, min_flow, ids::us_gpm, user.fluid))
                         : std::string("."));
     const auto length = [us](double metres) { return us ? metres / METRES_PER_INCH : metres * 1000.0; };
     add(optional_text(p.sphere_size, length));
     const auto specific = [us](const boost::optional<tdr::pump_catalog::pumps::specific_speed>& s) {
-        return s ? sft::g(s->value_in(us ? 0 : 1)) : std::string("0");
+        return s ? FormatGeneral(s->value_in(us ? 0 : 1)) : std::string("0");
     };
     add(specific(pump.pump_specific_speed));
     add(specific(pump.suction_specific_speed));
@@ -146,7 +139,7 @@ std::string properties_line(const CPump& pump, const tdr::pump_catalog::configur
     add(optional_text(p.eye_area, [us](double m2) { return us ? m2 / (METRES_PER_INCH * METRES_PER_INCH) : m2 * 1e6; }));
     if (p.bowl_size && p.bowl_size->value() != 0.0) {
         add(optional_text(p.max_lateral, length));
-        add(sft::g(length(p.bowl_size->value())));
+        add(FormatGeneral(length(p.bowl_size->value())));
         add(optional_text(p.thrust_factor, [us](double n_per_m) {
             return us ? n_per_m * METRES_PER_FOOT / NEWTONS_PER_LBF : n_per_m / NEWTONS_PER_KGF;
         }));
@@ -172,7 +165,7 @@ std::string motor_fields(const CPump& pump, const tdr::pump_catalog::configured_
         if (fixed) index = -index;
     }
     char text[96];
-    std::snprintf(text, sizeof text, "%i\t%s\t%u", index, sft::g(kilowatts ? motor.get_kW() : motor.get_hp()).c_str(),
+    std::snprintf(text, sizeof text, "%i\t%s\t%u", index, FormatGeneral(kilowatts ? motor.get_kW() : motor.get_hp()).c_str(),
                   motor.get_speed());
     // The fixed-motor flag of its own: a fixed motor at index 0 cannot say so by its sign.
     return std::string(text) + '\t' + sft::field(configured.motor ? motor.get_frame() : std::string()) + '\t' +
@@ -204,14 +197,14 @@ std::string duty_line(const CPump& pump, const tdr::pump_catalog::configured_pum
         }
     }
     const auto low = min_flow_point(configured, catalog_curve, pump);
-    line += number_text(user.units.ConvertToUser(FLOW, design.first, ids::us_gpm, user.fluid)) + '\t';
-    line += (duty ? number_text(user.head(duty->head().value())) : "0") + '\t';
+    line += FormatNumberText(user.units.ConvertToUser(FLOW, design.first, ids::us_gpm, user.fluid)) + '\t';
+    line += (duty ? FormatNumberText(user.head(duty->head().value())) : "0") + '\t';
     line += (duty && duty->efficiency() ? pump.get_eff_rounder().round(*duty->efficiency()) : "0") + '\t';
-    line += (duty && duty->power() ? number_text(user.power(duty->power()->value())) : "0") + '\t';
-    line += (duty && duty->npshr() ? number_text(user.npsh(duty->npshr()->value())) : "0") + '\t';
-    line += (low && low->power() ? number_text(user.power(low->power()->value())) : "0") + '\t';
+    line += (duty && duty->power() ? FormatNumberText(user.power(duty->power()->value())) : "0") + '\t';
+    line += (duty && duty->npshr() ? FormatNumberText(user.npsh(duty->npshr()->value())) : "0") + '\t';
+    line += (low && low->power() ? FormatNumberText(user.power(low->power()->value())) : "0") + '\t';
     const double shutoff = curve.size() != 0 ? curve.first().head().value() : 0.0;
-    line += number_text(user.head(shutoff)) + '\t' + number_text(user.pressure_of_head(shutoff)) + '\t';
+    line += FormatNumberText(user.head(shutoff)) + '\t' + FormatNumberText(user.pressure_of_head(shutoff)) + '\t';
     line += motor_fields(pump, configured, options, user.units.GetUserUnit(POWER) == ids::kilowatts);
     return line + "\t.\r\n";
 }
@@ -248,16 +241,16 @@ std::string ResultBlock(int row)
     block += "0\t" + sft::field(note) + "\t.\r\n";
     block += duty_line(pump, configured, *result.configuration, catalog_curve, user);
     const performance_curve& curve = configured.hydraulics.curve;
-    block += point_line(curve, [&](const curve_point& p) { return number_text(user.flow(p.flow())); });
-    block += point_line(curve, [&](const curve_point& p) { return number_text(user.head(p.head().value())); });
+    block += point_line(curve, [&](const curve_point& p) { return FormatNumberText(user.flow(p.flow())); });
+    block += point_line(curve, [&](const curve_point& p) { return FormatNumberText(user.head(p.head().value())); });
     block += point_line(curve, [&](const curve_point& p) {
         return p.efficiency() ? pump.get_eff_rounder().round(*p.efficiency()) : std::string("0");
     });
     block += point_line(curve, [&](const curve_point& p) {
-        return p.npshr() ? number_text(user.npsh(p.npshr()->value())) : std::string("0");
+        return p.npshr() ? FormatNumberText(user.npsh(p.npshr()->value())) : std::string("0");
     });
     block += point_line(curve, [&](const curve_point& p) {
-        return p.power() ? number_text(user.power(p.power()->value())) : std::string("0");
+        return p.power() ? FormatNumberText(user.power(p.power()->value())) : std::string("0");
     });
     return block;
 }

@@ -29,13 +29,6 @@ std::string exact(double value)
     return text;
 }
 
-std::string g(double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
-
 std::vector<std::string> split(const std::string& line)
 {
     std::vector<std::string> fields;

@@ -16,8 +16,6 @@ std::string text_of(const std::string& field);
 
 // The shortest "%.*g" text (15 to 17 digits) that reads back as the very same double.
 std::string exact(double value);
-// "%g": the record values that nothing reads back.
-std::string g(double value);
 
 // Splits a line at every TAB; empty fields keep their place.
 std::vector<std::string> split(const std::string& line);

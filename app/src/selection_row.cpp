@@ -37,20 +37,6 @@ constexpr int MM = 3;
 constexpr double NUMBER_LIMIT = 10000000.0;
 const char* const NOT_APPLICABLE = " ---";
 
-std::string g_text(double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
-
-std::string format_number(double value)
-{
-    std::string text;
-    FormatNumber(value, text);
-    return text;
-}
-
 double rounded(double value)
 {
     std::string text;
@@ -78,7 +64,7 @@ public:
         ++column_;
         text_ += '\t';
         text_ += GetLanguage().LocalizeDecimal(shown);
-        const std::string g = g_text(value);
+        const std::string g = FormatGeneral(value);
         const std::size_t point = g.find('.');
         const int decimals = point == std::string::npos ? 0 : static_cast<int>(g.size() - point - 1);
         if (grid_ != nullptr)
@@ -86,7 +72,7 @@ public:
                            grid::cell_type::number_cell(decimals, -NUMBER_LIMIT, NUMBER_LIMIT,
                                                         GetLanguage().DecimalSeparator()));
     }
-    void number(double value) { number(value, g_text(value)); }
+    void number(double value) { number(value, FormatGeneral(value)); }
     // A number shown as static text, such as an efficiency with its mark.
     void number_text(const std::string& shown) { text(GetLanguage().LocalizeDecimal(shown)); }
     void text(const std::string& shown)
@@ -225,7 +211,7 @@ std::string CSelectionListWindow::FormatRow(const std::shared_ptr<CPump>& pump, 
     const double shutoff = curve.size() != 0 ? ft_of(curve.first().head()) : 0.0;
     if (shutoff != 0) {
         const double shown = units.ConvertToUser(HEAD, shutoff, FT, fluid);
-        w.number(rounded(shown), format_number(shown));
+        w.number(rounded(shown), FormatNumberText(shown));
     } else {
         w.none();
     }
@@ -263,11 +249,11 @@ std::string CSelectionListWindow::FormatRow(const std::shared_ptr<CPump>& pump, 
             return;
         }
         const double shown = units.ConvertToUser(POWER, hp, HP);
-        w.number(rounded(shown), format_number(shown));
+        w.number(rounded(shown), FormatNumberText(shown));
     };
     if (npshr != 0) {
         const double shown = units.ConvertToUser(NPSH, npshr, FT, fluid);
-        w.number(rounded(shown), format_number(shown));
+        w.number(rounded(shown), FormatNumberText(shown));
     } else {
         w.none();
     }
@@ -310,7 +296,7 @@ std::string CSelectionListWindow::FormatRow(const std::shared_ptr<CPump>& pump, 
     const double min_flow = !rule.is_unset() && whole_curve ? hydraulics.get_min_flow().value_in(GPM) : 0.0;
     if (min_flow != 0) {
         const double shown = units.ConvertToUser(FLOW, min_flow, GPM, fluid);
-        w.number(rounded(shown), format_number(shown));
+        w.number(rounded(shown), FormatNumberText(shown));
     } else {
         w.none();
     }

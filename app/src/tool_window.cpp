@@ -12,6 +12,7 @@
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/utility/dialogs.h>
 #include <tdr/utility/logging.h>
+#include <tdr/utility/numbers.h>
 #include <tdr/utility/xml.h>
 
 #include <cstdio>
@@ -257,20 +258,13 @@ void on_menu_select(WPARAM wparam, LPARAM lparam)
     }
 }
 
-std::string number_text(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
-
 // "Design point: |100 US gpm, 50 ft|", bold values.
 std::string design_text(const CPumpSelection& criteria, const Units& units)
 {
     const double flow = criteria.get_design_flow_value();
     if (flow == 0) return language_text(298);
-    return language_text(288) + ": |" + number_text(flow) + " " + units.GetUserUnitLabel(FLOW) + ", " +
-           number_text(criteria.get_design_head_value()) + " " + units.GetUserUnitLabel(HEAD) + "|";
+    return language_text(288) + ": |" + FormatGeneral(flow) + " " + units.GetUserUnitLabel(FLOW) + ", " +
+           FormatGeneral(criteria.get_design_head_value()) + " " + units.GetUserUnitLabel(HEAD) + "|";
 }
 
 std::string suction_text(CPumpSelection& criteria, const Units& units, const tdr::pump_catalog::CPumpCatalog* catalog)
@@ -278,8 +272,8 @@ std::string suction_text(CPumpSelection& criteria, const Units& units, const tdr
     const auto& npsh = criteria.get_npsh_available();
     const double value = npsh.get_npsha().value_in(units.GetUserUnit(NPSH));
     if (value != 0) {
-        std::string text = "[" + language_text(501) + ": |" + number_text(value) + " " + units.GetUserUnitLabel(NPSH) + "|";
-        if (npsh.get_margin_ratio() > 1) text += ", " + language_text(439) + ": |" + number_text(npsh.get_margin_ratio()) + "|";
+        std::string text = "[" + language_text(501) + ": |" + FormatGeneral(value) + " " + units.GetUserUnitLabel(NPSH) + "|";
+        if (npsh.get_margin_ratio() > 1) text += ", " + language_text(439) + ": |" + FormatGeneral(npsh.get_margin_ratio()) + "|";
         return text + "]";
     }
     // Air-operated pumps take no NPSH, so its absence is no news there.

@@ -1,15 +1,6 @@
 #include "number_text.h"
 
-#include <tdr/utility/numbers.h>
-
 #include <cstdlib>
-
-std::string FormatNumberText(double value)
-{
-    std::string text;
-    FormatNumber(value, text);
-    return text;
-}
 
 std::string FormatAxisNumberText(double value)
 {

@@ -87,6 +87,20 @@ double FormatNumber(double value, char* text, std::size_t size)
     return into_buffer(text, size, [&](std::string& t) { return FormatNumber(value, t); });
 }
 
+std::string FormatNumberText(double value)
+{
+    std::string text;
+    FormatNumber(value, text);
+    return text;
+}
+
+std::string FormatGeneral(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
 double FormatPrecision(double value, std::string& text)
 {
     if (value == 0) {

@@ -20,6 +20,11 @@ double FormatNumber(double value, char (&text)[N])
 {
     return FormatNumber(value, text, N);
 }
+// Only the text of FormatNumber.
+std::string FormatNumberText(double value);
+
+// "%g": six significant digits, no trailing zeros.
+std::string FormatGeneral(double value);
 
 // FormatNumber after a small upward nudge that repairs values such as 0.12999999.
 double FormatPrecision(double value, char* text, std::size_t size);
