@@ -33,25 +33,28 @@ HWND thread_dialog()
     return dialog;
 }
 
-void in_process_main_window::SetUp()
+bool start_in_process(const tdr::testing::scratch_folder& folder)
 {
     const std::string samples = std::string(VORTANO_PROGRAM_DIR) + "\\Samples";
-    fs::create_directories(folder_.file("Tables"));
+    fs::create_directories(folder.file("Tables"));
     for (const char* name : {"Water.ftbl", "standard.mtbl"})
-        fs::copy_file(samples + "\\" + name, folder_.file("Tables") + "\\" + name);
-    OverrideIniFilePath(folder_.file("Orva.ini").c_str());
-    WritePrivateProfileStringA("ID", "Tables", folder_.file("Tables").c_str(), folder_.file("Orva.ini").c_str());
+        fs::copy_file(samples + "\\" + name, folder.file("Tables") + "\\" + name);
+    OverrideIniFilePath(folder.file("Orva.ini").c_str());
+    WritePrivateProfileStringA("ID", "Tables", folder.file("Tables").c_str(), folder.file("Orva.ini").c_str());
     ProgramState& state = program();
     state.instance = GetModuleHandleA(nullptr);
     state.name = "Vortano";
     state.folder = VORTANO_PROGRAM_DIR;
     state.images_folder = "English_images";
-    state.ini_path = folder_.file("Orva.ini");
+    state.ini_path = folder.file("Orva.ini");
     GetLanguage().LoadTableFrom(std::string(VORTANO_PROGRAM_DIR) + "\\LANGUAGE_c.DAT");
     CreateCostModel();
-    ASSERT_TRUE(InitInstance(state.instance, true));
+    const bool started = InitInstance(state.instance, true);
     pump_messages();
+    return started;
 }
+
+void in_process_main_window::SetUp() { ASSERT_TRUE(start_in_process(folder_)); }
 
 void in_process_main_window::TearDown()
 {

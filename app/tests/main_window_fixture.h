@@ -10,6 +10,10 @@
 
 namespace app_test {
 
+// Starts the program in this process as start-up does, on a profile in the folder with the
+// standard fluid and motor tables; true when its main window stands.
+bool start_in_process(const tdr::testing::scratch_folder& folder);
+
 // The visible dialog (message boxes included) of this thread, null when there is none: windows
 // of other programs on the display are never touched.
 HWND thread_dialog();

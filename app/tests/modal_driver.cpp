@@ -44,15 +44,6 @@ dialogs dialogs_of(DWORD thread)
     return found;
 }
 
-std::string window_text_of(HWND window)
-{
-    const LRESULT length = SendMessageA(window, WM_GETTEXTLENGTH, 0, 0);
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    SendMessageA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]));
-    text.resize(static_cast<std::size_t>(length));
-    return text;
-}
-
 } // namespace
 
 modal_driver::modal_driver(std::function<void(modal_driver&)> script)
@@ -120,7 +111,7 @@ message_box modal_driver::wait_for_message(int milliseconds) const
         box.window = open.boxes.front();
         return true;
     });
-    if (box.window != nullptr) box.text = window_text_of(GetDlgItem(box.window, 0xFFFF));
+    if (box.window != nullptr) box.text = item_text(box.window, 0xFFFF);
     return box;
 }
 
@@ -166,7 +157,7 @@ void modal_driver::type(HWND dialog, int item, const std::string& text) const
     SendMessageA(GetDlgItem(dialog, item), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
-std::string modal_driver::text(HWND dialog, int item) const { return window_text_of(GetDlgItem(dialog, item)); }
+std::string modal_driver::text(HWND dialog, int item) const { return item_text(dialog, item); }
 
 void modal_driver::click(HWND dialog, int item) const
 {

@@ -1,5 +1,6 @@
 #include "search_sheet_fixture.h"
 
+#include "main_window_fixture.h"
 #include "program.h"
 #include "startup.h"
 #include "waiting.h"
@@ -56,25 +57,7 @@ void press_ok_through_question(const modal_driver& driver, HWND sheet, int butto
     driver.answer(box, button);
 }
 
-ProgramWindow::ProgramWindow()
-{
-    const std::string samples = std::string(VORTANO_PROGRAM_DIR) + "\\Samples";
-    fs::create_directories(folder.file("Tables"));
-    for (const char* name : {"Water.ftbl", "standard.mtbl"})
-        fs::copy_file(samples + "\\" + name, folder.file("Tables") + "\\" + name);
-    OverrideIniFilePath(folder.file("Orva.ini").c_str());
-    WritePrivateProfileStringA("ID", "Tables", folder.file("Tables").c_str(), folder.file("Orva.ini").c_str());
-    ProgramState& state = program();
-    state.instance = GetModuleHandleA(nullptr);
-    state.name = "Vortano";
-    state.folder = VORTANO_PROGRAM_DIR;
-    state.images_folder = "English_images";
-    state.ini_path = folder.file("Orva.ini");
-    GetLanguage().LoadTableFrom(std::string(VORTANO_PROGRAM_DIR) + "\\LANGUAGE_c.DAT");
-    CreateCostModel();
-    EXPECT_TRUE(InitInstance(state.instance, true));
-    pump_messages();
-}
+ProgramWindow::ProgramWindow() { EXPECT_TRUE(start_in_process(folder)); }
 
 ProgramWindow::~ProgramWindow()
 {
