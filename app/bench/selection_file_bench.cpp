@@ -1,7 +1,7 @@
 // A selection file of 500 results of the generated 1,000-pump catalog: saving it, reading it
 // back into the list, and the share of each that is the configuring of the pumps, which the
 // file work should stay small beside. Milliseconds, the fastest of the rounds.
-#include "../../libraries/pumpcatalog/samples/demo_catalog.h"
+#include "bench_program.h"
 #include "best_of.h"
 #include "program.h"
 #include "selection_file.h"
@@ -43,28 +43,9 @@ int main()
     GetTempPathA(sizeof temp, temp);
     state.ini_path = std::string(temp) + "selection_file_bench.ini";
     const std::string file = std::string(temp) + "selection_file_bench.ufs";
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = state.instance;
-    wc.lpszClassName = "FileBench";
-    RegisterClassA(&wc);
-    state.main_window = CreateWindowExA(0, "FileBench", "", WS_POPUP | WS_VISIBLE, 0, 0, 1200, 900, nullptr, nullptr,
-                                        state.instance, nullptr);
-
+    CPumpSelection& criteria = set_up_generated_program("FileBench");
     // A catalog without a file: the file keeps it as the current one.
-    state.catalog = tdr::pump_catalog::samples::make_demo_catalog(1000);
     state.catalog->file_name.clear();
-    state.units = std::make_shared<Units>(US_UNITS);
-    state.fluid = std::make_shared<CFluid>();
-    state.fluid->SetUserFluidValues("water", 3, UnitValue<TEMPERATURE>(0, 68.0), UnitValue<PRESSURE>(),
-                                    UnitValue<DENSITY>(1, 998.2), UnitValue<VISCOSITY>(0, 1.0),
-                                    UnitValue<PRESSURE>(0, 0.3), 0.0);
-    state.life_cycle_cost = std::make_unique<CLifeCycleCost>();
-    state.criteria = std::make_shared<CPumpSelection>();
-    CPumpSelection& criteria = *state.criteria;
-    criteria.reset(state.fluid, state.units, state.life_cycle_cost.get(), 2, 0);
-    for (const auto& t : state.catalog->get_pump_types()) criteria.select_pump_type(t, true);
-    for (auto s : state.catalog->get_speeds()) criteria.select_speed(s, true);
     criteria.set_design_point_criteria(300, 60, 0, 0, 0);
     criteria.set_catalog_list(state.catalog->get_default_motor_list(true));
 

@@ -1,7 +1,7 @@
 // The selection list with 1,000 results of the generated 1,000-pump catalog, no energy loads:
 // writing the rows, sorting and selecting (what a search costs beyond the search itself), and
 // painting the small graph of one row's cell. Milliseconds, the fastest of the rounds.
-#include "../../libraries/pumpcatalog/samples/demo_catalog.h"
+#include "bench_program.h"
 #include "best_of.h"
 #include "program.h"
 #include "selection_list.h"
@@ -37,26 +37,7 @@ int main()
     char temp[MAX_PATH] = "";
     GetTempPathA(sizeof temp, temp);
     state.ini_path = std::string(temp) + "selection_list_bench.ini";
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = state.instance;
-    wc.lpszClassName = "ListBench";
-    RegisterClassA(&wc);
-    state.main_window = CreateWindowExA(0, "ListBench", "", WS_POPUP | WS_VISIBLE, 0, 0, 1200, 900, nullptr, nullptr,
-                                        state.instance, nullptr);
-
-    state.catalog = tdr::pump_catalog::samples::make_demo_catalog(1000);
-    state.units = std::make_shared<Units>(US_UNITS);
-    state.fluid = std::make_shared<CFluid>();
-    state.fluid->SetUserFluidValues("water", 3, UnitValue<TEMPERATURE>(0, 68.0), UnitValue<PRESSURE>(),
-                                    UnitValue<DENSITY>(1, 998.2), UnitValue<VISCOSITY>(0, 1.0),
-                                    UnitValue<PRESSURE>(0, 0.3), 0.0);
-    state.life_cycle_cost = std::make_unique<CLifeCycleCost>();
-    state.criteria = std::make_shared<CPumpSelection>();
-    CPumpSelection& criteria = *state.criteria;
-    criteria.reset(state.fluid, state.units, state.life_cycle_cost.get(), 2, 0);
-    for (const auto& t : state.catalog->get_pump_types()) criteria.select_pump_type(t, true);
-    for (auto s : state.catalog->get_speeds()) criteria.select_speed(s, true);
+    CPumpSelection& criteria = set_up_generated_program("ListBench");
     criteria.set_design_point_criteria(300, 60, 0, 0, 7);
 
     const auto found = tdr::pump_catalog::search::pump_search().search(*state.catalog, criteria);
