@@ -340,6 +340,8 @@ TEST_F(SelectionReport, FirstPageBlocksFollowTheCatalogKind)
         metafile_job();
         ASSERT_GE(SelectionList().PrintList(), 0) << "a metafile ends its pages with 0";
         const auto texts = drawn();
+        // Every label is in the program's table: a missing one prints as "###".
+        for (const auto& t : texts) EXPECT_EQ(t.text.find("###"), std::string::npos) << t.text;
         // Block titles as the blocks print them.
         auto drew = [&](const std::string& text) { return first_of(texts, text) != nullptr; };
         auto starts = [&](const std::string& head) {

@@ -49,13 +49,11 @@ inline std::vector<drawn_box> stretched(tdr::testing::emf_recorder& emf)
     return boxes;
 }
 
-struct report_page {
-    explicit report_page(bool german = false, int unit_system = US_UNITS)
+// A print job of known geometry drawing on a metafile: 40-unit fonts, rows 40 apart from the
+// top at 100, the left edge at 50; the right edge and the footer's line as given.
+struct metafile_job {
+    explicit metafile_job(int right = 2050, int last_line = 60)
     {
-        // A private language of the record, so that the program-wide one stays as it is.
-        selection->reset(std::make_shared<CFluid>(), std::make_shared<Units>(unit_system), nullptr, 2,
-                         german ? 1031 : 1033);
-        EXPECT_TRUE(language().LoadTableFrom(std::string(VORTANO_TEST_DATA) + "/printing/report_texts.dat"));
         LOGFONTA lf = {};
         lf.lfHeight = 40;
         std::strcpy(lf.lfFaceName, "Arial");
@@ -67,15 +65,30 @@ struct report_page {
         job.top = 100;
         job.line_height = 40;
         job.left = 50;
-        job.right = 2050;
-        job.last_line = 60;
+        job.right = right;
+        job.last_line = last_line;
     }
-    ~report_page()
+    ~metafile_job()
     {
         job.AttachDC(nullptr);
         DeleteObject(job.normal_font);
         DeleteObject(job.bold_font);
         job.normal_font = job.bold_font = nullptr;
+    }
+    metafile_job(const metafile_job&) = delete;
+    metafile_job& operator=(const metafile_job&) = delete;
+
+    tdr::testing::emf_recorder emf;
+    CPumpReport job{true};
+};
+
+struct report_page : metafile_job {
+    explicit report_page(bool german = false, int unit_system = US_UNITS)
+    {
+        // A private language of the record, so that the program-wide one stays as it is.
+        selection->reset(std::make_shared<CFluid>(), std::make_shared<Units>(unit_system), nullptr, 2,
+                         german ? 1031 : 1033);
+        EXPECT_TRUE(language().LoadTableFrom(std::string(VORTANO_TEST_DATA) + "/printing/report_texts.dat"));
     }
     // y of a row as the blocks place it.
     int y(int top, double row) const { return top + static_cast<int>(40 * row); }
@@ -105,8 +118,6 @@ struct report_page {
     CLanguage& language() { return *selection->get_language(); }
 
     std::shared_ptr<CPumpSelection> selection = std::make_shared<CPumpSelection>();
-    tdr::testing::emf_recorder emf;
-    CPumpReport job{true};
 };
 
 } // namespace report_test
