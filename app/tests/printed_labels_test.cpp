@@ -1,5 +1,6 @@
 // The data sheet and the enlarged graph printed with the program's own language table: every
 // label they print must be in it. A missing text prints as "###", an empty one leaves a bare ":".
+// The graph's colour names too.
 #include "catalog_files.h"
 #include "printing/report_page.h"
 
@@ -112,6 +113,20 @@ TEST(PrintedLabels, DataSheetAndEnlargedGraphFindEveryLabelInTheProgramsTable)
         }
     }
     EXPECT_EQ(printed, static_cast<int>(pumps.size()) * 4);
+}
+
+// The Graph Display dialog lists the graph's colours by these names, and the ini keys of the
+// colours are made of them: each of the 25 items has its name in the program's table.
+TEST(PrintedLabels, EveryGraphColourHasItsName)
+{
+    CLanguage language;
+    ASSERT_TRUE(language.LoadTableFrom(std::string(VORTANO_PROGRAM_DIR) + "\\LANGUAGE_c.DAT"));
+    const CGraphSpec spec;
+    for (int item = 0; item < 25; ++item) {
+        const std::string name = language.GetStdString(spec.GetColorNameNumber(item));
+        EXPECT_FALSE(name.empty()) << item;
+        EXPECT_EQ(name.find("###"), std::string::npos) << item;
+    }
 }
 
 } // namespace
