@@ -35,9 +35,9 @@ namespace {
 class Preferences : public ProgramInProcess {
 protected:
     // Opens the dialog with command 51 and runs the steps on it; the last step must end it.
-    void run(std::deque<ui_steps::step> steps)
+    void run(std::deque<ui_steps::step> steps, int limit_ms = 15000)
     {
-        ui_steps driver(std::move(steps));
+        ui_steps driver(std::move(steps), limit_ms);
         SendMessageA(program().main_window, WM_COMMAND, IDM_PREFERENCES, 0);
         EXPECT_FALSE(driver.timed_out());
         EXPECT_TRUE(driver.finished());
@@ -193,7 +193,10 @@ TEST_F(Preferences, BrowseButtonPutsThePickedFolderIntoItsField)
          on_preferences([&](HWND dialog) {
              EXPECT_EQ(item_text(dialog, IDC_PROJECTS), picked);
              click(dialog, IDCANCEL);
-         })});
+         })},
+        // Wine's folder picker fills its tree from the host's drives before it answers: on a loaded
+        // machine that alone has taken more than 15 seconds.
+        60000);
 }
 
 TEST_F(Preferences, AnotherLanguageTranslatesTheMenuAndRebuildsTheButtonBar)
