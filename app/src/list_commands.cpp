@@ -1,11 +1,15 @@
 #include "list_commands.h"
 
+#include "graph_owner.h"
 #include "program.h"
 #include "resource.h"
 #include "selection_list.h"
 #include "tool_window.h"
 
 #include <tdr/gui/grid.h>
+#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/graphwindow/life_cycle_cost.h>
+#include <tdr/pumpcatalog/pump.h>
 #include <tdr/utility/dialogs.h>
 
 #include <algorithm>
@@ -15,6 +19,41 @@
 namespace {
 
 namespace grid = tdr::gui::grid;
+
+// Opens the graph window on the selected result and takes a changed configuration back.
+void graph_selected_result()
+{
+    CVortanoGraphOwner owner;
+    ProgramState& state = program();
+    CSelectionListWindow& list = SelectionList();
+    const int index = list.GetSelectedIndex();
+    state.current_result = index;
+    if (index < 0 || static_cast<std::size_t>(index) >= list.Results().size()) return;
+    const SelectionResult result = list.GetResult(index);
+    if (!result.pump || !result.configuration || !state.catalog) return;
+    state.current_pump = result.pump->clone();
+    if (state.life_cycle_cost)
+        state.life_cycle_cost->set_selection(state.current_pump, state.criteria, result.configuration.get());
+
+    owner.SetProgramContext();
+    UpdateToolbarStates();
+    if (owner.Run(*state.current_pump, *result.configuration, state.catalog, state.criteria) == 1) {
+        state.list_modified = true;
+        list.ResultAt(index)->configuration = owner.GetCurrentOptions();
+        list.ReplaceResult(index, state.current_pump);
+        list.SetRow(index, state.current_pump);
+    }
+    if (state.life_cycle_cost) state.life_cycle_cost->set_selection(nullptr, state.criteria, nullptr);
+
+    if (const HWND g = list.Grid()) {
+        EnableWindow(g, TRUE);
+        SetFocus(g);
+    }
+    if (owner.GetListUpdate() == 7) state.list_modified = true;
+    if (owner.GetListUpdate() == 9) list.Refill();
+    UpdateStatusText();
+    UpdateToolbarStates();
+}
 
 // Removes the selected rows and their results, asking first unless "AutoDelete" says not to.
 void delete_selected_results()
@@ -62,6 +101,9 @@ void delete_selected_results()
 
 int OnListGraphOrDelete(int command)
 {
-    if (command == IDM_DELETE) delete_selected_results();
+    if (command == IDM_DELETE)
+        delete_selected_results();
+    else if (command == IDOK || command == IDM_GRAPH)
+        graph_selected_result();
     return 1;
 }

@@ -41,7 +41,8 @@ bool changes_list(int command)
     return (command >= IDM_RECENT_FIRST && command <= IDM_RECENT_LAST) ||
            (command >= IDM_NEW_LIST && command <= IDM_SAVE_AS) || command == IDM_FINISH_ROW ||
            command == IDM_OPEN_FILE || command == IDM_SEARCH_AGAIN ||
-           (command >= IDM_DESIGN_POINT && command <= IDM_MANUAL_SELECT) || command == IDM_DELETE;
+           (command >= IDM_DESIGN_POINT && command <= IDM_MANUAL_SELECT) || command == IDM_DELETE ||
+           command == IDM_GRAPH;
 }
 
 LRESULT handle_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
@@ -196,8 +197,9 @@ void DispatchCommand(HWND window, WPARAM wparam, LPARAM lparam)
     case IDM_OPEN_FILE:
         OnSelectionFileCommand(window, wparam, lparam);
         break;
+    case IDM_GRAPH:
     case IDM_DELETE:
-        OnListGraphOrDelete(IDM_DELETE);
+        OnListGraphOrDelete(command);
         break;
     default:
         break;

@@ -17,6 +17,7 @@ class CPumpSelection;
 class Units;
 namespace tdr {
 namespace pump_catalog {
+class CPump;
 class CPumpCatalog;
 class head_calculator;
 } // namespace pump_catalog
@@ -47,6 +48,10 @@ struct ProgramState {
     std::string custom_header_text;  // the printouts' header lines, from the last catalog that had any
     std::shared_ptr<CFluid> fluid;
     std::shared_ptr<CPumpSelection> criteria;
+    // The list's result shown in the graph window and the window's clone of its pump; -1 and
+    // none before the first Graph command.
+    int current_result = -1;
+    std::shared_ptr<tdr::pump_catalog::CPump> current_pump;
     std::unique_ptr<CLifeCycleCost> life_cycle_cost;
     std::shared_ptr<Units> units;
     std::unique_ptr<tdr::pump_catalog::head_calculator> calculator;

@@ -101,10 +101,10 @@ INT_PTR RunCostSheet(HWND owner, SheetData& data)
 {
     RegisterGraphEditClass();
     tdr::gui::grid::register_class();
-    const std::vector<PageSpec> pages = {{IDD_ENERGY_COST, EnergyCostDlgProc, 0, true},
-                                         {IDD_LIFE_CYCLE_COST, LifeCycleCostDlgProc, 0, true},
+    const std::vector<PageSpec> pages = {{IDD_ENERGY_COST, EnergyCostDlgProc, 306, true},
+                                         {IDD_LIFE_CYCLE_COST, LifeCycleCostDlgProc, 407, true},
                                          {IDD_RESISTANCE_CURVES, ResistanceCurvesPageProc, 650, false}};
-    return run_sheet(owner, data, pages, 623);
+    return run_sheet(owner, data, pages, 272);
 }
 
 namespace search_sheet {
