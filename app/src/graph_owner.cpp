@@ -202,6 +202,9 @@ LRESULT CVortanoGraphOwner::WindowProc(HWND hwnd, UINT message, WPARAM wparam, L
     case WM_GRAPH_COMMAND_STATE:
         if (wparam == IDM_GRAPH_HIDDEN_52) return COMMAND_HIDDEN;
         if (wparam == IDM_GRAPH_COST) return CostState();
+        // The context menu's item is in no menu of the window: without an answer of its own the
+        // menu's state update would take it away.
+        if (wparam == IDM_GRAPH_SYSTEM) return CostState() == COMMAND_ENABLED ? COMMAND_ENABLED : COMMAND_DISABLED;
         break;
     case WM_GRAPH_STATUS_TEXT:
         if (wparam != 0) {

@@ -1,5 +1,6 @@
 // The program's graph window opened from the selection list: its menus, the context menu, the
 // cost sheet, motor sizing, the configure button, and what the list takes back when it closes.
+#include "configure_link.h"
 #include "graph_owner.h"
 #include "graph_owner_ids.h"
 #include "main_window_fixture.h"
@@ -103,9 +104,20 @@ std::vector<UINT> item_ids(HMENU menu)
     return ids;
 }
 
-std::vector<std::string> top_level_texts(HMENU menu) { return app_test::menu_texts(menu); }
+std::vector<std::string> recorded_addresses;
+void record_address(const std::string& address) { recorded_addresses.push_back(address); }
 
-std::vector<std::string> popup_texts(HMENU menu, int position) { return app_test::menu_texts(GetSubMenu(menu, position)); }
+// The sample catalog's first pump with the power of its first curve's second point taken away.
+std::shared_ptr<CPump> without_power(const CPump& pump)
+{
+    auto copy = pump.clone();
+    auto curves = copy->get_curves().clone();
+    auto hydraulics = curves->get_hydraulics();
+    hydraulics.Curves.front().points()[1].set_power(boost::none);
+    curves->set_hydraulics(hydraulics);
+    copy->set_curves(curves);
+    return copy;
+}
 
 class GraphOwner : public app_test::in_process_main_window {
 protected:
@@ -162,6 +174,7 @@ protected:
             if (r != row) rows.push_back(r);
         return rows;
     }
+    std::vector<int> all_rows() const { return all_rows_but(0); }
     int selected_row() const { return grid::first_selected_row(g()); }
     HWND g() const { return program().selection_grid; }
 
@@ -195,7 +208,7 @@ TEST_F(GraphOwner, ListTakesBackWhatTheWindowChanged)
     // OK without a change: the list stays as it was.
     graph([](modal_driver&, HWND w) { PostMessageA(w, WM_COMMAND, IDOK, 0); });
     EXPECT_FALSE(program().list_modified);
-    EXPECT_EQ(marked_rows(), all_rows_but(0));
+    EXPECT_EQ(marked_rows(), all_rows());
     EXPECT_EQ(list.GetResult(0).pump, catalog_pump);
     EXPECT_EQ(list.GetResult(0).configuration, options_before);
     EXPECT_EQ(program().current_result, 0);
@@ -211,7 +224,7 @@ TEST_F(GraphOwner, ListTakesBackWhatTheWindowChanged)
         PostMessageA(w, WM_COMMAND, IDOK, 0);
     });
     EXPECT_TRUE(program().list_modified);
-    EXPECT_EQ(marked_rows(), all_rows_but(0));
+    EXPECT_EQ(marked_rows(), all_rows());
 
     // A smaller trim accepted with OK: that row alone is rewritten, with the window's options.
     program().list_modified = false;
@@ -227,6 +240,242 @@ TEST_F(GraphOwner, ListTakesBackWhatTheWindowChanged)
     EXPECT_FALSE(list.GetResult(0).configuration->equals(*options_before));
     EXPECT_NE(list.GetResult(0).pump, catalog_pump) << "the result holds the window's pump";
     EXPECT_EQ(list.GetResult(0).pump->props.size, catalog_pump->props.size);
+}
+
+// The mend: Cost is offered exactly for the pumps whose catalog curve gives power and
+// efficiency, on the single-pump graph; "System..." is grayed with it.
+TEST_F(GraphOwner, CostIsOfferedForPumpsWithPowerAndEfficiency)
+{
+    const auto demo = program().catalog->get_pump(0);
+    ASSERT_TRUE(demo);
+    const auto& second = demo->get_hydraulics().Curves.front().get_pt(1);
+    ASSERT_TRUE(second.power() && second.efficiency()) << "the sample pump's catalog curve gives both";
+    struct Case {
+        const char* what;
+        std::shared_ptr<CPump> pump;
+        int graph_type;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"power and efficiency", demo, SinglePump, true},
+        {"the speed graph", demo, MultSpeeds, false},
+        {"the multiple-pump graph", demo, MultPumps, false},
+        {"no power", without_power(*demo), SinglePump, false},
+        {"air-operated, neither", search_fixtures::air_pump(), SinglePump, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CostOffered(*c.pump, c.graph_type), c.offered) << c.what;
+        HMENU root = nullptr;
+        const HMENU popup = MakeGraphContextMenu(*c.pump, c.graph_type, root);
+        ASSERT_NE(popup, nullptr);
+        const bool air = c.pump->is_pump_type('A');
+        const std::vector<UINT> expected = air ? std::vector<UINT>{200, 201, 26, 0, 203}
+                                               : std::vector<UINT>{200, 201, 26, 0, 41, 0, 203};
+        EXPECT_EQ(item_ids(popup), expected) << c.what;
+        if (!air) {
+            EXPECT_EQ((GetMenuState(popup, 41, MF_BYCOMMAND) & MF_GRAYED) != 0, !c.offered) << c.what;
+        }
+        DestroyMenu(root);
+    }
+}
+
+TEST_F(GraphOwner, MenusStatesAndContextMenuOfTheWindow)
+{
+    fill_list();
+    if (HasFatalFailure()) return;
+    app_test::ui_thread ui;
+    std::vector<std::string> top, analyze;
+    std::vector<UINT> analyze_ids, shown_ids;
+    LRESULT cost = -1, hidden = -1, configure = -1;
+    std::string tip;
+    graph([&](modal_driver&, HWND w) {
+        ASSERT_NE(single_panel(w), nullptr);
+        const HMENU menu = GetMenu(w);
+        top = app_test::menu_texts(menu);
+        analyze = app_test::menu_texts(GetSubMenu(menu, 2));
+        analyze_ids = item_ids(GetSubMenu(menu, 2));
+        cost = SendMessageA(w, WM_GRAPH_COMMAND_STATE, IDM_GRAPH_COST, 0);
+        hidden = SendMessageA(w, WM_GRAPH_COMMAND_STATE, 52, 0);
+        configure = SendMessageA(w, WM_GRAPH_CONFIGURE_OFFERED, 0, 0);
+        NMTTDISPINFOA info = {};
+        info.hdr.code = TTN_GETDISPINFOA;
+        info.hdr.idFrom = IDM_GRAPH_COST;
+        EXPECT_EQ(SendMessageA(w, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info)), 1);
+        tip = info.lpszText != nullptr ? info.lpszText : "";
+
+        // The views send the right button on; the menu shows at the cursor.
+        PostMessageA(w, WM_RBUTTONUP, 0, 0);
+        const HWND popup = thread_window(GetWindowThreadProcessId(w, nullptr), "#32768");
+        ASSERT_NE(popup, nullptr) << "no context menu";
+        shown_ids = item_ids(reinterpret_cast<HMENU>(SendMessageA(popup, MN_GETHMENU, 0, 0)));
+        ui.run([] { EndMenu(); });
+        PostMessageA(w, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(top, (std::vector<std::string>{"&File", "&Graph", "&Analyze", "&Documents", "&Tools"}));
+    EXPECT_EQ(analyze, (std::vector<std::string>{"&Motor Sizing...", "-", "&Cost..."}));
+    EXPECT_EQ(analyze_ids, (std::vector<UINT>{206, 0, 53}));
+    EXPECT_EQ(cost, 4);
+    EXPECT_EQ(hidden, 8);
+    EXPECT_EQ(configure, 0) << "no CONFIGURE setting";
+    EXPECT_EQ(tip, GetLanguage().GetStdString(2053));
+    EXPECT_EQ(shown_ids, (std::vector<UINT>{200, 201, 26, 0, 41, 0, 203}));
+}
+
+TEST_F(GraphOwner, AirOperatedPumpHasNoAnalyzeMenuNoCostAndNoSystemItem)
+{
+    auto air = search_fixtures::air_pump();
+    air->props.mfg_type = "AOD";
+    air->props.size = "1 in";
+    auto catalog = std::make_shared<tdr::pump_catalog::CPumpCatalog>();
+    catalog->file_name = "AIR.PMP";
+    catalog->pumps = {air};
+    tdr::pump_catalog::configuration::options o;
+    o.fluid = program().criteria->get_fluid();
+    o.curve.reset(air->get_hydraulics().Curves.front().get_basis()->clone());
+    const auto options = air->make_options(o);
+
+    app_test::ui_thread ui;
+    const DWORD thread = test_thread;
+    std::vector<std::string> top;
+    LRESULT cost = -1;
+    std::vector<UINT> shown_ids;
+    modal_driver driver([&](modal_driver&) {
+        const HWND w = thread_window(thread, "PUMPGRAPH");
+        ASSERT_NE(w, nullptr);
+        ASSERT_NE(single_panel(w), nullptr);
+        top = app_test::menu_texts(GetMenu(w));
+        cost = SendMessageA(w, WM_GRAPH_COMMAND_STATE, IDM_GRAPH_COST, 0);
+        PostMessageA(w, WM_RBUTTONUP, 0, 0);
+        const HWND popup = thread_window(thread, "#32768");
+        ASSERT_NE(popup, nullptr) << "no context menu";
+        shown_ids = item_ids(reinterpret_cast<HMENU>(SendMessageA(popup, MN_GETHMENU, 0, 0)));
+        ui.run([] { EndMenu(); });
+        PostMessageA(w, WM_COMMAND, IDOK, 0);
+    });
+    CVortanoGraphOwner owner;
+    owner.SetProgramContext();
+    EXPECT_EQ(owner.Run(*air, *options, catalog, program().criteria), 2);
+    driver.join();
+    EXPECT_EQ(top, (std::vector<std::string>{"&File", "&Graph", "&Documents", "&Tools"}));
+    EXPECT_EQ(cost, 8);
+    EXPECT_EQ(shown_ids, (std::vector<UINT>{200, 201, 26, 0, 203}));
+}
+
+// Cancel puts the cost model back as it was; OK has every row rewritten once the window closes.
+TEST_F(GraphOwner, CostSheetCancelRestoresTheModelAndOkRewritesEveryRow)
+{
+    fill_list();
+    if (HasFatalFailure()) return;
+    CLifeCycleCost& model = *program().life_cycle_cost;
+    CEnergyLoad load;
+    load.flow = 800;
+    load.hours = 2000;
+    load.cost_per_kwh = 0.1;
+    ASSERT_EQ(model.set_load(load, 0), 0);
+    const double values[11] = {10, 5, 2, 1000, 200, 50, 25, 300, 40, 60, 70};
+    double CLifeCycleCost::*const fields[11] = {
+        &CLifeCycleCost::term_years,     &CLifeCycleCost::interest_rate, &CLifeCycleCost::inflation_rate,
+        &CLifeCycleCost::initial_investment, &CLifeCycleCost::installation, &CLifeCycleCost::decommissioning,
+        &CLifeCycleCost::other_one_time, &CLifeCycleCost::maintenance,   &CLifeCycleCost::operating,
+        &CLifeCycleCost::downtime,       &CLifeCycleCost::other_annual};
+    for (int i = 0; i < 11; ++i) model.*fields[i] = values[i];
+
+    std::string caption;
+    double typed_term = 0;
+    graph([&](modal_driver& d, HWND w) {
+        ASSERT_NE(single_panel(w), nullptr);
+        PostMessageA(w, WM_COMMAND, IDM_GRAPH_COST, 0);
+        const HWND sheet = d.sheet();
+        ASSERT_NE(sheet, nullptr);
+        caption = app_test::window_text(sheet);
+        d.turn_to(sheet, 1);
+        const HWND page = d.page(sheet);
+        d.type(page, IDC_TERM, "25");
+        SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_TERM, EN_KILLFOCUS), reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_TERM)));
+        typed_term = program().life_cycle_cost->term_years;
+        d.press_cancel(sheet);
+        ASSERT_TRUE(d.closed(sheet));
+        PostMessageA(w, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(caption, GetLanguage().GetStdString(272));
+    EXPECT_EQ(typed_term, 25) << "the page changed the model while it was open";
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(model.*fields[i], values[i]) << i;
+    ASSERT_EQ(model.get_load_count(), 1u);
+    EXPECT_EQ(model.get_load(0)->flow, 800);
+    EXPECT_EQ(model.get_load(0)->hours, 2000);
+    EXPECT_EQ(model.get_load(0)->cost_per_kwh, 0.1);
+    EXPECT_EQ(marked_rows(), all_rows()) << "nothing rewritten after Cancel";
+
+    graph([&](modal_driver& d, HWND w) {
+        ASSERT_NE(single_panel(w), nullptr);
+        PostMessageA(w, WM_COMMAND, IDM_GRAPH_COST, 0);
+        const HWND sheet = d.sheet();
+        ASSERT_NE(sheet, nullptr);
+        d.screenshot(sheet, "graph_cost_sheet.png");
+        d.press_ok(sheet);
+        ASSERT_TRUE(d.closed(sheet));
+        PostMessageA(w, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(marked_rows(), std::vector<int>{}) << "every row rewritten";
+    EXPECT_FALSE(program().list_modified) << "the configuration did not change";
+}
+
+TEST_F(GraphOwner, MotorSizingRefusedShowsTheCatalogsTextOrItsVendor)
+{
+    fill_list();
+    if (HasFatalFailure()) return;
+    auto& catalog = *program().catalog;
+    catalog.set_motor_table(nullptr);
+    catalog.catalog_vendor = "Pumps & 100% Co";
+    struct Case {
+        const char* motor_msg;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"", "Motors by Pumps & 100% Co on request"},
+        {"Motors %s are sized by the factory", "Motors %s are sized by the factory"},
+    };
+    for (const Case& c : cases) {
+        catalog.motor_msg = c.motor_msg;
+        std::string shown;
+        graph([&](modal_driver& d, HWND w) {
+            ASSERT_NE(single_panel(w), nullptr);
+            PostMessageA(w, WM_COMMAND, IDM_GRAPH_MOTOR_SIZING, 0);
+            const app_test::message_box box = d.wait_for_message();
+            shown = box.text;
+            d.answer(box, IDOK);
+            ASSERT_TRUE(d.closed(box.window));
+            PostMessageA(w, WM_COMMAND, IDOK, 0);
+        });
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_FALSE(program().list_modified);
+    }
+}
+
+TEST_F(GraphOwner, ConfigureButtonOnlyWithTheSiteIdAndItsAddress)
+{
+    fill_list();
+    if (HasFatalFailure()) return;
+    SetConfigureOpener(record_address);
+    recorded_addresses.clear();
+    for (const bool configured : {false, true}) {
+        WritePrivateProfileStringA("Vortano", "CONFIGURE", configured ? "site 7" : nullptr, program().ini_path.c_str());
+        WritePrivateProfileStringA("Vortano", "ConfigureAddress", "https://configure.example/pump", program().ini_path.c_str());
+        bool shown = !configured;
+        graph([&](modal_driver&, HWND w) {
+            const HWND panel = single_panel(w);
+            ASSERT_NE(panel, nullptr);
+            shown = IsWindowVisible(GetDlgItem(panel, IDC_VIEW_CONFIGURE)) != FALSE;
+            if (shown) SendMessageA(panel, WM_COMMAND, MAKEWPARAM(IDC_VIEW_CONFIGURE, BN_CLICKED),
+                                    reinterpret_cast<LPARAM>(GetDlgItem(panel, IDC_VIEW_CONFIGURE)));
+            PostMessageA(w, WM_COMMAND, IDOK, 0);
+        });
+        EXPECT_EQ(shown, configured);
+    }
+    SetConfigureOpener(nullptr);
+    ASSERT_EQ(recorded_addresses.size(), 1u);
+    EXPECT_EQ(recorded_addresses[0].rfind("https://configure.example/pump?NAM=DEMO&FRQ=&SID=site%207&", 0), 0u)
+        << recorded_addresses[0];
 }
 
 TEST_F(GraphOwner, NoSelectedRowOpensNothing)
