@@ -10,9 +10,11 @@
 #include "resource.h"
 #include "selection_list.h"
 #include "system_data_ids.h"
+#include "catalog_ids.h"
 #include "search/search_fixtures.h"
 
 #include <tdr/gui/grid.h>
+#include <tdr/gui/help_system.h>
 #include <tdr/gui/language.h>
 #include <tdr/pumpcatalog/configuration/options.h>
 #include <tdr/pumpcatalog/graphwindow/analysis_view_ids.h>
@@ -27,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
+#include <htmlhelp.h>
 
 #include <chrono>
 #include <functional>
@@ -103,6 +106,19 @@ std::vector<UINT> item_ids(HMENU menu)
     for (int i = 0; i < GetMenuItemCount(menu); ++i) ids.push_back(GetMenuItemID(menu, i));
     return ids;
 }
+
+struct help_call {
+    std::string file;
+    UINT command;
+    DWORD_PTR data;
+};
+std::vector<help_call> help_calls;
+HWND WINAPI record_help(HWND, const char* file, UINT command, DWORD_PTR data)
+{
+    help_calls.push_back({file != nullptr ? file : "", command, data});
+    return reinterpret_cast<HWND>(1);
+}
+void no_pause(unsigned) {}
 
 std::vector<std::string> recorded_addresses;
 void record_address(const std::string& address) { recorded_addresses.push_back(address); }
@@ -452,6 +468,46 @@ TEST_F(GraphOwner, MotorSizingRefusedShowsTheCatalogsTextOrItsVendor)
     }
 }
 
+// The motor chosen in the Motor Size dialog goes into the window's configuration, which the
+// list then takes back.
+TEST_F(GraphOwner, MotorSizingChoiceReachesTheViewAndTheList)
+{
+    fill_list();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(program().catalog->get_motor_table());
+    const auto before = SelectionList().GetResult(0).configuration;
+    std::string chosen, shown_before, shown_after;
+    graph([&](modal_driver& d, HWND w) {
+        const HWND panel = single_panel(w);
+        ASSERT_NE(panel, nullptr);
+        shown_before = d.text(panel, IDC_VIEW_MOTOR_SIZE);
+        PostMessageA(w, WM_COMMAND, IDM_GRAPH_MOTOR_SIZING, 0);
+        const app_test::message_box dialog = d.wait_for_message();
+        ASSERT_NE(dialog.window, nullptr);
+        const HWND list = GetDlgItem(dialog.window, IDC_MOTOR_LIST);
+        ASSERT_NE(list, nullptr) << "the Motor Size dialog";
+        const int current = static_cast<int>(SendMessageA(list, LB_GETCURSEL, 0, 0));
+        const int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+        ASSERT_LT(current + 1, count);
+        const std::vector<std::string> items = d.items(dialog.window, IDC_MOTOR_LIST);
+        chosen = items[static_cast<std::size_t>(current + 1)];
+        SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(current + 1), 0);
+        SendMessageA(dialog.window, WM_COMMAND, MAKEWPARAM(IDC_MOTOR_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+        d.answer(dialog, IDOK);
+        ASSERT_TRUE(d.closed(dialog.window));
+        shown_after = d.text(panel, IDC_VIEW_MOTOR_SIZE);
+        PostMessageA(w, WM_COMMAND, IDOK, 0);
+    });
+    ASSERT_FALSE(chosen.empty());
+    // An item reads "  <rating>\t...": the panel shows the rating of the chosen motor.
+    const double rating = std::stod(chosen.substr(0, chosen.find('\t')));
+    EXPECT_NE(std::stod(shown_before), rating);
+    EXPECT_EQ(std::stod(shown_after), rating) << chosen;
+    EXPECT_TRUE(program().list_modified);
+    EXPECT_FALSE(SelectionList().GetResult(0).configuration->equals(*before));
+    EXPECT_EQ(marked_rows(), all_rows_but(selected_row()));
+}
+
 TEST_F(GraphOwner, ConfigureButtonOnlyWithTheSiteIdAndItsAddress)
 {
     fill_list();
@@ -476,6 +532,27 @@ TEST_F(GraphOwner, ConfigureButtonOnlyWithTheSiteIdAndItsAddress)
     ASSERT_EQ(recorded_addresses.size(), 1u);
     EXPECT_EQ(recorded_addresses[0].rfind("https://configure.example/pump?NAM=DEMO&FRQ=&SID=site%207&", 0), 0u)
         << recorded_addresses[0];
+}
+
+// The window's help requests go to the program's help file, set "Dialog".
+TEST_F(GraphOwner, HelpGoesToTheProgramsDialogHelp)
+{
+    fill_list();
+    if (HasFatalFailure()) return;
+    help_calls.clear();
+    tdr::gui::detail::set_help_platform(record_help, no_pause);
+    graph([](modal_driver&, HWND w) {
+        ASSERT_NE(single_panel(w), nullptr);
+        PostMessageA(w, WM_GRAPH_HELP, 0, 501);
+        PostMessageA(w, WM_COMMAND, IDOK, 0);
+    });
+    tdr::gui::detail::set_help_platform(nullptr, nullptr);
+    bool shown = false;
+    for (const auto& call : help_calls)
+        if (call.file.find("VORTANO.CHM>Dialog_Help") != std::string::npos && call.command == HH_HELP_CONTEXT &&
+            call.data == 501)
+            shown = true;
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(GraphOwner, NoSelectedRowOpensNothing)
