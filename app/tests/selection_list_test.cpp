@@ -608,6 +608,8 @@ WNDPROC main_procedure = nullptr;
 LRESULT CALLBACK record_commands(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     if (message == WM_COMMAND) commands_seen.push_back(LOWORD(wparam));
+    // The graph window it would open has tests of its own.
+    if (message == WM_COMMAND && LOWORD(wparam) == IDM_GRAPH) return 1;
     return CallWindowProcA(main_procedure, window, message, wparam, lparam);
 }
 } // namespace
