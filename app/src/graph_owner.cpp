@@ -4,6 +4,7 @@
 #include "configure_link.h"
 #include "graph_owner_ids.h"
 #include "motor_size_dialog.h"
+#include "print_report.h"
 #include "program.h"
 #include "search_sheet.h"
 
@@ -83,6 +84,11 @@ void CVortanoGraphOwner::SetProgramContext()
 }
 
 void CVortanoGraphOwner::PageSetup(HWND owner) { print_job().LoadPageSetup(owner, false, "DEF"); }
+
+int CVortanoGraphOwner::Print(HWND owner, int command, LPARAM lparam, PumpAnalyzer* view)
+{
+    return PrintPumpReport(owner, command, lparam, view);
+}
 
 bool CVortanoGraphOwner::IsAirPump() const { return pump && pump->is_pump_type('A'); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The program's graph window: the graph window of the pump catalog with the program's menus,
-// the context menu, the cost sheet, motor sizing, the configure link, the program's page set-up
-// and its help system.
+// the context menu, the cost sheet, motor sizing, the configure link, the program's printing and
+// page set-up, and its help system.
 
 #include <tdr/pumpcatalog/graphwindow/graphwindow.h>
 
@@ -20,6 +20,8 @@ public:
 
     LRESULT WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
     void PageSetup(HWND window) override;
+    // The program's Print Report command.
+    int Print(HWND window, int command, LPARAM lparam, PumpAnalyzer* view) override;
 
     // Gives the window the program's instance, main window, ini file and help.
     void SetProgramContext();

@@ -6,6 +6,7 @@
 #include "main_window_fixture.h"
 #include "modal_driver.h"
 #include "program.h"
+#include "print_report_ids.h"
 #include "program_fixture.h"
 #include "resource.h"
 #include "selection_list.h"
@@ -553,6 +554,35 @@ TEST_F(GraphOwner, HelpGoesToTheProgramsDialogHelp)
             call.data == 501)
             shown = true;
     EXPECT_TRUE(shown);
+}
+
+// The print commands go to the program's Print Report dialog: 1800 for the data sheet, 2200 for
+// the graph; the window's own print options dialog has neither's controls.
+TEST_F(GraphOwner, PrintCommandsOpenThePrintReportDialog)
+{
+    fill_list();
+    if (HasFatalFailure()) return;
+    struct Case {
+        int command;
+        int kind;
+        int control;  // a control of that dialog alone
+    };
+    for (const Case c : {Case{IDM_GRAPH_PRINT_SHEET, 1, IDC_REPORT_INFORMATION}, Case{IDM_GRAPH_PRINT_GRAPH, 3, IDC_REPORT_LANDSCAPE}}) {
+        print_job().report_kind = -1;
+        bool found = false;
+        graph([&](modal_driver& d, HWND w) {
+            ASSERT_NE(single_panel(w), nullptr);
+            PostMessageA(w, WM_COMMAND, static_cast<WPARAM>(c.command), 0);
+            const app_test::message_box dialog = d.wait_for_message();
+            ASSERT_NE(dialog.window, nullptr);
+            found = GetDlgItem(dialog.window, c.control) != nullptr;
+            d.answer(dialog, IDCANCEL);
+            ASSERT_TRUE(d.closed(dialog.window));
+            PostMessageA(w, WM_COMMAND, IDOK, 0);
+        });
+        EXPECT_TRUE(found) << c.command;
+        EXPECT_EQ(print_job().report_kind, c.kind) << c.command;
+    }
 }
 
 TEST_F(GraphOwner, NoSelectedRowOpensNothing)
