@@ -1,6 +1,7 @@
 // The program's graph window opened from the selection list: its menus, the context menu, the
 // cost sheet, motor sizing, the configure button, and what the list takes back when it closes.
 #include "configure_link.h"
+#include "dialog_fixture.h"
 #include "graph_owner.h"
 #include "graph_owner_ids.h"
 #include "main_window_fixture.h"
@@ -107,19 +108,6 @@ std::vector<UINT> item_ids(HMENU menu)
     for (int i = 0; i < GetMenuItemCount(menu); ++i) ids.push_back(GetMenuItemID(menu, i));
     return ids;
 }
-
-struct help_call {
-    std::string file;
-    UINT command;
-    DWORD_PTR data;
-};
-std::vector<help_call> help_calls;
-HWND WINAPI record_help(HWND, const char* file, UINT command, DWORD_PTR data)
-{
-    help_calls.push_back({file != nullptr ? file : "", command, data});
-    return reinterpret_cast<HWND>(1);
-}
-void no_pause(unsigned) {}
 
 std::vector<std::string> recorded_addresses;
 void record_address(const std::string& address) { recorded_addresses.push_back(address); }
@@ -540,16 +528,14 @@ TEST_F(GraphOwner, HelpGoesToTheProgramsDialogHelp)
 {
     fill_list();
     if (HasFatalFailure()) return;
-    help_calls.clear();
-    tdr::gui::detail::set_help_platform(record_help, no_pause);
+    const app_test::recorded_help help;
     graph([](modal_driver&, HWND w) {
         ASSERT_NE(single_panel(w), nullptr);
         PostMessageA(w, WM_GRAPH_HELP, 0, 501);
         PostMessageA(w, WM_COMMAND, IDOK, 0);
     });
-    tdr::gui::detail::set_help_platform(nullptr, nullptr);
     bool shown = false;
-    for (const auto& call : help_calls)
+    for (const auto& call : help.calls())
         if (call.file.find("VORTANO.CHM>Dialog_Help") != std::string::npos && call.command == HH_HELP_CONTEXT &&
             call.data == 501)
             shown = true;

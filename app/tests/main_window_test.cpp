@@ -1,5 +1,6 @@
 // The main window created in this process, as start-up creates it, so that it can be looked at
 // and its menus driven.
+#include "dialog_fixture.h"
 #include "main_window.h"
 #include "main_window_fixture.h"
 #include "program.h"
@@ -27,19 +28,6 @@ namespace {
 using app_test::pump_messages;
 
 class MainWindow : public app_test::in_process_main_window {};
-
-struct help_call {
-    std::string file;
-    UINT command;
-    DWORD_PTR data;
-};
-std::vector<help_call> help_calls;
-HWND WINAPI record_help(HWND, const char* file, UINT command, DWORD_PTR data)
-{
-    help_calls.push_back({file != nullptr ? file : "", command, data});
-    return reinterpret_cast<HWND>(1);
-}
-void no_pause(unsigned) {}
 
 UINT item_state(HMENU menu, UINT command)
 {
@@ -100,15 +88,17 @@ TEST_F(MainWindow, UnknownCommandsAreIgnoredAndExitCloses)
 
 TEST_F(MainWindow, HelpCommandsOpenTheRegisteredHelpFiles)
 {
-    help_calls.clear();
-    tdr::gui::detail::set_help_platform(record_help, no_pause);
-    const HWND main = program().main_window;
-    SendMessageA(main, WM_COMMAND, IDM_HELP_CONTENTS, 0);
-    SendMessageA(main, WM_COMMAND, IDM_TUTORIAL, 0);
-    tdr::gui::detail::set_help_platform(nullptr, nullptr);
+    std::vector<app_test::recorded_help::call> calls;
+    {
+        const app_test::recorded_help help;
+        const HWND main = program().main_window;
+        SendMessageA(main, WM_COMMAND, IDM_HELP_CONTENTS, 0);
+        SendMessageA(main, WM_COMMAND, IDM_TUTORIAL, 0);
+        calls = help.calls();
+    }
     // The help files are taken from beside the program.
     bool contents = false, tutorial = false;
-    for (const auto& call : help_calls) {
+    for (const auto& call : calls) {
         if (call.file.find("\\VORTANO.CHM") != std::string::npos && call.command == HH_DISPLAY_TOC)
             contents = true;
         if (call.file.find("TVORTANO.CHM>Tutorial_Help") != std::string::npos && call.command == HH_HELP_CONTEXT &&
