@@ -4,8 +4,12 @@ VORTANO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export HOME="${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}"
 : "${VORTANO_CACHE:=${XDG_CACHE_HOME:-$HOME/.cache}/vortano}"
 export VORTANO_CACHE
+# What test runs share (display, wineserver and prefix, their locks): one set unless a developer
+# gives a folder of their own, so that two work trees' GUI tests never fight over one desktop.
+: "${VORTANO_RUN_DIR:=$VORTANO_CACHE}"
+export VORTANO_RUN_DIR
 # One 64-bit prefix runs both 32- and 64-bit programs.
-export WINEPREFIX="${WINEPREFIX:-$VORTANO_CACHE/wineprefix64}"
+export WINEPREFIX="${WINEPREFIX:-$VORTANO_RUN_DIR/wineprefix64}"
 export WINEARCH=win64
 export WINEDEBUG="${WINEDEBUG:--all}"
 
@@ -34,7 +38,7 @@ vortano_wine() {
 # Creates the Wine prefix once; concurrent callers wait for the first.
 vortano_wine_prefix() {
   [ -f "$WINEPREFIX/.vortano-ready" ] && return 0
-  mkdir -p "$VORTANO_CACHE"
+  mkdir -p "$VORTANO_RUN_DIR"
   (
     flock 9
     if [ ! -f "$WINEPREFIX/.vortano-ready" ]; then
@@ -45,7 +49,7 @@ vortano_wine_prefix() {
       [ -f "$WINEPREFIX/system.reg" ] || { echo "Wine prefix could not be created in $WINEPREFIX" >&2; exit 1; }
       touch "$WINEPREFIX/.vortano-ready"
     fi
-  ) 9>"$VORTANO_CACHE/wineprefix.lock"
+  ) 9>"$VORTANO_RUN_DIR/wineprefix.lock"
 }
 
 # A persistent wineserver makes each program start cheap; stopped by vortano_wine_stop.
@@ -66,8 +70,9 @@ vortano_wine_stop() { wineserver -k >/dev/null 2>&1 || true; }
 # (Wine's desktop process is tied to the display it started on); the last one out stops it.
 vortano_display_start() {
   [ -z "${DISPLAY:-}" ] || return 0
-  local state=$VORTANO_CACHE/xvfb.display n pid
-  exec 5>"$VORTANO_CACHE/xvfb.lock"; flock 5
+  mkdir -p "$VORTANO_RUN_DIR"
+  local state=$VORTANO_RUN_DIR/xvfb.display n pid
+  exec 5>"$VORTANO_RUN_DIR/xvfb.lock"; flock 5
   if read -r n pid 2>/dev/null < "$state" && kill -0 "$pid" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
     :
   else
@@ -86,15 +91,15 @@ vortano_display_start() {
 vortano_display_stop() {
   local n pid
   [ -n "${VORTANO_OWN_DISPLAY:-}" ] || return 0
-  if read -r n pid 2>/dev/null < "$VORTANO_CACHE/xvfb.display"; then kill "$pid" 2>/dev/null || true; fi
-  rm -f "$VORTANO_CACHE/xvfb.display"
+  if read -r n pid 2>/dev/null < "$VORTANO_RUN_DIR/xvfb.display"; then kill "$pid" 2>/dev/null || true; fi
+  rm -f "$VORTANO_RUN_DIR/xvfb.display"
 }
 
 # Test runs may overlap (several developers' builds): each holds a shared lock while it runs, and
 # only the last one out stops the wineserver and the display the runs share.
 vortano_run_begin() {
-  mkdir -p "$VORTANO_CACHE"
-  exec 6>"$VORTANO_CACHE/testrun.lock"
+  mkdir -p "$VORTANO_RUN_DIR"
+  exec 6>"$VORTANO_RUN_DIR/testrun.lock"
   flock -s 6
   vortano_display_start
   vortano_wine_start
