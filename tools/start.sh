@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Sets up, builds and starts Vortano on the shipped sample data: at its first start in a profile
 # its package installs the sample catalog and tables into the user's data folders.
-# `tools/start.sh gridsmith` starts Gridsmith instead, on the sample tables in gridsmith/samples.
+# `tools/start.sh gridsmith` starts Gridsmith instead, on the user's tables folder (the sample
+# tables of gridsmith/samples when the ini file names none yet).
+# Both print through a print server of their own with the PDF queue VortanoPDF, stopped when the
+# program ends; the machine's own printers are offered beside it.
 set -euo pipefail
 . "$(dirname "$0")/env.sh"
 arch=$(vortano_run_arch)
@@ -9,17 +12,59 @@ bdir=${BUILD_DIR:-$VORTANO_ROOT/build/$arch}
 target=Vortano; [ "${1:-}" != gridsmith ] || target=gridsmith
 VORTANO_ARCH=$arch BUILD_DIR=$bdir "$VORTANO_ROOT/tools/build.sh" --target $target
 vortano_run_begin   # a virtual display only when none is given
-trap vortano_run_end EXIT
+print_dir=$VORTANO_CACHE/print
+eval "$("$VORTANO_ROOT/tools/print/cups.sh" start "$print_dir" user)"
+trap 'flock -u 9; "$VORTANO_ROOT/tools/print/cups.sh" stop "$print_dir"; vortano_run_end' EXIT
+
+windows_path() { vortano_wine winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+unix_path() { vortano_wine winepath -u "$1" 2>/dev/null; }
+
+# Gives KEY of SECTION the VALUE only when the ini file does not hold the key yet: a user's own
+# settings stay as they are. Keeps the file's CRLF lines; names compare without case, as Windows'.
+ini_default() {
+  local file=$1 section=$2 key=$3 value=$4 tmp
+  tmp=$(mktemp "$file.XXXXXX")
+  # Through the environment: awk -v would read the backslashes of Windows paths as escapes.
+  INI_SECTION=$section INI_KEY=$key INI_VALUE=$value awk '
+    BEGIN { section = ENVIRON["INI_SECTION"]; key = ENVIRON["INI_KEY"]; value = ENVIRON["INI_VALUE"] }
+    function flush() { if (in_section && !has_key) { print key "=" value "\r"; has_key = 1 } }
+    {
+      line = $0; sub(/\r$/, "", line)
+      if (line ~ /^[ \t]*\[/) {
+        flush()
+        name = line; sub(/^[ \t]*\[/, "", name); sub(/\].*$/, "", name)
+        in_section = tolower(name) == tolower(section)
+        if (in_section) seen = 1
+      } else if (in_section) {
+        k = line; sub(/=.*$/, "", k); gsub(/^[ \t]+|[ \t]+$/, "", k)
+        if (index(line, "=") && tolower(k) == tolower(key)) has_key = 1
+      }
+      print line "\r"
+    }
+    END { flush(); if (!seen) { print "[" section "]\r"; print key "=" value "\r" } }
+  ' "$file" > "$tmp" && mv "$tmp" "$file" || { rm -f "$tmp"; echo "start.sh: could not write $file" >&2; return 1; }
+}
+
+# The user ini file, <application data>\TDR\Orva.ini, under whatever case it was created.
+appdata=$(vortano_wine cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')
+ini_dir=$(unix_path "$appdata\\TDR")
+[ -n "$appdata" ] && [ -n "$ini_dir" ] || { echo "start.sh: the Wine profile has no application-data folder" >&2; exit 1; }
+mkdir -p "$ini_dir"
+ini=$(find "$ini_dir" -maxdepth 1 -iname orva.ini -print -quit)
+[ -n "$ini" ] || { ini=$ini_dir/Orva.ini; : > "$ini"; }
+ini_default "$ini" "ORVA PRINT" "PDF Printers" "$VORTANO_PDF_QUEUE"
+ini_default "$ini" "ORVA PRINT" "PDF Folder" "$(windows_path "$VORTANO_PDF_FOLDER")"
+
 if [ "${1:-}" = gridsmith ]; then
-  # Gridsmith only reads the user ini file. A first start gets one that names a tables folder
-  # holding copies of the sample tables; an existing ini file is left as it is.
-  appdata=$(vortano_wine cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')
-  ini=$(vortano_wine winepath -u "$appdata\\TDR\\orva.ini" 2>/dev/null)
-  if [ -n "$appdata" ] && [ -n "$ini" ] && [ ! -f "$ini" ]; then
-    tables="$VORTANO_CACHE/gridsmith-tables"
-    mkdir -p "$tables" "$(dirname "$ini")"
+  # Gridsmith reads its tables folder from the key Vortano's first start writes; before that, the
+  # folder Vortano would choose gets copies of the sample tables.
+  if ! grep -qi '^[ \t]*Tables[ \t]*=' "$ini"; then
+    docs=$(vortano_wine cmd /c 'echo %USERPROFILE%' 2>/dev/null | tr -d '\r')
+    tables_win="$docs\\Documents\\My Tandrel Files\\Tables"
+    tables=$(unix_path "$tables_win")
+    mkdir -p "$tables"
     cp -n "$VORTANO_ROOT"/gridsmith/samples/* "$tables"/
-    printf '[ID]\r\nTables=%s\r\n' "$(vortano_wine winepath -w "$tables" 2>/dev/null | tr -d '\r')" > "$ini"
+    ini_default "$ini" "ID" "Tables" "$tables_win"
   fi
   "$VORTANO_ROOT/tools/wine-run" "$bdir/gridsmith/gridsmith.exe"
   exit
@@ -28,7 +73,7 @@ fi
 # the user's data folder ("My Tandrel Files" in the documents folder of the Wine prefix).
 docs=$(vortano_wine cmd /c 'echo %USERPROFILE%' 2>/dev/null | tr -d '\r')
 data=""
-[ -z "$docs" ] || data=$(vortano_wine winepath -u "$docs\\Documents\\My Tandrel Files" 2>/dev/null || true)
+[ -z "$docs" ] || data=$(unix_path "$docs\\Documents\\My Tandrel Files" || true)
 [ -n "$data" ] || data="$VORTANO_CACHE/custom-print"
 ODBCINI=$("$VORTANO_ROOT/tools/odbc/custom-print-dsn.sh" "$data")
 export ODBCINI

@@ -7,11 +7,14 @@
 #   eval "$(tools/print/cups.sh start FOLDER)"   exports CUPS_SERVER, VORTANO_PDF_QUEUE, VORTANO_PDF_FOLDER,
 #                                                VORTANO_PDF_LONG_QUEUE, VORTANO_PDF_LONG_FOLDER
 #   tools/print/cups.sh stop FOLDER              the last run out stops the server
+# With a third argument "user" (tools/start.sh), the long test queue is left out and the printers
+# of the machine's own print server, if one runs, are offered beside the PDF queue.
 # Runs that overlap in one folder share the server: each holds a shared lock while it runs.
 # Needs root (the PDF back-end refuses to run otherwise) and the packages tools/setup.sh installs.
 set -euo pipefail
-action=${1:?usage: cups.sh start|stop FOLDER}
-dir=${2:?usage: cups.sh start|stop FOLDER}
+action=${1:?usage: cups.sh start|stop FOLDER [user]}
+dir=${2:?usage: cups.sh start|stop FOLDER [user]}
+mode=${3:-test}
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 queue=VortanoPDF
@@ -19,6 +22,8 @@ long_queue=VortanoPDFQueueWithANameLongerThan31Characters
 # The back-end's settings file is named after the device, so each folder gets its own.
 device=vortano$(echo "$dir" | sha256sum | cut -c1-12)
 socket=$dir/cups.sock
+machine_server=${CUPS_SERVER:-}
+[ "$machine_server" != "$socket" ] || machine_server=
 export CUPS_SERVER=$socket
 
 running() { [ -S "$socket" ] && lpstat -r 2>/dev/null | grep -q 'is running'; }
@@ -29,6 +34,21 @@ add_queue() {
   mkdir -p "$out"
   printf 'Out %s\nAnonDirName %s\n' "$out" "$out" > "/etc/cups/cups-pdf-$device.conf"
   lpadmin -p "$name" -v "cups-pdf:/$device" -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd -E 2>/dev/null
+}
+
+# Wine sees the printers of one server only: each queue of the machine's own server gets a queue
+# here that hands its jobs on unchanged, so a user's real printers stay in the list.
+add_machine_printers() {
+  local names name host=localhost
+  case $machine_server in ""|/*) ;; *) host=$machine_server ;; esac
+  if [ -n "$machine_server" ]; then names=$(CUPS_SERVER=$machine_server lpstat -e 2>/dev/null) || return 0
+  else names=$(env -u CUPS_SERVER lpstat -e 2>/dev/null) || return 0; fi
+  for name in $names; do
+    [ "$name" != "$queue" ] || continue
+    lpstat -p "$name" >/dev/null 2>&1 && continue
+    lpadmin -p "$name" -v "ipp://$host/printers/$name" -m raw -E >/dev/null 2>&1 ||
+      echo "cups.sh: the machine's printer $name could not be offered" >&2
+  done
 }
 
 case $action in
@@ -68,8 +88,12 @@ CONF
     add_queue "$queue" "$device" "$dir/pdf"
     lpadmin -d "$queue"
   fi
-  # A server started before the long queue existed gets it now.
-  lpstat -p "$long_queue" >/dev/null 2>&1 || add_queue "$long_queue" "${device}l" "$dir/pdf-long"
+  if [ "$mode" = user ]; then
+    add_machine_printers
+  else
+    # A server started before the long queue existed gets it now.
+    lpstat -p "$long_queue" >/dev/null 2>&1 || add_queue "$long_queue" "${device}l" "$dir/pdf-long"
+  fi
   flock -u 8
   # The lock a run holds while it prints; released when the run's shell ends.
   echo "exec 9>'$dir/run.lock'; flock -s 9"
@@ -85,5 +109,5 @@ stop)
     rm -f "$socket"
   fi
   ;;
-*) echo "usage: cups.sh start|stop FOLDER" >&2; exit 1 ;;
+*) echo "usage: cups.sh start|stop FOLDER [user]" >&2; exit 1 ;;
 esac
