@@ -143,9 +143,21 @@ TEST_F(Preferences, FixedPathsLockTheirFieldsAndBrowseButtonsAndKeepTheirKeys)
 
 TEST_F(Preferences, BrowseButtonPutsThePickedFolderIntoItsField)
 {
-    const std::string picked = folder_.file("Picked");
+    // On the prefix's own drive: the picker opens every level down to the folder it starts in and
+    // the one it is given, and the drive that maps the host's whole file system can take it a
+    // minute on a busy machine.
+    char temp[MAX_PATH + 1] = "";
+    ASSERT_NE(GetTempPathA(sizeof temp, temp), 0u);
+    const fs::path base = fs::path(temp) / ("vortano-picker-" + std::to_string(GetCurrentProcessId()));
+    const std::string start = (base / "Start").string(), picked = (base / "Picked").string();
+    fs::create_directories(start);
     fs::create_directories(picked);
+    struct removal {
+        fs::path folder;
+        ~removal() { std::error_code ignored; fs::remove_all(folder, ignored); }
+    } remove_later{base};
     run({on_preferences([&](HWND dialog) {
+             replace_text(dialog, IDC_PROJECTS, start);
              PostMessageA(dialog, WM_COMMAND, IDC_BROWSE_PROJECTS,
                           reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_BROWSE_PROJECTS)));
          }),
@@ -193,10 +205,7 @@ TEST_F(Preferences, BrowseButtonPutsThePickedFolderIntoItsField)
          on_preferences([&](HWND dialog) {
              EXPECT_EQ(item_text(dialog, IDC_PROJECTS), picked);
              click(dialog, IDCANCEL);
-         })},
-        // Wine's folder picker fills its tree from the host's drives before it answers: on a loaded
-        // machine that alone has taken more than 15 seconds.
-        60000);
+         })});
 }
 
 TEST_F(Preferences, AnotherLanguageTranslatesTheMenuAndRebuildsTheButtonBar)

@@ -47,6 +47,26 @@ public:
     int closed = 0;
 };
 
+// A thread timer started beside a window's own: "not later than" bounds that move with the
+// machine's load, where a wall-clock figure fails on a busy machine.
+class reference_timer {
+public:
+    explicit reference_timer(UINT ms)
+    {
+        fired_ = false;
+        id_ = SetTimer(nullptr, 0, ms, &reference_timer::fire);
+    }
+    ~reference_timer() { KillTimer(nullptr, id_); }
+    reference_timer(const reference_timer&) = delete;
+    reference_timer& operator=(const reference_timer&) = delete;
+    static bool fired() { return fired_; }
+
+private:
+    static void CALLBACK fire(HWND, UINT, UINT_PTR, DWORD) { fired_ = true; }
+    static inline bool fired_ = false;
+    UINT_PTR id_ = 0;
+};
+
 // Runs the thread's messages until the test says stop or the time is up.
 template <class Done>
 void pump_until(Done done, int limit_ms)
@@ -91,10 +111,15 @@ TEST(Splash, ShowsTheMainWindowAfterItsTimeThenClosesOnTheFirstClick)
     SendMessageA(splash, WM_CHAR, 'x', 1);
     EXPECT_TRUE(IsWindow(splash));
 
-    pump_until([&] { return IsWindowVisible(owner) != FALSE; }, 5000);
+    {
+        // Started just after the splash's 3000 ms: the main window must show before this fires.
+        const reference_timer later(4000);
+        pump_until([&] { return IsWindowVisible(owner) != FALSE || reference_timer::fired(); }, 120000);
+        EXPECT_TRUE(IsWindowVisible(owner));
+        EXPECT_FALSE(reference_timer::fired()) << "the main window showed later than a third after its time";
+    }
     const auto shown = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GE(shown, 2950);
-    EXPECT_LE(shown, 3400);
     EXPECT_EQ(logo.expired, 1);
     EXPECT_TRUE(IsWindow(splash));
     EXPECT_EQ(logo.closed, 0);
@@ -108,8 +133,13 @@ TEST(Splash, ShowsTheMainWindowAfterItsTimeThenClosesOnTheFirstClick)
     second.SetDisplayTime(200);
     const HWND again = ShowSplashWindow(GetModuleHandleA(nullptr), owner, &second);
     ASSERT_NE(again, nullptr);
-    pump_until([&] { return !IsWindow(again); }, 2000);
-    EXPECT_FALSE(IsWindow(again));
+    {
+        // Its second tick is at 400 ms; a third would come at 600.
+        const reference_timer later(550);
+        pump_until([&] { return !IsWindow(again) || reference_timer::fired(); }, 120000);
+        EXPECT_FALSE(IsWindow(again));
+        EXPECT_FALSE(reference_timer::fired()) << "the splash closed later than its second tick";
+    }
     EXPECT_EQ(second.expired, 1);
     EXPECT_EQ(second.closed, 0);
     DestroyWindow(owner);
