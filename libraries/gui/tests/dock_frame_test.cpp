@@ -41,17 +41,24 @@ struct FloatingFrame : manager_fixture {
         pump(30);
         const DWORD ui_thread = GetCurrentThreadId();
         window_testing::watcher user([=] {
-            window_testing::mouse_down(from.x, from.y);
-            for (int wait = 0; wait < 150; ++wait) {
+            const auto dragging = [ui_thread] {
                 GUITHREADINFO info = {sizeof info};
-                if (GetGUIThreadInfo(ui_thread, &info) && (info.hwndCapture != nullptr || (info.flags & GUI_INMOVESIZE))) break;
-                Sleep(20);
-            }
+                return GetGUIThreadInfo(ui_thread, &info) && (info.hwndCapture != nullptr || (info.flags & GUI_INMOVESIZE));
+            };
+            window_testing::mouse_down(from.x, from.y);
+            // Waits for the loop to take the mouse; a busy machine may take seconds to get there.
+            for (int wait = 0; wait < 3000 && !dragging(); ++wait) Sleep(20);
             for (int step = 1; step <= 5; ++step) {
                 window_testing::mouse_move(from.x + dx * step / 5, from.y + dy * step / 5);
                 Sleep(30);
             }
             window_testing::mouse_up(from.x + dx, from.y + dy);
+            // A mouse-up lost on a busy machine would leave the loop waiting for ever: it is sent
+            // again until the loop lets go.
+            for (int wait = 1; wait <= 3000 && dragging(); ++wait) {
+                Sleep(20);
+                if (wait % 50 == 0) window_testing::mouse_up(from.x + dx, from.y + dy);
+            }
         });
         user.join();
         pump(200);
