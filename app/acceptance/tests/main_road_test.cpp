@@ -1,0 +1,481 @@
+// The main road as a pump engineer walks it, on the built program: the sample catalog, a
+// Design Point Search for 300 US gpm at 90 ft of water at 68 F, the list, the graph window of a
+// row, the printed data sheet, and the list saved and opened again.
+//
+// Every expected value is worked out by hand from the sample catalog's published points
+// (libraries/pumpcatalog/samples/demo_catalog.cpp): pump i of a design publishes eleven points
+// at flows q_i = i/10 * runout * r for i = 0..10 on each curve (r the curve's diameter ratio),
+// with
+//   head        h_i = shutoff * r^2 * (1 - 0.72 * (i/10)^2)
+//   efficiency  e_i = best * (1 - ((i/10 - 0.6) / 0.6)^2)
+//   power       P_i = water power / e_i at 62.3159837 lb/ft3, which is water at 68 F.
+// Between published points curves are straight lines; a trim between two published diameters
+// blends each pair of points by the same fraction t (point = a - (a - b) * t).
+//
+// The duty point lies where the configured curve's straight segments meet the system parabola
+// through the design point, H = 90 ft * (Q / 300 gpm)^2 (no static head): with the segment
+// from F to E of slope m and intercept c = H_F - m * Q_F, Q = (m + sqrt(m^2 + 4 k c)) / (2 k),
+// k = 90 / 300^2 = 0.001 ft/gpm^2.
+
+#include "program_fixture.h"
+#include "remote_windows.h"
+
+#include "print_report_ids.h"
+#include "resource.h"
+#include "search_sheet_ids.h"
+
+#include <tdr/pumpcatalog/graphwindow/analysis_view_ids.h>
+#include <tdr/pumpcatalog/graphwindow/graph_window_ids.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+using namespace acceptance;
+
+// The catalog and selection boxes' file name field.
+constexpr int BOX_NAME = 1001;
+
+// Splits a line of a printout's text (pdftotext -layout) into its cells: cells are apart by two
+// blanks or more, a single blank stays inside a cell ("NOL Pwr", "9.59 hp").
+std::vector<std::string> cells_of(const std::string& line)
+{
+    std::vector<std::string> cells;
+    std::string cell;
+    int blanks = 0;
+    for (char c : line) {
+        if (c == ' ') {
+            ++blanks;
+            continue;
+        }
+        if (blanks >= 2 && !cell.empty()) {
+            cells.push_back(cell);
+            cell.clear();
+        } else if (blanks == 1 && !cell.empty()) {
+            cell += ' ';
+        }
+        blanks = 0;
+        cell += c;
+    }
+    if (!cell.empty()) cells.push_back(cell);
+    return cells;
+}
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The printed list: its column captions and its rows by pump size, in their order on the page.
+struct printed_list {
+    std::vector<std::string> captions;
+    std::vector<std::string> sizes;
+    std::map<std::string, std::vector<std::string>> rows;
+
+    bool has(const std::string& size) const { return rows.count(size) != 0; }
+    // The cell under that caption; "(none)" when the row or the column is not there.
+    std::string cell(const std::string& size, const std::string& caption) const
+    {
+        const auto row = rows.find(size);
+        const auto column = std::find(captions.begin(), captions.end(), caption);
+        if (row == rows.end() || column == captions.end()) return "(none)";
+        const auto at = static_cast<std::size_t>(column - captions.begin());
+        return at < row->second.size() ? row->second[at] : "(none)";
+    }
+};
+
+const char* const sample_sizes[] = {"1.5x2-6", "2x3-8", "3x4-10", "4x6-13", "6x8-17", "65-160",
+                                     "80-200",  "100-250", "VS-50", "D-3",    "RT-1",   "VS-80"};
+
+printed_list read_list(const std::string& text)
+{
+    printed_list list;
+    for (const auto& line : lines_of(text)) {
+        const auto cells = cells_of(line);
+        const auto has_cell = [&](const std::string& text) { return std::find(cells.begin(), cells.end(), text) != cells.end(); };
+        if (list.captions.empty() && has_cell("Size") && has_cell("Dia")) list.captions = cells;
+        for (const char* size : sample_sizes) {
+            if (!has_cell(size) || list.has(size)) continue;
+            list.sizes.push_back(size);
+            list.rows[size] = cells;
+        }
+    }
+    return list;
+}
+
+// The value a label gives in a printout: the cell after the one that reads `label` ("Flow:"
+// -> "303 US gpm"), or the rest of a cell that starts with it ("Ns: 1209"). The first such label
+// from the first line that holds `from` on; "(none)" when there is none.
+std::string value_after(const std::string& text, const std::string& label, const std::string& from = "")
+{
+    bool started = from.empty();
+    for (const auto& line : lines_of(text)) {
+        started = started || line.find(from) != std::string::npos;
+        if (!started) continue;
+        const auto cells = cells_of(line);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            if (cells[i] == label && i + 1 < cells.size()) return cells[i + 1];
+            if (cells[i].rfind(label + " ", 0) == 0) return cells[i].substr(label.size() + 1);
+        }
+    }
+    return "(none)";
+}
+
+// A shown number within the tolerance of the hand value, besides the rounding of its last shown
+// digit ("303" stands for 302.5 to 303.5).
+::testing::AssertionResult shows(const std::string& shown, double expected, double tolerance)
+{
+    const double value = number_in(shown);
+    if (std::isnan(value)) return ::testing::AssertionFailure() << "\"" << shown << "\" shows no number";
+    const auto digits = shown.find_first_of("0123456789");
+    const auto point = shown.find('.', digits);
+    int decimals = 0;
+    if (point != std::string::npos)
+        for (std::size_t i = point + 1; i < shown.size() && shown[i] >= '0' && shown[i] <= '9'; ++i) ++decimals;
+    const double rounding = 0.5 * std::pow(10.0, -decimals);
+    if (std::fabs(value - expected) <= tolerance + rounding) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "\"" << shown << "\" is not " << expected << " +- " << tolerance;
+}
+
+// What the road showed, kept for the checks of each part of it.
+struct road {
+    std::unique_ptr<app_test::fresh_profile> profile;
+    std::unique_ptr<app_test::vortano_process> vortano;
+    pdf_queue_folder queue;
+    HWND main = nullptr;
+    HWND grid = nullptr;
+    std::string list_text, sheet_text, reopened_text;
+    printed_list list, reopened;
+    std::map<int, std::string> graph_fields;
+    std::string graph_title;
+};
+
+road& the_road()
+{
+    static road r;
+    return r;
+}
+
+// The Print Report dialog of a list or data sheet: the report goes to the PDF printer.
+bool print_report(HWND owner_window, int command_id, const std::string& name, std::string& text)
+{
+    road& r = the_road();
+    r.queue.mark();
+    command(owner_window, command_id);
+    const HWND dialog = wait_for_dialog_with(*r.vortano, IDC_REPORT_PDF);
+    if (dialog == nullptr) return false;
+    screenshot(dialog, name + "_dialog.png");
+    set_check(dialog, IDC_REPORT_PDF, true);
+    press(dialog, IDOK);
+    text = r.queue.next_document_text(name);
+    return !text.empty();
+}
+
+// A browse box of the program (catalogs, selection files): the name typed into its name field
+// and OK pressed, as a user chooses a file.
+bool choose_in_box(const char* title, const char* name, const std::string& picture)
+{
+    road& r = the_road();
+    const HWND box = wait_for_window(*r.vortano, "#32770", title);
+    if (box == nullptr) return false;
+    screenshot(box, picture);
+    type_into(box, BOX_NAME, name);
+    press(box, IDOK);
+    return wait_until_closed(box);
+}
+
+class MainRoad : public ::testing::Test {
+protected:
+    static void TearDownTestSuite()
+    {
+        road& r = the_road();
+        if (r.vortano && r.main != nullptr && IsWindow(r.main)) {
+            PostMessageA(r.main, WM_CLOSE, 0, 0);
+            // A list not saved since its last change: the program asks, and the road keeps nothing.
+            const auto asked = r.vortano->wait_for_message_box(std::chrono::seconds(5));
+            if (asked.window != nullptr) PostMessageA(asked.window, WM_COMMAND, IDNO, 0);
+            r.vortano->wait_for_exit();
+        }
+        r.vortano.reset();
+        r.profile.reset();
+    }
+};
+
+TEST_F(MainRoad, DesignPointSearchListsThePumpsForTheDuty)
+{
+    road& r = the_road();
+    ASSERT_TRUE(r.queue.available()) << "no print server: run through tools/test.sh";
+    r.profile = std::make_unique<app_test::fresh_profile>();
+    // The user's PDF printer is the run's PDF queue, named in the settings as a user names theirs.
+    const std::string ini = r.profile->ini_path();
+    CreateDirectoryA(ini.substr(0, ini.find_last_of('\\')).c_str(), nullptr);
+    WritePrivateProfileStringA("ORVA PRINT", "PDF Printers", std::getenv("VORTANO_PDF_QUEUE"), ini.c_str());
+    r.vortano = std::make_unique<app_test::vortano_process>(*r.profile);
+    r.main = r.vortano->wait_for_window("VORTANO", std::chrono::seconds(60));
+    ASSERT_NE(r.main, nullptr) << "no main window";
+    for (int i = 0; i < 200 && !program_windows(*r.vortano, "ORVALOGO").empty(); ++i) Sleep(50);
+    ASSERT_TRUE(settle(r.main));
+    screenshot(r.main, "main_window.png");
+
+    // The sample catalog, as the package installed it into the user's catalogs folder.
+    command(r.main, IDM_CHOOSE_CATALOG);
+    ASSERT_TRUE(choose_in_box("Open Pump Catalog", "DEMO.PMP", "catalog_box.png"));
+
+    command(r.main, IDM_DESIGN_POINT);
+    const HWND sheet = wait_for_window(*r.vortano, "#32770", "Design Point Search");
+    ASSERT_NE(sheet, nullptr) << "no Design Point Search";
+    const HWND page = find_panel_with(sheet, IDC_FLOW);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(item_text(page, IDC_CATALOG_NAME), "DEMO");
+    EXPECT_EQ(item_text(page, IDC_DESIGN_FLOW_UNIT), "US gpm");
+    EXPECT_EQ(item_text(page, IDC_DESIGN_HEAD_UNIT), "ft");
+    type_into(page, IDC_FLOW, "300");
+    type_into(page, IDC_HEAD, "90");
+    screenshot(sheet, "design_point_search.png");
+    press(sheet, IDOK);
+    ASSERT_TRUE(wait_until_closed(sheet, 60000));
+    ASSERT_TRUE(settle(r.main, 60000));
+    for (int i = 0; i < 600 && r.grid == nullptr; ++i) {
+        r.grid = find_descendant(r.main, "TDR.GRID");
+        if (r.grid == nullptr || !IsWindowVisible(r.grid)) {
+            r.grid = nullptr;
+            Sleep(100);
+        }
+    }
+    ASSERT_NE(r.grid, nullptr) << "no selection list";
+    screenshot(r.main, "main_window_list.png");
+
+    // The list's cells as the list report prints them, one row a line.
+    ASSERT_TRUE(print_report(r.main, IDM_PRINT_LIST, "printed_list", r.list_text)) << "no printed list";
+    r.list = read_list(r.list_text);
+    ASSERT_FALSE(r.list.captions.empty()) << r.list_text;
+
+    // Published curves that end before 300 gpm cannot give the duty: 1.5x2-6 runs out at
+    // 160 gpm, D-3 at 260 gpm and RT-1 at 38 gpm, each at its largest impeller.
+    for (const char* size : {"1.5x2-6", "D-3", "RT-1"}) EXPECT_FALSE(r.list.has(size)) << size;
+
+    // 3x4-10 (1750 rpm): trims are eighths of an inch between the published 10.5-in curve
+    // (r = 1) and the 9 5/8-in curve (r = 0.92, shown rounded from 9.66 in). Its points
+    // i = 4 and 5: 10.5 in (260, 104.41 ft), (325, 96.76 ft); 9 5/8 in (239.2, 88.37 ft),
+    // (299, 81.90 ft). At 10 in, t = 0.5 / 0.875 = 4/7: (248.11, 95.24), (310.14, 88.27), so at
+    // 300 gpm 95.24 - 6.97 * 51.89 / 62.03 = 89.41 ft, short of 90. At 10 1/8 in, t = 3/7:
+    // (251.09, 97.53), (313.86, 90.39), at 300 gpm 97.53 - 7.14 * 48.91 / 62.77 = 91.97 ft.
+    // So the trim is 10.125 in, exactly.
+    ASSERT_TRUE(r.list.has("3x4-10")) << r.list_text;
+    EXPECT_EQ(r.list.cell("3x4-10", "Speed"), "1750");
+    EXPECT_EQ(r.list.cell("3x4-10", "Dia"), "10.125");
+    // Its published best efficiency, e_6 = 76 * (1 - 0) at 60 % of run-out, on every curve.
+    EXPECT_EQ(r.list.cell("3x4-10", "BEP"), "76");
+    // Non-overloading power, the most the 10 1/8-in curve takes, at its run-out point i = 10
+    // (3960 gpm ft per hp is water of 62.3 lb/ft3, the catalog's): 10.5 in:
+    // 650 gpm * 33.04 ft / (3960 * 0.4222) = 12.84 hp; 9 5/8 in: 598 * 27.97 / (3960 * 0.4222)
+    // = 10.00 hp; blended 12.84 - 2.84 * 3/7 = 11.62 hp, +- 0.05.
+    EXPECT_TRUE(shows(r.list.cell("3x4-10", "NOL Pwr"), 11.62, 0.05));
+
+    // 4x6-13: its smallest published curve (r = 0.76, 10 1/8 in) still gives 109.6 ft at
+    // 300 gpm (points (228, 112.19), (342, 108.03)): it cannot be trimmed further.
+    ASSERT_TRUE(r.list.has("4x6-13")) << r.list_text;
+    EXPECT_EQ(r.list.cell("4x6-13", "Dia"), "10.125");
+    EXPECT_EQ(r.list.cell("4x6-13", "BEP"), "81");
+
+    // 6x8-17 (1180 rpm): 90 ft at 300 gpm lies between its 12 7/8-in curve (85.0 ft) and its
+    // 14 1/4-in curve (104.2 ft); at 13 1/4 in (t = 1 / 1.375 from 14 1/4 in) its points
+    // i = 1 and 2 are (203.27, 91.22) and (406.55, 89.23): 90.27 ft at 300 gpm, where
+    // 13 1/8 in gives 88.53 ft. Efficiency there: e_1 = 26.28 %, e_2 = 47.78 %, so
+    // 26.28 + 21.50 * 96.73 / 203.27 = 36.5 % (+- 0.15), at a quarter of its best-efficiency
+    // flow (6 * 203.27 = 1220 gpm).
+    ASSERT_TRUE(r.list.has("6x8-17")) << r.list_text;
+    EXPECT_EQ(r.list.cell("6x8-17", "Speed"), "1180");
+    EXPECT_EQ(r.list.cell("6x8-17", "Dia"), "13.25");
+    EXPECT_TRUE(shows(r.list.cell("6x8-17", "Eff"), 36.5, 0.15));
+}
+
+// The hand calculation of 3x4-10's duty point at 10 1/8 in. Points i = 4 and 5 of the blended
+// curve: F = (251.09 gpm, 97.53 ft), E = (313.86 gpm, 90.39 ft); E is the first point under the
+// system parabola (90.39 < 0.001 * 313.86^2 = 98.51, while F: 97.53 > 63.05). m = -7.143 / 62.771
+// = -0.11379 ft/gpm, c = 97.533 + 0.11379 * 251.086 = 126.10 ft, so
+// Q = (-0.11379 + sqrt(0.012949 + 4 * 0.001 * 126.10)) / 0.002 = 302.75 gpm and
+// H = 126.10 - 0.11379 * 302.75 = 91.65 ft. At that flow (48.91 -> 51.66 of 62.77 gpm past F):
+// efficiency e_4 = 67.56 %, e_5 = 73.89 % (the same on both published curves): 72.77 %;
+// NPSHr 6.25 ft and 7.49 ft: 7.27 ft; power rho g Q H / eta with water at 68 F
+// (998.2 kg/m3): 9789.0 N/m3 * 0.019100 m3/s * 27.936 m / 0.72768 = 7178 W = 9.63 hp. The
+// sample fluid table's density at 68 F is 996.4 kg/m3 (62.2 lb/ft3): 9.61 hp; +- 0.05 hp.
+constexpr double duty_flow = 302.75, duty_head = 91.65, duty_efficiency = 72.77, duty_npshr = 7.27,
+                 duty_power = 9.63;
+
+TEST_F(MainRoad, GraphWindowOfTheRowShowsItsDutyPoint)
+{
+    road& r = the_road();
+    ASSERT_NE(r.grid, nullptr) << "the search did not list";
+    const auto at = std::find(r.list.sizes.begin(), r.list.sizes.end(), "3x4-10");
+    ASSERT_NE(at, r.list.sizes.end()) << "3x4-10 is not listed";
+    // The first row is selected after a search; the arrow keys move the selection down.
+    for (auto i = r.list.sizes.begin(); i != at; ++i) key(r.grid, VK_DOWN);
+    ASSERT_TRUE(settle(r.main));
+    command(r.main, IDM_GRAPH);
+    const HWND graph = wait_for_window(*r.vortano, "PUMPGRAPH", nullptr, 60000);
+    ASSERT_NE(graph, nullptr) << "no graph window";
+    const HWND panel = find_panel_with(graph, IDC_VIEW_TRIM_SPIN);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(settle(graph));
+    r.graph_title = app_test::window_text(graph);
+    for (int id : {IDC_VIEW_FLOW, IDC_VIEW_HEAD, IDC_VIEW_EFFICIENCY, IDC_VIEW_POWER, IDC_VIEW_NPSHR, IDC_VIEW_TRIM})
+        r.graph_fields[id] = item_text(panel, id);
+    screenshot(graph, "graph_window.png");
+
+    EXPECT_NE(r.graph_title.find("3x4-10"), std::string::npos) << r.graph_title;
+    EXPECT_EQ(r.graph_fields[IDC_VIEW_TRIM], "10.125");
+    EXPECT_TRUE(shows(r.graph_fields[IDC_VIEW_FLOW], duty_flow, 0.05));
+    EXPECT_TRUE(shows(r.graph_fields[IDC_VIEW_HEAD], duty_head, 0.05));
+    EXPECT_TRUE(shows(r.graph_fields[IDC_VIEW_EFFICIENCY], duty_efficiency, 0.05));
+    EXPECT_TRUE(shows(r.graph_fields[IDC_VIEW_NPSHR], duty_npshr, 0.02));
+    EXPECT_TRUE(shows(r.graph_fields[IDC_VIEW_POWER], duty_power, 0.05));
+
+    // The data sheet of the same selection, printed from the graph window.
+    const bool printed = print_report(graph, IDM_GRAPH_PRINT_SHEET, "printed_data_sheet", r.sheet_text);
+    command(graph, IDCANCEL);
+    EXPECT_TRUE(wait_until_closed(graph));
+    ASSERT_TRUE(printed) << "no printed data sheet";
+    const std::string& sheet = r.sheet_text;
+    EXPECT_NE(sheet.find("Pump: 3x4-10"), std::string::npos) << sheet;
+    EXPECT_NE(sheet.find("Impeller: 10.125 in"), std::string::npos) << sheet;
+    EXPECT_TRUE(shows(value_after(sheet, "Flow:", "Duty point"), duty_flow, 0.05));
+    EXPECT_TRUE(shows(value_after(sheet, "Head:", "Duty point"), duty_head, 0.05));
+    EXPECT_TRUE(shows(value_after(sheet, "Efficiency:", "Duty point"), duty_efficiency, 0.05));
+    EXPECT_TRUE(shows(value_after(sheet, "NPSHr:", "Duty point"), duty_npshr, 0.02));
+    EXPECT_TRUE(shows(value_after(sheet, "Power:", "Duty point"), duty_power, 0.05));
+    // Shut-off head of the 10 1/8-in curve: 118 - (118 - 118 * 0.92^2) * 3/7 = 110.23 ft; as a
+    // pressure 110.23 ft * 62.2 lb/ft3 / 144 = 47.6 psi (62.3 lb/ft3 of real water: 47.7).
+    EXPECT_TRUE(shows(value_after(sheet, "Shut-off head:"), 110.23, 0.05));
+    EXPECT_TRUE(shows(value_after(sheet, "Shut-off pressure:"), 47.6, 0.15));
+    // Best efficiency of the 10 1/8-in curve at its point i = 6: 390 - (390 - 358.8) * 3/7 =
+    // 376.6 gpm, 76 %.
+    EXPECT_NE(sheet.find("76% @ 377 US gpm"), std::string::npos) << sheet;
+}
+
+TEST_F(MainRoad, SavedListOpensAgainAsItWas)
+{
+    road& r = the_road();
+    ASSERT_FALSE(r.list.sizes.empty()) << "the search did not list";
+    command(r.main, IDM_SAVE_AS);
+    ASSERT_TRUE(choose_in_box("Saves the selection list", "road", "save_box.png"));
+    ASSERT_TRUE(settle(r.main));
+    const std::string saved = r.profile->documents() + "\\My Tandrel Files\\Projects\\road.ufs";
+    EXPECT_NE(GetFileAttributesA(saved.c_str()), INVALID_FILE_ATTRIBUTES) << saved;
+
+    // A row deleted after saving: only the file can bring it back.
+    command(r.main, IDM_DELETE);
+    const auto sure = r.vortano->wait_for_message_box(std::chrono::seconds(10));
+    ASSERT_NE(sure.window, nullptr) << "no question before deleting";
+    PostMessageA(sure.window, WM_COMMAND, IDYES, 0);
+    ASSERT_TRUE(wait_until_closed(sure.window));
+    ASSERT_TRUE(settle(r.main));
+    std::string shortened;
+    ASSERT_TRUE(print_report(r.main, IDM_PRINT_LIST, "printed_list_shortened", shortened));
+    EXPECT_EQ(read_list(shortened).sizes.size() + 1, r.list.sizes.size()) << shortened;
+
+    command(r.main, IDM_OPEN_LIST);
+    // The changed list is not saved again.
+    const auto keep = r.vortano->wait_for_message_box(std::chrono::seconds(10));
+    ASSERT_NE(keep.window, nullptr) << "no question before dropping the changed list";
+    EXPECT_EQ(GetDlgItem(keep.window, BOX_NAME), nullptr) << "the open box came without asking";
+    if (GetDlgItem(keep.window, BOX_NAME) == nullptr) {
+        PostMessageA(keep.window, WM_COMMAND, IDNO, 0);
+        ASSERT_TRUE(wait_until_closed(keep.window));
+    }
+    ASSERT_TRUE(choose_in_box("Opens a saved selection list", "road", "open_box.png"));
+    ASSERT_TRUE(settle(r.main, 60000));
+    EXPECT_EQ(app_test::window_text(r.main).rfind("road", 0), 0u) << app_test::window_text(r.main);
+    screenshot(r.main, "main_window_reopened.png");
+
+    ASSERT_TRUE(print_report(r.main, IDM_PRINT_LIST, "printed_list_reopened", r.reopened_text)) << "no printed list";
+    r.reopened = read_list(r.reopened_text);
+    EXPECT_EQ(r.reopened.sizes, r.list.sizes);
+    for (const auto& size : r.list.sizes) EXPECT_EQ(r.reopened.rows[size], r.list.rows[size]) << size;
+}
+
+// Faults of the road still open: each test names its fault and runs once it is mended.
+
+// The list's row and the graph window show two operating points of one selection: the list
+// gives the curve at the design flow (3x4-10: 92 ft, 72.5 %, 9.57 hp), the graph window the
+// duty point on the system curve, which the list's fields are defined by as well.
+TEST_F(MainRoad, DISABLED_ListRowShowsTheDutyPointOfTheGraphWindow)
+{
+    const road& r = the_road();
+    ASSERT_TRUE(r.list.has("3x4-10"));
+    EXPECT_TRUE(shows(r.list.cell("3x4-10", "Head"), duty_head, 0.05));
+    EXPECT_TRUE(shows(r.list.cell("3x4-10", "Eff"), duty_efficiency, 0.05));
+    EXPECT_TRUE(shows(r.list.cell("3x4-10", "NPSHr"), duty_npshr, 0.02));
+    EXPECT_TRUE(shows(r.list.cell("3x4-10", "Pwr"), duty_power, 0.05));
+    // 4x6-13 on its 10 1/8-in curve: F = (228, 112.19), E = (342, 108.03); m = -0.036491,
+    // c = 120.51 ft, Q = (-0.036491 + sqrt(0.0013316 + 0.48204)) / 0.002 = 329.39 gpm,
+    // H = 108.49 ft; efficiency e_2 = 45.0 %, e_3 = 60.75 %: 45.0 + 15.75 * 101.39 / 114 = 59.0 %.
+    ASSERT_TRUE(r.list.has("4x6-13"));
+    EXPECT_TRUE(shows(r.list.cell("4x6-13", "Head"), 108.49, 0.05));
+    EXPECT_TRUE(shows(r.list.cell("4x6-13", "Eff"), 59.0, 0.05));
+}
+
+// No warning is shown: the sample catalog names no critics and the default collection is not
+// used. 4x6-13's selection window starts at 30 % of its smallest curve's run-out,
+// 0.30 * 1140 = 342 gpm, and 6x8-17's at 0.30 * 1976 = 592.8 gpm: 300 gpm lies outside both.
+// 3x4-10's window spans 148 to 618 gpm and, at 300 gpm, 40 to 110 ft: 90 ft lies inside.
+TEST_F(MainRoad, DISABLED_RowsOutsideTheirSelectionWindowCarryWarning301)
+{
+    const road& r = the_road();
+    for (const char* size : {"4x6-13", "6x8-17"})
+        EXPECT_NE(r.list.cell(size, "Flags").find("301"), std::string::npos) << size << ": " << r.list.cell(size, "Flags");
+    EXPECT_EQ(r.list.cell("3x4-10", "Flags").find("301"), std::string::npos) << r.list.cell("3x4-10", "Flags");
+}
+
+// VS-50's 3500-rpm curve ends at 300 gpm and 44.8 ft (160 * 0.28): it cannot give 90 ft at
+// 300 gpm, yet it is listed as a row of dashes without a reason.
+TEST_F(MainRoad, DISABLED_NoRowOfDashesWithoutAWarning)
+{
+    const road& r = the_road();
+    if (r.list.has("VS-50")) {
+        EXPECT_NE(r.list.cell("VS-50", "Flags"), "---");
+    }
+}
+
+// The printouts give an atmosphere of 0 psi a; the user's units give the standard 14.7 psi a.
+TEST_F(MainRoad, DISABLED_PrintoutsShowTheUsersAtmosphere)
+{
+    const road& r = the_road();
+    EXPECT_NE(r.list_text.find("Atmospheric pressure: 14.7 psi a"), std::string::npos) << r.list_text;
+    EXPECT_NE(r.sheet_text.find("Atmospheric pressure: 14.7 psi a"), std::string::npos) << r.sheet_text;
+}
+
+// Ns and Nss show "---". From 3x4-10's published best-efficiency point at its largest impeller
+// (i = 6: 390 gpm, 87.41 ft, NPSHr 9 ft, 1750 rpm): Ns = 1750 * sqrt(390) / 87.41^0.75
+// = 34560 / 28.59 = 1209; Nss = 34560 / 9^0.75 = 6651; +- 3 % for the catalog's rounding.
+TEST_F(MainRoad, DISABLED_SpecificSpeedsFromThePublishedBestEfficiencyPoint)
+{
+    const road& r = the_road();
+    EXPECT_TRUE(shows(value_after(r.sheet_text, "Ns:"), 1209, 36));
+    EXPECT_TRUE(shows(value_after(r.sheet_text, "Nss:"), 6651, 200));
+    EXPECT_TRUE(shows(r.list.cell("3x4-10", "Ns"), 1209, 36));
+    EXPECT_TRUE(shows(r.list.cell("3x4-10", "Nss"), 6651, 200));
+}
+
+// The data sheet's iso-power lines are labelled in kW although the user's power unit is hp.
+TEST_F(MainRoad, DISABLED_IsoPowerLinesAreLabelledInTheUsersPowerUnit)
+{
+    const road& r = the_road();
+    EXPECT_EQ(r.sheet_text.find("kW"), std::string::npos) << r.sheet_text;
+    EXPECT_NE(r.sheet_text.find("10 hp"), std::string::npos) << r.sheet_text;
+}
+
+} // namespace
