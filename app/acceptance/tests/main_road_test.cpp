@@ -23,11 +23,14 @@
 #include "print_report_ids.h"
 #include "resource.h"
 #include "search_sheet_ids.h"
+#include "total_head_ids.h"
 
 #include <tdr/pumpcatalog/graphwindow/analysis_view_ids.h>
 #include <tdr/pumpcatalog/graphwindow/graph_window_ids.h>
 
 #include <gtest/gtest.h>
+
+#include <commctrl.h>
 
 #include <cmath>
 #include <cstdio>
@@ -405,6 +408,99 @@ TEST_F(MainRoad, SavedListOpensAgainAsItWas)
     r.reopened = read_list(r.reopened_text);
     EXPECT_EQ(r.reopened.sizes, r.list.sizes);
     for (const auto& size : r.list.sizes) EXPECT_EQ(r.reopened.rows[size], r.list.rows[size]) << size;
+}
+
+HWND wizard_page(HWND sheet) { return reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
+
+// The wizard's Next button; true once the next step shows.
+bool next_step(HWND sheet)
+{
+    const HWND before = wizard_page(sheet);
+    PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_NEXT, 0);
+    for (int i = 0; i < 100; ++i) {
+        const HWND now = wizard_page(sheet);
+        if (now != nullptr && now != before) return true;
+        Sleep(50);
+    }
+    return false;
+}
+
+// A pipe size chosen from its drop-down list, as the mouse chooses it.
+bool choose_size(HWND page, int list, const char* size)
+{
+    const LRESULT index =
+        SendDlgItemMessageA(page, list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(size));
+    if (index < 0) return false;
+    SendDlgItemMessageA(page, list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(list, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(page, list)));
+    return true;
+}
+
+// Flooded suction from a tank at 5 psi g whose level stands 10 ft above the pump, 20 ft of 4-in
+// schedule 40 steel (4.026 in inside, roughness 0.0018 in); discharge into a tank at 10 psi g,
+// 50 ft up, through 200 ft of the same pipe; 300 US gpm of water at 68 F, no fittings.
+// V = 0.66840 ft3/s / 0.088405 ft2 = 7.561 ft/s, V^2 / 2g = 0.8884 ft;
+// Re = 62.32 lb/ft3 * 7.561 ft/s * 0.3355 ft / (1.002 cP * 6.7197e-4) = 234 800;
+// Swamee-Jain f = 0.25 / log10(0.000447 / 3.7 + 5.74 / 234800^0.9)^2 = 0.01838;
+// suction loss 0.01838 * 20 / 0.3355 * 0.8884 = 0.973 ft, discharge loss ten times that.
+// Total head (10 psi * 144 / 62.32 + 50 + 9.73) - (5 psi * 144 / 62.32 + 10 - 0.97) = 62.26 ft.
+// NPSHa (14.696 + 5) psi * 144 / 62.32 + 10 - 0.97 - 0.3393 psi * 144 / 62.32 = 53.76 ft.
+// The sample fluid table's water (62.2 lb/ft3, 1.025 cP) gives 62.31 ft and 53.84 ft: +- 0.15 ft.
+TEST_F(MainRoad, TotalHeadWizardGivesTheHeadOfTheSystem)
+{
+    road& r = the_road();
+    ASSERT_NE(r.main, nullptr) << "the program did not start";
+    command(r.main, IDM_TOTAL_HEAD);
+    // The wizard replaces a list that is shown: the program asks first.
+    const auto replace = r.vortano->wait_for_message_box(std::chrono::seconds(10));
+    ASSERT_NE(replace.window, nullptr);
+    if (wizard_page(replace.window) == nullptr) {
+        PostMessageA(replace.window, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(wait_until_closed(replace.window));
+    }
+    const HWND sheet = wait_for_dialog_with(*r.vortano, 0x3024 /* the wizard's Next button */);
+    ASSERT_NE(sheet, nullptr) << "no total-head wizard";
+    ASSERT_NE(GetDlgItem(wizard_page(sheet), IDC_FLUID_TABLES), nullptr) << "the first step is the fluid";
+    screenshot(sheet, "wizard_fluid.png");
+    ASSERT_TRUE(next_step(sheet));
+
+    SendDlgItemMessageA(wizard_page(sheet), IDC_RADIO_FLOODED, BM_CLICK, 0, 0);
+    screenshot(sheet, "wizard_system.png");
+    ASSERT_TRUE(next_step(sheet));
+
+    HWND page = wizard_page(sheet);
+    EXPECT_EQ(item_text(page, IDC_PIPE_MATERIAL), "Steel A53-B36.10");
+    EXPECT_EQ(item_text(page, IDC_PIPE_SCHEDULE), "40");
+    ASSERT_TRUE(choose_size(page, IDC_SUCTION_SIZE, "4"));
+    ASSERT_TRUE(choose_size(page, IDC_DISCHARGE_SIZE, "4"));
+    screenshot(sheet, "wizard_pipes.png");
+    ASSERT_TRUE(next_step(sheet));
+
+    page = wizard_page(sheet);
+    type_into(page, IDC_TANK_PRESSURE, "5");
+    type_into(page, IDC_STATIC_SUCTION_HEAD, "10");
+    type_into(page, IDC_PIPE_LENGTH, "20");
+    screenshot(sheet, "wizard_suction.png");
+    ASSERT_TRUE(next_step(sheet));
+
+    page = wizard_page(sheet);
+    type_into(page, IDC_TANK_PRESSURE, "10");
+    type_into(page, IDC_STATIC_SUCTION_HEAD, "50");
+    type_into(page, IDC_PIPE_LENGTH, "200");
+    type_into(page, IDC_SIDE_FLOW, "300");
+    screenshot(sheet, "wizard_discharge.png");
+    ASSERT_TRUE(next_step(sheet));
+
+    page = wizard_page(sheet);
+    screenshot(sheet, "wizard_results.png");
+    EXPECT_TRUE(shows(item_text(page, IDC_RESULT_FLOW), 300, 0));
+    EXPECT_TRUE(shows(item_text(page, IDC_RESULT_SUCTION_K), 0, 0));
+    EXPECT_TRUE(shows(item_text(page, IDC_RESULT_DISCHARGE_K), 0, 0));
+    EXPECT_TRUE(shows(item_text(page, IDC_RESULT_ATMOSPHERE), 14.696, 0));
+    EXPECT_TRUE(shows(item_text(page, IDC_RESULT_HEAD), 62.26, 0.15)) << item_text(page, IDC_RESULT_HEAD_UNIT);
+    EXPECT_TRUE(shows(item_text(page, IDC_RESULT_NPSHA), 53.76, 0.15)) << item_text(page, IDC_RESULT_NPSHA_UNIT);
+    PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+    EXPECT_TRUE(wait_until_closed(sheet));
 }
 
 // Faults of the road still open: each test names its fault and runs once it is mended.
