@@ -476,20 +476,19 @@ TEST_F(MainRoad, TotalHeadWizardGivesTheHeadOfTheSystem)
     screenshot(sheet, "wizard_pipes.png");
     ASSERT_TRUE(next_step(sheet));
 
-    page = wizard_page(sheet);
-    type_into(page, IDC_TANK_PRESSURE, "5");
-    type_into(page, IDC_STATIC_SUCTION_HEAD, "10");
-    type_into(page, IDC_PIPE_LENGTH, "20");
-    screenshot(sheet, "wizard_suction.png");
-    ASSERT_TRUE(next_step(sheet));
-
-    page = wizard_page(sheet);
-    type_into(page, IDC_TANK_PRESSURE, "10");
-    type_into(page, IDC_STATIC_SUCTION_HEAD, "50");
-    type_into(page, IDC_PIPE_LENGTH, "200");
-    type_into(page, IDC_SIDE_FLOW, "300");
-    screenshot(sheet, "wizard_discharge.png");
-    ASSERT_TRUE(next_step(sheet));
+    // One side of the system: tank pressure, static head, pipe length and, on the discharge, the flow.
+    const auto side = [&](const char* pressure, const char* static_head, const char* length, const char* flow,
+                          const std::string& picture) {
+        const HWND step = wizard_page(sheet);
+        type_into(step, IDC_TANK_PRESSURE, pressure);
+        type_into(step, IDC_STATIC_SUCTION_HEAD, static_head);
+        type_into(step, IDC_PIPE_LENGTH, length);
+        if (flow != nullptr) type_into(step, IDC_SIDE_FLOW, flow);
+        screenshot(sheet, picture);
+        return next_step(sheet);
+    };
+    ASSERT_TRUE(side("5", "10", "20", nullptr, "wizard_suction.png"));
+    ASSERT_TRUE(side("10", "50", "200", "300", "wizard_discharge.png"));
 
     page = wizard_page(sheet);
     screenshot(sheet, "wizard_results.png");
