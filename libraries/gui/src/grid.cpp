@@ -161,6 +161,8 @@ grid_control* find(HWND window)
 }
 
 LRESULT CALLBACK editor_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+// The editor's own procedure, kept on the editor window.
+constexpr const char* editor_procedure_property = "TDR.GRID.EDITOR";
 
 class grid_control : public std::enable_shared_from_this<grid_control> {
 public:
@@ -628,7 +630,7 @@ public:
 
     void key_action(UINT key);
     void end_edit(bool keep, bool refocus = true);
-    LRESULT editor_message(HWND editor, UINT message, WPARAM wparam, LPARAM lparam);
+    LRESULT editor_message(HWND editor, WNDPROC previous, UINT message, WPARAM wparam, LPARAM lparam);
 
 private:
     int intern(const cell_type& type)
@@ -744,7 +746,6 @@ private:
     COLORREF locked_back_ = no_color, locked_fore_ = no_color;
     // Editing
     HWND editor_ = nullptr;
-    WNDPROC editor_proc_ = nullptr;
     int edit_column_ = 0, edit_row_ = 0;
     bool edit_drop_down_ = false;
     // Mouse
@@ -1181,8 +1182,11 @@ void grid_control::begin_edit(int c, int r, const std::string* typed, bool drop)
         if (type.kind == cell_type::edit && type.max_length > 0) SendMessageA(editor_, EM_LIMITTEXT, static_cast<WPARAM>(type.max_length), 0);
     }
     SetWindowLongPtrA(editor_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window_));
-    editor_proc_ = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(editor_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&editor_procedure)));
+    // Each editor keeps its own class's procedure: an ended editor still waiting to be destroyed
+    // may be of another class than the one that replaced it.
+    SetPropA(editor_, editor_procedure_property,
+             reinterpret_cast<HANDLE>(GetWindowLongPtrA(editor_, GWLP_WNDPROC)));
+    SetWindowLongPtrA(editor_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&editor_procedure));
     ShowWindow(editor_, SW_SHOW);
     SetFocus(editor_);
     if (!edit_drop_down_) {
@@ -1239,9 +1243,8 @@ void grid_control::end_edit(bool keep, bool refocus)
     if (changed) notify_cell(GN_CHANGE, c, r);
 }
 
-LRESULT grid_control::editor_message(HWND editor, UINT message, WPARAM wparam, LPARAM lparam)
+LRESULT grid_control::editor_message(HWND editor, WNDPROC previous, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    const WNDPROC previous = editor_proc_;
     const bool current = editor == editor_;
     switch (message) {
     case WM_GETDLGCODE:
@@ -1470,11 +1473,19 @@ LRESULT CALLBACK grid_procedure(HWND window, UINT message, WPARAM wparam, LPARAM
 
 LRESULT CALLBACK editor_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
+    const auto previous = reinterpret_cast<WNDPROC>(GetPropA(window, editor_procedure_property));
+    if (previous == nullptr) return DefWindowProcA(window, message, wparam, lparam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+        RemovePropA(window, editor_procedure_property);
+        return CallWindowProcA(previous, window, message, wparam, lparam);
+    }
+    // An editor that outlives its grid is left to its own class.
     grid_control* owner = find(reinterpret_cast<HWND>(GetWindowLongPtrA(window, GWLP_USERDATA)));
-    if (owner == nullptr) return DefWindowProcA(window, message, wparam, lparam);
+    if (owner == nullptr) return CallWindowProcA(previous, window, message, wparam, lparam);
     const std::shared_ptr<grid_control> self = owner->shared_from_this();
     LRESULT result = 0;
-    if (!guarded("grid editor", [&] { result = self->editor_message(window, message, wparam, lparam); })) return 0;
+    if (!guarded("grid editor", [&] { result = self->editor_message(window, previous, message, wparam, lparam); })) return 0;
     return result;
 }
 

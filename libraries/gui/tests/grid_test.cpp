@@ -518,6 +518,34 @@ TEST_F(Grid, TextDropDownAndOwnerDrawnCells)
     EXPECT_TRUE(found);
 }
 
+TEST_F(Grid, AnEndedEditorKeepsItsOwnClassUntilItIsGone)
+{
+    // An editor ended with Enter is destroyed only when its posted message comes; a drop-down
+    // editor opened before then must not take over the messages of the edit field still there.
+    grid::set_type(g(), grid::column_block(1), grid::cell_type::edit_cell(20));
+    grid::set_type(g(), grid::column_block(2), grid::cell_type::drop_down_cell({"None", "Curve 1"}));
+    grid::set_active_cell(g(), 1, 1);
+    SetFocus(g());
+    type("ab");
+    const HWND ended = editor();
+    ASSERT_NE(ended, nullptr);
+    SendMessageA(ended, EM_LIMITTEXT, 17, 0);
+    SendMessageA(ended, WM_KEYDOWN, VK_RETURN, 0);  // no messages pumped: the field stays
+    ASSERT_TRUE(IsWindow(ended));
+    EXPECT_EQ(grid::cell_text(g(), 1, 1), "ab");
+    grid::set_active_cell(g(), 2, 1);
+    SetFocus(g());
+    key(VK_F2);
+    ASSERT_NE(FindWindowExA(g(), nullptr, "COMBOBOX", nullptr), nullptr);
+    // Still an edit field: the limit it was given, its text.
+    EXPECT_EQ(SendMessageA(ended, EM_GETLIMITTEXT, 0, 0), 17);
+    char text[8] = "";
+    GetWindowTextA(ended, text, sizeof text);
+    EXPECT_STREQ(text, "ab");
+    window_testing::pump(50);
+    EXPECT_FALSE(IsWindow(ended));
+}
+
 TEST_F(Grid, MouseNotificationsCarryTheCell)
 {
     click(at(2, 3));
