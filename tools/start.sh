@@ -12,38 +12,10 @@ bdir=${BUILD_DIR:-$VORTANO_ROOT/build/$arch}
 target=Vortano; [ "${1:-}" != gridsmith ] || target=gridsmith
 VORTANO_ARCH=$arch BUILD_DIR=$bdir "$VORTANO_ROOT/tools/build.sh" --target $target
 vortano_run_begin   # a virtual display only when none is given
+. "$VORTANO_ROOT/tools/print/user-printing.sh"
 print_dir=$VORTANO_CACHE/print
-eval "$("$VORTANO_ROOT/tools/print/cups.sh" start "$print_dir" user)"
-trap 'flock -u 9; "$VORTANO_ROOT/tools/print/cups.sh" stop "$print_dir"; vortano_run_end' EXIT
-
-windows_path() { vortano_wine winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+trap 'vortano_user_printing_stop "$print_dir"; vortano_run_end' EXIT
 unix_path() { vortano_wine winepath -u "$1" 2>/dev/null; }
-
-# Gives KEY of SECTION the VALUE only when the ini file does not hold the key yet: a user's own
-# settings stay as they are. Keeps the file's CRLF lines; names compare without case, as Windows'.
-ini_default() {
-  local file=$1 section=$2 key=$3 value=$4 tmp
-  tmp=$(mktemp "$file.XXXXXX")
-  # Through the environment: awk -v would read the backslashes of Windows paths as escapes.
-  INI_SECTION=$section INI_KEY=$key INI_VALUE=$value awk '
-    BEGIN { section = ENVIRON["INI_SECTION"]; key = ENVIRON["INI_KEY"]; value = ENVIRON["INI_VALUE"] }
-    function flush() { if (in_section && !has_key) { print key "=" value "\r"; has_key = 1 } }
-    {
-      line = $0; sub(/\r$/, "", line)
-      if (line ~ /^[ \t]*\[/) {
-        flush()
-        name = line; sub(/^[ \t]*\[/, "", name); sub(/\].*$/, "", name)
-        in_section = tolower(name) == tolower(section)
-        if (in_section) seen = 1
-      } else if (in_section) {
-        k = line; sub(/=.*$/, "", k); gsub(/^[ \t]+|[ \t]+$/, "", k)
-        if (index(line, "=") && tolower(k) == tolower(key)) has_key = 1
-      }
-      print line "\r"
-    }
-    END { flush(); if (!seen) { print "[" section "]\r"; print key "=" value "\r" } }
-  ' "$file" > "$tmp" && mv "$tmp" "$file" || { rm -f "$tmp"; echo "start.sh: could not write $file" >&2; return 1; }
-}
 
 # The user ini file, <application data>\TDR\Orva.ini, under whatever case it was created.
 appdata=$(vortano_wine cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')
@@ -52,8 +24,7 @@ ini_dir=$(unix_path "$appdata\\TDR")
 mkdir -p "$ini_dir"
 ini=$(find "$ini_dir" -maxdepth 1 -iname orva.ini -print -quit)
 [ -n "$ini" ] || { ini=$ini_dir/Orva.ini; : > "$ini"; }
-ini_default "$ini" "ORVA PRINT" "PDF Printers" "$VORTANO_PDF_QUEUE"
-ini_default "$ini" "ORVA PRINT" "PDF Folder" "$(windows_path "$VORTANO_PDF_FOLDER")"
+vortano_user_printing "$print_dir" "$ini"
 
 if [ "${1:-}" = gridsmith ]; then
   # Gridsmith reads its tables folder from the key Vortano's first start writes; before that, the
