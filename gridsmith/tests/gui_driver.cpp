@@ -323,16 +323,28 @@ void driver::wait_closed(HWND window, int timeout_ms)
     wait_until([&] { return !IsWindow(window) || !IsWindowVisible(window); }, "a window to close", timeout_ms);
 }
 
+namespace {
+
+// The window as the screen shows it once the program has painted it anew.
+bool picture(driver& d, HWND window, const std::string& path)
+{
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    d.sync(window);
+    Sleep(300);
+    RECT r{};
+    return GetWindowRect(window, &r) && tdr::testing::save_screen_rect(r, path);
+}
+
+}  // namespace
+
 void driver::screenshot(HWND window, const std::string& name)
 {
-    sync(window);
-    tdr::testing::save_screenshot(window, output_folder() + "\\" + name + ".png");
+    picture(*this, window, output_folder() + "\\" + name + ".png");
 }
 
 void driver::gallery_shot(HWND window, const std::string& name)
 {
-    sync(window);
-    if (!tdr::testing::save_screenshot(window, std::string(VORTANO_GALLERY) + "\\" + name + ".png"))
+    if (!picture(*this, window, std::string(VORTANO_GALLERY) + "\\" + name + ".png"))
         throw std::runtime_error("no picture of " + name + " for the gallery");
 }
 
@@ -433,6 +445,15 @@ std::vector<int> driver::word_starts(HWND form, int list_id, int index)
         last_ink = x;
     }
     return starts;
+}
+
+COLORREF driver::pixel(HWND form, POINT at)
+{
+    RedrawWindow(form, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    sync(form);
+    ClientToScreen(form, &at);
+    const COLORREF bgr = screen_pixels({at.x, at.y, at.x + 1, at.y + 1}).front();
+    return RGB(GetBValue(bgr), GetGValue(bgr), GetRValue(bgr));
 }
 
 std::pair<int, int> driver::text_span(HWND form, int id)

@@ -86,6 +86,8 @@ public:
     std::vector<int> word_starts(HWND form, int list_id, int index);
     // Where a label's text begins and ends on the screen, in the window's client coordinates.
     std::pair<int, int> text_span(HWND form, int id);
+    // The colour the screen shows at a point of the window's client area.
+    COLORREF pixel(HWND form, POINT at);
     // The visible captions of the window that do not fit their controls, each described.
     std::vector<std::string> clipped_captions(HWND form);
 };
