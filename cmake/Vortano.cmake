@@ -17,7 +17,8 @@ endfunction()
 # The folder's tests/ (any depth) become <name>_tests, one ctest entry per executable:
 # starting a Windows program under Wine costs far more than a test case.
 # VORTANO_TEST_DATA is the Windows path of tests/data; VORTANO_TEST_OUTPUT a folder in the
-# build tree for files a person may want to look at (screenshots).
+# build tree for files a person may want to look at (screenshots); VORTANO_GALLERY the one folder
+# where the tests leave a picture of every window of both programs.
 function(vortano_tests name)
   if(NOT VORTANO_BUILD_TESTS)
     return()
@@ -28,10 +29,11 @@ function(vortano_tests name)
   add_executable(${exe} ${srcs} ${A_SOURCES})
   target_link_libraries(${exe} PRIVATE ${A_DEPS} deps::gtest_main)
   set(out ${CMAKE_BINARY_DIR}/test-output/${name})
-  file(MAKE_DIRECTORY ${out})
+  file(MAKE_DIRECTORY ${out} ${CMAKE_BINARY_DIR}/gallery)
   target_compile_definitions(${exe} PRIVATE
     VORTANO_TEST_DATA="Z:${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
-    VORTANO_TEST_OUTPUT="Z:${out}")
+    VORTANO_TEST_OUTPUT="Z:${out}"
+    VORTANO_GALLERY="Z:${CMAKE_BINARY_DIR}/gallery")
   target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   set(labels ${name})
   if(A_GUI)

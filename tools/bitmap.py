@@ -41,6 +41,11 @@ class Canvas:
         self.fill(x0, y0, x0, y1, c)
         self.fill(x1, y0, x1, y1, c)
 
+    def line(self, x0, y0, x1, y1, c):
+        n = max(abs(x1 - x0), abs(y1 - y0), 1)
+        for i in range(n + 1):
+            self.dot(round(x0 + (x1 - x0) * i / n), round(y0 + (y1 - y0) * i / n), c)
+
     def disc(self, cx, cy, r, c):
         for y in range(cy - r, cy + r + 1):
             for x in range(cx - r, cx + r + 1):

@@ -36,17 +36,18 @@ std::string invalid_name_message(const std::string& name)
 
 }  // namespace
 
-file_desk::file_desk() : form("Table File Management", 5685, 5805) {}
+// Wide enough for the three kind options side by side in the bold font.
+file_desk::file_desk() : form("Table File Management", 6000, 5805) {}
 
 void file_desk::OnLoad()
 {
     HFONT bold = LayoutFont("MS Sans Serif", 9.75, true);
     HFONT plain = LayoutFont("MS Sans Serif", 9.75, false);
     AddOption(ids::show_pipe_tables, "Pipe Tables", {120, 120, 1560, 300}, bold, true);
-    AddOption(ids::show_valve_tables, "Valve/Fitting Tables", {1740, 120, 2280, 300}, bold, false);
-    AddOption(ids::show_fluid_tables, "Fluid Tables", {4080, 120, 1440, 300}, bold, false);
-    AddLabel(ids::table_directory_label, "Tables Folder:", {120, 540, 1400, 270}, bold);
-    AddControl("EDIT", "", ES_AUTOHSCROLL | ES_READONLY, ids::table_directory, {1560, 540, 3960, 270}, plain);
+    AddOption(ids::show_valve_tables, "Valve/Fitting Tables", {1680, 120, 2520, 300}, bold, false);
+    AddOption(ids::show_fluid_tables, "Fluid Tables", {4200, 120, 1680, 300}, bold, false);
+    AddLabel(ids::table_directory_label, "Tables Folder:", {120, 540, 1680, 270}, bold);
+    AddControl("EDIT", "", ES_AUTOHSCROLL | ES_READONLY, ids::table_directory, {1800, 540, 3960, 270}, plain);
     AddList(ids::table_list, {120, 960, 3660, 4320}, plain, LBS_SORT);
     const char* captions[] = {"Install", "Copy", "Rename", "Delete", "Close", "Help"};
     const int button_ids[] = {ids::install_button,      ids::copy_table_button, ids::rename_table_button,

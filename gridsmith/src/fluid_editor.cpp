@@ -79,6 +79,16 @@ void fluid_editor::OnLoad()
     AddButton(ids::cancel_ftable_button, "Close", {5040, 5120, 1200, 400}, bold);
     AddButton(ids::help_ftable_button, "Help", {6360, 5120, 1200, 400}, bold);
 
+    // The pages' controls stand on the tab control as its siblings and paint the window's own
+    // colour; a pane in another colour (a themed tab control draws it white) would show between
+    // them in stripes. A blank label covers the pane in the window's colour instead.
+    RECT pane{};
+    GetClientRect(tabs, &pane);
+    SendMessageA(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&pane));
+    MapWindowPoints(tabs, hwnd(), reinterpret_cast<POINT*>(&pane), 2);
+    HWND cover = AddControl("STATIC", "", SS_LEFT | WS_CLIPSIBLINGS, ids::tab_pane, {0, 0, 0, 0}, nullptr);
+    SetWindowPos(cover, HWND_BOTTOM, pane.left, pane.top, pane.right - pane.left, pane.bottom - pane.top,
+                 SWP_NOACTIVATE);
     // Below every control it carries, so that clicks reach the fields on its pages.
     SetWindowPos(tabs, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     loading_file_ = false;

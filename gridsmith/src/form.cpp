@@ -35,17 +35,17 @@ struct font_deleter {
 
 int TwipsToPixels(int twips) { return MulDiv(twips, screen_dpi(), 1440); }
 
-HFONT LayoutFont(const std::string& face, double points, bool bold)
+HFONT LayoutFont(const std::string& face, double points, bool bold, bool fixed_pitch)
 {
-    using key = std::tuple<std::string, int, bool>;
+    using key = std::tuple<std::string, int, bool, bool>;
     static std::map<key, std::unique_ptr<std::remove_pointer<HFONT>::type, font_deleter>> fonts;
     const int tenths = static_cast<int>(points * 10 + 0.5);
-    auto& slot = fonts[key(face, tenths, bold)];
+    auto& slot = fonts[key(face, tenths, bold, fixed_pitch)];
     if (!slot) {
         const int height = -MulDiv(tenths, screen_dpi(), 720);
         slot.reset(CreateFontA(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                               face.c_str()));
+                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                               fixed_pitch ? FIXED_PITCH | FF_MODERN : DEFAULT_PITCH | FF_DONTCARE, face.c_str()));
     }
     return slot.get();
 }

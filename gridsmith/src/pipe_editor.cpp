@@ -36,7 +36,7 @@ void pipe_editor::OnLoad()
     HFONT bold = LayoutFont("MS Sans Serif", 8.25, true);
     HFONT frame = LayoutFont("MS Sans Serif", 9.75, true);
     HFONT plain = LayoutFont("MS Sans Serif", 8.25, false);
-    HFONT fixed = LayoutFont("Courier New", 10.5, false);
+    HFONT fixed = LayoutFont("Courier New", 10.5, false, true);
 
     AddFrame(ids::pipe_header_frame, "Table Header", {120, 30, 9252, 1755}, frame);
     AddLabel(ids::pipe_table_name_label, "Table Name:", {240, 330, 1200, 255}, bold);
@@ -46,9 +46,9 @@ void pipe_editor::OnLoad()
     AddLabel(ids::pipe_standard_label, "Standard:", {240, 780, 1200, 255}, bold);
     AddEdit(ids::pipe_standard, {1440, 750, 5860, 315}, plain);
     AddLabel(ids::pipe_version_label, "Version:", {240, 1260, 800, 255}, bold);
-    AddEdit(ids::pipe_version, {1080, 1230, 700, 315}, plain);
+    AddEdit(ids::pipe_version, {1080, 1230, 600, 315}, plain);
     SendMessageA(item(ids::pipe_version), EM_LIMITTEXT, 5, 0);
-    AddLabel(ids::roughness_label, "Roughness:", {1920, 1260, 1000, 255}, bold);
+    AddLabel(ids::roughness_label, "Roughness:", {1760, 1260, 1160, 255}, bold);
     AddEdit(ids::roughness, {2940, 1230, 1300, 315}, plain);
     SendMessageA(item(ids::roughness), EM_LIMITTEXT, 14, 0);
     AddLabel(ids::roughness_units, "", {4280, 1260, 400, 255}, bold);
@@ -536,10 +536,11 @@ void pipe_editor::load_record()
     SetText(ids::size_IDia, f.inside_dia);
     SetText(ids::size_WT, f.wall);
     for (int id : {ids::Save_Button, ids::Clear_Button, ids::pipe_Remove_Button}) Enable(id, true);
+    // Loading a line changes nothing in the table: only saving the record does, so Edit then
+    // Cancel leaves an unchanged table without the save question.
     if (selected) {
         Enable(ids::pipe_Remove_Button, false);
         s.EditRecordIndex = static_cast<int>(index) + 1;
-        s.UnsavedChanges = true;
     }
 }
 

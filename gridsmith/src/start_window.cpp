@@ -40,7 +40,7 @@ void start_window::OnLoad()
     HFONT plain = LayoutFont("MS Sans Serif", 12, false);
     int top = 180;
     for (const auto& b : buttons) {
-        AddButton(b.id, b.caption, {240, top, 2700, 495}, bold);
+        AddButton(b.id, b.caption, {240, top, 2820, 495}, bold);
         AddLabel(b.label_id, b.label, {3120, top + 30, 4200, 600}, plain);
         top += 660;
     }

@@ -2,6 +2,7 @@
 
 #include <gridsmith/files.h>
 #include <gridsmith/ids.h>
+#include <gridsmith/pictures.h>
 #include <gridsmith/program.h>
 #include <gridsmith/table_dialog.h>
 #include <gridsmith/table_printouts.h>
@@ -45,7 +46,7 @@ void valve_editor::OnLoad()
     HFONT bold = LayoutFont("MS Sans Serif", 8.25, true);
     HFONT frame = LayoutFont("MS Sans Serif", 9.75, true);
     HFONT plain = LayoutFont("MS Sans Serif", 8.25, false);
-    HFONT fixed = LayoutFont("Courier New", 10.5, false);
+    HFONT fixed = LayoutFont("Courier New", 10.5, false, true);
 
     AddFrame(ids::header_frame, "Table Header", {120, 60, 8400, 1320}, frame);
     AddLabel(ids::table_name_label, "Table Name:", {240, 360, 1300, 255}, bold);
@@ -63,10 +64,12 @@ void valve_editor::OnLoad()
     AddLabel(ids::heading_description, "Description", {1740, 1680, 1500, 255}, bold);
     AddLabel(ids::heading_formula, "Formula", {4740, 1680, 900, 255}, bold);
     AddLabel(ids::heading_icon, "Icon File", {5760, 1680, 1000, 255}, bold);
-    HWND list = AddList(ids::data_list, {240, 1950, 7000, 2350}, fixed, LBS_USETABSTOPS | WS_HSCROLL);
+    // As wide as the frame allows, so that the icon column shows beside the formula; Edit and
+    // Remove stand below it.
+    HWND list = AddList(ids::data_list, {240, 1950, 8160, 1900}, fixed, LBS_USETABSTOPS | WS_HSCROLL);
     align_columns(list, fixed);
-    AddButton(ids::Edit_Button, "Edit", {7360, 1950, 1000, 375}, bold);
-    AddButton(ids::Remove_Button, "Remove", {7360, 2430, 1000, 375}, bold);
+    AddButton(ids::Edit_Button, "Edit", {6160, 3960, 1000, 375}, bold);
+    AddButton(ids::Remove_Button, "Remove", {7400, 3960, 1000, 375}, bold);
 
     AddFrame(ids::record_frame, "Valve/Fitting Data", {120, 4500, 8400, 3000}, frame);
     AddLabel(ids::device_type_label, "Device Type:", {240, 4830, 1300, 255}, bold);
@@ -87,9 +90,16 @@ void valve_editor::OnLoad()
     AddLabel(ids::icon_file_label, "Icon File:", {3000, 6090, 1000, 255}, bold);
     AddEdit(ids::icon_file, {4000, 6060, 500, 315}, plain);
     SendMessageA(item(ids::icon_file), EM_LIMITTEXT, 2, 0);
-    for (int n = 0; n < 12; ++n)
-        AddButton(ids::icon1 + n, std::to_string(n + 1), {4800 + (n % 4) * 540, 6060 + (n / 4) * 420, 500, 390},
-                  plain);
+    for (int n = 0; n < 12; ++n) {
+        // The number stays the button's text, shown only when its picture is missing.
+        HWND button = AddButton(ids::icon1 + n, std::to_string(n + 1),
+                                {4800 + (n % 4) * 540, 6060 + (n / 4) * 420, 500, 390}, plain);
+        if (HANDLE picture = LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(GRIDSMITH_VALVE_PICTURE_1 + n),
+                                        IMAGE_BITMAP, 0, 0, LR_SHARED | LR_LOADMAP3DCOLORS)) {
+            SetWindowLongPtrA(button, GWL_STYLE, GetWindowLongPtrA(button, GWL_STYLE) | BS_BITMAP);
+            SendMessageA(button, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
+        }
+    }
     AddButton(ids::save_button, "Save", {7360, 4830, 1000, 375}, bold);
     AddButton(ids::clear_button, "Clear", {7360, 5310, 1000, 375}, bold);
 
@@ -106,7 +116,8 @@ void valve_editor::OnLoad()
 void valve_editor::align_columns(HWND list, HFONT font)
 {
     // Tab stops at the character columns the rows are laid out in, so the fields stand under
-    // their headings: description after 13 characters, formula after 48, icon after 64.
+    // their headings: description after 13 characters, formula after 48, icon after 64. A list
+    // box counts its tab stops in quarters of its own font's average character width.
     HDC dc = GetDC(list);
     HGDIOBJ old = SelectObject(dc, font);
     TEXTMETRICA metrics{};
@@ -114,11 +125,12 @@ void valve_editor::align_columns(HWND list, HFONT font)
     SelectObject(dc, old);
     ReleaseDC(list, dc);
     const int char_width = metrics.tmAveCharWidth > 0 ? metrics.tmAveCharWidth : 8;
-    const int base = LOWORD(GetDialogBaseUnits());
     const int columns[] = {13, 48, 64, 71, 79, 86};
     std::vector<int> stops;
-    for (int c : columns) stops.push_back(MulDiv(c * char_width, 4, base));
+    for (int c : columns) stops.push_back(c * 4);
     SendMessageA(list, LB_SETTABSTOPS, stops.size(), reinterpret_cast<LPARAM>(stops.data()));
+    // The data values stand right of the icon: the list scrolls to them.
+    SendMessageA(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(100 * char_width), 0);
     RECT place;
     GetWindowRect(list, &place);
     MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&place), 2);
@@ -512,10 +524,7 @@ void valve_editor::load_record()
     const LRESULT device_index =
         SendMessageA(devices, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(device.c_str()));
     for (const char* known : valve_device_types)
-        if (device == known) {
-            SendMessageA(devices, CB_SETCURSEL, static_cast<WPARAM>(device_index), 0);
-            s.UnsavedChanges = true;
-        }
+        if (device == known) SendMessageA(devices, CB_SETCURSEL, static_cast<WPARAM>(device_index), 0);
     SetText(ids::description, Trim(r.description));
     // A formula that is not one of the ten, or no whole number at all, chooses nothing.
     if (const valve_formula* f = FindValveFormula(whole_number(r.formula))) {
@@ -527,8 +536,9 @@ void valve_editor::load_record()
     set_limited(ids::data1, Trim(r.data1), 10);
     set_limited(ids::data2, Trim(r.data2), 10);
     set_limited(ids::data3, Trim(r.data3), 10);
+    // Loading a row changes nothing in the table: only saving the record does, so Edit then
+    // Cancel leaves an unchanged table without the save question.
     s.EditRecordIndex = static_cast<int>(index) + 1;
-    s.UnsavedChanges = true;
 }
 
 bool valve_editor::check_record()

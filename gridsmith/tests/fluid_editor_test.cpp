@@ -465,3 +465,27 @@ TEST_F(FluidEditor, NamesRefusalsAndFailedSaves)
     });
     EXPECT_EQ(read_file(tables("x.txt.FTBL")).substr(0, 21), "S\tclosed by the box\r\n");
 }
+
+TEST_F(FluidEditor, EveryTabsPaneHasTheColourOfTheControlsOnIt)
+{
+    run_.run(p_.environment(), [&](driver& d) {
+        HWND e = open_editor(d);
+        new_table(d, e, "Panes");  // both states: every tab opens
+        HWND tabs = GetDlgItem(e, ids::SSTab1);
+        const COLORREF face = GetSysColor(COLOR_BTNFACE);
+        for (int t = 0; t < 4; ++t) {
+            d.click_tab(e, ids::SSTab1, t);
+            ASSERT_EQ(tab(e), t);
+            RECT pane{};
+            GetClientRect(tabs, &pane);
+            SendMessageA(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&pane));
+            MapWindowPoints(tabs, e, reinterpret_cast<POINT*>(&pane), 2);
+            // The pane's left margin, where no control stands, from top to bottom.
+            for (int y : {pane.top + 3, (pane.top + pane.bottom) / 2, pane.bottom - 4})
+                EXPECT_EQ(d.pixel(e, {pane.left + 3, y}), face) << "tab " << t << " at " << y;
+        }
+        d.screenshot(e, "fluid_vapor_formulas_pane");
+        d.click_tab(e, ids::SSTab1, 0);
+        leave(d, e);
+    });
+}

@@ -2,10 +2,12 @@
 
 #include <gridsmith/form.h>
 
+#include <tdr/utility/testing/screenshot.h>
+
 #include <commctrl.h>
-#include <gdiplus.h>
 
 #include <chrono>
+#include <map>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -321,36 +323,202 @@ void driver::wait_closed(HWND window, int timeout_ms)
     wait_until([&] { return !IsWindow(window) || !IsWindowVisible(window); }, "a window to close", timeout_ms);
 }
 
+namespace {
+
+// The window as the screen shows it once the program has painted it anew.
+bool picture(driver& d, HWND window, const std::string& path)
+{
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    d.sync(window);
+    Sleep(300);
+    RECT r{};
+    return GetWindowRect(window, &r) && tdr::testing::save_screen_rect(r, path);
+}
+
+}  // namespace
+
 void driver::screenshot(HWND window, const std::string& name)
 {
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    Sleep(300);
-    RECT r;
-    GetWindowRect(window, &r);
+    picture(*this, window, output_folder() + "\\" + name + ".png");
+}
+
+void driver::gallery_shot(HWND window, const std::string& name)
+{
+    if (!picture(*this, window, std::string(VORTANO_GALLERY) + "\\" + name + ".png"))
+        throw std::runtime_error("no picture of " + name + " for the gallery");
+}
+
+namespace {
+
+// The pixels of a rectangle of the screen, rows from the top.
+std::vector<COLORREF> screen_pixels(const RECT& r)
+{
     const int w = r.right - r.left, h = r.bottom - r.top;
+    std::vector<COLORREF> pixels(static_cast<std::size_t>(w) * h);
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = SelectObject(memory, bitmap);
     BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    const auto* p = static_cast<const DWORD*>(bits);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = p[i] & 0xFFFFFF;
     SelectObject(memory, old);
-
-    ULONG_PTR token = 0;
-    Gdiplus::GdiplusStartupInput input;
-    if (Gdiplus::GdiplusStartup(&token, &input, nullptr) == Gdiplus::Ok) {
-        {
-            Gdiplus::Bitmap picture(bitmap, nullptr);
-            // The PNG encoder.
-            const CLSID png = {0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
-            const std::string file = output_folder() + "\\" + name + ".png";
-            std::wstring wide(file.begin(), file.end());
-            picture.Save(wide.c_str(), &png, nullptr);
-        }
-        Gdiplus::GdiplusShutdown(token);
-    }
     DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+// A control's text as its font draws it: DT_CALCRECT with the given width and format.
+SIZE drawn_size(HWND control, const std::string& text, int width, UINT format)
+{
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)));
+    RECT r{0, 0, width, 0};
+    DrawTextA(dc, text.c_str(), -1, &r, format | DT_CALCRECT);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return {r.right - r.left, r.bottom - r.top};
+}
+
+int char_width(HWND control)
+{
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)));
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return metrics.tmAveCharWidth;
+}
+
+RECT client_place(HWND form, HWND control)
+{
+    RECT r{};
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+}  // namespace
+
+std::vector<int> driver::word_starts(HWND form, int list_id, int index)
+{
+    HWND list = GetDlgItem(form, list_id);
+    RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    sync(form);
+    RECT line{};
+    if (SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&line)) == LB_ERR)
+        throw std::runtime_error("no line " + std::to_string(index));
+    // Inside the focus rectangle a selected line may carry.
+    InflateRect(&line, -1, -1);
+    RECT on_screen = line;
+    MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&on_screen), 2);
+    const auto pixels = screen_pixels(on_screen);
+    const int w = line.right - line.left, h = line.bottom - line.top;
+    // The line's background is its most common colour; ink is everything else.
+    std::map<COLORREF, int> counts;
+    for (COLORREF c : pixels) ++counts[c];
+    COLORREF background = 0;
+    int most = 0;
+    for (const auto& c : counts)
+        if (c.second > most) most = c.second, background = c.first;
+    // Within a word glyphs stand closer than a blank's width; between words they do not.
+    const int gap = drawn_size(list, " ", 10000, DT_SINGLELINE).cx;
+    POINT origin{line.left, 0};
+    MapWindowPoints(list, form, &origin, 1);
+    std::vector<int> starts;
+    int last_ink = -gap - 1;
+    for (int x = 0; x < w; ++x) {
+        bool ink = false;
+        for (int y = 0; y < h && !ink; ++y) ink = pixels[static_cast<std::size_t>(y) * w + x] != background;
+        if (!ink) continue;
+        if (x - last_ink - 1 >= gap) starts.push_back(origin.x + x);
+        last_ink = x;
+    }
+    return starts;
+}
+
+COLORREF driver::pixel(HWND form, POINT at)
+{
+    RedrawWindow(form, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    sync(form);
+    ClientToScreen(form, &at);
+    const COLORREF bgr = screen_pixels({at.x, at.y, at.x + 1, at.y + 1}).front();
+    return RGB(GetBValue(bgr), GetGValue(bgr), GetRValue(bgr));
+}
+
+std::pair<int, int> driver::text_span(HWND form, int id)
+{
+    HWND label = GetDlgItem(form, id);
+    const RECT r = client_place(form, label);
+    const SIZE size = drawn_size(label, gridsmith::WindowText(label), 10000, DT_SINGLELINE);
+    return {r.left, r.left + size.cx};
+}
+
+std::vector<std::string> driver::clipped_captions(HWND form)
+{
+    std::vector<std::string> clipped;
+    for (HWND child = GetWindow(form, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const std::string text = gridsmith::WindowText(child), kind = class_of(child);
+        if (text.empty() || !IsWindowVisible(child)) continue;
+        const LONG style = GetWindowLongA(child, GWL_STYLE);
+        RECT room{};
+        GetClientRect(child, &room);
+        int width = room.right, height = room.bottom;
+        UINT format = DT_SINGLELINE;
+        if (lstrcmpiA(kind.c_str(), "Button") == 0) {
+            const LONG type = style & BS_TYPEMASK;
+            if (style & BS_BITMAP) continue;
+            if (type == BS_GROUPBOX) {
+                width -= 2 * char_width(child) + 4;  // the frame's corners beside the caption
+                height = drawn_size(child, text, 10000, format).cy;
+            } else if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) {
+                width -= 6;  // the button's edges
+                height -= 4;
+            } else {
+                width -= GetSystemMetrics(SM_CXMENUCHECK) + 4;  // the box or circle and its gap
+            }
+        } else if (lstrcmpiA(kind.c_str(), "Static") == 0) {
+            if ((style & SS_TYPEMASK) > SS_RIGHT) continue;  // pictures and frames
+            // A label two lines high or more may wrap; a lower one must hold its text on one line.
+            const int line = drawn_size(child, "Ag", 10000, DT_SINGLELINE).cy;
+            if (height >= 2 * line) format = DT_WORDBREAK | DT_NOPREFIX;
+            else format |= DT_NOPREFIX;
+        } else {
+            continue;
+        }
+        const SIZE need = drawn_size(child, text, width, format);
+        if (need.cx > width || need.cy > height)
+            clipped.push_back(kind + " " + std::to_string(GetDlgCtrlID(child)) + " \"" + text + "\" needs " +
+                              std::to_string(need.cx) + "x" + std::to_string(need.cy) + ", has " +
+                              std::to_string(width) + "x" + std::to_string(height));
+    }
+    return clipped;
+}
+
+void expect_under_headings(driver& d, HWND form, int list_id, int index, const std::vector<column>& columns)
+{
+    const std::vector<int> starts = d.word_starts(form, list_id, index);
+    const std::string line = gridsmith::ListText(GetDlgItem(form, list_id), index);
+    for (const auto& c : columns) ASSERT_LT(static_cast<std::size_t>(c.word), starts.size()) << line;
+    const int slack = char_width(GetDlgItem(form, list_id));
+    for (const auto& c : columns) {
+        const auto heading = d.text_span(form, c.heading);
+        const int x = starts[static_cast<std::size_t>(c.word)];
+        EXPECT_GE(x, heading.first - slack) << "word " << c.word << " of \"" << line << "\" left of \""
+                                            << d.text(form, c.heading) << "\"";
+        EXPECT_LE(x, heading.second) << "word " << c.word << " of \"" << line << "\" right of \""
+                                     << d.text(form, c.heading) << "\"";
+    }
 }
 
 program_run::program_run()

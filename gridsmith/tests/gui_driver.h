@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gridsmith_test {
@@ -77,7 +78,28 @@ public:
     void wait_until(const std::function<bool()>& condition, const std::string& what, int timeout_ms = 15000);
     // Saves a PNG picture of the window into the build tree's test output.
     void screenshot(HWND window, const std::string& name);
+    // Saves the window, as it shows now, as NAME.png into the gallery of every window.
+    void gallery_shot(HWND window, const std::string& name);
+
+    // Where the words of a list line begin on the screen, in the window's client coordinates:
+    // the runs of ink of the drawn line, split where a gap is a character wide or wider.
+    std::vector<int> word_starts(HWND form, int list_id, int index);
+    // Where a label's text begins and ends on the screen, in the window's client coordinates.
+    std::pair<int, int> text_span(HWND form, int id);
+    // The colour the screen shows at a point of the window's client area.
+    COLORREF pixel(HWND form, POINT at);
+    // The visible captions of the window that do not fit their controls, each described.
+    std::vector<std::string> clipped_captions(HWND form);
 };
+
+// A column of a list: the word of the line that begins it, and the label that heads it.
+struct column {
+    int word;
+    int heading;
+};
+// Each column's word on the drawn line begins under its heading: no further left than a
+// character before the heading's text, no further right than the text's end.
+void expect_under_headings(driver& d, HWND form, int list_id, int index, const std::vector<column>& columns);
 
 struct help_call {
     HWND owner;

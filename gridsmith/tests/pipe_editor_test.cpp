@@ -346,3 +346,56 @@ TEST_F(PipeEditor, EditsRemovesAndReportsBadLinesWhileLoading)
         leave(d, e);
     });
 }
+
+TEST_F(PipeEditor, ListColumnsStandUnderTheirHeadingsInBothOrders)
+{
+    CopyFileA(GRIDSMITH_SAMPLES "\\Carbon Steel.PTBL", tables("Carbon Steel.PTBL").c_str(), FALSE);
+    run_.run(p_.environment(), [&](driver& d) {
+        HWND e = open_editor(d);
+        d.click(e, ids::browse_button);
+        d.file_dialog("Open Pipe Data Table", "Carbon Steel.PTBL");
+        d.sync(e);
+        // 40, 0.5, 15, 0.622, 0.109
+        expect_under_headings(d, e, ids::pipe_data_list, 0,
+                              {{0, ids::col1_left}, {1, ids::col2_left}, {2, ids::col2_right},
+                               {3, ids::inside_heading}, {4, ids::wall_heading}});
+        d.click(e, ids::sort_list_size);
+        EXPECT_EQ(d.text(e, ids::col1_left), "US");
+        // 0.5, 15, then a schedule, 0.622 or 0.546, 0.109 or 0.147
+        expect_under_headings(d, e, ids::pipe_data_list, 0,
+                              {{0, ids::col1_left}, {1, ids::col1_right}, {2, ids::col2_left},
+                               {3, ids::inside_heading}, {4, ids::wall_heading}});
+        d.screenshot(e, "pipe_list_by_size");
+        EXPECT_EQ(d.clipped_captions(e), lines{});
+        leave(d, e);
+    });
+}
+
+TEST_F(PipeEditor, EditThenCancelOnAnUnchangedTableAsksNothing)
+{
+    CopyFileA(GRIDSMITH_SAMPLES "\\Carbon Steel.PTBL", tables("Carbon Steel.PTBL").c_str(), FALSE);
+    const std::string before = read_file(tables("Carbon Steel.PTBL"));
+    run_.run(p_.environment(), [&](driver& d) {
+        HWND e = open_editor(d);
+        auto open_sample = [&] {
+            d.click(e, ids::browse_button);
+            d.file_dialog("Open Pipe Data Table", "Carbon Steel.PTBL");
+            d.sync(e);
+        };
+        open_sample();
+        d.click(e, ids::pipe_Edit_Button);
+        EXPECT_EQ(d.text(e, ids::size_NS_US), "0.5");
+        d.click(e, ids::pipe_Cancel_Button);
+        EXPECT_FALSE(d.box_showing("Save Table"));
+        EXPECT_EQ(d.text(e, ids::pipe_Cancel_Button), "Close");
+
+        // A record saved back is a change, even an unchanged one: then Cancel asks.
+        open_sample();
+        d.click(e, ids::pipe_Edit_Button);
+        EXPECT_EQ(save(d, e), "");
+        d.click(e, ids::pipe_Cancel_Button);
+        EXPECT_EQ(d.answer("Save Table", IDNO).text, "Save changes to " + tables("Carbon Steel.PTBL") + "?");
+        leave(d, e);
+    });
+    EXPECT_EQ(read_file(tables("Carbon Steel.PTBL")), before);
+}

@@ -377,3 +377,98 @@ TEST_F(ValveEditor, AFailedSaveKeepsTheChangesMarked)
     });
     EXPECT_EQ(read_file(tables("Kept.vtbl")), "S\tstd\r\nV\t2\tProgCtrl\t7\t1\r\n" + header_lines + fixed_rows);
 }
+
+TEST_F(ValveEditor, RowFieldsStandUnderTheirHeadingsInBothLayouts)
+{
+    CopyFileA(GRIDSMITH_SAMPLES "\\Standard Fittings.VTBL", tables("Standard Fittings.VTBL").c_str(), FALSE);
+    struct row_case {
+        int row;
+        std::vector<column> columns;
+    };
+    // Bend | 90 degree long radius elbow | 8 | 1 | 20 0 1.5, and
+    // Check Valve | Swing check valve | 10 | 5 | 100 0 0: a device type of two words.
+    const row_case cases[] = {
+        {0, {{0, ids::heading_device}, {1, ids::heading_description}, {6, ids::heading_formula}, {7, ids::heading_icon}}},
+        {2, {{0, ids::heading_device}, {2, ids::heading_description}, {5, ids::heading_formula}, {6, ids::heading_icon}}},
+    };
+    run_.run(p_.environment(), [&](driver& d) {
+        HWND e = open_editor(d);
+        open_table(d, e, "Standard Fittings.VTBL");
+        ASSERT_EQ(d.list(e, ids::data_list).at(2).substr(0, 18), "Check Valve \tSwing");
+        for (const auto& c : cases) expect_under_headings(d, e, ids::data_list, c.row, c.columns);
+        d.screenshot(e, "valve_rows_as_loaded");
+
+        // The first row saved back unchanged re-sorts the list into the other layout.
+        d.select(e, ids::data_list, 0);
+        d.click(e, ids::Edit_Button);
+        EXPECT_EQ(save(d, e), "");
+        ASSERT_EQ(d.list(e, ids::data_list).at(2).substr(0, 18), "Check Valve \tSwing");
+        for (const auto& c : cases) expect_under_headings(d, e, ids::data_list, c.row, c.columns);
+        d.screenshot(e, "valve_rows_sorted");
+        EXPECT_EQ(d.clipped_captions(e), lines{});
+        leave(d, e);
+    });
+}
+
+TEST_F(ValveEditor, EditThenCancelOnAnUnchangedTableAsksNothing)
+{
+    CopyFileA(GRIDSMITH_SAMPLES "\\Standard Fittings.VTBL", tables("Standard Fittings.VTBL").c_str(), FALSE);
+    const std::string before = read_file(tables("Standard Fittings.VTBL"));
+    run_.run(p_.environment(), [&](driver& d) {
+        HWND e = open_editor(d);
+        open_table(d, e, "Standard Fittings.VTBL");
+        d.double_click(e, ids::data_list, 2);
+        EXPECT_EQ(d.combo_choice(e, ids::device_type), "Check Valve");
+        EXPECT_EQ(d.text(e, ids::description), "Swing check valve");
+        d.click(e, ids::Cancel_Button);
+        EXPECT_FALSE(d.box_showing("Save Table"));
+        EXPECT_EQ(d.text(e, ids::Cancel_Button), "Close");
+
+        // Choosing a device type is a change: then Cancel asks.
+        open_table(d, e, "Standard Fittings.VTBL");
+        d.select(e, ids::data_list, 2);
+        d.click(e, ids::Edit_Button);
+        d.choose(e, ids::device_type, "Valve");
+        d.click(e, ids::Cancel_Button);
+        EXPECT_EQ(d.answer("Save Table", IDNO).text, "Save changes to " + tables("Standard Fittings.VTBL") + "?");
+        leave(d, e);
+    });
+    EXPECT_EQ(read_file(tables("Standard Fittings.VTBL")), before);
+}
+
+TEST_F(ValveEditor, PictureButtonsShowTwelveDifferentPictures)
+{
+    run_.run(p_.environment(), [&](driver& d) {
+        HWND e = open_editor(d);
+        std::vector<std::vector<unsigned char>> pictures;
+        for (int n = 0; n < 12; ++n) {
+            HWND button = GetDlgItem(e, ids::icon1 + n);
+            EXPECT_TRUE(GetWindowLongA(button, GWL_STYLE) & BS_BITMAP) << n + 1;
+            auto picture = reinterpret_cast<HBITMAP>(SendMessageA(button, BM_GETIMAGE, IMAGE_BITMAP, 0));
+            ASSERT_NE(picture, nullptr) << n + 1;
+            BITMAP size{};
+            ASSERT_TRUE(GetObjectA(picture, sizeof size, &size));
+            // As the picture script draws them.
+            EXPECT_EQ(size.bmWidth, 24) << n + 1;
+            EXPECT_EQ(size.bmHeight, 18) << n + 1;
+            BITMAPINFO info{};
+            info.bmiHeader.biSize = sizeof info.bmiHeader;
+            info.bmiHeader.biWidth = size.bmWidth;
+            info.bmiHeader.biHeight = size.bmHeight;
+            info.bmiHeader.biPlanes = 1;
+            info.bmiHeader.biBitCount = 32;
+            std::vector<unsigned char> bits(static_cast<std::size_t>(size.bmWidth) * size.bmHeight * 4);
+            HDC screen = GetDC(nullptr);
+            GetDIBits(screen, picture, 0, size.bmHeight, bits.data(), &info, DIB_RGB_COLORS);
+            ReleaseDC(nullptr, screen);
+            for (std::size_t i = 0; i < pictures.size(); ++i) EXPECT_NE(pictures[i], bits) << i + 1 << " and " << n + 1;
+            pictures.push_back(bits);
+        }
+        // The number a button puts into the icon field is still its own.
+        new_table(d, e, "Pictures");
+        d.click(e, ids::icon1 + 4);
+        EXPECT_EQ(d.text(e, ids::icon_file), "5");
+        d.screenshot(e, "valve_picture_buttons");
+        leave(d, e);
+    });
+}

@@ -14,8 +14,10 @@ namespace gridsmith {
 // Pixels for twips at the screen's resolution.
 int TwipsToPixels(int twips);
 
-// A font of the program's layouts; the fonts live as long as the program.
-HFONT LayoutFont(const std::string& face, double points, bool bold);
+// A font of the program's layouts; the fonts live as long as the program. A fixed-pitch font
+// stays fixed-pitch where the face is missing and another stands in for it, so that padded
+// list columns still line up.
+HFONT LayoutFont(const std::string& face, double points, bool bold, bool fixed_pitch = false);
 
 class form {
 public:

@@ -77,7 +77,7 @@ enum fluid_editor {
     ranges_frame, liquid_heading, vapor_heading, liquid_tmin_label, liquid_tmin, liquid_tmin_unit, liquid_tmax_label,
     liquid_tmax, liquid_tmax_unit, vapor_tmin_label, vapor_tmin, vapor_tmin_unit, vapor_tmax_label, vapor_tmax,
     vapor_tmax_unit, max_pressure_label, max_pressure, max_pressure_unit,
-    pure_substance_note,
+    pure_substance_note, tab_pane,
     fluid_panels = 1701,  // each property panel takes 20 ids from here: fluid_panel_control
 };
 

@@ -20,11 +20,6 @@ class Image(Canvas):
     def __init__(self):
         super().__init__(18, 18, BG)
 
-    def line(self, x0, y0, x1, y1, c):
-        n = max(abs(x1 - x0), abs(y1 - y0), 1)
-        for i in range(n + 1):
-            self.dot(round(x0 + (x1 - x0) * i / n), round(y0 + (y1 - y0) * i / n), c)
-
     def ring(self, cx, cy, r, c, filled=None):
         for y in range(18):
             for x in range(18):
