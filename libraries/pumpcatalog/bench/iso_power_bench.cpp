@@ -33,7 +33,7 @@ int main()
     std::vector<Motor> motors;
     for (double hp : {1.0, 1.5, 2.0, 3.0, 5.0, 7.5, 10.0, 15.0, 20.0, 25.0, 30.0, 40.0})
         motors.push_back(Motor(1800, hp, hp * 0.746, "", 1.15, "NEMA", "TEFC", 40.0));
-    const Units units(US_UNITS);
+    const auto units = std::make_shared<const Units>(US_UNITS);
     const CGraphSpec spec;
     const transforms::hydraulic_corrections corrections;
     const pumps::pump_flags flags;

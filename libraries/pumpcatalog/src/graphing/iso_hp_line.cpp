@@ -30,13 +30,28 @@ std::vector<double> crossings_at(const std::vector<IsoHPLine::traced_point>& poi
     return heads;
 }
 
+// Whether b stands off the chord from a to c by more than a quarter of the chord's length, in
+// axes scaled to the ranges: a spike of the tracing, not a bend of the line.
+bool juts_out(const IsoHPLine::traced_point& a, const IsoHPLine::traced_point& b,
+              const IsoHPLine::traced_point& c, double x_range, double y_range)
+{
+    const double sx = x_range > 0.0 ? 1.0 / x_range : 1.0;
+    const double sy = 1.0 / y_range;
+    const double cx = (c.first - a.first) * sx, cy = (c.second - a.second) * sy;
+    const double bx = (b.first - a.first) * sx, by = (b.second - a.second) * sy;
+    const double chord = cx * cx + cy * cy;
+    // Coincident neighbours leave no chord: b is off it when it is anywhere else.
+    if (chord == 0.0) return bx != 0.0 || by != 0.0;
+    return std::fabs(cx * by - cy * bx) > 0.25 * chord;
+}
+
 } // namespace
 
-IsoHPLine::IsoHPLine(const Units* units, const CFluid* fluid, CLanguage* language, const CGraphSpec& spec,
-                     bool affects_range)
-    : affects_range_(affects_range)
+IsoHPLine::IsoHPLine(std::shared_ptr<const Units> units, std::shared_ptr<const CFluid> fluid, CLanguage* language,
+                     const CGraphSpec& spec, bool affects_range)
+    : affects_range_(affects_range), units_(std::move(units)), fluid_(std::move(fluid))
 {
-    SetUnits(units, fluid, language);
+    SetUnits(units_.get(), fluid_.get(), language);
     SetColor(0x004080); // RGB(128, 64, 0)
     ApplySpec(spec);
 }
@@ -125,7 +140,10 @@ void IsoHPLine::RemoveOutliers(double x_range, double y_range)
     for (std::size_t s = 0; s + 1 < traced_.size() && traced_[s + 1].second != 0.0; ++s) {
         if (traced_[s].first == traced_[s + 1].first) traced_[s + 1].first *= 1.000001;
         const double g = (traced_[s + 1].second - traced_[s].second) / (traced_[s + 1].first - traced_[s].first) * r;
-        if (std::fabs(expected - g) > std::fabs(0.25 * expected) && s + 2 < traced_.size()) {
+        // A line of constant power bends, so its segments leave the fitted direction where
+        // every point is right; only a point its neighbours disown is dropped.
+        if (std::fabs(expected - g) > std::fabs(0.25 * expected) && s + 2 < traced_.size() &&
+            juts_out(traced_[s], traced_[s + 1], traced_[s + 2], x_range, y_range)) {
             traced_.erase(traced_.begin() + static_cast<std::ptrdiff_t>(s + 1));
             if (traced_.size() == 2) return;
             // The segment from s to its new successor is tested next.

@@ -11,6 +11,7 @@
 #include <tdr/pumpcatalog/pump.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tdr {
 namespace pump_catalog {
@@ -39,6 +40,17 @@ std::size_t defined_points(const performance_curve& curve)
 }
 
 double rating_of(const Motor& motor, bool hp_ratings) { return hp_ratings ? motor.get_hp() : motor.get_kW(); }
+
+// The label's number in the user's power unit: the hp rating, else the kW rating as that unit
+// gives it (a user in watts reads 5500 W, not 5.5 W).
+double label_value_of(const Motor& motor, const Units& units)
+{
+    const int unit = units.GetUserUnit(POWER);
+    if (unit == datatables::unit_ids::horsepower) return motor.get_hp();
+    if (unit == datatables::unit_ids::kilowatts) return motor.get_kW();
+    const double value = units.Convert(POWER, motor.get_kW(), datatables::unit_ids::kilowatts, unit, nullptr);
+    return std::isfinite(value) && value > 0.0 ? value : motor.get_kW();
+}
 
 // The rating as a power in hp of 746 W.
 double rating_hp(const Motor& motor, bool hp_ratings)
@@ -278,23 +290,24 @@ void finish_iso_power_lines(iso_hp_line_list& lines, const std::vector<performan
     for (auto& line : lines) line->CopyTracedPoints();
 }
 
-iso_hp_line_list build_iso_power_lines(const calcs::configured_hydraulics& hydraulics, const Units& units,
-                                       CLanguage* language, const CGraphSpec& spec, const CFluid* fluid,
+iso_hp_line_list build_iso_power_lines(const calcs::configured_hydraulics& hydraulics,
+                                       const std::shared_ptr<const Units>& units, CLanguage* language,
+                                       const CGraphSpec& spec, const std::shared_ptr<const CFluid>& fluid,
                                        const calcs::transforms::hydraulic_corrections& corrections,
                                        const std::vector<Motor>& motors,
                                        const boost::optional<speed_quantity>& graph_speed,
                                        const pumps::pump_flags& flags, bool speed_curve_pump)
 {
     iso_hp_line_list lines;
-    if (!should_draw_iso_power(hydraulics, motors)) return lines;
+    if (!units || !should_draw_iso_power(hydraulics, motors)) return lines;
     const auto& curves = hydraulics.hydraulics.Curves;
-    const unsigned filter_rpm = graph_speed ? speed_to_rpm(*graph_speed) : (units.IsUS() ? 1800u : 1500u);
-    const bool hp_ratings = units.GetUserUnit(POWER) == datatables::unit_ids::horsepower;
-    const auto tables = build_power_tables(curves, fluid, corrections, flags);
+    const unsigned filter_rpm = graph_speed ? speed_to_rpm(*graph_speed) : (units->IsUS() ? 1800u : 1500u);
+    const bool hp_ratings = units->GetUserUnit(POWER) == datatables::unit_ids::horsepower;
+    const auto tables = build_power_tables(curves, fluid.get(), corrections, flags);
     for (const Motor& motor : select_iso_power_motors(curves, motors, filter_rpm, hp_ratings, speed_curve_pump)) {
-        auto line = std::make_shared<IsoHPLine>(&units, fluid, language, spec, flags.iso_power_affects_graph_range);
+        auto line = std::make_shared<IsoHPLine>(units, fluid, language, spec, flags.iso_power_affects_graph_range);
         line->SetRating(iso_power_line{motor.get_hp(), motor.get_kW()});
-        trace_iso_power_line(*line, tables, rating_hp(motor, hp_ratings), rating_of(motor, hp_ratings));
+        trace_iso_power_line(*line, tables, rating_hp(motor, hp_ratings), label_value_of(motor, *units));
         if (line->PointCount() > 1) {
             line->Finish();
             lines.push_back(line);

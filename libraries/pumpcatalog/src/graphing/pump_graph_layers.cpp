@@ -41,9 +41,8 @@ iso_hp_line_list make_iso_power_lines(const CPump& pump, const CPumpSelection& s
     const std::vector<Motor> motors = filter_motors_to_pump_power_range(candidate_motors(pump, hydraulics), pump,
                                                                         unit_code);
     const bool speed_pump = calcs::is_speed_curve_container(pump.get_curves());
-    const Units units_copy(*units);
     iso_hp_line_list lines = build_iso_power_lines(
-        hydraulics, units_copy, selection.get_language(), spec, selection.get_fluid().get(),
+        hydraulics, units, selection.get_language(), spec, selection.get_fluid(),
         selection.get_corrections(), motors, pump.get_curves().synch_speed(),
         pump.get_pump_flags(), speed_pump);
     // The graph shows only the lines within the pump's display limits.

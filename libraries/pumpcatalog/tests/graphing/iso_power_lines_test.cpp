@@ -57,14 +57,14 @@ std::vector<double> ratings(const graphing::iso_hp_line_list& lines)
 }
 
 struct IsoPowerCase {
-    explicit IsoPowerCase(int system = US_UNITS) : units(system) {}
+    explicit IsoPowerCase(int system = US_UNITS) : units(std::make_shared<Units>(system)) {}
     graphing::iso_hp_line_list Build(const std::vector<Motor>& motors, bool speed_pump = false,
                                      boost::optional<tdr::pump_catalog::speed_quantity> speed = boost::none) const
     {
         return graphing::build_iso_power_lines(configured(five_trims()), units, nullptr, spec, nullptr, corrections,
                                                motors, speed, flags, speed_pump);
     }
-    Units units;
+    std::shared_ptr<Units> units;
     CGraphSpec spec = scratch_graph_spec();
     tdr::pump_catalog::pumps::pump_flags flags;
     calcs::transforms::hydraulic_corrections corrections;
@@ -118,7 +118,7 @@ TEST(IsoPowerLines, MotorsOfOtherSpeedsCountOnlyForSpeedCurvePumps)
     // Without a graph speed a US graph filters at 1800 rpm and a metric one at 1500 rpm.
     EXPECT_EQ(ratings(IsoPowerCase(US_UNITS).Build(motors)), std::vector<double>{5});
     IsoPowerCase metric(METRIC_UNITS);
-    metric.units.SetUserUnit(POWER, 1); // hp ratings, so that the two filters compare alike
+    metric.units->SetUserUnit(POWER, 1); // hp ratings, so that the two filters compare alike
     EXPECT_EQ(ratings(metric.Build(motors)), std::vector<double>{5.5});
     EXPECT_EQ(ratings(IsoPowerCase().Build(motors, false, rpm_to_speed(3600))), std::vector<double>{6});
 }
@@ -127,11 +127,16 @@ TEST(IsoPowerLines, LabelledInTheUsersPowerUnitButTracedInHorsepower)
 {
     // 5.5 kW are 7.3756 hp of 745.7 W, 7.3727 hp of 746 W.
     IsoPowerCase metric(METRIC_UNITS);
-    metric.units.SetUserUnit(POWER, 0);
+    metric.units->SetUserUnit(POWER, 0);
     const auto kw = metric.Build({motor(1500, 7.5, 5.5)});
     ASSERT_EQ(kw.size(), 1u);
     EXPECT_EQ(kw[0]->GetLabelValue(), 5.5);
     EXPECT_EQ(kw[0]->GetLabelText(), "5.5 kW");
+    // In watts the same motor reads 5500 W.
+    metric.units->SetUserUnit(POWER, 2);
+    const auto watts = metric.Build({motor(1500, 7.5, 5.5)});
+    ASSERT_EQ(watts.size(), 1u);
+    EXPECT_EQ(watts[0]->GetLabelText(), "5500 W");
 
     IsoPowerCase us;
     const auto hp = us.Build({motor(1800, tdr::units::hp_elec.from_base(5500.0))});
@@ -245,6 +250,12 @@ TEST(IsoHPLine, OutliersLeaveAndCoincidentEndsEmptyTheLine)
     EXPECT_EQ(bumpy->GetTracedPoints()[2].first, 200.0);
     EXPECT_NEAR(bumpy->GetSlope(), -0.1, 1e-12);
 
+    // A line of constant power bends: every point of Q·H = 3960 · 10 hp · 0.75 is right and stays.
+    auto bent = line_of({}, spec);
+    for (double q = 150; q <= 600; q += 50) bent->AddPoint(q, 29700.0 / q);
+    bent->RemoveOutliers(600, 200);
+    EXPECT_EQ(bent->PointCount(), 10u);
+
     auto twice = line_of({{50, 20}, {50, 20}}, spec);
     twice->SetLabelValue(10);
     twice->RemoveOutliers(300, 100);
@@ -282,7 +293,8 @@ TEST(IsoHPLine, RangeCrossingsAndTheWeedingTest)
 
 TEST(IsoHPLine, ALabelThatWouldPassTheRightEdgeStandsInsideIt)
 {
-    const Units us(US_UNITS);
+    const auto shared_us = std::make_shared<const Units>(US_UNITS);
+    const Units& us = *shared_us;
     const CGraphSpec spec = scratch_graph_spec();
     constexpr COLORREF kLine = RGB(128, 64, 0);
     struct Case {
@@ -294,7 +306,7 @@ TEST(IsoHPLine, ALabelThatWouldPassTheRightEdgeStandsInsideIt)
         PumpGraph g(us, 500, 400);
         g.graph.GetDisplaySettings().old_settings |= kGraphNoGrid;
         g.graph.AddDrawable(range_keeper(us, 200, 100));
-        auto line = std::make_shared<IsoHPLine>(&us, nullptr, nullptr, spec, false);
+        auto line = std::make_shared<IsoHPLine>(shared_us, nullptr, nullptr, spec, false);
         line->AddPoint(40, 80);
         line->AddPoint(c.end_flow, 50);
         line->SetLabelValue(7.5);

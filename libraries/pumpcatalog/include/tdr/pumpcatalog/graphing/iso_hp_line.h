@@ -6,6 +6,7 @@
 #include <tdr/pumpcatalog/graphing/graph_objects.h>
 #include <tdr/pumpcatalog/calcs/iso_power_line.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,8 +19,10 @@ class IsoHPLine : public with_head_n_flow<CCurve> {
 public:
     using traced_point = std::pair<double, double>; // (flow in US gpm, head in ft)
 
-    IsoHPLine(const Units* units, const CFluid* fluid, CLanguage* language, const CGraphSpec& spec,
-              bool affects_range);
+    // The line shares the unit set and the fluid: it is drawn, and its label read, long after
+    // the builder has returned. Either may be null.
+    IsoHPLine(std::shared_ptr<const Units> units, std::shared_ptr<const CFluid> fluid, CLanguage* language,
+              const CGraphSpec& spec, bool affects_range);
     ~IsoHPLine() override;
 
     // Without `affects range` the line never widens an axis.
@@ -50,8 +53,9 @@ public:
     // Least squares over the points before the first zero head; nothing stored from fewer than two
     // points or from points that all share one flow.
     void FitLine();
-    // Drops points whose segments leave the fitted line's direction by more than a quarter, in
-    // axes scaled to the flow range x_range and head range y_range.
+    // Drops points whose segments leave the fitted line's direction by more than a quarter and
+    // that stand off the chord between their neighbours by more than a quarter of its length,
+    // in axes scaled to the flow range x_range and head range y_range.
     void RemoveOutliers(double x_range, double y_range);
     // The fitted line between the first and the last traced flow.
     void MakeBestFit();
@@ -69,6 +73,8 @@ private:
     std::vector<traced_point> traced_;
     bool affects_range_;
     iso_power_line rating_;
+    std::shared_ptr<const Units> units_;
+    std::shared_ptr<const CFluid> fluid_;
 };
 
 } // namespace graphing

@@ -73,8 +73,10 @@ void finish_iso_power_lines(iso_hp_line_list& lines, const std::vector<calcs::pe
                             const pumps::pump_flags& flags);
 
 // In ascending order of motor rating.
-iso_hp_line_list build_iso_power_lines(const calcs::configured_hydraulics& hydraulics, const Units& units,
-                                       CLanguage* language, const CGraphSpec& spec, const CFluid* fluid,
+// The lines share the unit set and the fluid.
+iso_hp_line_list build_iso_power_lines(const calcs::configured_hydraulics& hydraulics,
+                                       const std::shared_ptr<const Units>& units, CLanguage* language,
+                                       const CGraphSpec& spec, const std::shared_ptr<const CFluid>& fluid,
                                        const calcs::transforms::hydraulic_corrections& corrections,
                                        const std::vector<Motor>& motors,
                                        const boost::optional<speed_quantity>& graph_speed,
