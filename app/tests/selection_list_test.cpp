@@ -721,6 +721,8 @@ TEST_F(SelectionListWindow, RightClickSelectsTheRowAndOpensItsMenu)
 // several results: each result is known by its own option set.
 TEST_F(SelectionListWindow, DeleteAsksFirstAndRemovesExactlyTheSelectedResults)
 {
+    // Without the catalog's critics, which would leave three results here, the list is long.
+    program().catalog->critic_factories.factories.clear();
     criteria(300, 60, COL_SPEED);
     CSelectionListWindow& list = SelectionList();
     list.RunSearch(program().main_window);

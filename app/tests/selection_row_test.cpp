@@ -69,7 +69,7 @@ protected:
         SelectionList().ClearResults();
     }
 
-    void design(double gpm) { program().criteria->set_design_point_criteria(gpm, 60, 0, 0, 0); }
+    void design(double gpm) { program().criteria->set_design_point_criteria(gpm, 90, 0, 0, 0); }
 
     // A copy of the pump, changed, with the result's options.
     SelectionResult changed(const std::function<void(CPump&)>& change) const
@@ -100,8 +100,8 @@ TEST_F(SelectionRowText, EveryRowHasThirtyFieldsAfterTwoTabs)
         ASSERT_EQ(fields.size(), 30u) << text;
         EXPECT_EQ(fields[3], r.pump->props.mfg_type);
         EXPECT_EQ(fields[4], r.pump->props.size);
-        // The demonstration pumps name no curve, no impeller and no specific speeds.
-        for (int f : {5, 6, 28, 29}) EXPECT_EQ(fields[static_cast<std::size_t>(f)], " ---") << f;
+        // The demonstration pumps name no curve and no impeller.
+        for (int f : {5, 6}) EXPECT_EQ(fields[static_cast<std::size_t>(f)], " ---") << f;
         EXPECT_EQ(fields[11], "300");
     }
 }
@@ -135,6 +135,48 @@ TEST_F(SelectionRowText, PumpPropertiesShowInTheirFields)
     EXPECT_EQ(long_texts[4], std::string(600, 'S'));
     EXPECT_EQ(long_texts[5], std::string(300, 'C'));
     EXPECT_EQ(long_texts[11], "300");
+}
+
+TEST_F(SelectionRowText, DemonstrationPumpsShowTheirPublishedFigures)
+{
+    // Each pump on its first published curve (largest impeller or top speed). Worked by hand
+    // from the catalog's published shapes: best efficiency at 60 % of run-out, 0.7408 of
+    // shut-off; Min Flow its published percentage of that flow; Ns = N Q^0.5 / H^0.75 and
+    // Nss = N (Q / eyes)^0.5 / NPSHr^0.75 there, whole numbers rounded up; the metric pumps
+    // state nq and S (m3/s, m), shown in US terms through 51.655 (33 nq: 1704.6 -> 1705).
+    const struct Case {
+        const char* size;
+        const char *min_flow, *sphere, *ns, *nss;
+    } cases[] = {
+        {"1.5x2-6", "14.4", "0.3125", "790", "8082"},     // 15 % of 96 gpm
+        {"2x3-8", "50.4", "0.4375", "891", "9330"},       // 20 % of 252 gpm
+        {"3x4-10", "78", "0.6875", "1209", "6651"},       // 20 % of 390 gpm
+        {"4x6-13", "225", "0.9375", "1236", "8143"},      // 25 % of 900 gpm
+        {"6x8-17", "468", "1.25", "1362", "4553"},        // 30 % of 1560 gpm, two eyes
+        {"65-160", "62.4", "0.354331", "1705", "9092"},   // 9 mm; nq 33, S 176
+        {"80-200", "63", "0.551181", "1705", "6251"},     // 14 mm; nq 33, S 121
+        {"100-250", "150", "0.787402", "1653", "7645"},   // 20 mm; nq 32, S 148
+        {"VS-50", "27", "0.375", "1307", "9872"},         // 15 % of 180 gpm
+        {"D-3", " ---", "3", "591", "5078"},              // runs to shut-off
+        {"RT-1", "2.28", " ---", "189", "4297"},          // clean liquids only
+        {"VS-80", "78", "0.5625", "1420", "12291"},       // 20 % of 390 gpm
+    };
+    ASSERT_EQ(program().catalog->pumps.size(), std::size(cases));
+    for (const Case& c : cases) {
+        std::shared_ptr<CPump> pump;
+        for (const auto& p : program().catalog->pumps)
+            if (p->props.size == c.size) pump = p;
+        ASSERT_TRUE(pump) << c.size;
+        tdr::pump_catalog::configuration::options o;
+        o.curve.reset(pump->get_hydraulics().Curves.front().get_basis()->clone());
+        o.fluid = program().criteria->get_fluid();
+        const auto fields = fields_of(SelectionList().FormatRow(pump, 1, pump->make_configured_pump(o)));
+        ASSERT_EQ(fields.size(), 30u) << c.size;
+        EXPECT_EQ(fields[25], c.min_flow) << c.size;
+        EXPECT_EQ(fields[26], c.sphere) << c.size;
+        EXPECT_EQ(fields[28], c.ns) << c.size;
+        EXPECT_EQ(fields[29], c.nss) << c.size;
+    }
 }
 
 TEST_F(SelectionRowText, BestEfficiencyIsMarkedWhenTheDutyLiesAtOrBeyondIt)
@@ -237,4 +279,35 @@ TEST_F(SelectionRowText, AWarningCountsInFlagsAndPaintsTheRowRed)
     EXPECT_TRUE(tdr::testing::shows(picture, size_cell(1), RGB(255, 0, 0), 5));
     EXPECT_FALSE(tdr::testing::shows(picture, size_cell(2), RGB(255, 0, 0)));
     EXPECT_TRUE(tdr::testing::shows(picture, size_cell(2), RGB(0, 0, 0), 5));
+}
+
+TEST_F(SelectionRowText, ADutyBelowTheMinimumFlowIsFlaggedInsteadOfShownAsAPoint)
+{
+    // 6x8-17 on its largest impeller at 300 gpm: its best efficiency lies at 1560 gpm and the
+    // catalog asks for at least 30 % of it, 468 gpm. The pump gives no point there, and the row
+    // says why: one warning (design point under the minimum flow), painted red.
+    std::shared_ptr<CPump> pump;
+    for (const auto& p : program().catalog->pumps)
+        if (p->props.size == "6x8-17") pump = p;
+    ASSERT_TRUE(pump);
+    auto o = std::make_shared<tdr::pump_catalog::configuration::options>();
+    o->curve.reset(pump->get_hydraulics().Curves.front().get_basis()->clone());
+    o->fluid = program().criteria->get_fluid();
+    CSelectionListWindow& list = SelectionList();
+    list.AddResult(SelectionResult{pump, o});
+    list.SetRow(0, pump);
+    const HWND g = program().selection_grid;
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(grid::cell_text(g, COL_FLAGS, 1), "1");
+    EXPECT_EQ(grid::cell_text(g, COL_HEAD, 1), " ---");
+    EXPECT_EQ(grid::cell_text(g, 25, 1), "468");
+    grid::clear_selection(g);
+    const auto picture = tdr::testing::picture::of_window(g);
+    int left = 0;
+    for (int col = 1; col < COL_SIZE; ++col)
+        if (grid::column_shown(g, col)) left += grid::column_width_in_pixels(g, col);
+    const int top = grid::row_height(g, 0);
+    const RECT size_cell{left + 2, top + 2, left + grid::column_width_in_pixels(g, COL_SIZE) - 2,
+                         top + grid::row_height(g, 1) - 2};
+    EXPECT_TRUE(tdr::testing::shows(picture, size_cell, RGB(255, 0, 0), 5));
 }

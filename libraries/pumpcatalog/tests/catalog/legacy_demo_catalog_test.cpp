@@ -168,6 +168,10 @@ TEST(DemonstrationCatalog, LegacyAndArchiveFormsGiveTheSamePumps)
         legacy_fixture::write_file(dir.file(c.first), legacy_fixture::catalog_file(h, records));
         const auto legacy = catalog::load_catalog(dir.file(c.first), true);
         ASSERT_EQ(legacy->pumps.size(), c.second->size()) << c.first;
+        // Either road ends with critics: the archive stores its own, the record catalog naming
+        // no critics file is served the default 39.
+        EXPECT_EQ(legacy->critic_factories.factories.size(), 39u) << c.first;
+        EXPECT_EQ(archive->critic_factories.factories.size(), 39u);
         for (const auto& p : legacy->pumps) {
             ASSERT_TRUE(by_size.count(p->props.size)) << p->props.size;
             const auto& a = by_size[p->props.size];

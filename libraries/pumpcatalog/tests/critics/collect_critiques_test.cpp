@@ -22,7 +22,7 @@ struct warning_texts {
     warning_texts()
     {
         folder.write("language.dat", "IDS\t09-01\r\nL\tEnglish\r\n10301\tW301\r\n10302\tW302\r\n10322\tW322\r\n"
-                                     "10325\tW325\r\n10329\tW329\r\n10152\tW152\r\n");
+                                     "10325\tW325\r\n10329\tW329\r\n10151\tW151\r\n10152\tW152\r\n");
         EXPECT_TRUE(language.LoadTableFrom(folder.file("language.dat")));
     }
     tdr::testing::scratch_folder folder;
@@ -86,11 +86,13 @@ TEST(CollectCritiques, DefaultCollectionOverTheDemonstrationCatalog)
     // chord at 100 gpm is at 152, 108 and 83 ft); 3x4-10, 65-160 and 100-250 start their windows
     // right of 100 gpm (at 195, 156 and 375 gpm); 80-200 reaches only 59 ft there; RT-1 runs out
     // at 38 gpm and never comes down to 70 ft. 1.5x2-6 has 70 ft inside its window, between the
-    // lower edge at 50.7 ft and the largest curve at 151 ft.
+    // lower edge at 50.7 ft and the largest curve at 151 ft. The catalog's minimum flows, its
+    // percentages of the best-efficiency flow at 60 % of run-out, put 100 gpm under those of
+    // 4x6-13 (25 % of 900), 6x8-17 (30 % of 1560) and 100-250 (20 % of 750).
     const std::map<std::string, texts> expected = {
-        {"1.5x2-6", {}},         {"2x3-8", {"W301"}},    {"3x4-10", {"W301"}},  {"4x6-13", {"W301"}},
-        {"6x8-17", {"W301"}},    {"65-160", {"W301"}},   {"80-200", {"W301", "W325"}},
-        {"100-250", {"W301"}},   {"VS-50", {}},          {"D-3", {}},           {"RT-1", {"W301", "W322"}},
+        {"1.5x2-6", {}},         {"2x3-8", {"W301"}},    {"3x4-10", {"W301"}},  {"4x6-13", {"W301", "W151"}},
+        {"6x8-17", {"W301", "W151"}}, {"65-160", {"W301"}}, {"80-200", {"W301", "W325"}},
+        {"100-250", {"W301", "W151"}}, {"VS-50", {}},    {"D-3", {}},           {"RT-1", {"W301", "W322"}},
         {"VS-80", {}},
     };
     auto s = std::make_shared<CPumpSelection>();

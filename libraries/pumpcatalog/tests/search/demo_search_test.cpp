@@ -68,7 +68,10 @@ const duty duties[] = {{100, 150}, {300, 60}, {500, 100}, {1000, 50}, {30, 300},
 
 TEST(DemoSearch, DiameterPumpsFoundAreThoseWhoseLargestTrimReachesTheDuty)
 {
-    const auto catalog = demo();
+    // The search alone: the catalog's critics, which drop more pumps, are tested on their own.
+    const std::shared_ptr<CPumpCatalog> catalog =
+        tdr::pump_catalog::catalog::load_catalog(std::string(VORTANO_TEST_DATA) + "/../../samples/DEMO.PMP", true);
+    catalog->critic_factories.factories.clear();
     ASSERT_EQ(catalog->pumps.size(), 12u);
     for (const duty& d : duties) {
         // Brute force: the published largest impeller reaches the duty head at the duty flow.

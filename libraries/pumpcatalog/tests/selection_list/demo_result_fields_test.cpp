@@ -67,7 +67,9 @@ std::vector<std::string> every_field()
 TEST(DemoResultFields, EveryResultOfASearchAgreesWithItsCurve)
 {
     // The catalog publishes power and efficiency, and its pumps take the power as the truth.
+    // Its critics, which leave few results at these duties, are not what is checked here.
     const auto catalog = demo();
+    catalog->critic_factories.factories.clear();
     const auto names = every_field();
     std::size_t compared = 0;
     struct duty {
@@ -138,7 +140,8 @@ TEST(DemoResultFields, SearchedPumpShowsThePublishedEfficiencyAtItsDuty)
                                        [&](const auto& p) { return p->props.size == c.size; });
         ASSERT_NE(pump, catalog->pumps.end());
         const curve_point published = (*pump)->get_hydraulics().Curves.front().get_pt(6);
-        ASSERT_NEAR(published.flow().value() / 6.30901964e-5, c.gpm, 1e-6);
+        // Published in the program's own US gallon.
+        ASSERT_NEAR(tdr::units::gpm.from_base(published.flow().value()), c.gpm, 1e-9);
         ASSERT_NEAR(published.head().value() / 0.3048, c.ft, 1e-6);
         ASSERT_TRUE(published.power());
         // Water horsepower from the published flow and head over the published shaft power:
