@@ -154,6 +154,8 @@ protected:
         for (auto s : program().catalog->get_speeds()) c.select_speed(s, true);
         c.set_design_point_criteria(900, 140, 0, 0, 0);
         c.set_motor_sizing_method(2);
+        // A long list; the catalog's critics, which would leave one pump, are tested elsewhere.
+        program().catalog->critic_factories.factories.clear();
         SelectionList().RunSearch(program().main_window);
         ASSERT_GE(SelectionList().GetCount(), 3);
         mark_rows();

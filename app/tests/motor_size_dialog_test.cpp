@@ -101,6 +101,8 @@ protected:
     {
         in_process_main_window::SetUp();
         catalog_ = catalog_files::demo();
+        // Every kind of pump found; the catalog's critics, which drop some, are tested elsewhere.
+        catalog_->critic_factories.factories.clear();
         CPumpSelection& criteria = *program().criteria;
         program().units->SetUserUnit(POWER, 1);
         criteria.get_design_points().AddPointValues(UnitValue<FLOW>(0, 300.0), UnitValue<HEAD>(8, 60.0));

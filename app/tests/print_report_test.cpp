@@ -89,6 +89,8 @@ protected:
                   (catalog_folder + "\\DEMO.PMP").c_str(), FALSE);
         state.catalog = tdr::pump_catalog::catalog::load_catalog(catalog_folder + "\\DEMO.PMP", true);
         ASSERT_TRUE(state.catalog);
+        // The printouts of the search's first results; the catalog's critics are tested elsewhere.
+        state.catalog->critic_factories.factories.clear();
         CPumpSelection& c = *state.criteria;
         for (const auto& t : state.catalog->get_pump_types()) c.select_pump_type(t, true);
         for (auto s : state.catalog->get_speeds()) c.select_speed(s, true);
