@@ -164,6 +164,10 @@ std::shared_ptr<pumps::pump_curve_container> curves_of(const design& d, double s
         pumps::catalog_speeds speeds;
         speeds.synch = rpm_to_speed(synchronous_rpm(d.rpm));
         speeds.test = rpm_to_speed(d.rpm);
+        // A trimmed pump runs at its rated speed only: both limits are that speed, as a catalog
+        // record without limits of its own is read.
+        speeds.min = speeds.test;
+        speeds.max = speeds.test;
         container = std::make_shared<pumps::diameter_curve_container>(
             UnitValue<LENGTH>(4, 0.125), UnitValue<LENGTH>(3, 1.0), speeds);
         for (double ratio : {1.0, 0.92, 0.84, 0.76}) {

@@ -252,13 +252,27 @@ int CGraphSpec::GetColorNameNumber(int item) const
     return color_names_[item];
 }
 
-std::string CGraphSpec::ColorKey(int item) const
+std::array<std::string, kGraphColorItems> CGraphSpec::ColorKeys() const
 {
-    const int number = color_names_[item];
-    std::string name = tdr::utility::load_english_text(number);
-    // Without the text every item would share one key and take the last item's colour.
-    if (name.empty() || name == "###") name = std::to_string(number);
-    return "Color9_" + name;
+    std::array<std::string, kGraphColorItems> names;
+    std::array<std::string, kGraphColorItems> keys;
+    for (int item = 0; item < kGraphColorItems; ++item) {
+        const auto at = static_cast<std::size_t>(item);
+        const int number = color_names_[at];
+        names[at] = tdr::utility::load_english_text(number);
+        // Without the text every item would share one key and take the last item's colour.
+        if (names[at].empty() || names[at] == "###") names[at] = std::to_string(number);
+        keys[at] = "Color9_" + names[at];
+        // Items whose names are alike (several items share a name, and two texts may read the
+        // same) would share a key and all come back with the colour of the last one written.
+        // The first keeps the plain key that earlier versions wrote, the others add their number.
+        for (std::size_t earlier = 0; earlier < at; ++earlier)
+            if (boost::algorithm::iequals(names[earlier], names[at])) {
+                keys[at] += " " + std::to_string(item);
+                break;
+            }
+    }
+    return keys;
 }
 
 void CGraphSpec::LoadFromIni()
@@ -298,8 +312,9 @@ void CGraphSpec::LoadFromIni()
     load("GUIDES", on_off_words, g.DG);
 
     // Stored as is: the display settings' copies of the grid, frame and text colours stay.
+    const auto keys = ColorKeys();
     for (int item = 0; item < kGraphColorItems; ++item) {
-        const std::string value = read(ColorKey(item).c_str());
+        const std::string value = read(keys[static_cast<std::size_t>(item)].c_str());
         int red = 300, green = 300, blue = 300;
         std::sscanf(value.c_str(), "%i %i %i", &red, &green, &blue);
         if (red <= 255 && green <= 255 && blue <= 255)
@@ -329,10 +344,10 @@ bool CGraphSpec::SaveToIni() const
     write("CurveBEP", word_for(bep_words, g.curve_BEP));
     write("CurveLabel", word_for(bep_words, g.curve_label));
     write("SRC", word_for(src_words, g.SRC));
-    // Items that share a name share a key: the last of them is what stays.
+    const auto keys = ColorKeys();
     for (int item = 0; item < kGraphColorItems; ++item) {
         const COLORREF c = colors_[item];
-        write(ColorKey(item).c_str(), std::to_string(c & 0xFF) + " " + std::to_string((c >> 8) & 0xFF) + " " +
+        write(keys[static_cast<std::size_t>(item)].c_str(), std::to_string(c & 0xFF) + " " + std::to_string((c >> 8) & 0xFF) + " " +
                                           std::to_string((c >> 16) & 0xFF));
     }
     if (!written) tdr::utility::log_error("The graph options could not be saved to " + path, __FILE__, __LINE__);

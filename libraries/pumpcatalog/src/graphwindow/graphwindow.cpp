@@ -565,9 +565,13 @@ void CGraphOwner::OnTabChange()
         if (a.get() != selected) a->show(0);
     if (selected == nullptr) return;
     if (const auto current = GetCurrentOptions()) selected->set_options(*current);
+    // The commands follow the graph kind, which the view would set only at its next paint: the
+    // click's state update comes before that and would keep the previous tab's states.
+    spec.iGraph = selected->get_graph_type();
     selected->show(1);
     selected->apply();
     selected->fit_to_tab();
+    UpdateCommandStates();
 }
 
 int CGraphOwner::CommandState(int command) const

@@ -151,10 +151,11 @@ void store_display(HWND dialog, CGraphSpec& spec)
     g.BHP = !checked(dialog, IDC_DISPLAY_POWER) ? 0 : checked(dialog, IDC_DISPLAY_POWER_ISO) ? 2 : 1;
     g.Grid = !checked(dialog, IDC_DISPLAY_GRID) ? 0 : checked(dialog, IDC_DISPLAY_GRID_COARSE) ? 1 : 2;
     g.Eff = !checked(dialog, IDC_DISPLAY_EFFICIENCY) ? 0 : checked(dialog, IDC_DISPLAY_EFFICIENCY_LINE) ? 1 : 2;
+    // "All curves" are the user's curves and the one through the design point: both choices
+    // keep the automatic curve, or the first OK would take it away while "Resistance" stays on.
     const bool resistance = checked(dialog, IDC_DISPLAY_RESISTANCE);
-    const bool all = resistance && checked(dialog, IDC_DISPLAY_RESISTANCE_ALL);
-    g.SRC = all ? 2 : 0;
-    g.auto_src = resistance && !all;
+    g.SRC = resistance && checked(dialog, IDC_DISPLAY_RESISTANCE_ALL) ? 2 : 0;
+    g.auto_src = resistance;
     for (int i = 0; i < kGraphColorItems; ++i) spec.SetColor(i, colour_table()[static_cast<std::size_t>(i)]);
 }
 

@@ -58,6 +58,15 @@ std::string substitute_number(const std::string& text, double value)
     return out;
 }
 
+// A pump whose catalog gives a limit of 0 has no limit there, as its configuration takes it.
+bool above_maximum(const CPump& pump, double rpm)
+{
+    const double max_rpm = speed_in_rpm(pump.get_max_speed());
+    return max_rpm != 0.0 && rpm > max_rpm;
+}
+
+bool below_minimum(const CPump& pump, double rpm) { return rpm < speed_in_rpm(pump.get_min_speed()); }
+
 std::string limited(std::string text, std::size_t length)
 {
     if (text.size() > length) text.resize(length);
@@ -96,13 +105,11 @@ void PumpSpeedAnalyst::check_speed_limits()
 {
     graph_edit_statistics stats{};
     SendDlgItemMessageA(panel, IDC_VIEW_SPEED_GRID, WM_USER + 110, 0, reinterpret_cast<LPARAM>(&stats));
-    const double min_rpm = speed_in_rpm(pump->get_min_speed());
-    const double max_rpm = speed_in_rpm(pump->get_max_speed());
     std::string message;
-    if (stats.minimum != 0.0 && (stats.maximum > max_rpm || stats.minimum < min_rpm)) {
+    const bool too_fast = above_maximum(*pump, stats.maximum);
+    if (stats.minimum != 0.0 && (too_fast || below_minimum(*pump, stats.minimum))) {
         // A leading "^" shows the text in red.
-        message = "^" + substitute_number(text(text_speed_out_of_range),
-                                          stats.maximum > max_rpm ? stats.maximum : stats.minimum);
+        message = "^" + substitute_number(text(text_speed_out_of_range), too_fast ? stats.maximum : stats.minimum);
     }
     send_status(message);
 }
@@ -158,10 +165,8 @@ void PumpSpeedAnalyst::set_speeds(const std::vector<unsigned>& speeds)
     const std::shared_ptr<options> copy = clone_options();
     auto* speed = dynamic_cast<calcs::speed_basis*>(copy->curve.get());
     if (speed == nullptr) return;
-    const double min_rpm = speed_in_rpm(pump->get_min_speed());
-    const double max_rpm = speed_in_rpm(pump->get_max_speed());
     for (unsigned rpm : speeds) {
-        if (rpm < min_rpm || rpm > max_rpm) continue;
+        if (below_minimum(*pump, rpm) || above_maximum(*pump, rpm)) continue;
         speed->set_rpm(rpm);
         calcs::performance_curve curve = pump->configure(*copy).curve;
         curve.set_basis(std::make_shared<calcs::SpeedCurveType>(rpm, diameter, speed_as_hz, ""));

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <stdexcept>
 
 namespace ini = tdr::utility::ini;
@@ -407,14 +408,41 @@ TEST_F(GraphSpecIni, ColoursAreStoredUnderTheirEnglishNames)
     ASSERT_TRUE(s.SaveToIni());
     EXPECT_EQ(stored("Color9_Design Point"), "255 0 0");
     EXPECT_EQ(stored("Color9_Major Grid"), "192 192 192");
-    // Items 2, 8 and 9 share one key, which holds the last of them.
-    EXPECT_EQ(stored("Color9_Efficiency"), "0 255 128");
+    // Of the items that share a name the first keeps the plain key, as earlier versions read it.
+    EXPECT_EQ(stored("Color9_Efficiency"), "0 128 64");
+    EXPECT_EQ(stored("Color9_Power"), "128 64 0");
+}
 
-    s.SetColor(2, 0x112233);
-    ASSERT_TRUE(s.SaveToIni());
-    const CGraphSpec loaded;
-    for (int item : {2, 8, 9}) EXPECT_EQ(loaded.GetColor(item), 0x80FF00u) << item;
-    for (int item : {10, 11}) EXPECT_EQ(loaded.GetColor(item), 0x800000u) << item;
+// Every item's colour comes back as it was saved, also where items share a colour name (2, 8
+// and 9; 5, 10 and 11), where two texts read alike, and without any texts.
+TEST_F(GraphSpecIni, EveryColourComesBackAsSaved)
+{
+    tdr::testing::scratch_folder texts;
+    const std::string alike = texts.file("alike.dat");
+    {
+        std::ofstream out(alike, std::ios::binary);
+        for (const char* row : {"IDS\t09-01", "L\tEnglish", "L_CODE\ten", "300\tNPSHr", "502\tNPSHr", "527\tPower"})
+            out << row << "\r\n";
+    }
+    const std::string tables[] = {std::string(VORTANO_TEST_DATA) + "/graphing/colour_names.dat", alike, ""};
+    for (const auto& table : tables) {
+        if (!table.empty()) {
+            ASSERT_TRUE(GetLanguage().LoadTableFrom(table)) << table;
+        }
+        // Red 10 + item, green 100 + item, blue 200 + item.
+        const auto colour = [](int item) {
+            return static_cast<COLORREF>((10 + item) | (100 + item) << 8 | (200 + item) << 16);
+        };
+        CGraphSpec s;
+        for (int item = 0; item < kGraphColorItems; ++item) s.SetColor(item, colour(item));
+        ASSERT_TRUE(s.SaveToIni());
+        const CGraphSpec loaded;
+        for (int item = 0; item < kGraphColorItems; ++item)
+            EXPECT_EQ(loaded.GetColor(item), colour(item))
+                << "item " << item << " with " << (table.empty() ? "no texts" : table);
+        GetLanguage().SetLanguage(1033);
+        GetLanguage().ReloadTable();
+    }
 }
 
 TEST_F(GraphSpecIni, ColourValuesNeedThreeComponentsOfAtMost255)
@@ -441,13 +469,8 @@ TEST_F(GraphSpecIni, ColoursKeepKeysOfTheirOwnWithoutLanguageTexts)
     CGraphSpec s;
     ASSERT_TRUE(s.SaveToIni());
     EXPECT_EQ(stored("Color9_289"), "255 0 0");
-    // Only the items that share a name share a colour after loading.
     const CGraphSpec loaded;
-    for (int i = 0; i < kGraphColorItems; ++i) {
-        const COLORREF expected = i == 2 || i == 8 ? table_colors[9] : i == 5 || i == 10 ? table_colors[11]
-                                                                                          : table_colors[i];
-        EXPECT_EQ(loaded.GetColor(i), expected) << "item " << i;
-    }
+    for (int i = 0; i < kGraphColorItems; ++i) EXPECT_EQ(loaded.GetColor(i), table_colors[i]) << "item " << i;
 }
 
 TEST_F(GraphSpecIni, SaveReportsAnIniFileThatCannotBeWritten)

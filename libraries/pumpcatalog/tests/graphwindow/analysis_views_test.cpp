@@ -125,6 +125,26 @@ TEST(SpeedView, EmptyGridNegativeEntriesAndNoSpeedBasis)
     EXPECT_TRUE(air->view->get_curves().empty());
 }
 
+// A catalog that gives a trimmed pump no speed limits (both 0) limits nothing, as the pump's
+// configuration takes it: the pump's own speed is drawn and reported as in range.
+TEST(SpeedView, ZeroLimitsLimitNothing)
+{
+    const auto pump = three_curve_pump();
+    ASSERT_EQ(pump->get_min_speed().value(), 0.0);
+    ASSERT_EQ(pump->get_max_speed().value(), 0.0);
+    auto view = open<PumpSpeedAnalyst>(pump, view_criteria(200, 45));
+    ASSERT_EQ(view->view->get_curves().size(), 1u);
+    EXPECT_EQ(view->view->get_curves()[0].Speed(), 1750u);
+    HWND grid = GetDlgItem(view->panel, IDC_VIEW_SPEED_GRID);
+    write_speeds(grid, {1750, 1450});
+    commit(view->panel, grid);
+    ASSERT_FALSE(view->window.status.empty());
+    EXPECT_EQ(view->window.status.back(), "");
+    view->click(IDOK);
+    ASSERT_EQ(view->view->get_curves().size(), 2u);
+    EXPECT_EQ(view->view->get_curves()[1].Speed(), 1450u);
+}
+
 // A layer box redraws at once and sets the layers that both analysis views share.
 TEST(SpeedView, LayerBoxRedrawsAndSetsTheSharedLayers)
 {

@@ -2,7 +2,15 @@
 // answered as a user would.
 #include "graph_window_fixture.h"
 
+#include <tdr/pumpcatalog/graphing/graph_objects.h>
+#include <tdr/pumpcatalog/graphwindow/pumpmultianalyst.h>
+#include <tdr/pumpcatalog/graphwindow/singlepumpanalyst.h>
+#include <tdr/tdrgraph/graph.h>
+#include <tdr/utility/folders.h>
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <map>
 #include <set>
@@ -42,6 +50,21 @@ INT_PTR run_dialog(int form, DLGPROC procedure, LPARAM parameter, std::function<
     const INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(form), parent.hwnd, procedure, parameter);
     steps::queue().clear();
     return result;
+}
+
+// "Change Color..." for the selected entry; the colour chooser takes the colour through its red,
+// green and blue fields, then the Graph Display dialog is closed with OK.
+void change_colour_and_accept(HWND dialog, COLORREF colour, bool* chooser_seen)
+{
+    next_dialog("Color", [dialog, colour, chooser_seen](HWND chooser) {
+        if (chooser_seen != nullptr) *chooser_seen = true;
+        SetDlgItemInt(chooser, 706, GetRValue(colour), FALSE);
+        SetDlgItemInt(chooser, 707, GetGValue(colour), FALSE);
+        SetDlgItemInt(chooser, 708, GetBValue(colour), FALSE);
+        click(chooser, IDOK);
+        steps::queue().again([dialog] { click(dialog, IDOK); });
+    });
+    click(dialog, IDC_DISPLAY_CHANGE_COLOR);
 }
 
 void save_shot(HWND dialog, const char* name)
@@ -110,7 +133,7 @@ TEST(GraphDisplayDialog, ShowsTheLayersAndStoresThemBack)
           IDC_DISPLAY_DESIGN_POINT, IDC_DISPLAY_DESIGN_GUIDES, IDC_DISPLAY_SELECTION_WINDOW},
          {IDC_DISPLAY_POWER_LINE, IDC_DISPLAY_POWER_ISO}},
         // The system curves, on the air-operated template that shows them.
-        {IDD_GRAPH_DISPLAY_AIR, layers(2, 1, 1, 0, 2, false, 0, 1, 1, 1, 1),
+        {IDD_GRAPH_DISPLAY_AIR, layers(2, 1, 1, 0, 2, true, 0, 1, 1, 1, 1),
          {IDC_DISPLAY_CATALOG, IDC_DISPLAY_DESIGN_CURVE, IDC_DISPLAY_EFFICIENCY, IDC_DISPLAY_EFFICIENCY_LINE,
           IDC_DISPLAY_RESISTANCE, IDC_DISPLAY_RESISTANCE_ALL, IDC_DISPLAY_GRID, IDC_DISPLAY_GRID_COARSE,
           IDC_DISPLAY_DESIGN_POINT, IDC_DISPLAY_DESIGN_GUIDES, IDC_DISPLAY_SELECTION_WINDOW},
@@ -199,14 +222,14 @@ TEST(GraphDisplayDialog, OkStoresTheChoices)
               0);
     EXPECT_EQ(describe(spec.graphspec_graph), describe(start));
 
-    // The system curves, on the template that offers them.
+    // The system curves, on the template that offers them; "All curves" holds the automatic one.
     struct Curves {
         bool resistance;
         int radio;
         int src;
         bool automatic;
     };
-    for (const auto& c : {Curves{true, IDC_DISPLAY_RESISTANCE_ALL, 2, false},
+    for (const auto& c : {Curves{true, IDC_DISPLAY_RESISTANCE_ALL, 2, true},
                           Curves{true, IDC_DISPLAY_RESISTANCE_PRIMARY, 0, true}, Curves{false, 0, 0, false}}) {
         CGraphSpec curves;
         curves.graphspec_graph = layers(2, 1, 2, 0, 2, false, 0, 1, 1, 1, 1);
@@ -242,16 +265,7 @@ TEST(GraphDisplayDialog, ColourListAndChangeColor)
             // The second entry (the selection window's colour), changed to a colour of the test's.
             SendMessageA(list, LB_SETCURSEL, 1, 0);
             SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_DISPLAY_COLORS, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
-            when_dialog("Color", [&](HWND chooser) {
-                chooser_seen = true;
-                // The chooser's red, green and blue fields.
-                SetDlgItemInt(chooser, 706, 12, FALSE);
-                SetDlgItemInt(chooser, 707, 34, FALSE);
-                SetDlgItemInt(chooser, 708, 56, FALSE);
-                click(chooser, IDOK);
-                steps::queue().add([dialog] { click(dialog, IDOK); });
-            });
-            click(dialog, IDC_DISPLAY_CHANGE_COLOR);
+            change_colour_and_accept(dialog, RGB(12, 34, 56), &chooser_seen);
         });
         EXPECT_EQ(items, c.items);
         EXPECT_TRUE(chooser_seen);
@@ -395,4 +409,128 @@ TEST(PrintOptionsDialog, TitleBlockAndOrientation)
         EXPECT_EQ(owner.GetPrinter().name, "A. N. Other");
         EXPECT_EQ(owner.GetPrinter().company, "Northern Territories Pump and Valve Comp");
     }
+}
+
+namespace {
+
+// The user ini file of the graph settings in a scratch folder while it lives: made before the
+// graph window, whose settings read it when they are made.
+struct scratch_user_ini {
+    scratch_user_ini() { OverrideIniFilePath(folder.file("Orva.ini").c_str()); }
+    ~scratch_user_ini() { OverrideIniFilePath(nullptr); }
+    tdr::testing::scratch_folder folder;
+};
+
+template <class View>
+const PumpAnalyzer* view_of(const CGraphOwner& owner)
+{
+    for (const auto& a : owner.GetAnalyzers())
+        if (dynamic_cast<const View*>(a.get()) != nullptr) return a.get();
+    return nullptr;
+}
+
+// The system curves of the view's graph as last painted, as (flow, head) control points.
+std::vector<std::vector<Point>> system_curves(const PumpAnalyzer* view)
+{
+    std::vector<std::vector<Point>> curves;
+    if (view == nullptr || !view->get_graph()) return curves;
+    for (const auto& d : view->get_graph()->GetDrawables())
+        if (const auto* curve = dynamic_cast<const tdr::pump_catalog::graphing::CResistanceCurve*>(d.get()))
+            curves.push_back(curve->GetControlPoints());
+    return curves;
+}
+
+// A system without static head through the design point: h = 90 ft x (q / 300 gpm)^2 at every
+// control point.
+bool through_design_point(const std::vector<Point>& points)
+{
+    if (points.size() < 2) return false;
+    for (const Point& p : points)
+        if (std::abs(p.y - 90.0 * (p.x / 300.0) * (p.x / 300.0)) > 0.01) return false;
+    return true;
+}
+
+} // namespace
+
+// Graph Display and OK as it opens keeps the system curve through the design point ("Resistance"
+// stays checked), on the single-pump graph and on the Multiple Pumps tab, whose "Resistance
+// curves" box is checked.
+TEST(GraphWindowDisplay, OkKeepsTheSystemCurveOfTheDesignPoint)
+{
+    scratch_user_ini user_ini;
+    const auto s = sample(300, 90, "3x4-10");
+    ASSERT_TRUE(s.pump);
+    graph_run g;
+    std::vector<std::vector<Point>> before, after, multi;
+    bool resistance_shown = false, all_curves = false, multi_box = false;
+    g.then([&] {
+        before = system_curves(view_of<SinglePumpAnalyst>(g.owner));
+        next_dialog("Graph Display", [&](HWND dialog) {
+            resistance_shown = is_checked(dialog, IDC_DISPLAY_RESISTANCE);
+            all_curves = is_checked(dialog, IDC_DISPLAY_RESISTANCE_ALL);
+            click(dialog, IDOK);
+        });
+        g.command(IDM_GRAPH_DISPLAY);
+    });
+    g.then([&] {
+        after = system_curves(view_of<SinglePumpAnalyst>(g.owner));
+        g.screenshot("graph_window_after_graph_display");
+        g.click_tab(1);
+    });
+    g.then([&] {
+        const PumpAnalyzer* view = view_of<PumpMultiAnalyst>(g.owner);
+        multi_box = view != nullptr && IsDlgButtonChecked(view->get_panel(), IDC_VIEW_LAYER_SRC) == BST_CHECKED;
+        multi = system_curves(view);
+        g.screenshot("graph_window_multiple_pumps_system_curve");
+        g.command(IDCANCEL);
+    });
+    g.run(*s.pump, *s.options, s.catalog, s.criteria);
+    EXPECT_TRUE(resistance_shown);
+    EXPECT_TRUE(all_curves);
+    EXPECT_TRUE(multi_box);
+    for (const auto* curves : {&before, &after, &multi}) {
+        const char* what = curves == &before ? "before" : curves == &after ? "after OK" : "Multiple Pumps";
+        ASSERT_EQ(curves->size(), 1u) << what;
+        EXPECT_TRUE(through_design_point(curves->front())) << what;
+    }
+}
+
+// Colours chosen in Graph Display come back as they were chosen when the program starts again,
+// each item its own: the power colour (also that of the iso-power lines) and every colour left
+// at its default, the NPSHr curves' included.
+TEST(GraphWindowDisplay, ChosenColoursComeBackAfterARestart)
+{
+    scratch_user_ini user_ini;
+    const auto s = sample(300, 90, "3x4-10");
+    ASSERT_TRUE(s.pump);
+    // The defaults of the colour items, 0x00BBGGRR.
+    const COLORREF defaults[kGraphColorItems] = {
+        0x0000FF, 0xD0FFFF, 0x408000, 0xFF0000, 0x800000, 0x004080, 0xC0C0C0, 0xC0C0C0, 0x408000,
+        0x80FF00, 0xFFFF00, 0x800000, 0x000000, 0xC0C0C0, 0x000000, 0x000000, 0x000000, 0x000000,
+        0x000000, 0x000000, 0x0000FF, 0xFF0000, 0xE07B3C, 0x50FFFF, 0x0000FF};
+    for (int item = 0; item < kGraphColorItems; ++item)
+        ASSERT_EQ(CGraphSpec().GetColor(item), defaults[item]) << "item " << item << " before any choice";
+    graph_run g;
+    bool power_listed = false;
+    g.then([&] {
+        next_dialog("Graph Display", [&](HWND dialog) {
+            const HWND list = GetDlgItem(dialog, IDC_DISPLAY_COLORS);
+            for (LRESULT i = 0; i < SendMessageA(list, LB_GETCOUNT, 0, 0); ++i)
+                if (SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0) == 5) {
+                    power_listed = true;
+                    SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+                    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_DISPLAY_COLORS, LBN_SELCHANGE),
+                                 reinterpret_cast<LPARAM>(list));
+                }
+            change_colour_and_accept(dialog, RGB(12, 34, 56), nullptr);
+        });
+        g.command(IDM_GRAPH_DISPLAY);
+    });
+    g.then([&] { g.command(IDOK); });
+    g.run(*s.pump, *s.options, s.catalog, s.criteria);
+    ASSERT_TRUE(power_listed);
+    // The next start's graph settings.
+    const CGraphSpec next;
+    for (int item = 0; item < kGraphColorItems; ++item)
+        EXPECT_EQ(next.GetColor(item), item == 5 ? RGB(12, 34, 56) : defaults[item]) << "item " << item;
 }

@@ -110,6 +110,12 @@ inline void when_dialog(const char* caption, std::function<void(HWND)> step, int
     steps::queue().add(dialog_step(caption, std::move(step), tries));
 }
 
+// The same for a dialog that a step opens while later steps wait: its step runs first.
+inline void next_dialog(const char* caption, std::function<void(HWND)> step, int tries = 100)
+{
+    steps::queue().again(dialog_step(caption, std::move(step), tries));
+}
+
 // A result of a search of the sample catalog, with the criteria it was found under.
 struct sample_result {
     std::shared_ptr<tdr::pump_catalog::CPumpCatalog> catalog;
@@ -118,7 +124,8 @@ struct sample_result {
     std::shared_ptr<tdr::pump_catalog::configuration::options> options;
 };
 
-inline sample_result sample(double flow_gpm = 900, double head_ft = 140)
+// The first result, or the first of the pump of that size when one is named.
+inline sample_result sample(double flow_gpm = 900, double head_ft = 140, const std::string& size = std::string())
 {
     sample_result r;
     r.catalog = std::shared_ptr<tdr::pump_catalog::CPumpCatalog>(
@@ -127,11 +134,12 @@ inline sample_result sample(double flow_gpm = 900, double head_ft = 140)
     for (const auto& t : r.catalog->get_pump_types()) r.criteria->select_pump_type(t, true);
     for (auto s : r.catalog->get_speeds()) r.criteria->select_speed(s, true);
     r.criteria->set_motor_sizing_method(2);
-    const auto found = tdr::pump_catalog::search::pump_search().search(*r.catalog, *r.criteria);
-    if (!found.empty()) {
-        r.pump = found.front().pump;
-        r.options = found.front().configuration;
-    }
+    for (const auto& result : tdr::pump_catalog::search::pump_search().search(*r.catalog, *r.criteria))
+        if (size.empty() || result.pump->props.size == size) {
+            r.pump = result.pump;
+            r.options = result.configuration;
+            break;
+        }
     return r;
 }
 
@@ -185,6 +193,41 @@ struct graph_run {
         SendMessageA(window(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
         UpdateWindow(window());
         RedrawWindow(window(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    }
+    // A tab clicked with the mouse: the tab strip's button pressed and released at its middle.
+    void click_tab(int index)
+    {
+        RECT r{};
+        SendMessageA(owner.GetTabs(), TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+        const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        SendMessageA(owner.GetTabs(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageA(owner.GetTabs(), WM_LBUTTONUP, 0, at);
+    }
+    // The tool bar that holds the command's button.
+    HWND toolbar(int command) const
+    {
+        struct search {
+            int command;
+            HWND found;
+        } s{command, nullptr};
+        EnumChildWindows(
+            window(),
+            [](HWND w, LPARAM l) -> BOOL {
+                auto* s = reinterpret_cast<search*>(l);
+                char name[64] = "";
+                GetClassNameA(w, name, sizeof name);
+                if (std::string(name) != TOOLBARCLASSNAMEA ||
+                    SendMessageA(w, TB_COMMANDTOINDEX, static_cast<WPARAM>(s->command), 0) < 0)
+                    return TRUE;
+                s->found = w;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&s));
+        return s.found;
+    }
+    bool button_enabled(int command) const
+    {
+        return SendMessageA(toolbar(command), TB_ISBUTTONENABLED, static_cast<WPARAM>(command), 0) != 0;
     }
     std::string status() const
     {

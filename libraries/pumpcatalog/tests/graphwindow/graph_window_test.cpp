@@ -1,6 +1,9 @@
 #include "graph_window_fixture.h"
 
+#include <tdr/pumpcatalog/graphwindow/pumpspeedanalyst.h>
 #include <tdr/pumpcatalog/graphwindow/singlepumpanalyst.h>
+#include <tdr/tdrgraph/graph.h>
+#include <tdr/tdrgraph/graph_edit.h>
 #include <tdr/pumpcatalog/pump_kinds.h>
 
 #include <gtest/gtest.h>
@@ -177,6 +180,90 @@ TEST(GraphWindow, CommandStatesFollowTheTab)
         EXPECT_EQ(single[i], cases[i].single) << "command " << cases[i].command << " on the single-pump tab";
         EXPECT_EQ(speed[i], cases[i].speed) << "command " << cases[i].command << " on the speed tab";
     }
+}
+
+// The tool bar follows the tab the user clicks, also on the way back: the data sheet's print
+// and mail buttons and Graph Display serve the single-pump graph only; the graph's print and
+// mail buttons serve every tab.
+TEST(GraphWindow, ToolbarButtonsFollowTheClickedTab)
+{
+    const auto s = sample();
+    ASSERT_TRUE(s.pump);
+    const int commands[] = {IDM_GRAPH_PRINT_SHEET, IDM_GRAPH_PRINT_GRAPH, IDM_GRAPH_DISPLAY, IDM_GRAPH_MAIL_SHEET,
+                            IDM_GRAPH_MAIL_GRAPH};
+    const std::vector<bool> single{true, true, true, true, true};
+    const std::vector<bool> analysis{false, true, false, false, true};
+    graph_run g;
+    std::vector<std::pair<std::string, std::vector<bool>>> seen;
+    const auto record = [&](const char* tab) {
+        std::vector<bool> enabled;
+        for (const int c : commands) {
+            EXPECT_NE(g.toolbar(c), nullptr) << "button " << c;
+            enabled.push_back(g.button_enabled(c));
+        }
+        seen.emplace_back(tab, enabled);
+    };
+    // Each step after a click runs once the window has handled what the click left behind,
+    // the new tab's painting included.
+    g.then([&] {
+        record("Single Pump");
+        g.click_tab(2);
+    });
+    g.then([&] {
+        record("Speeds");
+        g.click_tab(1);
+    });
+    g.then([&] {
+        record("Multiple Pumps");
+        g.click_tab(0);
+    });
+    g.then([&] {
+        record("Single Pump again");
+        g.screenshot("graph_window_back_on_single_pump");
+        g.command(IDCANCEL);
+    });
+    g.run(*s.pump, *s.options, s.catalog, s.criteria);
+    const std::vector<std::pair<std::string, std::vector<bool>>> expected{
+        {"Single Pump", single}, {"Speeds", analysis}, {"Multiple Pumps", analysis}, {"Single Pump again", single}};
+    EXPECT_EQ(seen, expected);
+}
+
+// The Speeds tab of a trimmed pump that runs at its rated speed only: both limits are that
+// speed (1750 rpm for the sample catalog's 3x4-10), and the speed the tab starts with is drawn.
+TEST(GraphWindow, SpeedsTabOfAFixedSpeedPump)
+{
+    const auto s = sample(300, 90, "3x4-10");
+    ASSERT_TRUE(s.pump);
+    graph_run g;
+    std::string low, high, status;
+    std::vector<unsigned> speeds;
+    std::size_t drawables = 0;
+    g.then([&] { g.click_tab(2); });
+    g.then([&] {
+        for (const auto& a : g.owner.GetAnalyzers())
+            if (const auto* view = dynamic_cast<const PumpSpeedAnalyst*>(a.get())) {
+                char text[32] = "";
+                GetDlgItemTextA(view->get_panel(), IDC_VIEW_MIN_SPEED, text, sizeof text);
+                low = text;
+                GetDlgItemTextA(view->get_panel(), IDC_VIEW_MAX_SPEED, text, sizeof text);
+                high = text;
+                for (const auto& c : view->get_curves()) speeds.push_back(c.Speed());
+                if (view->get_graph()) drawables = view->get_graph()->GetDrawables().size();
+                // The grid's notice after an edit checks the speeds against the limits.
+                const HWND grid = GetDlgItem(view->get_panel(), IDC_VIEW_SPEED_GRID);
+                NMHDR n{grid, static_cast<UINT_PTR>(IDC_VIEW_SPEED_GRID), kGraphEditCommitted};
+                SendMessageA(view->get_panel(), WM_NOTIFY, n.idFrom, reinterpret_cast<LPARAM>(&n));
+            }
+        status = g.status();
+        g.screenshot("graph_window_speeds_fixed_speed_pump");
+        g.command(IDCANCEL);
+    });
+    g.run(*s.pump, *s.options, s.catalog, s.criteria);
+    EXPECT_EQ(low, "1750");
+    EXPECT_EQ(high, "1750");
+    EXPECT_EQ(speeds, std::vector<unsigned>{1750u});
+    EXPECT_GT(drawables, 0u);
+    EXPECT_EQ(status, "") << "no speed is out of range";
 }
 
 // The warnings command is offered only while the pump reports a warning for the criteria: none

@@ -211,7 +211,8 @@ private:
     struct no_ini {};
     CGraphSpec(unsigned dpi, no_ini);
     void CopyFrom(const CGraphSpec& other);
-    std::string ColorKey(int item) const;
+    // The ini key of each colour item, one of its own for every item.
+    std::array<std::string, kGraphColorItems> ColorKeys() const;
 
     std::array<COLORREF, kGraphColorItems> colors_{};
     std::array<int, kGraphColorItems> color_names_{};
