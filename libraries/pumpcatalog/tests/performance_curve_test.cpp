@@ -237,3 +237,16 @@ TEST(PerformanceCurveArchive, RoundTripsWithPolymorphicBasis)
     const performance_curve bare = curve_of({{0, 50}, {1, 40}});
     EXPECT_EQ(xml_round_trip(bare), bare);
 }
+
+TEST(PerformanceCurve, PointOnAnAirPressureCurveKeepsItsAirConsumption)
+{
+    // The efficiency column of an air-operated pump's curve holds the air consumption: halfway
+    // between 20 and 35 scfm is 27.5.
+    performance_curve air(std::make_shared<AirPressureCurveType>(UnitValue<PRESSURE>(0, 80), ""), 0, {});
+    for (const curve_point& p : {point(0.0, 50, 5.0), point(0.002, 40, 20.0), point(0.004, 20, 35.0)}) air.push_back(p);
+    const auto p = air.point_at_flow(Q(0.003), false, false);
+    ASSERT_TRUE(p);
+    ASSERT_TRUE(p->efficiency());
+    EXPECT_DOUBLE_EQ(*p->efficiency(), 27.5);
+    EXPECT_DOUBLE_EQ(p->head().value(), 30.0);
+}

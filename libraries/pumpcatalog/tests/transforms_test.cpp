@@ -123,11 +123,36 @@ TEST(CurveTransforms, SeriesRescalesTheOtherStageToThisSpeed)
     EXPECT_NEAR(sum.head_at_flow(Q(0.02), false, false)->value(), 38 + at->value(), 1e-9);
 }
 
+TEST(CurveTransforms, SeriesWithATwoPointStageCombinesOverTheSharedFlows)
+{
+    // Heads added by hand: the straight stage (0, 40 m) to (0.04, 20 m) gives 35, 30 and 25 m
+    // at 0.01, 0.02 and 0.03 m3/s.
+    const performance_curve stage = curve_of({{0, 40, 0.0}, {0.04, 20, 60.0}});
+    const performance_curve first = curve_of({{0, 50, 0.0}, {0.01, 48, 50.0}, {0.02, 42, 65.0}, {0.03, 32, 60.0}});
+    const struct {
+        double flow, head;
+    } expected[] = {{0, 90}, {0.01, 83}, {0.02, 72}, {0.03, 57}};
+    for (const performance_curve& sum :
+         {first.add_in_series(stage, water_kg, false, 0.0), stage.add_in_series(first, water_kg, false, 0.0)}) {
+        ASSERT_EQ(sum.size(), 4u);
+        for (std::size_t i = 0; i < sum.size(); ++i) {
+            EXPECT_DOUBLE_EQ(sum.points()[i].flow().value(), expected[i].flow) << i;
+            EXPECT_DOUBLE_EQ(sum.points()[i].head().value(), expected[i].head) << i;
+        }
+    }
+    // A two-point curve shorter than the other's second point: the two share 0 to 0.001 m3/s.
+    const performance_curve short_stage = curve_of({{0, 50, 0.0}, {0.001, 40, 50.0}});
+    const performance_curve b = curve_of({{0, 50, 0.0}, {0.01, 45, 50.0}, {0.02, 30, 60.0}});
+    const performance_curve sum = short_stage.add_in_series(b, water_kg, false, 0.0);
+    ASSERT_EQ(sum.size(), 2u);
+    EXPECT_DOUBLE_EQ(sum.points()[1].head().value(), 40 + 49.5);
+}
+
 TEST(CurveTransforms, SeriesWithoutOverlapRaises)
 {
     tdr::testing::log_capture log;
-    const performance_curve a = curve_of({{0, 50, 0.0}, {0.001, 40, 50.0}});
-    const performance_curve b = curve_of({{0, 50, 0.0}, {0.01, 45, 50.0}, {0.02, 30, 60.0}});
+    const performance_curve a = curve_of({{0, 50, 0.0}, {0.01, 40, 50.0}});
+    const performance_curve b = curve_of({{0.05, 45, 50.0}, {0.06, 30, 60.0}});
     EXPECT_THROW(a.add_in_series(b, water_kg, false, 0.0), curve_combining_results_in_no_curve);
     EXPECT_THROW(performance_curve().add_in_series(b, water_kg, false, 0.0), curve_combining_results_in_no_curve);
     EXPECT_TRUE(log.contains("New curve has less than two points."));

@@ -503,7 +503,10 @@ performance_curve performance_curve::add_in_series(performance_curve other, cons
     result.push_back(combine(s.points_[0], l.points_[0], n.points_[0]));
 
     if (s.size() >= 2 && l.size() >= 2) {
-        const flow_quantity f1 = si<flow_quantity>(std::max(l.points_[1].flow().value(), s.points_[1].flow().value()));
+        flow_quantity f1 = si<flow_quantity>(std::max(l.points_[1].flow().value(), s.points_[1].flow().value()));
+        // A two-point stage curve has its end as its second point; past the end of the shorter
+        // curve nothing would be combined although both share every flow up to that end.
+        if (f1.value() > s.last().flow().value()) f1 = s.points_[1].flow();
         const auto ps = s.point_at_flow(f1, false, false);
         const auto pl = l.point_at_flow(f1, false, false);
         const auto pn = n.point_at_flow(f1, false, false);

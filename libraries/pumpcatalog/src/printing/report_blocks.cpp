@@ -196,8 +196,9 @@ double PrintFluidBlock(std::shared_ptr<CPumpSelection> selection, std::shared_pt
                                                 units.GetUserUnitLabel(PRESSURE))));
         row += 1;
         at(x + 50, localized(language, format("%s:  %-1.4g cP", label(language, 691).c_str(), centipoise)));
+        // Every unit set starts without an atmosphere of its own; the user's is the stored one.
         at(x + step, localized(language, format("%s:  %g %s a", label(language, 209).c_str(),
-                                                units.GetAtmosphericPressure(units.GetUserUnit(PRESSURE), false),
+                                                units.GetAtmosphericPressure(units.GetUserUnit(PRESSURE), true),
                                                 units.GetUserUnitLabel(PRESSURE))));
     }
     if (pump && tdr::pump_catalog::calcs::viscosity_correction_required(viscosity, air_operated)) {

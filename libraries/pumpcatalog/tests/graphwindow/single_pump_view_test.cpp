@@ -7,6 +7,7 @@
 #include <tdr/pumpcatalog/graphwindow/singlepumpanalyst.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/pump_kinds.h>
+#include <tdr/pumpcatalog/printing/data_sheet_printout.h>
 #include <tdr/pumpcatalog/search/pump_search.h>
 #include <tdr/tdrgraph/axes.h>
 #include <tdr/tdrgraph/graph.h>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -467,6 +469,47 @@ TEST(SinglePumpView, SampleCatalogPumpOpensAtItsDutyPoint)
     EXPECT_EQ(view.visible(IDC_VIEW_WARNINGS),
               CountFlagGroups(found.front().pump->compute_results(configured, *selection)) >= 1);
     view.screenshot("single_pump_view_sample_catalog");
+}
+
+// The graph window's data point and the data sheet's duty table show one point: where the
+// system curve through 300 gpm at 90 ft meets 3x4-10's curve. By hand from the published points
+// of its 10 1/8-in curve, blended between 10 1/2 and 9 5/8 in: the segment from (251.09 gpm,
+// 97.53 ft) to (313.86 gpm, 90.39 ft) has m = -0.11379 ft/gpm and c = 126.10 ft, and with
+// k = 90 / 300^2 the crossing is Q = (m + sqrt(m^2 + 4 k c)) / 2k = 302.75 gpm, H = 91.65 ft;
+// efficiency 67.56 % to 73.89 % along the segment: 72.77 %. The list's columns are the curve at
+// the design flow instead: 97.53 - 0.11379 * 48.91 = 91.97 ft at 300 gpm.
+TEST(SinglePumpView, SampleDutyPointIsTheDataSheetsDutyPoint)
+{
+    const auto catalog =
+        tdr::pump_catalog::catalog::load_catalog(std::string(VORTANO_TEST_DATA) + "/../../samples/DEMO.PMP", true);
+    ASSERT_TRUE(catalog);
+    const auto selection = view_criteria(300, 90);
+    for (const auto& t : catalog->get_pump_types()) selection->select_pump_type(t, true);
+    for (auto s : catalog->get_speeds()) selection->select_speed(s, true);
+    const auto found = tdr::pump_catalog::search::pump_search().search(*catalog, *selection);
+    const auto result = std::find_if(found.begin(), found.end(), [](const auto& r) { return r.pump->props.size == "3x4-10"; });
+    ASSERT_NE(result, found.end());
+    single_view view(result->pump, selection, *result->configuration);
+
+    EXPECT_NEAR(view.number(IDC_VIEW_FLOW), 302.75, 0.5); // shown whole
+    EXPECT_NEAR(view.number(IDC_VIEW_HEAD), 91.65, 0.051);
+    EXPECT_NEAR(view.number(IDC_VIEW_EFFICIENCY), 72.77, 0.051);
+
+    double flow = 0, head = 0, power = 0, npshr = 0, efficiency = 0;
+    compute_duty_values(result->pump, selection, view.view->get_configured_pump(), false, flow, head, power, npshr,
+                        efficiency);
+    EXPECT_EQ(flow, view.number(IDC_VIEW_FLOW));
+    EXPECT_EQ(head, view.number(IDC_VIEW_HEAD));
+    EXPECT_EQ(efficiency, view.number(IDC_VIEW_EFFICIENCY));
+    // The data sheet reads the point's power in 746 W horsepower, the window through the unit
+    // set's 745.7 W: 9.59 and 9.6 hp here.
+    EXPECT_NEAR(power, view.number(IDC_VIEW_POWER), 0.011);
+
+    const auto& configured = view.view->get_configured_pump();
+    const auto at_design = configured.hydraulics.get_point(UnitValue<FLOW>(unit_ids::us_gpm, 300.0),
+                                                           result->pump->get_pump_flags(), nullptr);
+    ASSERT_TRUE(at_design);
+    EXPECT_NEAR(tdr::units::ft.from_base(at_design->head().value()), 91.97, 0.01);
 }
 
 // Typing into the panel's numeric fields keeps what can belong to a number of the field's kind.

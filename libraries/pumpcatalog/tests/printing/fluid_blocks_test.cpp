@@ -38,7 +38,9 @@ TEST(FluidBlock, PropertiesInTwoColumns)
 {
     report_page page;
     page.selection->get_units()->SetUserUnit(DENSITY, 2);
-    page.selection->get_units()->SetNoAtmosphere(false);
+    // A site at about 600 ft: the atmosphere the user set in the Units dialog, on a unit set
+    // that, like every one, was made without an atmosphere of its own.
+    ASSERT_TRUE(page.selection->get_units()->IsNoAtmosphere());
     page.selection->get_units()->SetAtmosphericPressure(14.5, 0);
     use_fluid(page, liquid("Glycol mix", 1.23456, 2.5));
     EXPECT_DOUBLE_EQ(PrintFluidBlock(page.selection, nullptr, page.job, 20, x, y, nullptr, configured_hydraulics()), 5.5);

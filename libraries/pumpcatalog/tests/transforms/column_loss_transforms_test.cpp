@@ -203,6 +203,8 @@ TEST(ColumnLosses, StaticLiftScalesOnlyShutOffPowers)
         {"no power, nothing to scale", {0, 50}, 40, boost::none, boost::none},
         // A head of exactly 0 gives no ratio: the power stays.
         {"shut-off at head 0 keeps its power", {0, 0, 30.0, 20000.0}, -10, 30.0, 20000.0},
+        // Set 30 m deep with 20 m of bowls, the pump lifts 5 m at shut-off: 5 m short of the top.
+        {"a column above the shut-off head leaves no power", {0, 5, boost::none, 20000.0}, -5, 0.0, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -3,6 +3,7 @@
 #include <tdr/pipe/head_loss_functor_factory.h>
 #include <tdr/utility/logging.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tdr {
@@ -128,8 +129,10 @@ void static_loss_transform::transform_curve(performance_curve& curve)
         const length_quantity head = p.head();
         p.set_head(head - column_length_);
         // A shut-off power follows the head; a head of exactly 0 gives no ratio, so the power stays.
+        // A column taller than the shut-off head leaves no lift there: no power, never a negative
+        // one, which the drive-train losses after this refuse.
         if (p.flow().value() <= 0.0 && p.power() && p.power()->value() > 0.0 && head.value() != 0.0)
-            p.set_power_and_efficiency(*p.power() * (p.head().value() / head.value()),
+            p.set_power_and_efficiency(*p.power() * std::max(0.0, p.head().value() / head.value()),
                                        density_quantity::from_value(0.0));
     }
 }
