@@ -38,6 +38,10 @@ std::string encoded(const std::string& text)
 
 std::string whole(long long value) { return std::to_string(value); }
 
+// "%g" writes large and small numbers with an exponent, "1e+06", whose "+" a web server reads
+// as a blank: numbers are encoded like the texts.
+std::string number(double value) { return encoded(FormatGeneral(value)); }
+
 // Plain pumps: "DEMO 60" is the catalog "DEMO" for 60 Hz. Other kinds: the name up to its first ".".
 void split_catalog_name(const std::string& catalog_name, bool plain, std::string& name, std::string& frequency)
 {
@@ -113,14 +117,14 @@ std::string ConfigureLinkAddress(const std::string& configurator, const std::str
         address += "&TRM=" + encoded(curve.get_label(criteria.get_language())) +
                    "&LBL=" + whole(static_cast<long long>(curve.Trim()));
     else
-        address += "&TRM=" + FormatGeneral(curve.Trim()) + "&LBL=0";
+        address += "&TRM=" + number(curve.Trim()) + "&LBL=0";
     const Motor motor = configured.motor ? *configured.motor : Motor();
     const bool horsepower = units.GetUserUnit(POWER) == tdr::datatables::unit_ids::horsepower;
-    address += "&CMTR=" + FormatGeneral(motor.get_power(horsepower).value()) + "&CFRM=" + encoded(motor.get_frame());
+    address += "&CMTR=" + number(motor.get_power(horsepower).value()) + "&CFRM=" + encoded(motor.get_frame());
 
     const int user_flow = units.GetUserUnit(FLOW);
     address += "&UNT=" + whole(units.IsUS() ? 1 : 0) + "&FUNT=" + encoded(units.GetUserUnitLabel(FLOW)) +
-               "&CFCT=" + FormatGeneral(units.Convert(FLOW, 1.0, user_flow, tdr::datatables::unit_ids::us_gpm, fluid.get()));
+               "&CFCT=" + number(units.Convert(FLOW, 1.0, user_flow, tdr::datatables::unit_ids::us_gpm, fluid.get()));
 
     std::string fluid_name;
     double temperature = 0, gravity = 0, viscosity = 0;
@@ -133,20 +137,20 @@ std::string ConfigureLinkAddress(const std::string& configurator, const std::str
         viscosity = units.ConvertToUser(VISCOSITY, v.value(), v.unit(), fluid.get());
     }
     const int atmosphere_unit = units.IsUS() ? tdr::datatables::unit_ids::psi : tdr::datatables::unit_ids::kilopascals;
-    address += "&FLD=" + encoded(fluid_name) + "&TMP=" + FormatGeneral(temperature) + "&SG=" + FormatGeneral(gravity) +
-               "&VSC=" + FormatGeneral(viscosity) + "&ATMPRS=" + FormatGeneral(units.GetAtmosphericPressure(atmosphere_unit, false));
+    address += "&FLD=" + encoded(fluid_name) + "&TMP=" + number(temperature) + "&SG=" + number(gravity) +
+               "&VSC=" + number(viscosity) + "&ATMPRS=" + number(units.GetAtmosphericPressure(atmosphere_unit, false));
 
-    address += "&FLO=" + FormatGeneral(criteria.get_design_flow_value()) + "&TDH=" + FormatGeneral(criteria.get_design_head_value()) +
-               "&TOL=" + FormatGeneral(criteria.get_near_miss_percent().value_or(0.0)) + "&RBP=" + whole(criteria.get_dp_to_bep());
+    address += "&FLO=" + number(criteria.get_design_flow_value()) + "&TDH=" + number(criteria.get_design_head_value()) +
+               "&TOL=" + number(criteria.get_near_miss_percent().value_or(0.0)) + "&RBP=" + whole(criteria.get_dp_to_bep());
 
     if (o.motor_selector && !o.motor_selector->standard().empty() && !o.motor_selector->enclosure().empty())
         address += "&STN=" + encoded(o.motor_selector->standard()) + "&ENC=" + encoded(o.motor_selector->enclosure()) +
                    "&MST=" + whole(criteria.get_motor_sizing_method());
 
     const auto& npsha = criteria.get_npsh_available();
-    address += "&NPSH=" + FormatGeneral(units.ConvertToUser(NPSH, npsha.get_npsha().value(), npsha.get_npsha().unit(),
+    address += "&NPSH=" + number(units.ConvertToUser(NPSH, npsha.get_npsha().value(), npsha.get_npsha().unit(),
                                                      fluid.get())) +
-               "&NSAF=" + FormatGeneral(npsha.get_margin_ratio());
+               "&NSAF=" + number(npsha.get_margin_ratio());
 
     std::vector<Point> control(5, Point{0.0, 0.0});
     if (!criteria.get_resistance_curves().empty()) {
@@ -156,22 +160,22 @@ std::string ConfigureLinkAddress(const std::string& configurator, const std::str
     const double far_head = control[3].x != 0.0 ? control[3].y : control[2].y;
     tdr::pump_catalog::graphing::CDesignPoint::point secondary{0.0, 0.0};
     criteria.get_design_points().GetPoint(1, secondary);
-    address += "&POAF=" + FormatGeneral(criteria.get_poa_from_percent()) + "&POAT=" + FormatGeneral(criteria.get_poa_to_percent()) +
-               "&RH1=" + FormatGeneral(far_head) + "&RF2=" + FormatGeneral(control[0].x) + "&RH2=" + FormatGeneral(control[1].y) +
-               "&SOPF=" + FormatGeneral(secondary.first) + "&SOPH=" + FormatGeneral(secondary.second);
+    address += "&POAF=" + number(criteria.get_poa_from_percent()) + "&POAT=" + number(criteria.get_poa_to_percent()) +
+               "&RH1=" + number(far_head) + "&RF2=" + number(control[0].x) + "&RH2=" + number(control[1].y) +
+               "&SOPF=" + number(secondary.first) + "&SOPH=" + number(secondary.second);
 
     // A limit of 0 is one not given, whatever its unit.
     const auto user = [&units, &fluid](int type, double value, int unit) {
-        return FormatGeneral(value == 0.0 ? 0.0 : units.ConvertToUser(type, value, unit, fluid.get()));
+        return number(value == 0.0 ? 0.0 : units.ConvertToUser(type, value, unit, fluid.get()));
     };
     address += "&MTMP=" + user(TEMPERATURE, criteria.get_max_temperature().value(), criteria.get_max_temperature().unit()) +
                "&MSP=" + user(PRESSURE, criteria.get_max_suction_pressure().value(),
                               criteria.get_max_suction_pressure().unit()) +
-               "&MTRM=" + FormatGeneral(criteria.get_min_trim_percent()) +
+               "&MTRM=" + number(criteria.get_min_trim_percent()) +
                "&SPH=" + user(LENGTH, criteria.get_max_sphere_size().value(), criteria.get_max_sphere_size().unit()) +
-               "&MHR=" + FormatGeneral(criteria.get_min_head_rise_percent()) +
+               "&MHR=" + number(criteria.get_min_head_rise_percent()) +
                "&POW=" + user(POWER, criteria.get_max_power().value(), criteria.get_max_power().unit()) +
-               "&SSS=" + FormatGeneral(criteria.get_max_suction_specific_speed());
+               "&SSS=" + number(criteria.get_max_suction_specific_speed());
     return address;
 }
 

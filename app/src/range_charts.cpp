@@ -151,7 +151,7 @@ LRESULT handle(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
                 const HWND list = GetDlgItem(dialog, IDC_RANGE_LIST);
                 const auto top = static_cast<int>(SendMessageA(list, LB_GETTOPINDEX, 0, 0));
                 const std::string document = type_document(list_text(list, top));
-                if (!document.empty()) OpenDocument(document);
+                if (!document.empty()) OpenCatalogDocument(dialog, program().title, document);
             }
             return TRUE;
         case IDC_DIALOG_HELP:

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <stdexcept>
 
 namespace ids = tdr::datatables::unit_ids;
 namespace sft = selection_file_text;
@@ -296,6 +297,15 @@ Motor fixed_motor(const CMotorList& list, int index, double power, unsigned spee
                  list.enclosure(), 0.0);
 }
 
+// Far above any pump's speed, and far below the whole-rpm numbers the curves are computed in.
+constexpr double max_file_rpm = 1e6;
+
+// A value no pump can have makes a list that means nothing: the file is refused as unreadable.
+void refuse_unless(bool readable, const char* what)
+{
+    if (!readable) throw std::invalid_argument(std::string("The selection file holds ") + what + ".");
+}
+
 std::shared_ptr<tdr::pump_catalog::configuration::options> rebuild_options(const CPump& pump, const pump_keys& keys,
                                                                         const std::string& duty_line)
 {
@@ -332,10 +342,19 @@ std::shared_ptr<tdr::pump_catalog::configuration::options> rebuild_options(const
                                        increment(pump.props.cut_increment_metric, ids::millimetre, 1000.0));
         o->trim_in_inches = diameter->get_diameter().unit() == ids::inch;
     }
-    if (auto* speed = dynamic_cast<calcs::speed_basis*>(o->curve.get()))
+    if (auto* speed = dynamic_cast<calcs::speed_basis*>(o->curve.get())) {
+        refuse_unless(std::isfinite(rpm) && rpm >= 1.0 && rpm <= max_file_rpm, "a speed no pump runs at");
         speed->set_speed(speed_quantity::from_value(rpm_to_speed(1).value() * rpm));
+    }
     if (auto* d = dynamic_cast<calcs::DiameterCurveType*>(o->curve.get())) d->set_diameter_value(curve_value);
-    if (auto* s = dynamic_cast<calcs::SpeedCurveType*>(o->curve.get())) s->set_diameter_value(curve_value);
+    if (auto* s = dynamic_cast<calcs::SpeedCurveType*>(o->curve.get())) {
+        // The published impeller in the file's unit; the curves scale with the ratio of the two.
+        const double published = s->get_diameter().value();
+        refuse_unless(std::isfinite(curve_value) && curve_value > 0.0 &&
+                          (published <= 0.0 || curve_value <= published * (1.0 + 1e-6)),
+                      "an impeller diameter the pump cannot have");
+        s->set_diameter_value(curve_value);
+    }
     if (auto* n = dynamic_cast<calcs::NPSHCurveType*>(o->curve.get())) n->set_NPSHa_value(curve_value);
     if (auto* a = dynamic_cast<calcs::AirPressureCurveType*>(o->curve.get())) a->set_air_pressure_value(curve_value);
 

@@ -107,12 +107,24 @@ TEST(ConfigureLink, AddressCarriesEveryPieceInOrderAndEncoded)
         "&TRM=10&LBL=0"
         "&CMTR=0&CFRM="
         "&UNT=1&FUNT=US%20gpm&CFCT=1"
-        "&FLD=Water%20%26%20glycol&TMP=68&SG=1.1&VSC=2.5&ATMPRS=14.7"
+        "&FLD=Water%20%26%20glycol&TMP=68&SG=1%2e1&VSC=2%2e5&ATMPRS=14%2e7"
         "&FLO=200&TDH=50&TOL=5&RBP=1"
-        "&NPSH=20&NSAF=1.2"
+        "&NPSH=20&NSAF=1%2e2"
         "&POAF=70&POAT=120&RH1=0&RF2=0&RH2=0&SOPF=150&SOPH=55"
         "&MTMP=212&MSP=50&MTRM=80&SPH=1&MHR=10&POW=15&SSS=8500";
     EXPECT_EQ(c.address(), expected);
+}
+
+TEST(ConfigureLink, NumbersWithAnExponentAreEncoded)
+{
+    configure_case c;
+    // Two million gpm and a hundred-thousandth of a foot: "2e+06" and "1e-05", whose "+" a web
+    // server would read as a blank.
+    c.selection->set_design_point_criteria(2000000, 0.00001, 1, 5, 0);
+    const std::string address = c.address();
+    EXPECT_EQ(piece(address, "&FLO="), "&FLO=2e%2b06");
+    EXPECT_EQ(piece(address, "&TDH="), "&TDH=1e%2d05");
+    EXPECT_EQ(address.find('+'), std::string::npos) << address;
 }
 
 TEST(ConfigureLink, MotorStandardAndEnclosureComeWithAFixedMotor)
@@ -130,7 +142,7 @@ TEST(ConfigureLink, MotorStandardAndEnclosureComeWithAFixedMotor)
     const std::string metric = c.address();
     EXPECT_EQ(piece(metric, "&CMTR="), "&CMTR=11");
     EXPECT_EQ(piece(metric, "&UNT="), "&UNT=0");
-    EXPECT_EQ(piece(metric, "&CFCT="), "&CFCT=4.40287");
+    EXPECT_EQ(piece(metric, "&CFCT="), "&CFCT=4%2e40287");
     EXPECT_EQ(piece(metric, "&TMP="), "&TMP=20");
 }
 

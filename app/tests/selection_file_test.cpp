@@ -20,12 +20,15 @@
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/pumpcatalog/speed_rpm.h>
+#include <tdr/utility/testing/failing_disk.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <random>
 #include <sstream>
@@ -175,19 +178,54 @@ std::vector<row_facts> rows()
     return out;
 }
 
+// Empty when the rows stand for the same pumps, configurations and motors; else the first
+// difference.
+std::string row_difference(const std::vector<row_facts>& before, const std::vector<row_facts>& after)
+{
+    if (after.size() != before.size())
+        return std::to_string(after.size()) + " rows where there were " + std::to_string(before.size());
+    const auto close_to = [](double a, double b) { return std::fabs(a - b) <= 1e-9 * std::fabs(b); };
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        const row_facts& a = after[i];
+        const row_facts& b = before[i];
+        const std::string row = "row " + std::to_string(i + 1) + ": ";
+        if (a.pump != b.pump) return row + a.pump + " where there was " + b.pump;
+        if (a.basis != b.basis) return row + a.basis + " where there was " + b.basis;
+        if (!close_to(a.speed, b.speed)) return row + "speed " + exact(a.speed) + " where there was " + exact(b.speed);
+        if (a.stages != b.stages) return row + "another number of stages";
+        if (a.motor != b.motor) return row + "motor " + a.motor + " where there was " + b.motor;
+        if (a.fixed != b.fixed) return row + "the motor's fixing changed";
+        if (!close_to(a.head_at_design, b.head_at_design))
+            return row + "head " + exact(a.head_at_design) + " where there was " + exact(b.head_at_design);
+    }
+    return {};
+}
+
 void expect_same_rows(const std::vector<row_facts>& before, const std::vector<row_facts>& after)
 {
-    ASSERT_EQ(after.size(), before.size());
-    for (std::size_t i = 0; i < before.size(); ++i) {
-        EXPECT_EQ(after[i].pump, before[i].pump) << "row " << i + 1;
-        EXPECT_EQ(after[i].basis, before[i].basis) << "row " << i + 1;
-        EXPECT_NEAR(after[i].speed, before[i].speed, 1e-9 * before[i].speed) << "row " << i + 1;
-        EXPECT_EQ(after[i].stages, before[i].stages) << "row " << i + 1;
-        EXPECT_EQ(after[i].motor, before[i].motor) << "row " << i + 1;
-        EXPECT_EQ(after[i].fixed, before[i].fixed) << "row " << i + 1;
-        EXPECT_NEAR(after[i].head_at_design, before[i].head_at_design, 1e-9 * std::fabs(before[i].head_at_design))
-            << "row " << i + 1;
+    EXPECT_EQ(row_difference(before, after), "");
+}
+
+// Empty when every row's configured curve holds finite values at ascending flows and the row's
+// speed and head are finite; else what is wrong.
+std::string unusable_row()
+{
+    CSelectionListWindow& list = SelectionList();
+    for (int r = 1; r <= list.GetCount(); ++r) {
+        const SelectionResult result = list.GetResult(list.GetRowIndex(r));
+        const auto configured = result.pump->make_configured_pump(*result.configuration);
+        double previous = -std::numeric_limits<double>::infinity();
+        for (const auto& point : configured.hydraulics.curve.points()) {
+            const double flow = point.flow().value();
+            const double head = point.head().value();
+            if (!std::isfinite(flow) || !std::isfinite(head)) return "row " + std::to_string(r) + ": a curve point not finite";
+            if (flow < previous) return "row " + std::to_string(r) + ": curve flows out of order";
+            previous = flow;
+        }
     }
+    for (const auto& f : rows())
+        if (!std::isfinite(f.speed) || f.speed < 0 || !std::isfinite(f.head_at_design)) return f.pump + ": speed or head not finite";
+    return {};
 }
 
 class SelectionFile : public app_test::selection_file_window {
@@ -693,6 +731,48 @@ TEST_F(SelectionFile, MissingPumpsAreSaidAndTheRestRead)
     expect_same_rows(expected, rows());
 }
 
+TEST_F(SelectionFile, SpeedsAndDiametersNoPumpCanHaveAreRefused)
+{
+    std::vector<row_facts> before;
+    ASSERT_NO_FATAL_FAILURE(save_list(before));
+    const auto lines = lines_of(file_text(path("list.ufs")));
+    // A pump curved by its diameter and one by its speed; field 1 of a duty line is the speed in
+    // rpm, field 2 the trim (a diameter for both).
+    std::size_t diameter = before.size(), speed = before.size();
+    for (std::size_t b = 0; b < before.size(); ++b) {
+        if (diameter == before.size() && before[b].basis[0] == 'D') diameter = b;
+        if (speed == before.size() && before[b].basis[0] == 'S') speed = b;
+    }
+    ASSERT_LT(diameter, before.size());
+    ASSERT_LT(speed, before.size());
+    auto look = lines;
+    const double published = std::stod(fields_of(block_line(look, speed, 4))[1]);
+
+    const struct {
+        std::size_t block;
+        std::size_t field;
+        std::string value;
+        int answer;
+    } cases[] = {
+        {diameter, 0, "-3550", 1}, {diameter, 0, "4294967296", 1}, {diameter, 0, "0", 1},
+        {diameter, 0, "1e300", 1}, {speed, 0, "-2000000000", 1},   {speed, 0, "5000000000", 1},
+        {speed, 1, "-8", 1},       {speed, 1, "0", 1},             {speed, 1, "1e308", 1},
+        {speed, 1, exact(published * 2), 1},
+        // A speed pump turned slower and an impeller cut smaller are lists like any other.
+        {speed, 0, "1200", 0},     {speed, 1, exact(published * 0.9), 0},
+    };
+    for (const auto& c : cases) {
+        auto text = lines;
+        set_field(block_line(text, c.block, 4), c.field, c.value);
+        write_file(path("damaged.ufs"), joined(text));
+        forget_everything();
+        message_answers answers;
+        EXPECT_EQ(LoadSelectionFile(main(), path("damaged.ufs")), c.answer)
+            << "block " << c.block << " field " << c.field << " = " << c.value;
+        if (c.answer == 0) EXPECT_EQ(unusable_row(), "") << c.value;
+    }
+}
+
 TEST_F(SelectionFile, RecordLinesOfABlockAreNotRead)
 {
     std::vector<row_facts> before;
@@ -746,11 +826,19 @@ TEST_F(SelectionFile, FailedSaveKeepsTheOldFile)
     // A folder in the file's place.
     std::filesystem::create_directories(path("folder.ufs"));
     EXPECT_EQ(SaveSelectionFile(main(), path("folder.ufs")), 1);
+
+    // A disk that fills up part-way through the file.
+    write_file(path("full.ufs"), "the old list");
+    {
+        tdr::testing::failing_disk full;
+        EXPECT_EQ(SaveSelectionFile(main(), path("full.ufs")), 1);
+    }
+    EXPECT_EQ(file_text(path("full.ufs")), "the old list");
+    EXPECT_EQ(selection_file().file_name, "");
+
     // No temporary file is left behind.
     for (const auto& e : std::filesystem::directory_iterator(path("")))
-        EXPECT_TRUE(e.path().filename() == "kept.ufs" || e.path().filename() == "folder.ufs" ||
-                    !e.is_regular_file() || e.path().extension() != ".tmp")
-            << e.path();
+        EXPECT_NE(e.path().extension(), ".~tmp") << e.path();
 }
 
 TEST_F(SelectionFile, DamagedFilesAnswerZeroOrOne)

@@ -2,6 +2,8 @@
 
 #include "diagnostics.h"
 
+#include <tdr/utility/plain_file_name.h>
+
 #include <windows.h>
 
 #include <algorithm>
@@ -42,22 +44,7 @@ std::string temporary_beside(const std::string& path, DWORD& code)
 
 }  // namespace
 
-bool IsPlainFileName(const std::string& name)
-{
-    if (name.empty() || name == "." || name == "..") return false;
-    for (unsigned char c : name)
-        if (c < 32 || std::string("\\/:*?\"<>|").find(static_cast<char>(c)) != std::string::npos) return false;
-    std::string stem = name.substr(0, name.find('.'));
-    while (!stem.empty() && stem.back() == ' ') stem.pop_back();
-    std::transform(stem.begin(), stem.end(), stem.begin(), [](unsigned char c) { return std::toupper(c); });
-    static const char* const devices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
-    for (const char* device : devices)
-        if (stem == device) return false;
-    if (stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) && stem[3] >= '0' &&
-        stem[3] <= '9')
-        return false;
-    return true;
-}
+bool IsPlainFileName(const std::string& name) { return tdr::utility::is_plain_name(name); }
 
 file_result CopyFileSafely(const std::string& from, const std::string& to)
 {

@@ -152,7 +152,7 @@ TEST_F(TableFiles, RefusesNamesThatAreNotPlainFileNames)
     CreateDirectoryA(p_.path("tables\\sub").c_str(), nullptr);
     run_.run(p_.environment(), [&](driver& d) {
         HWND desk = open_desk(d);
-        for (const std::string name : {"..\\x", "C:\\x", "a/b", "sub\\x", "CON", "nul.txt", "LPT1", "a*b", "."}) {
+        for (const std::string name : {"..\\x", "C:\\x", "a/b", "sub\\x", "CON", "nul.txt", "LPT1", "a*b", ".", "x.", "x "}) {
             name_table(d, desk, "Steel", ids::copy_table_button, "Copy Table File", name);
             const auto box = d.answer("Copy Table File", IDOK);
             EXPECT_NE(box.text.find("cannot be a table name"), std::string::npos) << name;

@@ -281,10 +281,10 @@ void DBConnection::SetAutoCommit(bool on) {
 void DBConnection::Release() { Release(true); }
 
 void DBConnection::RaiseReleaseError(const tstring& method, const tstring& text) {
-    // The diagnostics are read before the handle is forgotten.
     DBException ex(method, text, this, nullptr);
-    state = 0;
-    hdbc = SQL_NULL_HDBC;
+    // The handle is still allocated: it stays this connection's, so that the next Release (the
+    // destructor's at the latest) frees it once the driver lets go of it.
+    release_needed = true;
     GetExceptionDispatcher().RaiseDB(ex);
 }
 
@@ -309,11 +309,12 @@ void DBConnection::Release(bool commit) {
     }
     if (state == 2 && !RETCODE_OK(SQLDisconnect(hdbc))) {
         // A driver refuses to disconnect while a transaction is open, and a connected handle
-        // cannot be freed: end the transaction and try once more before giving up the handle.
+        // cannot be freed: end the transaction and try once more.
         SQLEndTran(SQL_HANDLE_DBC, hdbc, SQL_ROLLBACK);
         if (!RETCODE_OK(SQLDisconnect(hdbc)))
             RaiseReleaseError("DBConnection::Release()", error + "Unable to disconnect using odbc handle!");
     }
+    state = 1;
     if (!RETCODE_OK(SQLFreeHandle(SQL_HANDLE_DBC, hdbc)))
         RaiseReleaseError("DBConnection;:Release()", error + "Unable to free connection handle!");
     state = 0;

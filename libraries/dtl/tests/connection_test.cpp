@@ -122,6 +122,36 @@ TEST(Connection, ACommitThatFailsInTheDestructorIsLogged) {
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM child"), "0");
 }
 
+TEST(Connection, AConnectionTheDriverWillNotLetGoIsKeptAndFreedLater) {
+    Exec("DROP TABLE IF EXISTS waiting");
+    Exec("CREATE TABLE waiting (t VARCHAR(10))");
+    DBConnection conn;
+    conn.EnsureConnected(TestDSN());
+    const SQLHDBC handle = conn.GetHDBC();
+    // A statement that waits for its parameter's data at execution holds the connection: the
+    // driver manager refuses both the end of the transaction and the disconnect meanwhile.
+    SQLHSTMT statement = SQL_NULL_HSTMT;
+    ASSERT_TRUE(RETCODE_OK(SQLAllocHandle(SQL_HANDLE_STMT, handle, &statement)));
+    SQLLEN indicator = SQL_DATA_AT_EXEC;
+    ASSERT_TRUE(RETCODE_OK(SQLBindParameter(statement, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 10, 0,
+                                            reinterpret_cast<SQLPOINTER>(1), 0, &indicator)));
+    char sql[] = "INSERT INTO waiting VALUES (?)";
+    ASSERT_EQ(SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(sql), SQL_NTS), SQL_NEED_DATA);
+
+    EXPECT_THROW(conn.Release(), DBException);
+    EXPECT_TRUE(conn.IsConnected()) << "the handle that could not be freed is still the connection's";
+    EXPECT_EQ(conn.GetHDBC(), handle);
+
+    SQLCancel(statement);
+    SQLFreeHandle(SQL_HANDLE_STMT, statement);
+    EXPECT_NO_THROW(conn.Release());
+    EXPECT_FALSE(conn.IsConnected());
+    SQLCHAR name[64] = {};
+    SQLSMALLINT length = 0;
+    EXPECT_EQ(SQLGetInfo(handle, SQL_DBMS_NAME, name, sizeof name, &length), SQL_INVALID_HANDLE)
+        << "the handle is freed, not left behind";
+}
+
 TEST(Connection, StatementLog) {
     DBConnection conn;
     conn.EnsureConnected(TestDSN());

@@ -175,7 +175,8 @@ INT_PTR CALLBACK procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM)
                 break;
             }
             case IDC_EDIT_INI:
-                OpenDocument(ini_path);
+                if (!OpenSettingsFile(ini_path))
+                    ShowMessageBox(nullptr, "Edit INI File", dialog, 311, MB_OK | MB_ICONWARNING, ini_path.c_str());
                 break;
             case IDC_RECOVERY_FILES:
                 recover_files();

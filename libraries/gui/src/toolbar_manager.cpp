@@ -4,6 +4,7 @@
 #include "tdr/gui/language.h"
 #include "tdr/utility/folders.h"
 #include "tdr/utility/logging.h"
+#include "tdr/utility/save_file.h"
 #include "tdr/utility/win32_handles.h"
 #include "tdr/utility/xml.h"
 #include "boundary.h"
@@ -49,6 +50,13 @@ rebar_registration rebars[16] = {};
 CToolbarManager* current_manager = nullptr;
 CToolbarManager* customize_manager = nullptr;
 int customize_entry = -1;
+// The Customize dialog now open, as it named itself in its first notification.
+HWND customize_dialog = nullptr;
+// What that notification carries (the system headers declare it only for newer common controls).
+struct customize_notification {
+    NMHDR header;
+    HWND dialog;
+};
 int dragged_entry = -1;
 bool name_field_added = false;
 bool reset_requested = false;
@@ -841,6 +849,8 @@ LRESULT CToolbarManager::OnToolbarNotify(NMHDR* header)
     case TBN_BEGINADJUST:
         return TRUE;
     case TBN_INITCUSTOMIZE:
+        customize_dialog = reinterpret_cast<customize_notification*>(header)->dialog;
+        name_field_added = false;
         return TBNRF_HIDEHELP;
     case TBN_QUERYINSERT:
         SendMessageA(rebar_, TM_RELAYOUT, 0, 0);
@@ -867,7 +877,7 @@ LRESULT CToolbarManager::OnToolbarNotify(NMHDR* header)
         } else {
             auto* wide = reinterpret_cast<NMTOOLBARW*>(header);
             if (wide->pszText != nullptr && wide->cchText > 0) {
-                const std::wstring w(text.begin(), text.end());
+                const std::wstring w = tdr::utility::widen_path(text);
                 const bool fits = static_cast<int>(w.size()) < wide->cchText;
                 wcscpy(wide->pszText, fits ? w.c_str() : L"");
             }
@@ -880,6 +890,7 @@ LRESULT CToolbarManager::OnToolbarNotify(NMHDR* header)
         return TRUE;
     case TBN_ENDADJUST:
         name_field_added = false;
+        customize_dialog = nullptr;
         if (reset_requested) {
             PostMessageA(rebar_, private_reset, 0, 0);
         } else if (index >= 0) {
@@ -910,10 +921,7 @@ LRESULT CToolbarManager::OnToolbarNotify(NMHDR* header)
         info->szText[0] = L'\0';
         SendMessageA(GetParent(rebar_), WM_NOTIFY, header->idFrom, reinterpret_cast<LPARAM>(header));
         if (info->lpszText == nullptr && info->szText[0] == L'\0') {
-            const std::string text = TooltipText(header, static_cast<int>(header->idFrom));
-            const int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-            tooltip_wide_.assign(static_cast<std::size_t>(std::max(length, 1)), L'\0');
-            MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &tooltip_wide_[0], length);
+            tooltip_wide_ = tdr::utility::widen_path(TooltipText(header, static_cast<int>(header->idFrom)));
             info->lpszText = &tooltip_wide_[0];
         }
         return TRUE;
@@ -933,25 +941,12 @@ LRESULT CToolbarManager::OnToolbarNotify(NMHDR* header)
     }
 }
 
-namespace {
-
-BOOL CALLBACK find_customize_dialog(HWND window, LPARAM found)
-{
-    char caption[32] = {};
-    GetWindowTextA(window, caption, sizeof caption);
-    if (lstrcmpA(caption, "Customize Toolbar") != 0) return TRUE;
-    *reinterpret_cast<HWND*>(found) = window;
-    return FALSE;
-}
-
-} // namespace
-
 void CToolbarManager::ExtendCustomizeDialog(int index)
 {
     // The toolbar's own dialog, shown by this thread: another program may have one open too.
-    HWND dialog = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), &find_customize_dialog, reinterpret_cast<LPARAM>(&dialog));
-    if (dialog == nullptr) return;
+    // The dialog named itself when it began; its caption is the system's, translated or not.
+    const HWND dialog = customize_dialog;
+    if (dialog == nullptr || !IsWindow(dialog)) return;
     RECT r = {};
     GetWindowRect(dialog, &r);
     SetWindowPos(dialog, nullptr, 0, 0, width(r), height(r) + 40, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -104,6 +104,18 @@ TEST_F(TroubleshootingDialog, ResetPackagesAndClearSettingsAfterAsking)
     EXPECT_FALSE(std::filesystem::exists(ini));  // deleted after the second, confirmed question
 }
 
+TEST_F(TroubleshootingDialog, AnIniFileTheShellCannotOpenIsTold)
+{
+    // A folder stands where the ini file should be: the button is offered, the open fails.
+    std::filesystem::create_directories(ini);
+    std::string state;
+    std::vector<std::string> told;
+    run({look(state), press(IDC_EDIT_INI), answer_box("Edit INI File", IDOK, told)}, IDOK);
+    EXPECT_EQ(state.substr(2, 1), "1") << "Edit INI File offered";
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(ini), std::string::npos) << told[0];
+}
+
 TEST_F(TroubleshootingDialog, RecoveryFilesAreOfferedOneByOne)
 {
     const std::string projects = folder.file("Projects");

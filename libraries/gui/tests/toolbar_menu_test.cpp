@@ -281,6 +281,77 @@ TEST_F(ToolbarMenu, LockedWithoutSavingHasNoMenuButCustomizes)
     EXPECT_EQ(name, "Tools");
 }
 
+namespace {
+
+// The system's Customize dialog as a translated system shows it: another caption. The hooks
+// rename it before it initialises, and once it has, give the name field a text and close it.
+struct translated_customize {
+    static HHOOK& before()
+    {
+        static HHOOK hook = nullptr;
+        return hook;
+    }
+    static HHOOK& after()
+    {
+        static HHOOK hook = nullptr;
+        return hook;
+    }
+    static bool& had_field()
+    {
+        static bool had = false;
+        return had;
+    }
+    static bool is_customize(HWND window)
+    {
+        char type[16] = {};
+        GetClassNameA(window, type, sizeof type);
+        return std::string(type) == "#32770" && FindWindowExA(window, nullptr, "ListBox", nullptr) != nullptr;
+    }
+    static LRESULT CALLBACK on_call(int code, WPARAM wparam, LPARAM lparam)
+    {
+        const auto* m = reinterpret_cast<const CWPSTRUCT*>(lparam);
+        if (code == HC_ACTION && m->message == WM_INITDIALOG && is_customize(m->hwnd))
+            SetWindowTextA(m->hwnd, "Symbolleiste anpassen");
+        return CallNextHookEx(before(), code, wparam, lparam);
+    }
+    static LRESULT CALLBACK on_return(int code, WPARAM wparam, LPARAM lparam)
+    {
+        const auto* m = reinterpret_cast<const CWPRETSTRUCT*>(lparam);
+        if (code == HC_ACTION && m->message == WM_INITDIALOG && is_customize(m->hwnd)) {
+            const HWND field = GetDlgItem(m->hwnd, 1000);
+            had_field() = field != nullptr;
+            if (field != nullptr) SetWindowTextA(field, "Werkzeuge");
+            PostMessageA(m->hwnd, WM_COMMAND, IDCANCEL, 0);
+        }
+        return CallNextHookEx(after(), code, wparam, lparam);
+    }
+    translated_customize()
+    {
+        had_field() = false;
+        before() = SetWindowsHookExA(WH_CALLWNDPROC, on_call, nullptr, GetCurrentThreadId());
+        after() = SetWindowsHookExA(WH_CALLWNDPROCRET, on_return, nullptr, GetCurrentThreadId());
+    }
+    ~translated_customize()
+    {
+        UnhookWindowsHookEx(before());
+        UnhookWindowsHookEx(after());
+    }
+};
+
+} // namespace
+
+TEST_F(ToolbarMenu, CustomizeUnderATranslatedCaptionGetsItsNameField)
+{
+    const HWND tools = manager.GetEntry(1).toolbar;
+    {
+        translated_customize translated;
+        // Runs the dialog on this thread until the hook has closed it.
+        SendMessageA(tools, TB_CUSTOMIZE, 0, 0);
+    }
+    EXPECT_TRUE(translated_customize::had_field());
+    EXPECT_EQ(manager.GetEntry(1).Name, "Werkzeuge");
+}
+
 TEST_F(ToolbarMenu, CustomizeResetLoadsTheDefaults)
 {
     // Wine's Customize Toolbar dialog has no Reset button: the test sends the notification that

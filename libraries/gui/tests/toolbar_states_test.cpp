@@ -270,3 +270,50 @@ TEST_F(ToolbarStates, TooltipsShowTheCommandsLanguageText)
     GetLanguage().SetLanguage(1033);
     GetLanguage().ReloadTable();
 }
+
+TEST_F(ToolbarStates, TranslatedTooltipsAreWidenedThroughTheCodePage)
+{
+    // The language table holds bytes of the Windows code page; the test's expectations are its
+    // Latin-1 half, which maps byte for byte onto the same characters.
+    ASSERT_EQ(GetACP(), 1252u);
+    create(104, 1013, 17, 9001);
+    manager.LoadState("");
+    // The first command of the palette, as the Customize dialog asks for it.
+    NMTOOLBARA first = {};
+    char ansi_text[260] = {};
+    first.hdr.hwndFrom = manager.GetEntry(0).toolbar;
+    first.hdr.code = TBN_GETBUTTONINFOA;
+    first.iItem = 0;
+    first.pszText = ansi_text;
+    first.cchText = sizeof ansi_text;
+    ASSERT_TRUE(SendMessageA(rebar(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&first)));
+    const int command = first.tbButton.idCommand;
+    ASSERT_NE(command, 0);
+    folder.write("accents.dat", "IDS\t09-01\t07-01\r\nL\tEnglish\tDeutsch\r\nL_CODE\ten\tde\r\n" +
+                                    std::to_string(command + 2000) + "\tResize\tGr\xF6\xDF" "e \xE4ndern f\xFCr Sie\r\n");
+    ASSERT_TRUE(GetLanguage().LoadTableFrom(folder.file("accents.dat")));
+    GetLanguage().SetLanguage(1031);
+    const std::wstring expected = L"Gr\x00F6\x00DF" L"e \x00E4ndern f\x00FCr Sie";
+
+    NMTOOLBARW button = {};
+    wchar_t wide_text[260] = {};
+    button.hdr = first.hdr;
+    button.hdr.code = TBN_GETBUTTONINFOW;
+    button.iItem = 0;
+    button.pszText = wide_text;
+    button.cchText = 260;
+    ASSERT_TRUE(SendMessageA(rebar(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&button)));
+    EXPECT_EQ(std::wstring(wide_text), expected);
+
+    NMTTDISPINFOW tip = {};
+    tip.hdr = first.hdr;
+    tip.hdr.idFrom = static_cast<UINT_PTR>(command);
+    tip.hdr.code = TTN_GETDISPINFOW;
+    ASSERT_TRUE(SendMessageA(rebar(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&tip)));
+    ASSERT_NE(tip.lpszText, nullptr);
+    EXPECT_EQ(std::wstring(tip.lpszText), expected);
+
+    // The test table again, not the one-line table of the scratch folder.
+    GetLanguage().SetLanguage(1033);
+    EXPECT_TRUE(GetLanguage().LoadTableFrom(std::string(VORTANO_TEST_DATA) + "/toolbar_language.dat"));
+}

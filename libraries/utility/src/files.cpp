@@ -115,7 +115,7 @@ namespace utility {
 
 namespace {
 
-bool write_all(HANDLE file, const std::string& bytes)
+bool write_all(void* file, const std::string& bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -127,15 +127,21 @@ bool write_all(HANDLE file, const std::string& bytes)
     return true;
 }
 
+detail::file_writer current_writer = &write_all;
+
 } // namespace
+
+void detail::set_file_writer(file_writer writer) { current_writer = writer != nullptr ? writer : &write_all; }
 
 bool save_file_atomically(const std::wstring& path, const std::string& bytes)
 {
     const std::wstring temporary = path + L".~tmp";
     {
-        const file_handle file = open_file(temporary, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS);
+        file_handle file = open_file(temporary, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS);
         if (!file) return false;
-        if (!write_all(file.get(), bytes) || !FlushFileBuffers(file.get())) {
+        if (!current_writer(file.get(), bytes) || !FlushFileBuffers(file.get())) {
+            // An open file without delete sharing cannot be deleted: close it first.
+            file.reset();
             DeleteFileW(temporary.c_str());
             return false;
         }

@@ -747,21 +747,27 @@ bool CPrintJob::collect_pdf_output()
 
 void CPrintJob::ReportError(int result)
 {
-    bool ended_well = false;
-    if (result > 0 && !abort_flag) {
-        ended_well = EndDoc(dc) > 0;
-    } else {
+    auto tell = [this](int failure) {
         std::string text;
-        if (result == SP_APPABORT || result == SP_USERABORT || abort_flag)
+        if (failure == SP_APPABORT || failure == SP_USERABORT || abort_flag)
             text = tdr::utility::load_language_text(357);
-        else if (result == SP_OUTOFDISK)
+        else if (failure == SP_OUTOFDISK)
             text = tdr::utility::load_language_text(354);
-        else if (result == SP_OUTOFMEMORY)
+        else if (failure == SP_OUTOFMEMORY)
             text = tdr::utility::load_language_text(356);
         else
-            text = tdr::utility::load_language_text(355) + ", code: " + std::to_string(result);
+            text = tdr::utility::load_language_text(355) + ", code: " + std::to_string(failure);
         if (text.size() > 259) text.resize(259);
         if (owner != nullptr) MessageBoxA(owner, text.c_str(), print_caption, MB_OK);
+    };
+    bool ended_well = false;
+    if (result > 0 && !abort_flag) {
+        // The spooler may still refuse the whole document at its end; that is told like a failed page.
+        const int ended = EndDoc(dc);
+        ended_well = ended > 0;
+        if (!ended_well) tell(ended);
+    } else {
+        tell(result);
         AbortDoc(dc);
     }
     end_fonts_and_dc();

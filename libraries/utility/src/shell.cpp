@@ -1,5 +1,8 @@
 #include "tdr/utility/shell.h"
 
+#include "tdr/utility/dialogs.h"
+#include "tdr/utility/logging.h"
+
 #include <windows.h>
 #include <shellapi.h>
 
@@ -68,9 +71,47 @@ std::string tdr::utility::detail::shell_open_target(const std::string& text)
     return {};
 }
 
-void OpenDocument(const std::string& text)
+std::string tdr::utility::detail::settings_file_target(const std::string& ini_path)
 {
-    const std::string target = tdr::utility::detail::shell_open_target(text);
-    if (target.empty()) return;
-    ShellExecuteA(GetDesktopWindow(), "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    std::error_code ec;
+    if (lower(std::filesystem::path(ini_path).extension().string()) != ".ini") return {};
+    if (!std::filesystem::is_regular_file(std::filesystem::path(ini_path), ec)) return {};
+    return ini_path;
+}
+
+namespace {
+
+bool shell_open(const std::string& text, const std::string& target)
+{
+    if (target.empty()) {
+        tdr::utility::log_error("Not opened, neither a web address nor an existing document: " + text, __FILE__,
+                                __LINE__);
+        return false;
+    }
+    const auto answer = reinterpret_cast<INT_PTR>(
+        ShellExecuteA(GetDesktopWindow(), "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    // The shell answers 32 or less when it could not open the target.
+    if (answer > 32) return true;
+    tdr::utility::log_error("The shell could not open " + target + " (" + std::to_string(answer) + ")", __FILE__,
+                            __LINE__);
+    return false;
+}
+
+} // namespace
+
+bool OpenDocument(const std::string& text)
+{
+    return shell_open(text, tdr::utility::detail::shell_open_target(text));
+}
+
+bool OpenCatalogDocument(HWND owner, const std::string& caption, const std::string& text)
+{
+    if (OpenDocument(text)) return true;
+    ShowMessageBox(nullptr, caption.c_str(), owner, 311, MB_OK | MB_ICONWARNING, text.c_str());
+    return false;
+}
+
+bool OpenSettingsFile(const std::string& ini_path)
+{
+    return shell_open(ini_path, tdr::utility::detail::settings_file_target(ini_path));
 }

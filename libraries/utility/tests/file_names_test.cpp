@@ -53,6 +53,21 @@ TEST(FileNames, OnlyASinglePathComponentWithoutSpecialCharactersIsPlain)
         {"Wa\tter", false},
         {"Water\x1F", false},
         {std::string("Wa\0ter", 6), false},
+        // Devices, with or without an extension, in any case; names that only begin like one.
+        {"CON", false},
+        {"nul.txt", false},
+        {"Com1", false},
+        {"LPT9.log", false},
+        {"aux .FTBL", false},
+        {"CONOUT$", false},
+        {"CONSOLE", true},
+        {"COM10", true},
+        {"NULL.txt", true},
+        {"Water.CON", true},
+        // The file system drops a trailing dot or blank: the name would open another file.
+        {"Water.", false},
+        {"Water ", false},
+        {"Water.FTBL.", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(is_plain_file_name(c.name), c.plain) << '"' << c.name << '"';

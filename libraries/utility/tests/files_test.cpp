@@ -1,11 +1,14 @@
 #include "tdr/utility/files.h"
 
+#include "tdr/utility/testing/failing_disk.h"
 #include "tdr/utility/testing/scratch_folder.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 using tdr::testing::scratch_folder;
 
@@ -84,6 +87,24 @@ TEST(WholeFiles, WriteFailuresAreReported)
     EXPECT_FALSE(WriteWholeFile(wide(folder.str()), wide(folder.file("held.bin")), "new"));
     CloseHandle(held);
     EXPECT_EQ(folder.read("held.bin"), "old");
+}
+
+TEST(WholeFiles, AWriteThatFailsPartWayLeavesTheOldFileAndNoTemporaryFile)
+{
+    scratch_folder folder;
+    folder.write("kept.bin", "the old content");
+    {
+        tdr::testing::failing_disk full;
+        EXPECT_FALSE(WriteWholeFile(wide(folder.str()), wide(folder.file("kept.bin")), std::string(4096, 'n')));
+        EXPECT_FALSE(WriteWholeFile(wide(folder.str()), wide(folder.file("new.bin")), std::string(4096, 'n')));
+    }
+    EXPECT_EQ(folder.read("kept.bin"), "the old content");
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder.path())) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"kept.bin"});
+    // The real writer is back.
+    EXPECT_TRUE(WriteWholeFile(wide(folder.str()), wide(folder.file("kept.bin")), "new"));
+    EXPECT_EQ(folder.read("kept.bin"), "new");
 }
 
 TEST(FileQueries, ExistenceAndSize)

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -221,6 +222,29 @@ TEST_F(PrintJobTest, EndingReportsWhyAndAbortsTheDocument)
         EXPECT_EQ(progress_box(), nullptr) << c.result;
         EXPECT_TRUE(IsWindowEnabled(owner)) << c.result;
     }
+}
+
+TEST_F(PrintJobTest, ADocumentTheSpoolerRefusesAtItsEndIsReported)
+{
+    message_box_watcher watcher("ORVA Print");
+    CPrintJob job;
+    HDC dc = job.BeginDocument(owner, "vortano refused");
+    ASSERT_NE(dc, nullptr);
+    ASSERT_GT(job.StartPage(), 0);
+    text_page(dc, "never printed");
+    const int result = job.EndPage();
+    ASSERT_GT(result, 0);
+    // The document is ended behind the job's back: its own end of the document then fails.
+    ASSERT_GT(EndDoc(dc), 0);
+    // The box is modal: its text is recorded before it is answered and ReportError returns.
+    job.ReportError(result);
+    const auto texts = messages(watcher);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].rfind("text 355, code: ", 0), 0u) << texts[0];
+    EXPECT_LE(std::atoi(texts[0].c_str() + 16), 0) << texts[0];
+    EXPECT_EQ(job.GetDC(), nullptr);
+    EXPECT_EQ(progress_box(), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(owner));
 }
 
 TEST_F(PrintJobTest, CancelInTheProgressBoxStopsAThreePageJob)

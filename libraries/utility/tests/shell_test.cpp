@@ -1,5 +1,7 @@
 #include "tdr/utility/shell.h"
 
+#include "fake_language.h"
+#include "message_box_watcher.h"
 #include "tdr/utility/testing/scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -71,4 +73,41 @@ TEST(OpenDocument, NeverRunsAProgram)
     OpenDocument(folder.file("missing.pdf"));  // returns quietly
     Sleep(1500);
     EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
+TEST(OpenDocument, ARefusedDocumentIsLoggedAndACatalogsOneIsTold)
+{
+    scratch_folder folder;
+    folder.write("tool.exe", "MZ");
+    fake_language language({{311, "The file could not be opened: %s"}});
+    tdr::testing::log_capture log;
+    EXPECT_FALSE(OpenDocument(folder.file("missing.pdf")));
+    EXPECT_TRUE(log.contains(folder.file("missing.pdf"))) << log.text();
+
+    message_box_watcher watcher("Vortano");
+    EXPECT_FALSE(OpenCatalogDocument(nullptr, "Vortano", folder.file("tool.exe")));
+    EXPECT_EQ(watcher.texts(), std::vector<std::string>{"The file could not be opened: " + folder.file("tool.exe")});
+}
+
+TEST(OpenSettingsFile, OnlyAnExistingIniFileIsHandedToTheShell)
+{
+    scratch_folder folder;
+    folder.write("ORVA.INI", "[ID]\r\n");
+    folder.write("vortano.ini", "");
+    folder.write("tool.exe", "MZ");
+    std::filesystem::create_directories(folder.path() / "folder.ini");
+    struct Case {
+        std::string path;
+        std::string target;
+    };
+    const Case cases[] = {
+        {folder.file("ORVA.INI"), folder.file("ORVA.INI")},
+        {folder.file("vortano.ini"), folder.file("vortano.ini")},
+        {folder.file("missing.ini"), ""},
+        {folder.file("tool.exe"), ""},
+        {folder.file("folder.ini"), ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(tdr::utility::detail::settings_file_target(c.path), c.target) << c.path;
+    // Documents named by catalogs never include settings files.
+    EXPECT_EQ(shell_open_target(folder.file("ORVA.INI")), "");
 }

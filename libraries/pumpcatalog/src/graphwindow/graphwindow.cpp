@@ -78,20 +78,6 @@ std::map<HWND, CGraphOwner*>& access_bars()
 
 CGraphOwner::DocumentOpener document_opener = nullptr;
 
-void open_target(const std::string& target)
-{
-    if (document_opener != nullptr)
-        document_opener(target);
-    else
-        OpenDocument(target);
-}
-
-const CLanguage& language_of(const std::shared_ptr<CPumpSelection>& criteria)
-{
-    if (criteria && criteria->get_language()) return *criteria->get_language();
-    return GetLanguage();
-}
-
 std::string window_text(HWND window)
 {
     const int length = GetWindowTextLengthA(window);
@@ -100,6 +86,21 @@ std::string window_text(HWND window)
     text.resize(static_cast<std::size_t>(length));
     return text;
 }
+
+void open_target(HWND owner, const std::string& target)
+{
+    if (document_opener != nullptr)
+        document_opener(target);
+    else
+        OpenCatalogDocument(owner, window_text(owner), target);
+}
+
+const CLanguage& language_of(const std::shared_ptr<CPumpSelection>& criteria)
+{
+    if (criteria && criteria->get_language()) return *criteria->get_language();
+    return GetLanguage();
+}
+
 
 RECT child_rect(HWND parent, int id)
 {
@@ -635,7 +636,7 @@ void CGraphOwner::OpenDetailsPage() const
     // The address comes from the catalog: a web page, never a file or a program.
     const std::string& address = link.path;
     auto starts = [&address](const char* prefix) { return _strnicmp(address.c_str(), prefix, std::strlen(prefix)) == 0; };
-    if (starts("http://") || starts("https://")) open_target(address);
+    if (starts("http://") || starts("https://")) open_target(window, address);
 }
 
 void CGraphOwner::OnCommand(int command, LPARAM lparam)
@@ -706,7 +707,7 @@ void CGraphOwner::OnCommand(int command, LPARAM lparam)
         break;
     default:
         if (command >= IDM_GRAPH_DOCUMENT && static_cast<std::size_t>(command - IDM_GRAPH_DOCUMENT) < documents.size())
-            open_target(documents[static_cast<std::size_t>(command - IDM_GRAPH_DOCUMENT)].path);
+            open_target(window, documents[static_cast<std::size_t>(command - IDM_GRAPH_DOCUMENT)].path);
         break;
     }
 }

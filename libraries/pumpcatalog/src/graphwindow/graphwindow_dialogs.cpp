@@ -193,13 +193,16 @@ void draw_colour_item(const DRAWITEMSTRUCT& item)
     r.top += 2;
     r.bottom -= 2;
     const int square = (item.rcItem.bottom - item.rcItem.top) - 4;
-    char name[128] = "";
-    SendMessageA(item.hwndItem, LB_GETTEXT, item.itemID, reinterpret_cast<LPARAM>(name));
+    // Colour names come from the language table: as long as it makes them.
+    const LRESULT length = SendMessageA(item.hwndItem, LB_GETTEXTLEN, item.itemID, 0);
+    std::string name(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
+    SendMessageA(item.hwndItem, LB_GETTEXT, item.itemID, reinterpret_cast<LPARAM>(&name[0]));
+    name.resize(std::strlen(name.c_str()));
     const bool selected = (item.itemState & ODS_SELECTED) != 0;
     SetBkColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
     SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    ExtTextOutA(item.hDC, r.left + square + 3, r.top, ETO_OPAQUE, &item.rcItem, name,
-                static_cast<UINT>(std::strlen(name)), nullptr);
+    ExtTextOutA(item.hDC, r.left + square + 3, r.top, ETO_OPAQUE, &item.rcItem, name.c_str(),
+                static_cast<UINT>(name.size()), nullptr);
     const auto colour_item = static_cast<std::size_t>(item.itemData);
     if (colour_item < colour_table().size()) {
         RECT swatch{r.left, r.top, r.left + static_cast<int>(square * 0.75), r.top + square};

@@ -123,7 +123,8 @@ int PumpDataSheetPrintout::print(const CGraphSpec& graph_spec, HWND, const char*
     if (life_cycle_cost == nullptr) life_cycle_cost = criteria->get_life_cycle_cost();
     const tdr::pump_catalog::calcs::performance_curve curve = get_configured_curve();
 
-    report.StartPage();
+    const int started = report.StartPage();
+    if (started <= 0) return started;
     const HDC dc = report.GetDC();
     const HGDIOBJ previous_font = SelectObject(dc, report.normal_font);
     TEXTMETRICA metrics = {};

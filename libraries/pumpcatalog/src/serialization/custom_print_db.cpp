@@ -4,9 +4,11 @@
 #include <tdr/dtl/statement.h>
 #include <tdr/dtl/view.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <sstream>
 
 namespace tdr {
 namespace pump_catalog {
@@ -62,15 +64,52 @@ std::int32_t inserted_key(dtl::DBConnection& connection, const std::string& tabl
     return key;
 }
 
+namespace {
+
+void run_statement(dtl::DBConnection& connection, const std::string& sql)
+{
+    dtl::DBStmt statement(statement_for_dbms(sql, is_sqlite(connection)), connection, false, true);
+    statement.Execute();
+}
+
+// The table a "CREATE TABLE" statement makes; empty for any other statement.
+std::string created_table(const std::string& sql)
+{
+    std::istringstream words(sql);
+    std::string create, table, name;
+    words >> create >> table >> name;
+    auto upper = [](std::string w) {
+        for (char& c : w) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return w;
+    };
+    if (upper(create) != "CREATE" || upper(table) != "TABLE") return {};
+    const auto end = std::find_if(name.begin(), name.end(),
+                                  [](unsigned char c) { return !std::isalnum(c) && c != '_'; });
+    return std::string(name.begin(), end);
+}
+
+bool table_exists(dtl::DBConnection& connection, const std::string& table)
+{
+    try {
+        run_statement(connection, "SELECT * FROM " + table + " WHERE 1=0");
+        return true;
+    } catch (const dtl::DBException&) {
+        return false;
+    }
+}
+
+} // namespace
+
 void execute_sql(const std::string& connect_string, const std::string& sql)
 {
     dtl::DBConnection connection;
     connection.EnsureConnected(connect_string, false, false);
     try {
-        dtl::DBStmt statement(statement_for_dbms(sql, is_sqlite(connection)), connection, false, true);
-        statement.Execute();
+        run_statement(connection, sql);
     } catch (const dtl::DBException&) {
-        // Creating a table that exists fails here on every printout.
+        // Every printout creates its tables again: only a table that is there already is no failure.
+        const std::string table = created_table(sql);
+        if (table.empty() || !table_exists(connection, table)) throw;
     }
     connection.Release();
 }
@@ -86,7 +125,11 @@ const std::string& checked_identifier(const std::string& name)
 
 void drop_table(const std::string& connect_string, const std::string& table)
 {
-    execute_sql(connect_string, "drop table " + checked_identifier(table));
+    const std::string sql = "drop table " + checked_identifier(table);
+    dtl::DBConnection connection;
+    connection.EnsureConnected(connect_string, false, false);
+    run_statement(connection, sql);
+    connection.Release();
 }
 
 std::string database_stamp(const std::tm& t, int milliseconds)

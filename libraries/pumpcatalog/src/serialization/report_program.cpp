@@ -92,35 +92,6 @@ private:
     std::thread thread_;
 };
 
-// Dispatches the thread's messages until the handle is signalled; false when the progress box
-// was cancelled first. A WM_QUIT is posted again for the caller's loop.
-bool wait_dispatching(HANDLE handle, bool watch_cancel)
-{
-    bool quit = false;
-    WPARAM quit_code = 0;
-    bool cancelled = false;
-    for (;;) {
-        const DWORD woke = MsgWaitForMultipleObjects(1, &handle, FALSE, 100, QS_ALLINPUT);
-        if (woke == WAIT_OBJECT_0 || woke == WAIT_FAILED) break;
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) {
-                quit = true;
-                quit_code = message.wParam;
-                continue;
-            }
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-        if (watch_cancel && IsPrintAborted()) {
-            cancelled = true;
-            break;
-        }
-    }
-    if (quit) PostQuitMessage(int(quit_code));
-    return !cancelled;
-}
-
 // Shows the print progress box for as long as it lives, when there is an owner.
 class progress_box {
 public:
@@ -143,6 +114,48 @@ private:
 };
 
 } // namespace
+
+program_wait wait_for_report_program(void* handle, bool watch_cancel)
+{
+    bool quit = false;
+    WPARAM quit_code = 0;
+    program_wait ended = program_wait::ended;
+    for (;;) {
+        const DWORD woke = MsgWaitForMultipleObjects(1, &handle, FALSE, 100, QS_ALLINPUT);
+        if (woke == WAIT_OBJECT_0) break;
+        // A handle that cannot be waited for says nothing about the program's end.
+        if (woke == WAIT_FAILED) {
+            ended = program_wait::failed;
+            break;
+        }
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                quit = true;
+                quit_code = message.wParam;
+                continue;
+            }
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        if (watch_cancel && IsPrintAborted()) {
+            ended = program_wait::cancelled;
+            break;
+        }
+    }
+    // The caller's loop sees the WM_QUIT that came meanwhile.
+    if (quit) PostQuitMessage(int(quit_code));
+    return ended;
+}
+
+unsigned long report_program_exit_code(void* program, const std::string& exe_name)
+{
+    DWORD code = 0;
+    if (!GetExitCodeProcess(program, &code))
+        throw report_program_error("The exit code of the report program " + exe_name + " could not be read (error " +
+                                   std::to_string(GetLastError()) + ").");
+    return code;
+}
 
 std::string quote_argument(const std::string& argument)
 {
@@ -247,13 +260,16 @@ int custom_print_db::run_report_program(const custom_print_ids& ids, const CPump
                 if (!completed) TerminateProcess(program, 1);
             }
         } stop{program.get(), completed};
-        completed = wait_dispatching(reader.done(), box.shown()) && wait_dispatching(program.get(), box.shown());
+        program_wait ended = wait_for_report_program(reader.done(), box.shown());
+        if (ended == program_wait::ended) ended = wait_for_report_program(program.get(), box.shown());
+        completed = ended == program_wait::ended;
+        if (ended == program_wait::failed)
+            throw report_program_error("The end of the report program " + exe_name + " could not be awaited.");
         reader_failed = reader.failed();
     }
     if (!completed) throw report_program_error("The report program " + exe_name + " was cancelled.");
     if (reader_failed) throw report_program_error("The output of the report program " + exe_name + " was lost.");
-    DWORD code = 0;
-    GetExitCodeProcess(program.get(), &code);
+    const unsigned long code = report_program_exit_code(program.get(), exe_name);
     if (code != 0)
         throw report_program_error("The report program " + exe_name + " ended with exit code " +
                                    std::to_string(code) + ".");

@@ -230,6 +230,40 @@ TEST(GraphWindowDocuments, MenuItemsOpenTheCatalogsDocuments)
     EXPECT_FALSE(IsMenu(documents_menu)) << "the drop-down menu goes with the window";
 }
 
+// A document of the catalog that cannot be opened (here a program, which is never started) is
+// told to the user with its path.
+TEST(GraphWindowDocuments, ADocumentThatCannotBeOpenedIsTold)
+{
+    auto s = sample();
+    ASSERT_TRUE(s.pump);
+    tdr::testing::scratch_folder folder;
+    std::filesystem::create_directories(folder.path() / "docs");
+    folder.write("docs\\setup.exe", "MZ");
+    folder.write("uf##index.txt", "type\tspeed\tsize\tdocument\tpath\tmenu\tlang_code\n"
+                                  "*\t*\t*\tsetup.exe\tdocs\tSetup\n");
+    IndexedDocumentProvider provider;
+    provider.set_catalog_file(folder.file("cat.PMP"), "");
+    s.catalog->set_document_provider(provider);
+
+    graph_run g;
+    std::vector<std::string> told;
+    g.then([&] { PostMessageA(g.window(), WM_COMMAND, 80, 0); });
+    when_dialog(nullptr, [&](HWND box) {
+        std::string text;
+        for (HWND c = GetWindow(box, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
+            char part[1024] = "";
+            GetWindowTextA(c, part, sizeof part);
+            text += part;
+        }
+        told.push_back(text);
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+    });
+    g.then([&] { g.command(IDCANCEL); });
+    g.run(*s.pump, *s.options, s.catalog, s.criteria);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(folder.str() + "\\docs\\setup.exe"), std::string::npos) << told[0];
+}
+
 // Command 55 opens the catalog's pump-details page with the pump's texts percent-encoded, and
 // only an http or https address.
 TEST(GraphWindowDocuments, ManufacturersPageCarriesTheEncodedPumpTexts)

@@ -294,6 +294,19 @@ TEST(DataSheet, CorrectionsGoRightAndWarningsLeftOnATie)
     }
 }
 
+TEST(DataSheet, APageThePrinterRefusesEndsTheSheetWithItsAnswer)
+{
+    sheet s(us_pump({trim_curve()}));
+    // A device context that is gone: the printer refuses the page.
+    const HDC gone = CreateCompatibleDC(nullptr);
+    DeleteDC(gone);
+    s.page.job.AttachDC(gone);
+    const int result = s.print();
+    s.page.job.AttachDC(s.page.emf.dc());
+    EXPECT_LE(result, 0);
+    EXPECT_TRUE(s.page.texts().empty()) << s.page.all();
+}
+
 TEST(DataSheet, WarningsWrapInsideTheLeftColumn)
 {
     sheet s(us_pump({trim_curve()}));

@@ -118,6 +118,22 @@ TEST_F(CustomPrintDb, CreateIsSentWithoutTheFirstAutoIncrementAndRepeatsSilently
     EXPECT_EQ(scalar("SELECT header FROM headers"), "kept") << "the second run changed nothing";
 }
 
+TEST_F(CustomPrintDb, ARefusedStatementOtherThanCreatingAnExistingTableIsAnError)
+{
+    // Refused for what they say, not because the table is there.
+    for (const char* sql : {"CREATE TABLE twice ( a INTEGER, a INTEGER )", "CREATE TABLE ( a INTEGER )",
+                            "INSERT INTO no_such_table VALUES (1)"})
+        EXPECT_THROW(execute_sql(dsn(), sql), dtl::DBException) << sql;
+    EXPECT_EQ(stored_schema("TWICE"), "<no row>");
+
+    // Dropping a table that is not there fails; dropping one that is, succeeds once.
+    EXPECT_THROW(drop_table(dsn(), "no_such_table"), dtl::DBException);
+    exec("CREATE TABLE dropped ( a INTEGER )");
+    EXPECT_NO_THROW(drop_table(dsn(), "dropped"));
+    EXPECT_EQ(stored_schema("dropped"), "<no row>");
+    EXPECT_THROW(drop_table(dsn(), "dropped"), dtl::DBException);
+}
+
 TEST_F(CustomPrintDb, UnknownDataSourceIsAnError)
 {
     EXPECT_THROW(execute_sql("DSN=VORTANO_NO_SUCH_SOURCE;", "CREATE TABLE x ( a INTEGER )"), dtl::DBException);

@@ -221,6 +221,31 @@ TEST(ReportProgramLaunch, AFailingProgramFailsThePrintout)
     EXPECT_TRUE(output.empty());
 }
 
+TEST(ReportProgramLaunch, AWaitThatFailsAndAnUnreadableExitCodeAreNoSuccess)
+{
+    // A handle closed meanwhile cannot be waited for and gives no exit code.
+    const HANDLE gone = CreateEventA(nullptr, TRUE, TRUE, nullptr);
+    ASSERT_NE(gone, nullptr);
+    CloseHandle(gone);
+    EXPECT_EQ(wait_for_report_program(gone, false), program_wait::failed);
+    EXPECT_THROW(report_program_exit_code(gone, "REPORT.EXE"), report_program_error);
+
+    // A program that has ended: its wait ends, and its own exit code is read.
+    catalog_folder f("catalog", {"FAIL.EXE"});
+    const std::string path = f.folder + "\\FAIL.EXE";
+    // The test program takes its behaviour from the name in its first argument.
+    std::string command = "FAIL.EXE FAIL.EXE";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessA(path.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &process));
+    CloseHandle(process.hThread);
+    EXPECT_EQ(wait_for_report_program(process.hProcess, false), program_wait::ended);
+    EXPECT_EQ(report_program_exit_code(process.hProcess, "FAIL.EXE"), 3u);
+    CloseHandle(process.hProcess);
+}
+
 TEST(ReportProgramLaunch, AFileThatIsNoProgramCannotBeStarted)
 {
     catalog_folder f;

@@ -9,8 +9,7 @@
 namespace tdr {
 namespace utility {
 
-// One path component: not empty, not "." or "..", and no path separator, drive colon,
-// wildcard or control character.
+// One path component naming a file inside its folder (is_plain_name).
 bool is_plain_file_name(const std::string& name);
 bool is_plain_file_name(const std::wstring& name);
 

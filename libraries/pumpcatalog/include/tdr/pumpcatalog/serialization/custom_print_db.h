@@ -58,13 +58,14 @@ std::int32_t get_last_insert_id(dtl::DBConnection& connection);
 // The same, where a key of 0 means the row's key is lost: an error naming the table.
 std::int32_t inserted_key(dtl::DBConnection& connection, const std::string& table);
 
-// Runs one statement on a connection of its own and commits it. A statement the data
-// source refuses is ignored (an existing table); a data source that cannot be reached is not.
+// Runs one statement on a connection of its own and commits it. A CREATE TABLE of a table
+// that exists already passes silently; every other failure throws the DBException.
 void execute_sql(const std::string& connect_string, const std::string& sql);
 
 // Table and database names go into statements as they are: only plain identifiers pass.
 const std::string& checked_identifier(const std::string& name);
 
+// A table that cannot be dropped (none of the name, say) throws the DBException.
 void drop_table(const std::string& connect_string, const std::string& table);
 // The database name is the prefix followed by the local time as 17 digits (year to
 // milliseconds).
@@ -179,6 +180,14 @@ std::vector<std::string> report_program_arguments(const custom_print_ids& ids, c
 // The program's path beside the catalog file; report_program_error for a name that is not a
 // plain file name.
 std::string report_program_path(const std::string& catalog_file, const std::string& exe_name);
+
+enum class program_wait { ended, cancelled, failed };
+// Dispatches the thread's messages until the handle is signalled; cancelled when the print
+// progress box was cancelled first (watched only when asked), failed when the handle cannot
+// be waited for. A WM_QUIT is posted again for the caller's loop.
+program_wait wait_for_report_program(void* handle, bool watch_cancel);
+// The exit code of a program that has ended; report_program_error when it cannot be read.
+unsigned long report_program_exit_code(void* program, const std::string& exe_name);
 
 } // namespace serialization
 } // namespace pump_catalog
