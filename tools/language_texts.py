@@ -8,7 +8,8 @@ Numbers are found where a text is asked for by number:
   - calls of the language functions and of the program's own wrappers around them (a function
     that passes one of its parameters on as a text number is a wrapper too), with a literal,
     a named constant, or a choice between them (`a ? 580 : 619`) as the number;
-  - tables read as text numbers (`texts[i]`, `steps[i].title`): every entry of the table;
+  - tables read as text numbers (`texts[i]`, `steps[i].title`) and tables named for them
+    (`*_texts`, `*_text_numbers`, `*_names`): every entry of the table;
   - the critique codes the critics raise, as text 10000 + code;
   - the commands of the toolbar layouts, as their tool-tip texts 2000 + command.
 """
@@ -47,6 +48,9 @@ CRITIQUE_PATTERNS = [
 # The warning table's entry 0 (code 1) stands before the table's first used entry; no factory
 # reads it. Code 0 is "no critique".
 UNUSED_CRITIQUE_CODES = {0, 1}
+
+# Tables that hold text numbers by their name: `method_texts[]`, `default_color_names[...]`.
+NAMED_TABLE = re.compile(r"\b(\w*(?:_texts|_text_numbers|_names))\s*(?:\[[^\]]*\])+\s*=\s*\{")
 
 TOOLBAR_COMMAND = re.compile(r"<idCommand>\s*(\d+)\s*</idCommand>")
 
@@ -299,6 +303,11 @@ class Scanner:
                     for code in self.values(m.group(1)) or []:
                         if code not in UNUSED_CRITIQUE_CODES:
                             self.add(10000 + code, "%s:%d critique %d" % (s.path, s.line_of(m.start()), code))
+            for m in NAMED_TABLE.finditer(s.text):
+                args, _ = split_args(s.text, m.end() - 1)
+                for a in args:
+                    if INT.match(a.strip()):
+                        self.add(int(a), "%s:%d table %s" % (s.path, s.line_of(m.start()), m.group(1)))
         for path in self.toolbars:
             with open(path, encoding="utf-8") as f:
                 for m in TOOLBAR_COMMAND.finditer(f.read()):

@@ -59,12 +59,14 @@ void run()
     "src/critics.cpp": r'''
 critique_list check() { return {std::make_shared<critique>(321, action, 3)}; }
 critique_list other() { return {raise(on ? 322 : 323, action)}; }
+constexpr int default_color_names[3] = {411, 412, 0};
+const int widths[] = {413, 414};
 ''',
     "resources/toolbar_main.xml": "<Toolbar><Button><idCommand>20</idCommand></Button></Toolbar>\n",
     "tests/window_test.cpp": "TEST(A, B) { GetLanguage().GetStdString(997); }\n",
 }
 
-EXPECTED = {401, 402, 403, 404, 405, 406, 407, 408, 409, 410, 10321, 10322, 10323, 2020}
+EXPECTED = {401, 402, 403, 404, 405, 406, 407, 408, 409, 410, 411, 412, 10321, 10322, 10323, 2020}
 
 
 class LanguageTexts(unittest.TestCase):
@@ -96,7 +98,7 @@ class LanguageTexts(unittest.TestCase):
                                os.path.join(self.folder.name, "resources")], capture_output=True, text=True)
 
     def test_check_fails_for_each_missing_number(self):
-        for missing in (402, 405, 409, 2020, 10323):
+        for missing in (402, 405, 409, 411, 2020, 10323):
             result = self.run_check(EXPECTED - {missing})
             self.assertEqual(result.returncode, 1, missing)
             self.assertIn("text %d is missing" % missing, result.stdout)
