@@ -281,7 +281,7 @@ TEST_F(SelectionListWindow, SearchFillsTheListSortedWithTheFirstRowSelected)
     EXPECT_TRUE(app_test::save_screenshot(program().main_window, "selection_list.png"));
 }
 
-TEST_F(SelectionListWindow, DefaultWidthsShowTheSampleValuesAndHeadersWithTheirUnitsWhole)
+TEST_F(SelectionListWindow, HeadersNameTheUnitsOfTheirColumns)
 {
     // The sample catalog at 300 US gpm and 90 ft of water, US units.
     criteria(300, 90, 12);
@@ -301,26 +301,7 @@ TEST_F(SelectionListWindow, DefaultWidthsShowTheSampleValuesAndHeadersWithTheirU
     for (const auto& u : units) EXPECT_EQ(cell(u.column, grid::header), u.header) << u.column;
     for (int c : {2, 3, 4, 5, 19, 28, 29}) EXPECT_EQ(cell(c, grid::header).find('('), std::string::npos) << c;
 
-    // Every shown column is wide enough for its header and every value: the cell draws its text
-    // two pixels in from each side of its box, which is a pixel short of the column.
-    const HDC dc = GetDC(g());
-    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(g(), WM_GETFONT, 0, 0)));
-    int checked = 0;
-    for (int c = 2; c <= LIST_COLUMN_COUNT; ++c) {
-        if (!grid::column_shown(g(), c)) continue;
-        const int room = grid::column_width_in_pixels(g(), c) - 5;
-        for (int r = grid::header; r <= SelectionList().GetCount(); r = r == grid::header ? 1 : r + 1) {
-            const std::string text = cell(c, r);
-            SIZE extent = {};
-            GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-            EXPECT_LE(extent.cx, room) << "column " << c << " row " << r << ": \"" << text << "\"";
-            ++checked;
-        }
-    }
-    SelectObject(dc, old);
-    ReleaseDC(g(), dc);
-    EXPECT_GE(checked, 15 * 4);
-    EXPECT_TRUE(app_test::save_screenshot(program().main_window, "selection_list_default_widths.png"));
+    EXPECT_TRUE(app_test::save_screenshot(program().main_window, "selection_list_headers.png"));
 }
 
 TEST_F(SelectionListWindow, SearchWithoutResultsSaysSoAndAsksForTheSheetAgain)

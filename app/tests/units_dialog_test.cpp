@@ -1,6 +1,7 @@
 // The Units dialog and its elevation calculator, opened through the main window's command and
 // driven with the messages that a user's clicks and keys send.
 #include "dialog_fixture.h"
+#include "program_fixture.h"
 #include "elevation_dialog.h"
 #include "program.h"
 #include "resource.h"
@@ -292,9 +293,9 @@ TEST_F(UnitsDialog, ExistingDataLocksTheChoicesItWouldContradictAndSaysWhy)
                 EXPECT_TRUE(is_enabled(dialog, IDC_SPECIFIC_GRAVITY)) << c.name;
                 EXPECT_TRUE(is_enabled(dialog, IDC_DENSITY)) << c.name;
                 const HWND note = GetDlgItem(dialog, IDC_UNITS_LOCKED_NOTE);
-                EXPECT_EQ(window_text(note), c.note) << c.name;
-                EXPECT_TRUE(text_fits(note)) << c.name;
-                if (std::string(c.name) == "results") save_screenshot(dialog, "units_dialog_locked.png");
+                EXPECT_EQ(app_test::window_text(note), c.note) << c.name;
+                EXPECT_TRUE(app_test::text_fits(note)) << c.name;
+                if (std::string(c.name) == "results") app_test::save_screenshot(dialog, "units_dialog_locked.png");
             },
             IDCANCEL);
     }
