@@ -309,6 +309,7 @@ TEST_F(ToolbarStates, DisabledButtonsShowAGreyedFormOfTheirIcon)
     window_testing::pump(30);
     const HWND toolbar = manager.GetEntry(0).toolbar;
     ASSERT_EQ(SendMessageA(toolbar, TB_GETSTATE, 102, 0) & TBSTATE_ENABLED, 0);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
     const auto grey = [](COLORREF c) { return GetRValue(c) == GetGValue(c) && GetGValue(c) == GetBValue(c); };
     // Both buttons show the picture of image 1 or 2 on the button face; the disabled one in greys.
     for (int command : {101, 102}) {
@@ -318,10 +319,6 @@ TEST_F(ToolbarStates, DisabledButtonsShowAGreyedFormOfTheirIcon)
         for (COLORREF c : pixels) ++counts[c];
         std::string listing;
         for (const auto& c : counts) listing += std::to_string(c.first) + ":" + std::to_string(c.second) + " ";
-        // The button's background is its most frequent colour.
-        COLORREF face = 0;
-        for (const auto& c : counts)
-            if (c.second > counts[face]) face = c.first;
         const int on_face = counts[face];
         const int drawn = static_cast<int>(pixels.size()) - on_face;
         EXPECT_GE(on_face * 4, static_cast<int>(pixels.size())) << command << ": no flat square; " << listing;
