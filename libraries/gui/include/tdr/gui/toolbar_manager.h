@@ -142,12 +142,6 @@ private:
     void NotifyAutosize();
     void NotifyLayoutChanged();
 
-    struct image_list_deleter {
-        void operator()(HIMAGELIST list) const { ImageList_Destroy(list); }
-    };
-    // The greyed images that disabled buttons show, made from the strip once for all toolbars.
-    std::unique_ptr<_IMAGELIST, image_list_deleter> disabled_images_;
-
     WNDPROC customize_previous_ = nullptr;
     HINSTANCE instance_ = nullptr;
     HWND rebar_ = nullptr;
