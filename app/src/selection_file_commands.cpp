@@ -12,6 +12,7 @@
 #include <tdr/gui/help_system.h>
 #include <tdr/gui/language.h>
 #include <tdr/pumpcatalog/catalog/legacy_records.h>
+#include <tdr/pumpcatalog/catalog/universal_catalog_loader.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/utility/dialogs.h>
 #include <tdr/utility/file_names.h>
@@ -384,6 +385,28 @@ bool ReadSelectionFileInfo(const std::string& path, std::string* catalog, std::s
     return true;
 }
 
+namespace {
+
+// The catalog header reader's answer for a selection file's catalog, with its vendor: an archive
+// catalog keeps its vendor at the start of its text archive, not in a binary header.
+int catalog_header_vendor(const std::string& file, std::string& vendor)
+{
+    namespace catalog = tdr::pump_catalog::catalog;
+    if (catalog::catalog_format_of(file) == catalog::archive_catalog_format) {
+        try {
+            std::string version, update;
+            catalog::read_catalog_info(file, vendor, version, update);
+            return 0;
+        } catch (const std::exception&) {
+            return 1;
+        }
+    }
+    const int version = static_cast<int>(std::trunc(program().version_number * 100.0));
+    return catalog::read_legacy_catalog_info(file, version, "", nullptr, &vendor, nullptr);
+}
+
+} // namespace
+
 bool DescribeSelectionFile(const std::string& path, std::string* text)
 {
     std::string catalog, description;
@@ -392,10 +415,7 @@ bool DescribeSelectionFile(const std::string& path, std::string* text)
     // The header of the catalog where reading would look for it, never on a share or device.
     const std::string file = catalog.empty() ? std::string() : catalog_of_file(catalog);
     std::string vendor;
-    const int version = static_cast<int>(std::trunc(program().version_number * 100.0));
-    const int header = file.empty() ? 1
-                                    : tdr::pump_catalog::catalog::read_legacy_catalog_info(file, version, "", nullptr,
-                                                                                          &vendor, nullptr);
+    const int header = file.empty() ? 1 : catalog_header_vendor(file, vendor);
     if (header >= 2) return false;
     if (description.empty() || description[0] == '.') {
         std::string unreadable = GetLanguage().GetStdString(551);
@@ -458,11 +478,14 @@ UINT_PTR CALLBACK SelectionFileHook(HWND dialog, UINT message, WPARAM, LPARAM lp
 
 CBrowseSelection::~CBrowseSelection() = default;
 
-bool CBrowseSelection::DescribeFile(const char* path, std::string& description, std::string&, std::string&)
+bool CBrowseSelection::DescribeFile(const char* path, std::string& description, std::string& column, std::string&)
 {
     std::string text;
     const bool listed = DescribeSelectionFile(path, &text);
     if (listed) description = text;
+    // The date the list was saved, where the box would otherwise show only question marks.
+    std::string date;
+    if (listed && ReadSelectionFileInfo(path, nullptr, nullptr, &date, nullptr) && !date.empty()) column = date;
     if (!save_) return listed;
     // The save box takes a new name as well, but only a selection file's.
     const std::string name = path;

@@ -39,6 +39,10 @@ constexpr int TEXT_ONE_COLUMN = 470;
 constexpr int TEXT_AIR_CAPTIONS = 259;
 constexpr int TEXT_METRIC_CAPTIONS = 260;
 constexpr int TEXT_US_CAPTIONS = 261;
+constexpr int TEXT_RPM = 582;
+// Metric units give lengths in mm, US units in inches.
+constexpr int LENGTH_MM = 3;
+constexpr int LENGTH_INCH = 4;
 
 struct ColumnDefault {
     int captionId;
@@ -112,12 +116,56 @@ void parse_entry(const std::string& entry, ListColumn& column)
     column.airWidth = static_cast<int>(std::strtol(p, &end, 10));
 }
 
+// Each caption with its column's unit in brackets, unless the caption names a unit already.
+std::string captions_with_units(const std::string& captions, const std::vector<std::string>& units)
+{
+    std::string result;
+    std::size_t start = 0;
+    for (std::size_t column = 1; start <= captions.size(); ++column) {
+        const std::size_t end = captions.find('\t', start);
+        std::string caption = captions.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::size_t entry = column - 2;
+        if (column >= 2 && entry < units.size() && !units[entry].empty() && !caption.empty() &&
+            caption.find('(') == std::string::npos)
+            caption += " (" + units[entry] + ")";
+        result += caption;
+        if (end == std::string::npos) break;
+        result += '\t';
+        start = end + 1;
+    }
+    return result;
+}
+
 int message_box(HWND owner, int number, UINT style)
 {
     return ShowMessageBoxText(program().title, owner, number, style, nullptr);
 }
 
 } // namespace
+
+std::vector<std::string> ColumnUnitLabels(const Units& units, bool air)
+{
+    const std::string head = units.GetUserUnitLabel(HEAD);
+    const std::string flow = units.GetUserUnitLabel(FLOW);
+    const std::string power = units.GetUserUnitLabel(POWER);
+    const std::string length = Units::GetUnitLabel(LENGTH, units.IsUS() ? LENGTH_INCH : LENGTH_MM);
+    std::string rpm = GetLanguage().GetStdString(TEXT_RPM);
+    if (rpm.size() > 40) rpm.resize(40);
+    return {
+        "", "", "", "", "", "",                                              // 2 to 7
+        rpm,                                                                 // speed
+        air ? std::string(units.GetUserUnitLabel(PRESSURE)) + " g" : "",     // air pressure
+        head, flow, head,                                                    // head, flow, shutoff
+        air ? "" : "%", "%",                                                 // efficiency, BEP
+        units.GetUserUnitLabel(NPSH),
+        power, power, power,                                                 // power, NOL, motor
+        "", "", "", "",                                                      // 19 to 22
+        power, power,                                                        // max curve, limit
+        flow,                                                                // minimum flow
+        length, length,                                                      // sphere, bowl
+        "",                                                                  // 28
+    };
+}
 
 void ListColumn::set_shown(bool air_catalog, bool on)
 {
@@ -241,8 +289,8 @@ void CSelectionListWindow::SetColumnHeaders()
     CLanguage& language = GetLanguage();
     language.SetLanguage(language.ReadLanguageSetting(program().name));
     const std::string keys = language.GetStdString(number);
-    const std::string captions =
-        catalog ? catalog->get_result_aliases(keys, language.GetCurrentLanguageCode()) : keys;
+    std::string captions = catalog ? catalog->get_result_aliases(keys, language.GetCurrentLanguageCode()) : keys;
+    if (program().units) captions = captions_with_units(captions, ColumnUnitLabels(*program().units, air));
     if (g != nullptr) grid::set_block_text(g, {1, grid::header, LIST_COLUMN_COUNT, grid::header}, captions);
     ApplyColumns();
 }

@@ -62,6 +62,12 @@ enum ListColumnNumber : int {
     COL_SPHERE = 26,
 };
 
+class Units;
+
+// The unit of each of the columns 2 to 29 in the user's units, empty where a column has none;
+// the printed list's units line and the grid's headers show them.
+std::vector<std::string> ColumnUnitLabels(const Units& units, bool air);
+
 // The default "Columns" text: 29 entries, each followed by a comma.
 std::string DefaultColumnsText();
 // Parses a "Columns" text into the columns: the first entry goes to column 1, the others to

@@ -31,11 +31,7 @@ constexpr int TEXT_TITLES = 534;
 constexpr int TEXT_METRIC_TITLES = 535;
 constexpr int TEXT_US_TITLES = 537;
 constexpr int TEXT_PAGE_FAILED = 538;
-constexpr int TEXT_RPM = 582;
 constexpr int LAST_WIDTH = LIST_COLUMN_COUNT - 1;
-// Metric units give lengths in mm, US units in inches.
-constexpr int LENGTH_MM = 3;
-constexpr int LENGTH_INCH = 4;
 const char* const EMPTY_ENTRY = "-0";
 
 std::string bounded(std::string text, std::size_t length)
@@ -95,26 +91,8 @@ std::string title_line(const tdr::pump_catalog::CPumpCatalog& catalog, bool air,
 // Columns 2 to 29, each entry ended by a tab but the last, which ends the line.
 std::string units_line(const Units& units, bool air)
 {
-    const std::string head = units.GetUserUnitLabel(HEAD);
-    const std::string flow = units.GetUserUnitLabel(FLOW);
-    const std::string power = units.GetUserUnitLabel(POWER);
-    const std::string length = Units::GetUnitLabel(LENGTH, units.IsUS() ? LENGTH_INCH : LENGTH_MM);
-    const std::string entries[] = {
-        EMPTY_ENTRY, EMPTY_ENTRY, EMPTY_ENTRY, EMPTY_ENTRY, EMPTY_ENTRY, EMPTY_ENTRY,  // 2 to 7
-        bounded(GetLanguage().GetStdString(TEXT_RPM), 40),                             // speed
-        air ? std::string(units.GetUserUnitLabel(PRESSURE)) + " g" : EMPTY_ENTRY,      // air pressure
-        head, flow, head,                                                              // head, flow, shutoff
-        air ? EMPTY_ENTRY : "%", "%",                                                  // efficiency, BEP
-        units.GetUserUnitLabel(NPSH),
-        power, power, power,                                                           // power, NOL, motor
-        EMPTY_ENTRY, EMPTY_ENTRY, EMPTY_ENTRY, EMPTY_ENTRY,                            // 19 to 22
-        power, power,                                                                  // max curve, limit
-        flow,                                                                          // minimum flow
-        length, length,                                                                // sphere, bowl
-        EMPTY_ENTRY,                                                                   // 28
-    };
     std::string line;
-    for (const auto& entry : entries) line += entry + '\t';
+    for (const auto& entry : ColumnUnitLabels(units, air)) line += (entry.empty() ? EMPTY_ENTRY : entry) + '\t';
     return line + "\r\n";
 }
 

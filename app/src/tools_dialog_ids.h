@@ -26,6 +26,7 @@
 #define IDC_PRESSURE_UNIT 1317
 #define IDC_HEAD_UNIT 1393
 #define IDC_ELEVATION_BUTTON 1437
+#define IDC_UNITS_LOCKED_NOTE 1312
 
 // Elevation calculator
 #define IDC_ELEVATION 1318

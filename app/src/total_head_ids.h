@@ -40,6 +40,7 @@
 #define IDC_NPSHA_UNIT 513
 #define IDC_NPSHA 514
 #define IDC_MARGIN_RATIO 515
+#define IDC_MARGIN_NOTE 519
 
 // NPSHa calculator; tank pressure, static head and their units are shared with the wizard's
 // suction and discharge steps.

@@ -94,7 +94,19 @@ std::string integer_text(int value) { return std::to_string(value); }
 struct locks {
     bool system = false;
     bool flow = false;
+    bool results = false;
 };
+
+// Why choices are greyed: the list's pumps lock everything; otherwise each lock its own reason.
+std::string lock_note(const locks& locked)
+{
+    const CLanguage& language = GetLanguage();
+    if (locked.results) return language.GetStdString(750);
+    std::string note;
+    if (locked.system) note = language.GetStdString(751);
+    if (locked.flow) note += (note.empty() ? "" : " ") + language.GetStdString(752);
+    return note;
+}
 
 locks current_locks()
 {
@@ -106,7 +118,7 @@ locks current_locks()
     const bool design_flow = criteria != nullptr && criteria->get_design_flow_value() != 0;
     const bool system_curves = criteria != nullptr && !criteria->get_resistance_curves().empty();
     const bool loads = state.life_cycle_cost && state.life_cycle_cost->get_load_count() > 0;
-    return {results || npsh || !standard_fluid, results || design_flow || system_curves || loads};
+    return {results || npsh || !standard_fluid, results || design_flow || system_curves || loads, results};
 }
 
 } // namespace
@@ -153,6 +165,7 @@ void UnitsDialog::on_init()
             enable(window, id, false);
     if (locked.flow)
         for (int id : {IDC_FLOW_UNIT, IDC_CUSTOM_NAME, IDC_CUSTOM_FACTOR, IDC_HEAD_UNIT}) enable(window, id, false);
+    SetDlgItemTextA(window, IDC_UNITS_LOCKED_NOTE, lock_note(locked).c_str());
 
     // Shown as the ini file has it; the unit set follows only on OK.
     SetDlgItemTextA(window, IDC_DENSITY, label_of(DENSITY, units.IsUS() ? 0 : 1).c_str());

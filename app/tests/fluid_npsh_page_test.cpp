@@ -84,6 +84,9 @@ TEST_F(FluidNpshPage, ConfirmedUntouchedChangesNothing)
         EXPECT_FALSE(d.text(page, IDC_FLUID_DENSITY).empty()) << "the table's properties";
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, IDC_FLUID_DENSITY))) << "a table gives its properties";
         EXPECT_TRUE(d.screenshot(sheet, "fluid_npsh_page.png"));
+        const HWND margin_note = GetDlgItem(page, IDC_MARGIN_NOTE);
+        EXPECT_EQ(app_test::window_text(margin_note), "Margin is applied to NPSHr prior to comparison with NPSHa.");
+        EXPECT_TRUE(app_test::text_fits(margin_note)) << "the margin's note is cut off";
         d.press_ok(sheet);
         EXPECT_TRUE(d.closed(sheet));
     });

@@ -151,8 +151,9 @@ TEST_F(MainWindow, AboutBoxShowsTheBuildAndTheProgramsFiles)
     SendMessageA(program().main_window, WM_COMMAND, IDM_ABOUT, 0);
     KillTimer(nullptr, timer);
     EXPECT_EQ(about_seen.title, "About VORTANO");
-    // The version resource and string 14 of the program.
-    EXPECT_EQ(about_seen.build, "Build 10.7.0.1 (32-bit Windows)");
+    // The version resource and string 14 of the program, which names what this test program is.
+    EXPECT_EQ(about_seen.build,
+              std::string("Build 10.7.0.1 ") + (sizeof(void*) == 8 ? "(64-bit Windows)" : "(32-bit Windows)"));
     ASSERT_EQ(about_seen.lines.size(), 4u);
     EXPECT_EQ(about_seen.lines[0].rfind(program().ini_path + "\t", 0), 0u) << about_seen.lines[0];
     EXPECT_NE(about_seen.lines[1].find("Vortano.exe\t"), std::string::npos) << about_seen.lines[1];

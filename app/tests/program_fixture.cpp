@@ -177,6 +177,20 @@ std::vector<std::string> menu_texts(HMENU menu)
     return texts;
 }
 
+bool text_fits(HWND control)
+{
+    const std::string text = window_text(control);
+    RECT client = {};
+    GetClientRect(control, &client);
+    const HDC dc = GetDC(control);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)));
+    RECT needed = {0, 0, client.right, 0};
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return needed.bottom <= client.bottom && needed.right <= client.right;
+}
+
 bool save_screenshot(HWND window, const std::string& name)
 {
     return tdr::testing::save_screenshot(window, std::string(VORTANO_TEST_OUTPUT) + "\\" + name);

@@ -229,6 +229,18 @@ TEST_F(SelectionFileCommands, FileInfoCountsResultsAndListsOnlyUsableFiles)
     // The box divides a description at its tab: the description's own tab shows as a blank.
     EXPECT_EQ(text, "Cooling loop\t" + std::to_string(results) + " " + GetLanguage().GetStdString(555));
 
+    // A list without a description of its own names the maker of its catalog, the sample archive
+    // catalog whose vendor its writer sets; the box's date column shows the day it was saved.
+    selection_file().description = "";
+    ASSERT_EQ(SaveSelectionFile(main(), path("plain.ufs")), 0);
+    std::string column = "?\?/?\?/?\?", format;
+    CBrowseSelection box(false, path("").c_str());
+    ASSERT_TRUE(box.DescribeFile(path("plain.ufs").c_str(), text, column, format));
+    EXPECT_EQ(text, "Catalog: Vortano Demonstration Pumps\t" + std::to_string(results) + " pumps");
+    char today[64] = "";
+    GetDateFormatA(MAKELCID(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), SORT_DEFAULT), DATE_SHORTDATE, nullptr, nullptr, today, sizeof today);
+    EXPECT_EQ(column, today);
+
     const std::string whole = file_text(path("info.ufs"));
     const struct {
         const char* name;

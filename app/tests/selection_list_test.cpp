@@ -281,6 +281,29 @@ TEST_F(SelectionListWindow, SearchFillsTheListSortedWithTheFirstRowSelected)
     EXPECT_TRUE(app_test::save_screenshot(program().main_window, "selection_list.png"));
 }
 
+TEST_F(SelectionListWindow, HeadersNameTheUnitsOfTheirColumns)
+{
+    // The sample catalog at 300 US gpm and 90 ft of water, US units.
+    criteria(300, 90, 12);
+    SelectionList().RunSearch(program().main_window);
+    pump_messages();
+    ASSERT_NE(g(), nullptr);
+    ASSERT_GE(SelectionList().GetCount(), 3);
+
+    // Headers of the columns that have a unit, as an engineer reads them.
+    const struct {
+        int column;
+        const char* header;
+    } units[] = {{8, "Speed (rpm)"}, {9, "Dia (in)"},      {10, "Head (ft)"},    {11, "Flow (US gpm)"},
+                 {12, "Shutoff (ft)"}, {13, "Eff (%)"},     {14, "BEP (%)"},      {15, "NPSHr (ft)"},
+                 {16, "Pwr (hp)"},     {17, "NOL Pwr (hp)"}, {18, "Motor (hp)"},  {23, "Pwr Max Curve (hp)"},
+                 {24, "Pwr Limit (hp)"}, {25, "Min Flow (US gpm)"}, {26, "Sphere (in)"}, {27, "Bowl Size (in)"}};
+    for (const auto& u : units) EXPECT_EQ(cell(u.column, grid::header), u.header) << u.column;
+    for (int c : {2, 3, 4, 5, 19, 28, 29}) EXPECT_EQ(cell(c, grid::header).find('('), std::string::npos) << c;
+
+    EXPECT_TRUE(app_test::save_screenshot(program().main_window, "selection_list_headers.png"));
+}
+
 TEST_F(SelectionListWindow, SearchWithoutResultsSaysSoAndAsksForTheSheetAgain)
 {
     // No pump of the catalog runs at 1 rpm.

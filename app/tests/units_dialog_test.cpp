@@ -1,6 +1,7 @@
 // The Units dialog and its elevation calculator, opened through the main window's command and
 // driven with the messages that a user's clicks and keys send.
 #include "dialog_fixture.h"
+#include "program_fixture.h"
 #include "elevation_dialog.h"
 #include "program.h"
 #include "resource.h"
@@ -240,23 +241,29 @@ TEST_F(UnitsDialog, OkAppliesAndStoresTheMetricChoices)
     EXPECT_EQ(state.criteria->get_fluid(), state.fluid);
 }
 
-TEST_F(UnitsDialog, ExistingDataLocksTheChoicesItWouldContradict)
+TEST_F(UnitsDialog, ExistingDataLocksTheChoicesItWouldContradictAndSaysWhy)
 {
     ProgramState& state = program();
     const int system_items[] = {IDC_US, IDC_METRIC, IDC_TEMPERATURE_UNIT, IDC_PRESSURE_UNIT, IDC_ATMOSPHERE};
     const int flow_items[] = {IDC_FLOW_UNIT, IDC_CUSTOM_NAME, IDC_CUSTOM_FACTOR, IDC_HEAD_UNIT};
+    const std::string listed = "The units cannot be changed while the list holds pumps: start a New List to change them.";
+    const std::string system = "The unit system, temperature and pressure stay as they are while NPSH available is "
+                               "entered or the fluid is not standard water.";
+    const std::string flow = "Flow and head units stay as they are while a design flow, system curves or operating "
+                             "loads are entered.";
     const struct {
         const char* name;
         std::function<void()> make;
         bool system_locked, flow_locked;
+        std::string note;
     } cases[] = {
-        {"nothing", [] {}, false, false},
-        {"results", [&] { list_one_result(); }, true, true},
+        {"nothing", [] {}, false, false, ""},
+        {"results", [&] { list_one_result(); }, true, true, listed},
         {"NPSH available", [&] { state.criteria->get_npsh_available().set_npsha(UnitValue<HEAD>(8, 12.0), 1.0); },
-         true, false},
-        {"other fluid", [&] { state.fluid = std::make_shared<CFluid>(); }, true, false},
-        {"design flow", [&] { state.criteria->set_design_point_criteria(100, 50, 0, 0, 0); }, false, true},
-        {"system curve", [&] { state.criteria->get_resistance_curves().emplace_back(); }, false, true},
+         true, false, system},
+        {"other fluid", [&] { state.fluid = std::make_shared<CFluid>(); }, true, false, system},
+        {"design flow", [&] { state.criteria->set_design_point_criteria(100, 50, 0, 0, 0); }, false, true, flow},
+        {"system curve", [&] { state.criteria->get_resistance_curves().emplace_back(); }, false, true, flow},
         {"load",
          [&] {
              CEnergyLoad load;
@@ -264,7 +271,13 @@ TEST_F(UnitsDialog, ExistingDataLocksTheChoicesItWouldContradict)
              load.hours = 2000;
              ASSERT_EQ(state.life_cycle_cost->set_load(load, 0), 0);
          },
-         false, true},
+         false, true, flow},
+        {"other fluid and design flow",
+         [&] {
+             state.fluid = std::make_shared<CFluid>();
+             state.criteria->set_design_point_criteria(100, 50, 0, 0, 0);
+         },
+         true, true, system + " " + flow},
     };
     // With the custom unit current its fields are open unless the flow is locked.
     ASSERT_TRUE(state.units->AddCustomUnit(FLOW, 42, "bbl/min"));
@@ -279,6 +292,10 @@ TEST_F(UnitsDialog, ExistingDataLocksTheChoicesItWouldContradict)
                 for (int id : flow_items) EXPECT_EQ(is_enabled(dialog, id), !c.flow_locked) << c.name << " " << id;
                 EXPECT_TRUE(is_enabled(dialog, IDC_SPECIFIC_GRAVITY)) << c.name;
                 EXPECT_TRUE(is_enabled(dialog, IDC_DENSITY)) << c.name;
+                const HWND note = GetDlgItem(dialog, IDC_UNITS_LOCKED_NOTE);
+                EXPECT_EQ(app_test::window_text(note), c.note) << c.name;
+                EXPECT_TRUE(app_test::text_fits(note)) << c.name;
+                if (std::string(c.name) == "results") app_test::save_screenshot(dialog, "units_dialog_locked.png");
             },
             IDCANCEL);
     }

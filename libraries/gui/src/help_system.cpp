@@ -210,6 +210,12 @@ HWND CHelpSystem::ShowContext(const char* name, int context)
 void CHelpSystem::ShowError(INT_PTR failed, const char* action, const char* file, const char* text, int parameter) const
 {
     if (!show_errors_ || failed != 0) return;
+    // No help file ships with the program: a user who asks for help is told so plainly.
+    if (file != nullptr && *file != '\0' && !exists(file)) {
+        MessageBoxA(owner_, ("The help file " + std::string(file) + " is not installed.").c_str(), "Help",
+                    MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     std::string message = "An error occured trying to display help information.\r\n\r\nFile: ";
     message += file != nullptr ? file : "";
     message += "\r\nAction: ";

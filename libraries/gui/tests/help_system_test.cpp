@@ -179,6 +179,7 @@ TEST(HelpSystem, FailedDisplayShowsTheErrorBox)
     recorded_help recorder;
     help_window = nullptr;  // as HTML Help answers for a missing file or topic
     tdr::testing::scratch_folder folder;
+    folder.write("VORTANO.CHM", "help");
     const std::string file = folder.file("VORTANO.CHM");
     CHelpSystem help;
     help.Register("Basic", file.c_str(), "Indexed_Help");
@@ -199,4 +200,29 @@ TEST(HelpSystem, FailedDisplayShowsTheErrorBox)
     EXPECT_EQ(boxes[0], head + "Action: Opening a context page\r\nString: Dialog_Help\r\nParameter: 1300" + tail);
     EXPECT_EQ(boxes[1], head + "Action: Displaying help contents\r\nString: \r\nParameter: 0" + tail);
     EXPECT_EQ(boxes[2], head + "Action: Searching the file\r\nString: seal\r\nParameter: 0" + tail);
+}
+
+TEST(HelpSystem, MissingHelpFileIsNamedPlainly)
+{
+    recorded_help recorder;
+    help_window = nullptr;
+    tdr::testing::scratch_folder folder;
+    const std::string file = folder.file("VORTANO.CHM");
+    CHelpSystem help;
+    help.Register("Basic", file.c_str(), "Indexed_Help");
+    help.Register("Dialog", file.c_str(), "Dialog_Help");
+
+    std::vector<std::string> boxes;
+    const auto answer = answer_box("Help", IDOK, boxes);
+    {
+        ui_steps steps({answer, answer});
+        EXPECT_EQ(help.ShowContents("Basic"), nullptr);
+        EXPECT_EQ(help.ShowContext("Dialog", 1300), nullptr);
+        EXPECT_FALSE(steps.timed_out());
+    }
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const std::string& box : boxes) {
+        EXPECT_EQ(box, "The help file " + file + " is not installed.");
+        EXPECT_EQ(box.find("DEBUG"), std::string::npos);
+    }
 }

@@ -331,7 +331,7 @@ int PumpDataSheetPrintout::print(const CGraphSpec& graph_spec, HWND, const char*
     }
     double L = std::max(rc.L, lc.L);
 
-    const int footer = report.PrintHeaderLines(footer_text, props.catalog, props.catalog_version, language);
+    const int footer = report.PrintHeaderLines(footer_text, props.catalog, catalog_version(), language);
     const std::string note = props.note_language_map.get(language.GetCurrentLanguageCode());
     double N = 0;
     if (!note.empty()) {

@@ -151,7 +151,7 @@ int PumpBigGraphPrintout::print(const CGraphSpec& given_spec, HWND, const char*,
     draw_text_at(dc, x2, y(),
                  fit_text_to_width(dc, second_width,
                                    format("%s: %-s, %s %-s", label(language, 247).c_str(), props.catalog.c_str(),
-                                          label(language, 687).c_str(), props.catalog_version.c_str())));
+                                          label(language, 687).c_str(), catalog_version().c_str())));
     if (air_operated) {
         const auto design = criteria->get_design_points().GetDesignPointText();
         const auto& curve = hydraulics->curve;

@@ -4,6 +4,8 @@
 
 #include <tdr/pumpcatalog/graphing/graphspec.h>
 #include <tdr/pumpcatalog/printing/pump_report.h>
+#include <tdr/pumpcatalog/pump.h>
+#include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/utility/dialogs.h>
 
 #include <stdexcept>
@@ -25,6 +27,13 @@ int PumpPrintout::print_without_owner(const CGraphSpec& spec, const char* text1,
 }
 
 tdr::pump_catalog::calcs::performance_curve PumpPrintout::get_configured_curve() const { return hydraulics->curve; }
+
+std::string PumpPrintout::catalog_version() const
+{
+    const std::string& own = pump->props.catalog_version;
+    if (!own.empty() || !catalog) return own;
+    return catalog->get_catalog_version();
+}
 
 std::string fit_text_to_width(HDC dc, int width, const std::string& text)
 {

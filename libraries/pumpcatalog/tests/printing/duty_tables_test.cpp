@@ -130,7 +130,7 @@ TEST(DutyValues, WithoutACrossingTheBestEfficiencyPointStandsIn)
     EXPECT_EQ(value_of(bare, "Flow"), "---");
     EXPECT_EQ(value_of(bare, "Head"), "---");
     EXPECT_EQ(value_of(bare, "Efficiency"), "--- %");
-    EXPECT_EQ(value_of(bare, "of BEP"), "--- %");
+    EXPECT_EQ(value_of(bare, "BEP"), "--- %");
 }
 
 TEST(DutyTables, DesignFlowFlagFollowsTheCatalogUnlessTheCriteriaSayOtherwise)
@@ -180,7 +180,7 @@ TEST(DutyTables, RowsOfACentrifugalPump)
         {"Shut-off head", "100 ft"},
         {"Shut-off pressure", "43.3 psi"},
         {"Minimum continuous stable flow", "50 US gpm"},
-        {"of BEP", "75% @ 200 US gpm"},
+        {"BEP", "75% @ 200 US gpm"},
         {"NOL power", "4.04 hp @ 200 US gpm"},
         {"Max. power", "3.5 hp @ 160 US gpm"},
     };
@@ -300,7 +300,7 @@ TEST(DutyTables, AirOperatedPumpShowsAirInPlaceOfPower)
         EXPECT_EQ(value_of(s, "Air pressure"), c.air);
         EXPECT_NE(value_of(s, "Air consumption"), "---");
         EXPECT_NE(value_of(s, "Shut-off head"), "");
-        for (const char* absent : {"Efficiency", "Power", "NPSHr", "Shut-off pressure", "of BEP", "NOL power"})
+        for (const char* absent : {"Efficiency", "Power", "NPSHr", "Shut-off pressure", "BEP", "NOL power"})
             EXPECT_EQ(value_of(s, absent), "") << absent;
     }
 }

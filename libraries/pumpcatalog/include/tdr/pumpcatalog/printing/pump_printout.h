@@ -43,6 +43,8 @@ public:
     virtual int print(const CGraphSpec& spec, HWND owner, const char* text1, const char* text2, const char* text3) = 0;
 
     tdr::pump_catalog::calcs::performance_curve get_configured_curve() const;
+    // The pump's catalog version, or the catalog's where the pump carries none of its own.
+    std::string catalog_version() const;
 
 protected:
     catalog_ptr catalog;
