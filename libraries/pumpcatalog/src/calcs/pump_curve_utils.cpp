@@ -3,6 +3,7 @@
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/datatables/unit_ids.h>
 #include <tdr/pumpcatalog/speed_rpm.h>
+#include <tdr/utility/language_source.h>
 #include <tdr/utility/numbers.h>
 
 #include <cmath>
@@ -26,9 +27,13 @@ UnitValue<LENGTH> round_diameter(const UnitValue<LENGTH>& diameter)
     return UnitValue<LENGTH>(diameter.unit(), round_to_decimals(diameter.value(), 3));
 }
 
-std::string get_speed_unit_label(bool hz, const CLanguage* /*language*/)
+std::string get_speed_unit_label(bool hz, const CLanguage* language)
 {
-    // The language table (texts 704 and 582) is not available yet; the plain texts stand.
+    if (language != nullptr) {
+        // Empty only when no language source is registered.
+        std::string text = utility::language_text(*language, hz ? 704 : 582);
+        if (!text.empty()) return text;
+    }
     return hz ? "Hz" : "rpm";
 }
 

@@ -10,12 +10,14 @@
 #include <tdr/pumpcatalog/calcs/curve_functions.h>
 #include <tdr/pumpcatalog/calcs/motor_sizing.h>
 #include <tdr/pumpcatalog/calcs/selection_window_points.h>
+#include <tdr/pumpcatalog/calcs/speedcurvetype.h>
 #include <tdr/pumpcatalog/catalog/configured_pump.h>
 #include <tdr/pumpcatalog/configuration/options.h>
 #include <tdr/pumpcatalog/critics/selection_window.h>
 #include <tdr/pumpcatalog/graphing/graph_objects.h>
 #include <tdr/pumpcatalog/motors/motor_selector.h>
 #include <tdr/pumpcatalog/motors/motor_selector_factory.h>
+#include <tdr/pumpcatalog/pump_kinds.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/pumpcatalog/speed_rpm.h>
 #include <tdr/utility/numbers.h>
@@ -34,6 +36,7 @@ using datatables::unit_ids::kilowatts;
 using datatables::unit_ids::length_metres;
 using datatables::unit_ids::us_gpm;
 
+constexpr int scfm = 19;
 constexpr int pascal = 7;
 constexpr int feet_of_fluid = 8;
 
@@ -282,6 +285,31 @@ std::uint32_t CPump::compute_results(const configured_pump& cp, const CPumpSelec
 
     // 8. The manufacturer's motor list.
     if (o) check_mfg_motor_list(*o, flags);
+    return flags;
+}
+
+// The air supply the user has must drive the pump at the first design flow.
+std::uint32_t AODD_Pump::compute_results(const configured_pump& cp, const CPumpSelection& s) const
+{
+    std::uint32_t flags = CPump::compute_results(cp, s);
+    const calcs::configured_hydraulics& h = cp.hydraulics;
+
+    graphing::CDesignPoint::point design(0.0, 0.0);
+    s.get_design_points().GetPointInDisplayUnits(0, design);
+    const double q = design.first;
+    // Air-operated curves carry the air consumption, in scfm, where others carry the efficiency.
+    double consumption = 0.0;
+    if (q != 0.0 && h.curve.size() >= 2) {
+        const auto p = h.get_point_at_flow(nullptr, UnitValue<FLOW>(us_gpm, q), get_pump_flags(), nullptr);
+        if (p && p->efficiency()) consumption = *p->efficiency();
+    }
+    const UnitValue<FLOW> air_flow = s.get_max_air_consumption();
+    if (air_flow.value() != 0.0 && air_flow.value_in(scfm) < consumption) flags |= bit(16);
+
+    const UnitValue<PRESSURE> supply = s.get_max_air_pressure();
+    const auto* basis = dynamic_cast<const calcs::AirPressureCurveType*>(h.curve.get_basis().get());
+    if (basis && supply.value() != 0.0 && basis->get_air_pressure().value_in(supply.unit()) > supply.value())
+        flags |= bit(17);
     return flags;
 }
 

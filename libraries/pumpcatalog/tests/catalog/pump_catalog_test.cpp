@@ -1,5 +1,7 @@
 #include "test_curves.h"
 
+#include <tdr/gui/language.h>
+#include <tdr/pumpcatalog/calcs/pump_curve_utils.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/pump_kinds.h>
 
@@ -311,4 +313,28 @@ TEST(PumpCatalogTexts, SpeedsInHertzOrRpm)
     for (const auto& k : cases) EXPECT_EQ(c.format_speed_value(k.rpm), k.text) << k.rpm;
     EXPECT_EQ(c.format_speed(si<speed_quantity>(1750.0 / 60.0)), "29.17");
     EXPECT_EQ(c.speed_unit_text(nullptr), "Hz");
+}
+
+TEST(PumpCatalogTexts, SpeedUnitTextsOfTheLanguage)
+{
+    // English rpm and Hz; German U/min and Hertz.
+    CLanguage english, german;
+    for (CLanguage* l : {&english, &german})
+        ASSERT_TRUE(l->LoadTableFrom(std::string(VORTANO_TEST_DATA) + "/curves/speed_units.dat"));
+    german.SetLanguage(7, 1);
+    struct Case {
+        const CLanguage* language;
+        bool hz;
+        const char* text;
+    };
+    const Case cases[] = {{nullptr, false, "rpm"}, {nullptr, true, "Hz"},       {&english, false, "rpm"},
+                          {&english, true, "Hz"},  {&german, false, "U/min"}, {&german, true, "Hertz"}};
+    for (const auto& k : cases) {
+        const std::string which = std::string(k.language ? k.language->GetCurrentLanguageName() : "none") +
+                                  (k.hz ? " Hz" : " rpm");
+        EXPECT_EQ(tdr::pump_catalog::calcs::get_speed_unit_label(k.hz, k.language), k.text) << which;
+        CPumpCatalog c;
+        c.flags.set_speed_as_hz(k.hz);
+        EXPECT_EQ(c.speed_unit_text(k.language), k.text) << which;
+    }
 }

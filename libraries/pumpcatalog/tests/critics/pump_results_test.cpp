@@ -1,6 +1,9 @@
 #include "critic_fixtures.h"
 
 #include <tdr/datatables/unit_catalogue.h>
+#include <tdr/pumpcatalog/critics/critic_factory_collection.h>
+#include <tdr/pumpcatalog/critics/pump_warning_critic.h>
+#include <tdr/pumpcatalog/critics/run_critics.h>
 #include <tdr/pumpcatalog/motors/motor_selector.h>
 #include <tdr/pumpcatalog/motors/motor_selector_factory.h>
 #include <tdr/pumpcatalog/motors/motor_table.h>
@@ -229,4 +232,75 @@ TEST(PumpWarningWord, ManufacturerSpecTextsInEveryLanguage)
         EXPECT_TRUE(tdr::pump_catalog::is_manufacturer_spec(t)) << t;
     for (const char* t : {"", "Manufacturer Spec", "manufacturer spec.", "#########"})
         EXPECT_FALSE(tdr::pump_catalog::is_manufacturer_spec(t)) << t;
+}
+
+namespace {
+
+// An air-operated pump published at 60 psi: 12 scfm of air at 50 gpm, 20 scfm at 100 gpm.
+performance_curve at_60_psi()
+{
+    auto c = curve_in_us_units({{0, 200, 4.0}, {50, 150, 12.0}, {100, 80, 20.0}, {150, 10, 28.0}});
+    return with_basis(c, std::make_shared<AirPressureCurveType>(UnitValue<PRESSURE>(0, 60.0), ""));
+}
+
+UnitValue<FLOW> air_flow(int unit, double v) { return UnitValue<FLOW>(unit, v); }
+
+} // namespace
+
+TEST(PumpWarningWord, AirSupplyOfAnAirOperatedPump)
+{
+    constexpr int scfm = 19, sm3_per_min = 22, kpa = 1;
+    // 1 ft³ = 0.028316846592 m³: 12 scfm = 0.3398 sm³/min; 60 psi = 413.69 kPa.
+    struct Case {
+        const char* what;
+        double design_gpm;
+        UnitValue<FLOW> allowed;
+        UnitValue<PRESSURE> supply;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {"nothing asked", 50, air_flow(scfm, 0), psi(0), 0},
+        {"12 scfm needed, 10 allowed", 50, air_flow(scfm, 10), psi(0), bit(16)},
+        {"12 scfm needed, 12 allowed", 50, air_flow(scfm, 12), psi(0), 0},
+        {"12 scfm needed, 11.9 allowed", 50, air_flow(scfm, 11.9), psi(0), bit(16)},
+        {"16 scfm needed halfway to 100 gpm, 15 allowed", 75, air_flow(scfm, 15), psi(0), bit(16)},
+        {"16 scfm needed halfway to 100 gpm, 17 allowed", 75, air_flow(scfm, 17), psi(0), 0},
+        {"0.30 sm3/min allowed", 50, air_flow(sm3_per_min, 0.30), psi(0), bit(16)},
+        {"0.35 sm3/min allowed", 50, air_flow(sm3_per_min, 0.35), psi(0), 0},
+        {"no design flow needs no air", 0, air_flow(scfm, 1), psi(0), 0},
+        {"curve at 60 psi, 50 psi supplied", 50, air_flow(scfm, 0), psi(50), bit(17)},
+        {"curve at 60 psi, 60 psi supplied", 50, air_flow(scfm, 0), psi(60), 0},
+        {"curve at 60 psi, 400 kPa supplied", 50, air_flow(scfm, 0), UnitValue<PRESSURE>(kpa, 400), bit(17)},
+        {"curve at 60 psi, 420 kPa supplied", 50, air_flow(scfm, 0), UnitValue<PRESSURE>(kpa, 420), 0},
+        {"both short", 100, air_flow(scfm, 19), psi(59), bit(16) | bit(17)},
+    };
+    const auto pump = pump_of<AODD_Pump>({at_60_psi()});
+    const auto cp = configured_on(*pump, at_60_psi());
+    for (const auto& c : cases) {
+        const auto s = us_criteria(c.design_gpm, c.design_gpm ? 100 : 0);
+        s->set_air_criteria(c.supply, c.allowed, UnitValue<LENGTH>());
+        EXPECT_EQ(pump->compute_results(cp, *s), c.expected) << c.what;
+    }
+
+    // A centrifugal pump on the same curve is not judged by its air.
+    const auto plain = pump_of({at_60_psi()});
+    const auto s = us_criteria(100, 100);
+    s->set_air_criteria(psi(59), air_flow(scfm, 19), UnitValue<LENGTH>());
+    EXPECT_EQ(plain->compute_results(configured_on(*plain, at_60_psi()), *s) & (bit(16) | bit(17)), 0u);
+}
+
+TEST(PumpWarningWord, AirSupplyWarningsReachTheCritics)
+{
+    const auto pump = pump_of<AODD_Pump>({at_60_psi()});
+    const auto cp = configured_on(*pump, at_60_psi());
+    const auto s = us_criteria(50, 150);
+    s->set_air_criteria(psi(40), air_flow(19, 10), UnitValue<LENGTH>());
+    critic_factory_collection collection;
+    collection.factories = pump_warning_critic_factories();
+    std::vector<int> found;
+    run_critics(collection, cp, *pump, *s, [&](const critique_list& list) {
+        for (const auto& q : list) found.push_back(q->code());
+        return true;
+    });
+    EXPECT_EQ(found, (std::vector<int>{333, 332}));
 }

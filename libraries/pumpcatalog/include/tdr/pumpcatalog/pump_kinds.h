@@ -47,6 +47,9 @@ public:
 class AODD_Pump : public detail::pump_kind<AODD_Pump> {
 public:
     bool is_pump_type(char code) const override { return code == 'A'; }
+    // Adds bit 16 (air consumption above the allowed air flow) and bit 17 (curve air pressure
+    // above the supply pressure).
+    std::uint32_t compute_results(const configured_pump& cp, const CPumpSelection& s) const override;
 
     std::shared_ptr<calcs::transforms::viscosity_transform> make_viscosity_transform(
         const UnitValue<VISCOSITY>& viscosity) const override;
