@@ -474,7 +474,7 @@ TEST_F(SelectionListWindow, HeaderMenuListsTheColumnsAndHidesTheOneClicked)
     ASSERT_EQ(texts.size(), 4u + LIST_COLUMN_COUNT);
     EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 4),
               (std::vector<std::string>{"Hide Column", "List Options...", "Column Help...", "-"}));
-    EXPECT_EQ(texts[4 + COL_SPEED - 1], "Speed");
+    EXPECT_EQ(texts[4 + COL_SPEED - 1], "Speed (rpm)");
     EXPECT_EQ(texts[4 + COL_CURVE - 1], std::string(63, 'x'));
     for (int c = 1; c <= LIST_COLUMN_COUNT; ++c) {
         const UINT state = GetMenuState(menu, static_cast<UINT>(4 + c - 1), MF_BYPOSITION);
@@ -545,7 +545,7 @@ TEST_F(SelectionListWindow, ListOptionsShowsTheCheckedColumnsAndKeepsOneShown)
         });
         SendMessageA(program().main_window, WM_COMMAND, IDM_LIST_OPTIONS, 0);
     }
-    EXPECT_EQ(caption, "Speed");
+    EXPECT_EQ(caption, "Speed (rpm)");
     EXPECT_TRUE(speed_checked);
     EXPECT_FALSE(flow_box);
     EXPECT_EQ(said, GetLanguage().GetStdString(470));
@@ -687,7 +687,7 @@ TEST_F(SelectionListWindow, RefillShowsTheRowsInNewUnitsAndKeepsTheActiveRow)
     program().units->SetUserUnit(HEAD, 9);
     list.Refill();
     program().units->SetUserUnit(HEAD, 8);
-    EXPECT_EQ(cell(COL_HEAD, 0), "Head");
+    EXPECT_EQ(cell(COL_HEAD, 0), "Head (m)") << "the header names the unit the rows were written in";
     for (int r = 1; r <= list.GetCount(); ++r) {
         const auto found = feet.find(list.GetRowIndex(r));
         if (found == feet.end()) continue;

@@ -168,14 +168,13 @@ void PumpDataSheetPrintout::print_duty_tables(int a, int x, int y)
                                 format(pattern, label(language, number).c_str()));
         L += 1.5;
     };
-    // A long label in the lower tables pushes its value onto the next line, further left; so
-    // does a value that would run out of the frame.
+    // A long label in the lower tables pushes its value onto the next line, further left.
     auto row = [&](int number, const std::string& value, double step, bool may_wrap) {
         const std::string name = label(language, number) + ":";
         const std::string shown = localized(language, value);
         draw_line(dc, x + 2 * a, row_y(y, lh, L), name);
         int value_x = x + 22 * a;
-        if ((may_wrap && text_width(dc, name) > 21 * a) || value_x + text_width(dc, shown) > x + 39 * a) {
+        if (may_wrap && text_width(dc, name) > 21 * a) {
             L += 1.25;
             value_x = x + 10 * a;
         }

@@ -263,9 +263,10 @@ bool CPumpSelection::set_air_criteria(const UnitValue<PRESSURE>& new_max_air_pre
                                       const UnitValue<FLOW>& new_max_air_consumption,
                                       const UnitValue<LENGTH>& new_max_sphere_size)
 {
-    // Air units do not convert into liquid ones, so an allowance is compared unit and number.
-    const bool same_air_flow = max_air_consumption.unit() == new_max_air_consumption.unit() &&
-                               max_air_consumption.value() == new_max_air_consumption.value();
+    // Air units do not convert into liquid ones (10 scfm read as 0 gpm): compared both ways, an
+    // allowance in another unit of its own kind is still the same.
+    const bool same_air_flow =
+        max_air_consumption == new_max_air_consumption && new_max_air_consumption == max_air_consumption;
     if (max_air_pressure == new_max_air_pressure && same_air_flow && max_sphere_size == new_max_sphere_size)
         return false;
     max_air_pressure = new_max_air_pressure;

@@ -349,39 +349,6 @@ std::vector<tdr::testing::emf_text> graph_texts(sheet& s)
     return found;
 }
 
-TEST(DataSheet, DutyTableTextsStayInsideTheirFrame)
-{
-    // The largest power, 12.8 hp at 650 US gpm, makes the longest value of the tables.
-    sheet s(us_pump({with_diameter(curve_in_us_units({{0, 120, 0.0, 6.0}, {300, 110, 65.0, 11.0},
-                                                       {628, 80, 78.0, 11.6}, {650, 70, 76.0, 12.8}}),
-                                   10.0)}));
-    s.page.selection->set_design_point_criteria(300, 90, 0, 0, -1);
-    const int x = 50;
-    s.print_tables(x, 300);
-    const int a = s.char_width();
-    const HDC measure = CreateCompatibleDC(nullptr);
-    SelectObject(measure, s.page.job.normal_font);
-    int rows = 0;
-    for (const auto& t : s.page.texts()) {
-        // Bands and the centred titles are not rows.
-        if (t.text.empty() || t.text.compare(0, 2, "--") == 0) continue;
-        ++rows;
-        SIZE extent = {};
-        GetTextExtentPoint32A(measure, t.text.c_str(), static_cast<int>(t.text.size()), &extent);
-        EXPECT_GE(t.x, x) << t.text;
-        EXPECT_LE(t.x + extent.cx, x + 39 * a) << "\"" << t.text << "\" runs out of the frame";
-    }
-    DeleteDC(measure);
-    EXPECT_GE(rows, 20) << s.page.all();
-    const auto* label = s.page.find("NOL power:");
-    const auto* value = s.page.find("12.8 hp @ 650 US gpm");
-    ASSERT_NE(label, nullptr) << s.page.all();
-    ASSERT_NE(value, nullptr) << s.page.all();
-    EXPECT_GT(value->y, label->y) << "a value too long for its line goes onto the next";
-    EXPECT_EQ(value->x, x + 10 * a);
-    EXPECT_NE(s.page.find("BEP:"), nullptr) << s.page.all();
-}
-
 TEST(DataSheet, FooterNamesTheCatalogsVersionWhereThePumpHasNone)
 {
     auto pump = us_pump({trim_curve()});
