@@ -523,8 +523,8 @@ TEST(DataSheetPrinted, EveryKindInBothFormsOnThePdfQueue)
         }
         {
             auto s = multistage_sheet(METRIC_UNITS);
-            std::vector<std::string> texts = {"Size: 2x3-8 (3 stages)", "nq: ---", "S: ---", "Suction: ---",
-                                              "Energy Use:"};
+            // The catalog states 2x3-8's suction specific speed, Nss 9330 in US terms: S = 9330 / 51.655.
+            std::vector<std::string> texts = {"Size: 2x3-8 (3 stages)", "S: 181", "Suction: ---", "Energy Use:"};
             if (!life_cycle) texts.insert(texts.end(), {"Shut-off head: 311 m", "---- Duty point ----"});
             print_on_pdf_queue("data_sheet_multistage_metric" + form, *s, life_cycle, texts);
         }
