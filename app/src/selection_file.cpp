@@ -17,6 +17,7 @@
 #include <tdr/pumpcatalog/headcalculator.h>
 #include <tdr/pumpcatalog/motors/motor_list.h>
 #include <tdr/pumpcatalog/motors/motor_table.h>
+#include <tdr/pumpcatalog/printing/pump_report.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/utility/dialogs.h>
@@ -144,13 +145,14 @@ std::string header_line()
     return line + field(file) + '\t' + version + '\t' + (air_catalog() ? "A" : ".") + "\t.\r\n";
 }
 
+// The report header as the report dialog last left it.
 std::string report_line()
 {
-    const ProgramState& state = program();
-    std::string info = selection_file().additional_info;
+    const CPumpReport& job = print_job();
+    std::string info = job.additional_information;
     std::replace(info.begin(), info.end(), '\r', '|');
     std::replace(info.begin(), info.end(), '\n', '|');
-    return field(state.company) + '\t' + field(state.user_name) + "\t.\t" + field(selection_file().description) + '\t' +
+    return field(job.company) + '\t' + field(job.name) + "\t.\t" + field(selection_file().description) + '\t' +
            field(info) + "\t.\r\n";
 }
 
@@ -381,18 +383,19 @@ bool read_loads_and_costs(const std::string& data, double version, pass_two& out
 
 void read_report_line(const std::string& line)
 {
-    ProgramState& state = program();
+    CPumpReport& job = print_job();
     SelectionFileState& file = selection_file();
     const field_reader f(line);
-    if (f.at(0) != ".") state.company = text_of(f.at(0));
-    if (f.at(1) != ".") state.user_name = text_of(f.at(1));
-    file.additional_info.clear();
-    if (f.at(2) != "." && !f.at(2).empty()) file.additional_info = text_of(f.at(2));
+    // The report dialog's two header lines hold 40 characters each.
+    if (f.at(0) != ".") job.company = text_of(f.at(0)).substr(0, 40);
+    if (f.at(1) != ".") job.name = text_of(f.at(1)).substr(0, 40);
+    job.additional_information.clear();
+    if (f.at(2) != "." && !f.at(2).empty()) job.additional_information = text_of(f.at(2));
     if (f.at(3) != ".") file.description = text_of(f.at(3));
     if (f.at(4) != "." && !f.at(4).empty()) {
         std::string more = text_of(f.at(4));
-        if (!file.additional_info.empty()) file.additional_info += "\r\n";
-        file.additional_info += RestoreLineBreaks(more);
+        if (!job.additional_information.empty()) job.additional_information += "\r\n";
+        job.additional_information += RestoreLineBreaks(more);
     }
 }
 

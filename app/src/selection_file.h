@@ -21,8 +21,7 @@ struct SelectionFileState {
     std::string file_folder;  // with its trailing backslash
     bool no_file = true;      // Save acts as Save As
     std::string file_date;    // the date line 1 of the file holds
-    std::string description;  // the list description
-    std::string additional_info;  // the report's additional-information text, with CR LF
+    std::string description;  // the list description; the report header texts are the print job's
 };
 
 SelectionFileState& selection_file();

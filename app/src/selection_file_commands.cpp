@@ -13,6 +13,7 @@
 #include <tdr/gui/language.h>
 #include <tdr/pumpcatalog/catalog/legacy_records.h>
 #include <tdr/pumpcatalog/catalog/universal_catalog_loader.h>
+#include <tdr/pumpcatalog/printing/pump_report.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/utility/dialogs.h>
 #include <tdr/utility/file_names.h>
@@ -242,7 +243,7 @@ void new_list(HWND window)
     SelectionFileState& file = selection_file();
     file.no_file = true;
     program().list_modified = false;
-    file.additional_info.clear();
+    print_job().additional_information.clear();
     file.description.clear();
     file.file_name = GetLanguage().GetStdString(TEXT_NEW_LIST);
     SetMainWindowTitle(window);

@@ -17,9 +17,11 @@
 #include <tdr/pumpcatalog/graphwindow/life_cycle_cost.h>
 #include <tdr/pumpcatalog/motors/motor_list.h>
 #include <tdr/pumpcatalog/motors/motor_selector_factory.h>
+#include <tdr/pumpcatalog/printing/pump_report.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/pumpcatalog/speed_rpm.h>
+#include <tdr/utility/testing/emf_texts.h>
 #include <tdr/utility/testing/failing_disk.h>
 
 #include <gtest/gtest.h>
@@ -27,6 +29,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -137,7 +140,8 @@ std::map<std::string, std::string> snapshot()
                  exact(cost.initial_investment) + " " + exact(cost.installation) + " " + exact(cost.decommissioning) +
                  " " + exact(cost.other_one_time) + " " + exact(cost.maintenance) + " " + exact(cost.operating) + " " +
                  exact(cost.downtime) + " " + exact(cost.other_annual);
-    m["report"] = s.company + "|" + s.user_name + "|" + selection_file().description + "|" + selection_file().additional_info;
+    const CPumpReport& job = print_job();
+    m["report"] = job.company + "|" + job.name + "|" + selection_file().description + "|" + job.additional_information;
     return m;
 }
 
@@ -346,10 +350,11 @@ protected:
         cost.operating = 300;
         cost.downtime = 50.5;
         cost.other_annual = 7;
-        s.company = "Tab\tand 100% Engineering";
-        s.user_name = "A. Person";
+        CPumpReport& job = print_job();
+        job.company = "Tab\tand 100% Engineering";
+        job.name = "A. Person";
         selection_file().description = "Pumps for the\tcooling loop";
-        selection_file().additional_info = "First line\r\nSecond | line\r\n\r\nLast";
+        job.additional_information = "First line\r\nSecond | line\r\n\r\nLast";
     }
 
     // Criteria a search would hold against the pumps: given once the list stands.
@@ -374,8 +379,10 @@ protected:
         ProgramState& s = program();
         s.units->SetUnitSystem(US_UNITS, true);
         ResetCriteria();
-        s.company.clear();
-        s.user_name.clear();
+        CPumpReport& job = print_job();
+        job.company.clear();
+        job.name.clear();
+        job.additional_information.clear();
         selection_file() = SelectionFileState();
     }
 };
@@ -482,6 +489,68 @@ TEST_F(SelectionFile, ListWithoutResultsIsFourteenLinesAndReadsBackEmpty)
     EXPECT_EQ(program().selection_grid, nullptr);
 }
 
+// The report header a file keeps is the one the Print Report dialog left in the print job, not
+// the identity the ini file gives the program; read back, it is what the next printout heads.
+TEST_F(SelectionFile, ReportHeaderComesFromThePrintJobAndHeadsThePrintoutAfterReading)
+{
+    select_all(300, 60);
+    ProgramState& s = program();
+    s.company = "Ini Company";
+    s.user_name = "Ini Name";
+    CPumpReport& job = print_job();
+    job.company = "Acme Engineering";
+    job.name = "J. Smith";
+    job.additional_information = "Cooling loop\r\nBuilding 7";
+    const std::string file = path("header.ufs");
+    ASSERT_EQ(SaveSelectionFile(main(), file), 0);
+    const auto report = fields_of(lines_of(file_text(file)).at(1));
+    ASSERT_EQ(report.size(), 6u);
+    EXPECT_EQ(report[0], "Acme Engineering");
+    EXPECT_EQ(report[1], "J. Smith");
+    EXPECT_EQ(report[4], "Cooling loop||Building 7");
+
+    // A new run of the program: its print job starts from the ini identity.
+    s.print_job.reset();
+    EXPECT_EQ(print_job().company, "Ini Company");
+    message_answers answers;
+    ASSERT_EQ(LoadSelectionFile(main(), file), 0);
+    CPumpReport& read = print_job();
+    EXPECT_EQ(read.company, "Acme Engineering");
+    EXPECT_EQ(read.name, "J. Smith");
+    EXPECT_EQ(read.additional_information, "Cooling loop\r\nBuilding 7");
+    EXPECT_EQ(s.company, "Ini Company") << "the program's identity stays as the ini file gives it";
+    EXPECT_EQ(s.user_name, "Ini Name");
+
+    // The header of a printout, drawn on a metafile and read back.
+    tdr::testing::emf_recorder emf;
+    LOGFONTA lf = {};
+    lf.lfHeight = 40;
+    std::strcpy(lf.lfFaceName, "Arial");
+    const HFONT font = CreateFontIndirectA(&lf);
+    read.normal_font = read.bold_font = font;
+    read.AttachDC(emf.dc());
+    read.top = 100;
+    read.line_height = 40;
+    read.left = 50;
+    read.right = 4050;
+    read.PrintHeader(s.criteria, "", "Vendor", {});
+    read.AttachDC(nullptr);
+    read.normal_font = read.bold_font = nullptr;
+    DeleteObject(font);
+    std::vector<std::string> texts;
+    for (const auto& t : emf.texts()) texts.push_back(t.text);
+    const auto drawn_ending = [&texts](const std::string& tail) {
+        return std::any_of(texts.begin(), texts.end(), [&tail](const std::string& t) {
+            return t.size() >= tail.size() && t.compare(t.size() - tail.size(), tail.size(), tail) == 0;
+        });
+    };
+    EXPECT_TRUE(drawn_ending(": Acme Engineering"));
+    EXPECT_TRUE(drawn_ending(": J. Smith"));
+    EXPECT_TRUE(drawn_ending("Cooling loop"));
+    EXPECT_TRUE(drawn_ending("Building 7"));
+    EXPECT_FALSE(drawn_ending("Ini Company"));
+}
+
 namespace {
 
 // A hand-written file of an older version, its catalog field "." (the current catalog stays).
@@ -555,7 +624,7 @@ TEST_F(SelectionFile, OlderVersionsReadByTheirGates)
         EXPECT_DOUBLE_EQ(k.get_design_flow_value(), 1000);
         EXPECT_TRUE(k.has_speed(1800));
         EXPECT_TRUE(k.has_pump_type("End Suction"));
-        EXPECT_EQ(selection_file().additional_info, "One\r\nTwo");
+        EXPECT_EQ(print_job().additional_information, "One\r\nTwo");
         EXPECT_DOUBLE_EQ(program().life_cycle_cost->term_years, c.term);
         ASSERT_EQ(program().life_cycle_cost->get_load_count(), 1u);
         const std::string load = snapshot()["load0"];
