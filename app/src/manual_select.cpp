@@ -154,6 +154,7 @@ void setup_grid(HWND dialog)
     grid::set_type(g, {grid::all, grid::header, grid::all, grid::header}, grid::cell_type::text_cell());
     grid::set_mode(g, grid::select_one_row);
     grid::set_option(g, 15, true);
+    grid::set_user_column_action(g, grid::column_action_sort);
     if (const auto font = reinterpret_cast<HFONT>(SendDlgItemMessageA(dialog, IDC_CATALOG_NAME, WM_GETFONT, 0, 0)))
         grid::set_font(g, font, false);
     grid::set_colors(g, {}, GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_WINDOWTEXT));
@@ -439,6 +440,8 @@ void FillManualSelectionGrid(HWND g)
     share_column_widths(g, impellers, multistage, row);
     // The empty rows that fill the grid stay below the pumps.
     if (row > 1) grid::sort(g, 1, row, {{1, true}, {2, true}, {3, true}});
+    // The catalog's order again: no column's arrow tells of an earlier header click.
+    for (int column = 0; column < COL_INDEX; ++column) grid::set_sort_indicator(g, column, grid::indicator_none);
     grid::set_option(g, grid::option_redraw, true);
     InvalidateRect(g, nullptr, TRUE);
 }

@@ -201,6 +201,55 @@ TEST_F(ManualSelect, ListsThePumpsOfTheChosenTypesAndSpeedsSorted)
     EXPECT_TRUE(program().list_modified) << "a dialog that ran marks the list";
 }
 
+// A click on a column header sorts the listed pumps by that column, the other way on the next
+// click, with the arrow in that header; the empty rows stay below and each row keeps its pump.
+// Filling the grid again brings the catalog's order back and clears the arrows.
+TEST_F(ManualSelect, HeaderClickSortsTheListedPumpsAndRefillingClearsTheArrows)
+{
+    program().catalog = window_.demo_catalog();
+    for (const char* type : {"Inline", "End Suction"}) criteria().select_pump_type(type, true);
+    for (const int speed : {1800, 1500}) criteria().select_speed(speed, true);
+    run({on_manual([&](HWND dialog) {
+        const HWND g = grid_of(dialog);
+        const auto sizes = [&] {
+            std::vector<std::string> shown;
+            for (int r = 1; r <= 4; ++r) shown.push_back(grid::cell_text(g, 3, r));
+            return shown;
+        };
+        const auto click_header = [&](int column) {
+            int x = 0;
+            for (int c = 0; c < column; ++c)
+                if (grid::column_shown(g, c)) x += grid::column_width_in_pixels(g, c);
+            const LPARAM at = MAKELPARAM(x + grid::column_width_in_pixels(g, column) / 2, grid::row_height(g, 0) / 2);
+            SendMessageA(g, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            SendMessageA(g, WM_LBUTTONUP, 0, at);
+            app_test::pump_messages(true);
+        };
+        const std::vector<std::string> catalog_order = {"3x4-10", "4x6-13", "100-250", "80-200"};
+        EXPECT_EQ(sizes(), catalog_order);
+        click_header(3);
+        EXPECT_EQ(sizes(), (std::vector<std::string>{"100-250", "3x4-10", "4x6-13", "80-200"}));
+        EXPECT_EQ(grid::column_sort_indicator(g, 3), grid::indicator_ascending);
+        click_header(3);
+        EXPECT_EQ(sizes(), (std::vector<std::string>{"80-200", "4x6-13", "3x4-10", "100-250"}));
+        EXPECT_EQ(grid::column_sort_indicator(g, 3), grid::indicator_descending);
+        EXPECT_TRUE(grid::cell_text(g, 7, 5).empty()) << "the empty rows stay below the pumps";
+        // Each row's hidden index still names its own pump.
+        const auto& pumps = program().catalog->pumps;
+        for (int r = 1; r <= 4; ++r) {
+            const std::size_t index = static_cast<std::size_t>(std::stoi(grid::cell_text(g, 7, r)));
+            ASSERT_LT(index, pumps.size());
+            EXPECT_EQ(pumps[index]->props.size, grid::cell_text(g, 3, r));
+        }
+        EXPECT_TRUE(toolkit_test::save_screenshot(dialog, toolkit_test::output_path("manual_select_sorted.png")));
+
+        choose(dialog, IDC_TYPES, {"Inline", "End Suction"});
+        EXPECT_EQ(sizes(), catalog_order);
+        for (int c = 0; c <= 6; ++c) EXPECT_EQ(grid::column_sort_indicator(g, c), grid::indicator_none) << c;
+        SendMessageA(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+    })});
+}
+
 TEST_F(ManualSelect, SelectAddsThePumpConfiguredForTheCriteriaAndStaysOpen)
 {
     program().catalog = window_.demo_catalog();

@@ -107,6 +107,7 @@ struct column_t {
     double units = default_column_units;
     bool shown = true;
     attributes own;
+    sort_indicator indicator = indicator_none;
 };
 
 bool is_numeric(cell_type::kind_t kind) { return kind == cell_type::integer || kind == cell_type::number; }
@@ -505,6 +506,36 @@ public:
         invalidate();
     }
 
+    void set_column_action(user_column_action action) { column_action_ = action; }
+    user_column_action column_action() const { return column_action_; }
+    void set_indicator(int c, sort_indicator indicator)
+    {
+        if (c == all) {
+            for (column_t& column : columns_) column.indicator = indicator;
+        } else {
+            columns_[static_cast<std::size_t>(c)].indicator = indicator;
+        }
+        invalidate();
+    }
+    sort_indicator indicator(int c) const { return columns_[static_cast<std::size_t>(c)].indicator; }
+
+    // The header click of the user column action. Only the rows that hold text take part: the
+    // empty rows a grid is filled up with stay below them.
+    void user_sort(int c)
+    {
+        int last = rows();
+        const auto empty = [this](int r) {
+            for (const cell& content : rows_[static_cast<std::size_t>(r)].cells)
+                if (!content.text.empty()) return false;
+            return true;
+        };
+        while (last >= 1 && empty(last)) --last;
+        const bool ascending = indicator(c) != indicator_ascending;
+        sort(1, last, {{c, ascending}});
+        for (column_t& column : columns_) column.indicator = indicator_none;
+        set_indicator(c, ascending ? indicator_ascending : indicator_descending);
+    }
+
     // --- selection ---------------------------------------------------------------------------
     void clear_selection()
     {
@@ -703,6 +734,7 @@ private:
     int border_at(int x, int y) const;
     void paint(HDC dc, const RECT& area);
     void draw_cell(HDC dc, int c, int r, const RECT& rect, bool focused);
+    static void draw_indicator(HDC dc, const RECT& cell, int size, sort_indicator indicator, COLORREF color);
     void on_mouse_down(int x, int y, WPARAM keys);
     void on_key_down(UINT key);
     void move_active(int c, int r, bool extend);
@@ -727,6 +759,7 @@ private:
     std::vector<cell_type> types_;  // 0 the default edit type, 1 static text
     attributes defaults_;
     mode mode_ = edit_cells;
+    user_column_action column_action_ = column_action_none;
     std::map<int, bool> options_;
     bool redraw_ = true;
     HFONT font_ = nullptr;
@@ -936,6 +969,11 @@ void grid_control::draw_cell(HDC dc, int c, int r, const RECT& rect, bool focuse
             const int h = measure.bottom - measure.top;
             box.top += std::max(0L, static_cast<long>((box.bottom - box.top - h) / 2));
         }
+        if (r == 0 && c >= 1 && columns_[static_cast<std::size_t>(c)].indicator != indicator_none) {
+            const int size = std::max(3, std::min(text_height_ / 3, static_cast<int>(inner.right - inner.left) / 4));
+            box.right = std::max(box.left, static_cast<LONG>(inner.right - 2 * size - 4));
+            draw_indicator(dc, inner, size, columns_[static_cast<std::size_t>(c)].indicator, fore);
+        }
         if (type.kind == cell_type::drop_down && !heading) {
             RECT button = inner;
             button.left = std::max(inner.left, inner.right - (inner.bottom - inner.top));
@@ -951,6 +989,29 @@ void grid_control::draw_cell(HDC dc, int c, int r, const RECT& rect, bool focuse
         InflateRect(&frame, -1, -1);
         FrameRect(dc, &frame, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     }
+}
+
+// A small triangle at the cell's right edge: pointing up for ascending, down for descending.
+void grid_control::draw_indicator(HDC dc, const RECT& cell, int size, sort_indicator indicator, COLORREF color)
+{
+    const int right = cell.right - 3;
+    const int middle = (cell.top + cell.bottom) / 2;
+    const int left = right - 2 * size;
+    POINT points[3];
+    if (indicator == indicator_ascending) {
+        points[0] = {left, middle + size / 2};
+        points[1] = {right, middle + size / 2};
+        points[2] = {left + size, middle - size / 2 - 1};
+    } else {
+        points[0] = {left, middle - size / 2};
+        points[1] = {right, middle - size / 2};
+        points[2] = {left + size, middle + size / 2 + 1};
+    }
+    const tdr::utility::gdi_object<HBRUSH> brush(CreateSolidBrush(color));
+    const tdr::utility::gdi_object<HPEN> pen(CreatePen(PS_SOLID, 1, color));
+    const tdr::utility::selection brush_in(dc, brush.get());
+    const tdr::utility::selection pen_in(dc, pen.get());
+    Polygon(dc, points, 3);
 }
 
 void grid_control::paint(HDC dc, const RECT& area)
@@ -1114,6 +1175,7 @@ void grid_control::on_mouse_down(int x, int y, WPARAM keys)
     int c, r;
     if (!hit(x, y, c, r)) return;
     if (r == 0 || c == 0) {
+        if (r == 0 && c >= 1 && column_action_ == column_action_sort) user_sort(c);
         notify_cell(GN_CLICK, c, r);
         return;
     }
@@ -1695,6 +1757,36 @@ void select_block(HWND grid, const block& rows)
 void sort(HWND grid, int first_row, int last_row, const std::vector<sort_key>& keys)
 {
     if (grid_control* g = find(grid)) g->sort(first_row, last_row, keys);
+}
+
+void set_user_column_action(HWND grid, user_column_action action)
+{
+    if (grid_control* g = find(grid)) g->set_column_action(action);
+}
+
+user_column_action column_action(HWND grid)
+{
+    const grid_control* g = find(grid);
+    return g != nullptr ? g->column_action() : column_action_none;
+}
+
+void set_sort_indicator(HWND grid, int column, sort_indicator indicator)
+{
+    if (grid_control* g = find(grid)) {
+        if (column == all) {
+            g->set_indicator(all, indicator);
+            return;
+        }
+        int row = 0;
+        if (cell_of(grid, column, row) != nullptr) g->set_indicator(column, indicator);
+    }
+}
+
+sort_indicator column_sort_indicator(HWND grid, int column)
+{
+    int row = 0;
+    const grid_control* g = cell_of(grid, column, row);
+    return g != nullptr ? g->indicator(column) : indicator_none;
 }
 
 void show_column(HWND grid, int column, bool shown)

@@ -363,6 +363,83 @@ TEST_F(Grid, SortsByUpToThreeKeysNumbersByValue)
     EXPECT_EQ(column_text(1), "b c A a ");
 }
 
+// With the user column action a header click sorts the rows that hold text by that column, the
+// other way on the next click, and shows the order by an arrow in that header alone; the owner is
+// told of the click after the rows moved. Without it a header click only tells.
+TEST_F(Grid, HeaderClickSortsWithTheUserColumnActionAndShowsTheOrder)
+{
+    grid::set_type(g(), grid::column_block(2), grid::cell_type::integer_cell(0, 1000));
+    grid::set_block_text(g(), {1, 0, grid::all, 0}, "N\tQ\tX\tY");
+    grid::set_block_text(g(), {1, 1, grid::all, grid::all}, "b\t10\r\nA\t9\r\nc\t100\r\na\t20");
+    for (int r = 1; r <= 4; ++r) grid::set_row_data(g(), r, r);
+    grid::set_mode(g(), grid::select_one_row);
+    click(at(1, 3));  // "c" selected
+    ASSERT_TRUE(grid::is_row_selected(g(), 3));
+    std::vector<std::string> told;  // column 1 as the owner saw it at each header click
+    owner_.on_note = [&](const note& n) {
+        if (n.message == grid::GN_CLICK && n.row == 0) told.push_back(std::to_string(n.column) + ": " + column_text(1));
+    };
+    const auto indicators = [&] {
+        std::string shown;
+        for (int c = 0; c <= 4; ++c) shown += std::to_string(grid::column_sort_indicator(g(), c));
+        return shown;
+    };
+
+    EXPECT_EQ(grid::column_action(g()), grid::column_action_none);
+    click(at(2, 0));
+    EXPECT_EQ(column_text(1), "b A c a   ");
+    EXPECT_EQ(indicators(), "00000");
+
+    grid::set_user_column_action(g(), grid::column_action_sort);
+    const struct {
+        int column;
+        const char* order;  // column 1 afterwards; the two empty rows stay last
+        const char* indicators;
+    } clicks[] = {
+        {2, "A b a c   ", "00100"},  // 9 10 20 100, by value
+        {2, "c a b A   ", "00200"},  // the same column again: the other way
+        {1, "a A b c   ", "01000"},  // another column starts ascending; the old arrow goes
+        {1, "c b a A   ", "02000"},  // without regard to case, ties in their order
+    };
+    for (const auto& c : clicks) {
+        click(at(c.column, 0));
+        EXPECT_EQ(column_text(1), c.order) << c.column;
+        EXPECT_EQ(indicators(), c.indicators) << c.column;
+    }
+    EXPECT_EQ(told, (std::vector<std::string>{"2: b A c a   ", "2: A b a c   ", "2: c a b A   ", "1: a A b c   ",
+                                              "1: c b a A   "}));
+    // Rows move whole: their data and the selection go with them.
+    for (int r = 1; r <= 4; ++r) {
+        const std::string name = grid::cell_text(g(), 1, r);
+        const long expected = name == "b" ? 1 : name == "A" ? 2 : name == "c" ? 3 : 4;
+        EXPECT_EQ(grid::row_data(g(), r), expected) << name;
+    }
+    EXPECT_EQ(grid::first_selected_row(g()), 1);
+    EXPECT_EQ(grid::cell_text(g(), 1, 1), "c");
+
+    // The arrow is drawn in the header's right part in the header's text colour, and goes
+    // when the owner clears the indicators.
+    const auto arrow_drawn = [&](int column) {
+        RedrawWindow(g(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        window_testing::pump(10);
+        for (int x = column * column_width - 16; x < column * column_width - 2; ++x)
+            for (int y = header_height / 2 - 2; y <= header_height / 2; ++y)
+                if (pixel(x, y) == GetSysColor(COLOR_BTNTEXT)) return true;
+        return false;
+    };
+    EXPECT_TRUE(arrow_drawn(1));
+    EXPECT_FALSE(arrow_drawn(2));
+    RECT shot;
+    GetWindowRect(g(), &shot);
+    EXPECT_TRUE(window_testing::screenshot(shot, "grid_sort_indicator.png"));
+    grid::set_sort_indicator(g(), grid::all, grid::indicator_none);
+    EXPECT_EQ(indicators(), "00000");
+    EXPECT_FALSE(arrow_drawn(1));
+    grid::set_sort_indicator(g(), 3, grid::indicator_descending);
+    EXPECT_EQ(indicators(), "00020");
+    EXPECT_TRUE(arrow_drawn(3));
+}
+
 TEST_F(Grid, ColumnsAndRowsHaveTheirSizesAndColours)
 {
     // A hidden column gives its place to the next one.

@@ -109,6 +109,20 @@ struct sort_key {
     bool ascending;
 };
 
+// What a click on a column header does besides its GN_CLICK: nothing, or sort the rows that hold
+// text by that column, ascending and on the next click of the same column descending, with the
+// order shown by the column's sort indicator and the other indicators cleared.
+enum user_column_action : int {
+    column_action_none = 0,
+    column_action_sort = 1,
+};
+
+enum sort_indicator : int {
+    indicator_none = 0,
+    indicator_ascending = 1,
+    indicator_descending = 2,
+};
+
 // Registers the window class (for dialog templates that name it); create() does it too.
 void register_class();
 // Creates the grid as a child of parent (style bits besides WS_CHILD may be given); not
@@ -163,6 +177,12 @@ void select_block(HWND grid, const block& rows);
 // their user data. Number cells compare by value, other cells by text without regard to case;
 // equal rows keep their order.
 void sort(HWND grid, int first_row, int last_row, const std::vector<sort_key>& keys);
+
+void set_user_column_action(HWND grid, user_column_action action);
+user_column_action column_action(HWND grid);
+// The arrow a header cell shows; column -1 sets every column's.
+void set_sort_indicator(HWND grid, int column, sort_indicator indicator);
+sort_indicator column_sort_indicator(HWND grid, int column);
 
 void show_column(HWND grid, int column, bool shown);
 bool column_shown(HWND grid, int column);
