@@ -7,6 +7,7 @@
 #include <tdr/gui/dialog_helpers.h>
 #include <tdr/gui/language.h>
 #include <tdr/gui/message_list.h>
+#include <tdr/gui/toolbar_manager.h>
 #include <tdr/pumpcatalog/calcs/duty_point.h>
 #include <tdr/pumpcatalog/calcs/pump_curve_utils.h>
 #include <tdr/pumpcatalog/calcs/speedcurvetype.h>
@@ -14,6 +15,8 @@
 #include <tdr/pumpcatalog/configuration/options.h>
 #include <tdr/pumpcatalog/graphing/graphspec.h>
 #include <tdr/pumpcatalog/graphwindow/analysis_view_ids.h>
+#include <tdr/pumpcatalog/graphwindow/graph_window_ids.h>
+#include <tdr/pumpcatalog/graphwindow/graphwindow.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/pump_kinds.h>
 #include <tdr/pumpcatalog/pumps/pump_curve_container.h>
@@ -276,9 +279,10 @@ void SinglePumpAnalyst::show_warnings_and_documents()
         tdr::utility::log_error(std::string("Warnings not computed: ") + e.what(), __FILE__, __LINE__);
     }
     show_item(panel, IDC_VIEW_WARNINGS, CountFlagGroups(flags) >= 1);
-    // The pump model holds no document text of its own: the catalog's document index lists
-    // a pump's documents, and the graph window offers them.
-    show_item(panel, IDC_VIEW_DOCUMENTS, false);
+    // The pump model holds no document text of its own: the catalog's document provider gave the
+    // graph window the pump's documents, and its document command is offered only when it has any.
+    show_item(panel, IDC_VIEW_DOCUMENTS,
+              SendMessageA(graph_window(), WM_GRAPH_COMMAND_STATE, IDM_GRAPH_DOCUMENT, 0) == COMMAND_ENABLED);
 }
 
 void SinglePumpAnalyst::write_speed_and_trim()

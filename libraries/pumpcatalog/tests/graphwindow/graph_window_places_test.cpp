@@ -4,9 +4,12 @@
 
 #include <tdr/pumpcatalog/catalog/indexeddocumentprovider.h>
 #include <tdr/pumpcatalog/catalog/ini_file.h>
+#include <tdr/pumpcatalog/graphwindow/analysis_view_ids.h>
 #include <tdr/pumpcatalog/graphwindow/singlepumpanalyst.h>
 #include <tdr/pumpcatalog/speed_rpm.h>
 #include <tdr/utility/shell.h>
+
+#include <prsht.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -262,6 +265,67 @@ TEST(GraphWindowDocuments, ADocumentThatCannotBeOpenedIsTold)
     g.run(*s.pump, *s.options, s.catalog, s.criteria);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find(folder.str() + "\\docs\\setup.exe"), std::string::npos) << told[0];
+}
+
+// The documents button of the single-pump panel shows only when the catalog's index gives the
+// pump documents it may open; pressed, it opens the pump information sheet on its notes page.
+TEST(GraphWindowDocuments, PanelButtonShowsWhenThePumpHasDocuments)
+{
+    struct Case {
+        const char* name;
+        const char* index;  // the index lines below its header; none for no index at all
+        bool shown;
+    };
+    const Case cases[] = {
+        {"no index", nullptr, false},
+        {"only an entry that leaves the catalog's folder", "*\t*\t*\tsecret.pdf\t..\\..\tOutside\n", false},
+        {"a manual beside the catalog", "*\t*\t*\tmanual.pdf\tdocs\tManual\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto s = sample();
+        ASSERT_TRUE(s.pump);
+        tdr::testing::scratch_folder folder;
+        std::filesystem::create_directories(folder.path() / "docs");
+        folder.write("docs\\manual.pdf", "%PDF-1.4\n");
+        if (c.index != nullptr)
+            folder.write("uf##index.txt", std::string("type\tspeed\tsize\tdocument\tpath\tmenu\tlang_code\n") + c.index);
+        IndexedDocumentProvider provider;
+        provider.set_catalog_file(folder.file("cat.PMP"), "");
+        s.catalog->set_document_provider(provider);
+
+        opener_scope opener;
+        graph_run g;
+        bool visible = false;
+        HWND button = nullptr;
+        int page = -1;
+        g.then([&] {
+            for (const auto& a : g.owner.GetAnalyzers())
+                if (dynamic_cast<const SinglePumpAnalyst*>(a.get()) != nullptr)
+                    button = GetDlgItem(a->get_panel(), IDC_VIEW_DOCUMENTS);
+            visible = button != nullptr && (GetWindowLongA(button, GWL_STYLE) & WS_VISIBLE) != 0;
+            if (!visible) return;
+            g.screenshot("graph_window_documents_button");
+            PostMessageA(button, BM_CLICK, 0, 0);
+        });
+        if (c.shown) {
+            when_dialog(nullptr, [&](HWND sheet) {
+                page = PropSheet_HwndToIndex(sheet, PropSheet_GetCurrentPageHwnd(sheet));
+                PostMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
+            });
+            g.then([&] { g.command(80); });
+        }
+        g.then([&] { g.command(IDCANCEL); });
+        g.run(*s.pump, *s.options, s.catalog, s.criteria);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(visible, c.shown);
+        if (!c.shown) {
+            EXPECT_TRUE(opened.empty());
+            continue;
+        }
+        EXPECT_EQ(page, 2) << "the notes and warnings page";
+        EXPECT_EQ(opened, (std::vector<std::string>{folder.str() + "\\docs\\manual.pdf"}));
+    }
 }
 
 // Command 55 opens the catalog's pump-details page with the pump's texts percent-encoded, and
