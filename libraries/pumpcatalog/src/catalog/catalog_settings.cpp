@@ -96,9 +96,9 @@ void read_maximum_nol_powers(CIniFile& settings, CPumpCatalog& catalog)
     }
 }
 
-void read_logos(CIniFile& settings, CPumpCatalog& catalog, bool default_logos)
+void read_logos(CIniFile& settings, CPumpCatalog& catalog, bool default_logos, const std::vector<std::string>& codes)
 {
-    const LocalizedResourceMap logos = settings.GetLocalizedResourceMap("LOGO", false);
+    const LocalizedResourceMap logos = settings.GetLocalizedResourceMap("LOGO", false, codes);
     if (!logos.empty()) {
         const std::string folder = catalog_folder_path(catalog.file_name);
         for (const auto& kv : logos.texts()) {
@@ -162,9 +162,10 @@ void read_print_config(const std::map<std::string, std::string>& m, custom_pump_
     config.dpi = dpi_or_zero(text_or(m, name + "_graph_dpi", "400"));
 }
 
-void read_report_templates(CIniFile& settings, CPumpCatalog& catalog, const std::string& file_name)
+void read_report_templates(CIniFile& settings, CPumpCatalog& catalog, const std::string& file_name,
+                           const std::vector<std::string>& language_codes)
 {
-    const LocalizedResourceMap templates = settings.GetLocalizedResourceMap("TEMPLATES", false);
+    const LocalizedResourceMap templates = settings.GetLocalizedResourceMap("TEMPLATES", false, language_codes);
     if (templates.empty()) return;
     const std::string folder = catalog_folder_path(file_name);
     const std::pair<const char*, CPumpCatalog::byte_vector*> slots[] = {
@@ -187,6 +188,14 @@ void read_report_templates(CIniFile& settings, CPumpCatalog& catalog, const std:
 void apply_catalog_settings(const std::shared_ptr<CIniFile>& settings_ptr, CPumpCatalog& catalog,
                             const std::string& file_name, bool default_logos)
 {
+    // The language table is read once for all the localized sections.
+    if (settings_ptr) apply_catalog_settings(settings_ptr, catalog, file_name, default_logos, LocalizedSectionCodes());
+}
+
+void apply_catalog_settings(const std::shared_ptr<CIniFile>& settings_ptr, CPumpCatalog& catalog,
+                            const std::string& file_name, bool default_logos,
+                            const std::vector<std::string>& language_codes)
+{
     if (!settings_ptr) return;
     CIniFile& settings = *settings_ptr;
 
@@ -197,10 +206,10 @@ void apply_catalog_settings(const std::shared_ptr<CIniFile>& settings_ptr, CPump
     read_header_lines(settings, catalog);
     read_src_options(settings, catalog);
 
-    catalog.pump_type_notes_resource_map = settings.GetLocalizedResourceMap("TYPES", false);
-    catalog.result_aliases_resource_map = settings.GetLocalizedResourceMap("ALIAS", true);
-    catalog.power_settings_resource_map = settings.GetLocalizedResourceMap("POWER", false);
-    catalog.pump_notes_resource_map = settings.GetLocalizedResourceMap("PUMPS", false);
+    catalog.pump_type_notes_resource_map = settings.GetLocalizedResourceMap("TYPES", false, language_codes);
+    catalog.result_aliases_resource_map = settings.GetLocalizedResourceMap("ALIAS", true, language_codes);
+    catalog.power_settings_resource_map = settings.GetLocalizedResourceMap("POWER", false, language_codes);
+    catalog.pump_notes_resource_map = settings.GetLocalizedResourceMap("PUMPS", false, language_codes);
 
     read_maximum_nol_powers(settings, catalog);
 
@@ -209,14 +218,14 @@ void apply_catalog_settings(const std::shared_ptr<CIniFile>& settings_ptr, CPump
         if (!curve.empty()) catalog.power_settings_resource_map.set("Curve", curve);
     }
 
-    const auto print_texts = settings.GetLocalizedResourceMap("CUSTOM_PRINT", false).texts();
+    const auto print_texts = settings.GetLocalizedResourceMap("CUSTOM_PRINT", false, language_codes).texts();
     read_print_config(print_texts, catalog.print_data.print_config_big_graph, "BigGraph");
     read_print_config(print_texts, catalog.print_data.print_config_datasheet, "Datasheet");
     catalog.print_data.print_config_big_graph.custom_headers = catalog.print_data.custom_header_lines;
     catalog.print_data.print_config_datasheet.custom_headers = catalog.print_data.custom_header_lines;
 
-    read_logos(settings, catalog, default_logos);
-    read_report_templates(settings, catalog, file_name);
+    read_logos(settings, catalog, default_logos, language_codes);
+    read_report_templates(settings, catalog, file_name, language_codes);
 }
 
 } // namespace catalog

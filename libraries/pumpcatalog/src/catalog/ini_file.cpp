@@ -2,6 +2,7 @@
 
 #include "catalog/settings_file_read.h"
 
+#include <tdr/gui/language.h>
 #include <tdr/utility/logging.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <istream>
+#include <vector>
 
 namespace tdr {
 namespace pump_catalog {
@@ -57,6 +59,19 @@ std::size_t find_before_nul(const std::string& text, std::size_t from, char c)
     return std::string::npos;
 }
 
+// The section a lookup in a language asks first: the name with the language's display name
+// appended unless the language is English. Empty when no language is given.
+bool language_section(const char* section, const CLanguage* language, int langid, std::string& name)
+{
+    if (!language && langid == 0) return false;
+    const std::string base = section ? section : "";
+    std::vector<char> buffer(base.size() + 128, '\0');
+    std::copy(base.begin(), base.end(), buffer.begin());
+    (language ? *language : GetLanguage()).AppendLanguageName(buffer.data(), buffer.size(), langid);
+    name = buffer.data();
+    return true;
+}
+
 } // namespace
 
 struct CIniFile::data {
@@ -65,6 +80,17 @@ struct CIniFile::data {
 
     key_table& section(const char* name) { return sections[name ? name : ""]; }
     std::string& value(const char* section_name, const char* key) { return section(section_name)[key ? key : ""]; }
+
+    // The value in the language's section, else in the section itself.
+    const std::string& value(const char* section_name, const char* key, const CLanguage* language, int langid)
+    {
+        std::string localized;
+        if (language_section(section_name, language, langid, localized)) {
+            const std::string& found = value(localized.c_str(), key);
+            if (!found.empty()) return found;
+        }
+        return value(section_name, key);
+    }
 
     bool parse(const std::string& text);
     void take_plain(const section_map& plain);
@@ -207,15 +233,19 @@ bool CIniFile::IsLoaded() const { return !data_->file_name.empty(); }
 const std::string& CIniFile::GetFileName() const { return data_->file_name; }
 
 std::size_t CIniFile::ReadString(const char* section, const char* key, const char* fallback, char* buffer,
-                                 std::size_t size)
+                                 std::size_t size, const CLanguage* language, int langid)
 {
     if (buffer == nullptr || size == 0) return 0;
     std::string result;
     if (key) {
-        result = data_->value(section, key);
+        result = data_->value(section, key, language, langid);
         result.push_back('\0');
     } else if (size > 2) {
-        for (const auto& kv : data_->section(section)) {
+        std::string localized;
+        const key_table* keys = nullptr;
+        if (language_section(section, language, langid, localized)) keys = &data_->section(localized.c_str());
+        if (!keys || keys->empty()) keys = &data_->section(section);
+        for (const auto& kv : *keys) {
             result += kv.first;
             result.push_back('\0');
         }
@@ -239,27 +269,29 @@ std::size_t CIniFile::ReadString(const char* section, const char* key, const cha
     return length;
 }
 
-const char* CIniFile::GetValue(const char* section, const char* key, const char* fallback)
+const char* CIniFile::GetValue(const char* section, const char* key, const char* fallback, const CLanguage* language,
+                               int langid)
 {
-    const std::string& value = data_->value(section, key);
+    const std::string& value = data_->value(section, key, language, langid);
     return value.empty() ? fallback : value.c_str();
 }
 
-std::string CIniFile::GetString(const std::string& section, const std::string& key, const std::string& fallback)
+std::string CIniFile::GetString(const std::string& section, const std::string& key, const std::string& fallback,
+                                const CLanguage* language, int langid)
 {
-    const std::string& value = data_->value(section.c_str(), key.c_str());
+    const std::string& value = data_->value(section.c_str(), key.c_str(), language, langid);
     return value.empty() ? fallback : value;
 }
 
-double CIniFile::GetDouble(const char* section, const char* key, double fallback)
+double CIniFile::GetDouble(const char* section, const char* key, double fallback, const CLanguage* language)
 {
-    const std::string& value = data_->value(section, key);
+    const std::string& value = data_->value(section, key, language, 0);
     return value.empty() ? fallback : std::atof(value.c_str());
 }
 
-int CIniFile::GetInt(const char* section, const char* key, int fallback)
+int CIniFile::GetInt(const char* section, const char* key, int fallback, const CLanguage* language)
 {
-    const std::string& value = data_->value(section, key);
+    const std::string& value = data_->value(section, key, language, 0);
     return value.empty() ? fallback : std::atoi(value.c_str());
 }
 
@@ -281,6 +313,11 @@ CIniFile::section_map CIniFile::GetSections() const
     return result;
 }
 
+LocalizedResourceMap CIniFile::GetLocalizedResourceMap(const std::string& section, bool lower_case_keys)
+{
+    return GetLocalizedResourceMap(section, lower_case_keys, LocalizedSectionCodes());
+}
+
 LocalizedResourceMap CIniFile::GetLocalizedResourceMap(const std::string& section, bool lower_case_keys,
                                                         const std::vector<std::string>& language_codes)
 {
@@ -296,6 +333,21 @@ LocalizedResourceMap CIniFile::GetLocalizedResourceMap(const std::string& sectio
         if (code.size() == 5) read_as(code.substr(0, 2), code.substr(0, 2));
     }
     return texts;
+}
+
+std::vector<std::string> LocalizedSectionCodes(const CLanguage& language)
+{
+    std::vector<std::string> codes;
+    const std::vector<int> languages = language.GetAvailableLanguages();
+    for (int langid : languages)
+        if (langid != languages.front()) codes.push_back(language.GetLanguageCode(langid));
+    return codes;
+}
+
+std::vector<std::string> LocalizedSectionCodes()
+{
+    const CLanguage table;
+    return LocalizedSectionCodes(table);
 }
 
 } // namespace catalog

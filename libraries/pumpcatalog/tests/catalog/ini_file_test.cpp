@@ -1,5 +1,7 @@
 #include <tdr/pumpcatalog/catalog/ini_file.h>
 
+#include <tdr/gui/language.h>
+
 #include <tdr/utility/testing/scratch_folder.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <sstream>
 
 using tdr::pump_catalog::catalog::CIniFile;
+using tdr::pump_catalog::catalog::LocalizedSectionCodes;
 using tdr::testing::scratch_folder;
 using sections = CIniFile::section_map;
 
@@ -21,6 +24,19 @@ std::string bytes(const char (&text)[N])
 {
     return std::string(text, N - 1);
 }
+
+// English, German and Portuguese (Brazil), after the "IDS" column.
+const std::string language_table = std::string(VORTANO_TEST_DATA) + "/catalog/catalog_languages.dat";
+
+// The process-wide language object reads that table while it lives.
+struct process_language_table {
+    process_language_table() { EXPECT_TRUE(GetLanguage().LoadTableFrom(language_table)); }
+    ~process_language_table()
+    {
+        GetLanguage().SetLanguage(1033);
+        GetLanguage().ReloadTable();
+    }
+};
 
 } // namespace
 
@@ -190,4 +206,70 @@ TEST(CatalogSettingsFile, LocalizedSectionsGiveTextsPerLanguage)
     const auto lowered = ini.GetLocalizedResourceMap("LOGO", true);
     EXPECT_EQ(lowered.get("en", "CURVE", "none"), "c");
     EXPECT_EQ(lowered.entry("curve").get("en"), "c");
+}
+
+TEST(CatalogSettingsFile, LocalizedSectionsAreReadInTheLanguagesOfTheTable)
+{
+    CLanguage table;
+    ASSERT_TRUE(table.LoadTableFrom(language_table));
+    const std::vector<std::string> codes = LocalizedSectionCodes(table);
+    EXPECT_EQ(codes, (std::vector<std::string>{"en", "de", "pt-BR"}));
+
+    // The worked case: English first, then a language with the code "de".
+    CIniFile ini(sections{{"LOGO", {{"Path", "a.bmp"}}},
+                          {"LOGO:de", {{"Path", "b.bmp"}}},
+                          {"LOGO:pt", {{"Path", "pt.bmp"}}},
+                          {"TYPES", {{"ANSI", "End suction"}}},
+                          {"TYPES:pt-BR", {{"ANSI", "Succao final"}}}});
+    const auto logos = ini.GetLocalizedResourceMap("LOGO", false, codes);
+    EXPECT_EQ(logos.get("en", "Path", "none"), "a.bmp");
+    EXPECT_EQ(logos.get("de", "Path", "none"), "b.bmp");
+    EXPECT_EQ(logos.get("pt", "Path", "none"), "pt.bmp") << "the two-letter section of a five-letter code";
+    const auto types = ini.GetLocalizedResourceMap("TYPES", false, codes);
+    EXPECT_EQ(types.get("pt-BR", "ANSI", "none"), "Succao final");
+    EXPECT_EQ(types.get("en", "ANSI", "none"), "End suction");
+}
+
+TEST(CatalogSettingsFile, LookupsInALanguageAskItsSectionFirst)
+{
+    const process_language_table german_names;
+    CIniFile ini(sections{{"ONLINE", {{"Web", "http://example.com/en"}, {"Main", "docs/%s.pdf"}}},
+                          {"ONLINE - Deutsch", {{"Web", "http://example.com/de"}, {"Rate", "2.5"}}}});
+    struct Case {
+        int langid;
+        const char* key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1031, "Web", "http://example.com/de"},
+        {1031, "Main", "docs/%s.pdf"},  // not in the German section: the section itself
+        {1033, "Web", "http://example.com/en"},
+        {2057, "Web", "http://example.com/en"},  // English (United Kingdom) is English too
+        {0, "Web", "http://example.com/en"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_STREQ(ini.GetValue("ONLINE", c.key, "-", nullptr, c.langid), c.expected) << c.langid << c.key;
+        EXPECT_EQ(ini.GetString("ONLINE", c.key, "-", nullptr, c.langid), c.expected) << c.langid << c.key;
+        char buffer[64];
+        EXPECT_EQ(ini.ReadString("ONLINE", c.key, "-", buffer, sizeof buffer, nullptr, c.langid),
+                  std::strlen(c.expected) + 1);
+        EXPECT_STREQ(buffer, c.expected);
+    }
+
+    // An object in German; the display name then comes from the process-wide object's language.
+    CLanguage german;
+    ASSERT_TRUE(german.LoadTableFrom(language_table));
+    ASSERT_EQ(german.SetLanguage(1031), 0);
+    ASSERT_EQ(GetLanguage().SetLanguage(1031), 0);
+    EXPECT_DOUBLE_EQ(ini.GetDouble("ONLINE", "Rate", 1.0, &german), 2.5);
+    EXPECT_DOUBLE_EQ(ini.GetDouble("ONLINE", "Rate", 1.0), 1.0);
+    EXPECT_EQ(ini.GetInt("ONLINE", "Rate", 7, &german), 2);
+
+    char keys[64];
+    EXPECT_EQ(ini.ReadString("ONLINE", nullptr, "", keys, sizeof keys, &german), 10u);
+    EXPECT_EQ(std::string(keys, 10), bytes("Rate\0Web\0\0"));
+    CIniFile english_only(sections{{"ONLINE", {{"Web", "w"}}}});
+    EXPECT_EQ(english_only.ReadString("ONLINE", nullptr, "", keys, sizeof keys, &german), 5u)
+        << "no German keys: the section's own";
+    EXPECT_EQ(std::string(keys, 5), bytes("Web\0\0"));
 }

@@ -3,6 +3,7 @@
 #include "../vertical_turbine/vt_fixtures.h"
 
 #include <tdr/datatables/unit_catalogue.h>
+#include <tdr/gui/language.h>
 #include <tdr/pumpcatalog/catalog/catalog_loader.h>
 #include <tdr/pumpcatalog/catalog/catalog_settings.h>
 #include <tdr/pumpcatalog/catalog/indexeddocumentprovider.h>
@@ -253,6 +254,34 @@ TEST_F(LegacyCatalogLoader, LogosFromTheCatalogFolderOrTheBuiltInOne)
         const auto catalog = loader.load(path, counting_ids());
         EXPECT_EQ(catalog->logos, c.expected) << c.settings << c.default_logos;
     }
+}
+
+TEST_F(LegacyCatalogLoader, LocalizedSettingsGiveEachLanguageItsTexts)
+{
+    dir.write("Kestrel.ini", "[TYPES]\nANSI=End suction\n[TYPES:de]\nANSI=Normpumpe\n"
+                             "[ALIAS]\nCurve=Trim\n[ALIAS:de]\nCurve=Laufrad\n"
+                             "[PUMPS]\n3=Note\n[PUMPS:pt]\n3=Nota\n[PUMPS:pt-BR]\n4=Nota do Brasil\n");
+    const auto settings = std::make_shared<tdr::pump_catalog::catalog::CIniFile>();
+    ASSERT_TRUE(settings->Load(dir.file("Kestrel.ini")));
+    CLanguage table;
+    ASSERT_TRUE(table.LoadTableFrom(std::string(VORTANO_TEST_DATA) + "/catalog/catalog_languages.dat"));
+
+    CPumpCatalog catalog;
+    catalog.file_name = dir.file("Kestrel.PMP");
+    apply_catalog_settings(settings, catalog, catalog.file_name, false, LocalizedSectionCodes(table));
+    EXPECT_EQ(catalog.get_pump_type_note("en", "ANSI"), "End suction");
+    EXPECT_EQ(catalog.get_pump_type_note("de", "ANSI"), "Normpumpe");
+    EXPECT_EQ(catalog.get_result_alias_in("de", "CURVE", ""), "Laufrad") << "alias keys are lower case";
+    EXPECT_EQ(catalog.get_result_alias_in("en", "curve", ""), "Trim");
+    EXPECT_EQ(catalog.get_pump_note("pt", 3), "Nota");
+    EXPECT_EQ(catalog.get_pump_note("pt-BR", 4), "Nota do Brasil");
+    EXPECT_EQ(catalog.get_pump_note("en", 3), "Note");
+
+    // Without languages every text is the English one.
+    CPumpCatalog english;
+    english.file_name = catalog.file_name;
+    apply_catalog_settings(settings, english, english.file_name, false, {});
+    EXPECT_EQ(english.get_pump_type_note("de", "ANSI"), "End suction");
 }
 
 TEST_F(LegacyCatalogLoader, MalformedCatalogsFailWithTheirTexts)
