@@ -48,7 +48,7 @@ std::shared_ptr<CDesignPoint> make_design_point_set(const CPumpSelection& criter
 
 void scale_design_points_for_pumps(CDesignPoint& points, bool parallel, int n)
 {
-    std::vector<CDesignPoint::point> scaled = points.GetPoints();
+    std::vector<CDesignPoint::point> scaled = points.GetPointList();
     points.Clear();
     for (auto& p : scaled) {
         if (parallel)
@@ -82,7 +82,7 @@ void add_rated_capacity_labels(TDRGraph& graph, const CPumpSelection& criteria, 
                                const operating_point_records& /*records*/, const CDesignPoint& points)
 {
     const CGraphSpec& spec = layers.spec;
-    const auto& all = points.GetPoints();
+    const auto all = points.GetPointList();
     if (all.empty()) return;
     const std::string flow_unit = layer_common::unit_label(criteria, FLOW);
     const std::string head_unit = layer_common::unit_label(criteria, HEAD);
@@ -149,7 +149,7 @@ void add_design_point_layer(TDRGraph& graph, const CPumpSelection& criteria,
     points->SetShowFlowLines(spec.show_vertical_flow_lines);
 
     if (spec.show_vertical_flow_lines && points->GetPointCount() > 0) {
-        const auto first = user_head_at(criteria, hydraulics.curve, points->GetPoints().front().first);
+        const auto first = user_head_at(criteria, hydraulics.curve, points->GetPointList().front().first);
         if (first) {
             points->SetFlowLineTop(0, *first);
             for (std::size_t k = 0; k < records.size(); ++k) {

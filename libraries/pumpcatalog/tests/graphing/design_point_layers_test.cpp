@@ -144,10 +144,10 @@ TEST(DesignPointLayers, TwoPumpsScaleEveryMarkedPoint)
         const std::vector<CDesignPoint::point> expected =
             parallel ? std::vector<CDesignPoint::point>{{400, 80}, {320, 76}}
                      : std::vector<CDesignPoint::point>{{200, 160}, {160, 152}};
-        EXPECT_EQ(points[0]->GetPoints(), expected) << parallel;
+        EXPECT_EQ(points[0]->GetPointList(), expected) << parallel;
     }
     // The criteria keep their own point.
-    EXPECT_EQ(criteria->get_design_points().GetPoints(), (std::vector<CDesignPoint::point>{{200, 80}}));
+    EXPECT_EQ(criteria->get_design_points().GetPointList(), (std::vector<CDesignPoint::point>{{200, 80}}));
 }
 
 TEST(DesignPointLayers, FlowLinesStopAtTheCurveOnlyWhenTheRatedFlowMeetsIt)

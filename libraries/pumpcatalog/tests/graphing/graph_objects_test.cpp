@@ -129,12 +129,24 @@ TEST(ResistanceCurve, NeverWidensAnAxisAndLogsMoreThanFivePoints)
     EXPECT_FALSE(log.text().find("size > 5.") != log.text().rfind("size > 5."));
 }
 
+TEST(DesignPoint, PointListIsACopyTakenAtTheCall)
+{
+    CDesignPoint set;
+    set.AddPoint(100, 60);
+    set.AddPoint(80, 57);
+    const auto& taken = set.GetPointList();
+    set.Clear();
+    set.AddPoint(1, 1);
+    EXPECT_EQ(taken, (std::vector<CDesignPoint::point>{{100, 60}, {80, 57}}));
+    EXPECT_EQ(set.GetPointList(), (std::vector<CDesignPoint::point>{{1, 1}}));
+}
+
 TEST(DesignPoint, SetPointAppendsReplacesAndRemoves)
 {
     CDesignPoint set;
     set.SetPoint(0, 0, 50);
     ASSERT_EQ(set.GetPointCount(), 1u);
-    EXPECT_EQ(set.GetPoints()[0], CDesignPoint::point(0, 50));
+    EXPECT_EQ(set.GetPointList()[0], CDesignPoint::point(0, 50));
     EXPECT_FALSE(set.HasValidPoints());
     // A zero flow on an existing point removes it.
     EXPECT_EQ(set.SetPoint(0, 0, 50), CDesignPoint::point(0, 50));
@@ -143,7 +155,7 @@ TEST(DesignPoint, SetPointAppendsReplacesAndRemoves)
     set.SetPoint(0, 100, 60);
     set.SetPoint(3, 10, 10);
     ASSERT_EQ(set.GetPointCount(), 2u);
-    EXPECT_EQ(set.GetPoints()[1], CDesignPoint::point(10, 10));
+    EXPECT_EQ(set.GetPointList()[1], CDesignPoint::point(10, 10));
     set.SetPoint(5, 0, 0);
     EXPECT_EQ(set.GetPointCount(), 2u);
     EXPECT_TRUE(set.HasValidPoints());

@@ -193,8 +193,8 @@ TEST(MultiplePumpLayers, DesignPointAndSystemCurveScaleWithTheCombination)
         const auto points = drawables_of<CDesignPoint>(g.graph);
         ASSERT_EQ(points.size(), 1u);
         ASSERT_EQ(points[0]->GetPointCount(), 1u);
-        EXPECT_NEAR(points[0]->GetPoints()[0].first, c.flow, 1e-9) << c.parallel;
-        EXPECT_NEAR(points[0]->GetPoints()[0].second, c.head, 1e-9) << c.parallel;
+        EXPECT_NEAR(points[0]->GetPointList()[0].first, c.flow, 1e-9) << c.parallel;
+        EXPECT_NEAR(points[0]->GetPointList()[0].second, c.head, 1e-9) << c.parallel;
         // The system curve through the design point passes the scaled point.
         const auto curves = drawables_of<CResistanceCurve>(g.graph);
         ASSERT_EQ(curves.size(), 1u);

@@ -59,7 +59,8 @@ public:
     bool HasValidPoints() const;
     // Every point of this set occurs among the other's.
     bool HasSamePoints(const CDesignPoint& other) const;
-    const std::vector<point>& GetPoints() const { return points_; }
+    // A copy: the layer builders change their set while they walk its points.
+    std::vector<point> GetPointList() const { return points_; }
     std::size_t GetPointCount() const { return points_.size(); }
 
     void SetLineWidth(unsigned width) { line_width_ = width; }
