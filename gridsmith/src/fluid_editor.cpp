@@ -275,7 +275,7 @@ void fluid_editor::OnCommand(int id, int code, HWND)
     case ids::NewTable2:
         if (code == BN_CLICKED) {
             s.NewTableMode = id == ids::NewTable2;
-            open_table();
+            OpenFluidTable();
         }
         break;
     case ids::print_ftable_button:
@@ -283,7 +283,7 @@ void fluid_editor::OnCommand(int id, int code, HWND)
         break;
     case ids::save_ftable_button:
         if (code == BN_CLICKED) {
-            write_table();
+            WriteFluidTable();
             s.SaveStatus = save_status::none;
         }
         break;
@@ -510,10 +510,10 @@ bool fluid_editor::table_open() const { return Text(ids::cancel_ftable_button) =
 
 bool fluid_editor::ask_to_save()
 {
-    return AskToSaveChanges([this] { write_table(); }) != save_question::stop;
+    return AskToSaveChanges([this] { WriteFluidTable(); }) != save_question::stop;
 }
 
-void fluid_editor::open_table()
+void fluid_editor::OpenFluidTable()
 {
     auto& s = program().editor;
     if (!s.CurrentTablePath.empty() && s.UnsavedChanges && !ask_to_save()) return;
@@ -528,23 +528,11 @@ void fluid_editor::open_table()
     s.CurrentTablePath = chosen.path;
     if (s.NewTableMode) {
         apply_reset(reset::new_table);
-    } else {
-        std::string bytes;
-        if (!ReadFileBytes(chosen.path, bytes)) {
-            // Never leave the previous table on show under the new file's name.
-            Message("The table " + chosen.path + " could not be read.", MB_OK | MB_ICONERROR);
-            apply_reset(reset::clearing);
-            SetText(ids::cancel_ftable_button, "Close");
-            return;
-        }
-        fill_lists();
-        fluid_texts read;
-        std::string problem;
-        const bool whole = ReadFluidText(bytes, read, problem);
-        loading_file_ = true;
-        show(read);
-        loading_file_ = false;
-        if (!whole) Message("The table " + chosen.path + " was not read completely. " + problem, MB_OK | MB_ICONWARNING);
+    } else if (!ReadFluidFile(chosen.path)) {
+        // Never leave the previous table on show under the new file's name.
+        apply_reset(reset::clearing);
+        SetText(ids::cancel_ftable_button, "Close");
+        return;
     }
     SetText(ids::fluid_name, chosen.name);
     SetText(ids::cancel_ftable_button, "Cancel");
@@ -553,7 +541,25 @@ void fluid_editor::open_table()
     Enable(ids::print_ftable_button, true);
 }
 
-void fluid_editor::write_table()
+bool fluid_editor::ReadFluidFile(const std::string& path)
+{
+    std::string bytes;
+    if (!ReadFileBytes(path, bytes)) {
+        Message("The table " + path + " could not be read.", MB_OK | MB_ICONERROR);
+        return false;
+    }
+    fill_lists();
+    fluid_texts read;
+    std::string problem;
+    const bool whole = ReadFluidText(bytes, read, problem);
+    loading_file_ = true;
+    show(read);
+    loading_file_ = false;
+    if (!whole) Message("The table " + path + " was not read completely. " + problem, MB_OK | MB_ICONWARNING);
+    return true;
+}
+
+void fluid_editor::WriteFluidTable()
 {
     auto& s = program().editor;
     s.SaveStatus = save_status::none;

@@ -26,10 +26,12 @@ private:
     void show_page(int tab);
     void tab_clicked();
 
-    void open_table();
+    void OpenFluidTable();
+    // Shows the file's table; false, after saying so, when the file cannot be read.
+    bool ReadFluidFile(const std::string& path);
     // The save-changes question; false when the calling action must end.
     bool ask_to_save();
-    void write_table();
+    void WriteFluidTable();
     void print_table();
     void cancel_or_close();
 

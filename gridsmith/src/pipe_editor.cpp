@@ -118,7 +118,7 @@ void pipe_editor::OnCommand(int id, int code, HWND)
     case ids::browse_button:
         if (code == BN_CLICKED) {
             s.NewTableMode = false;
-            open_table();
+            OpenPipeTable();
         }
         break;
     case ids::NewFile:
@@ -267,7 +267,7 @@ void pipe_editor::empty_editor()
     SetText(ids::pipe_Cancel_Button, "Close");
 }
 
-bool pipe_editor::open_table()
+bool pipe_editor::OpenPipeTable()
 {
     auto& s = program().editor;
     if (!s.CurrentTablePath.empty() && s.UnsavedChanges) {
@@ -289,18 +289,18 @@ bool pipe_editor::open_table()
     s.CurrentTablePath = chosen.path;
     SetText(ids::pipe_table_name, chosen.name);
     SetText(ids::pipe_Cancel_Button, "Cancel");
-    update_header_state();
+    UpdatePipeHeaderState();
     if (!lines_.empty()) select_line(0);
     s.UnsavedChanges = false;
     return true;
 }
 
-void pipe_editor::update_header_state()
+void pipe_editor::UpdatePipeHeaderState()
 {
     auto& s = program().editor;
     SendMessageA(item(ids::size_schedule), CB_RESETCONTENT, 0, 0);
     if (Text(ids::pipe_table_name).empty() || s.NewTableMode) return;
-    if (!read_pipe_file(s.CurrentTablePath)) return;
+    if (!ReadPipeFile(s.CurrentTablePath)) return;
     clear_record();
     set_unit_labels(Checked(ids::tab_units_US));
     rebuild_schedules();
@@ -314,7 +314,7 @@ void pipe_editor::new_table()
     order_by(pipe_layout::schedule);
     s.NewTableMode = true;
     // A save that was refused or failed keeps the unsaved table as it is.
-    if (!open_table()) return;
+    if (!OpenPipeTable()) return;
     guard_ = true;
     for (int id : {ids::pipe_standard, ids::roughness, ids::pipe_version, ids::HW_C}) SetText(id, "");
     guard_ = false;
@@ -413,7 +413,7 @@ void pipe_editor::save_table()
     s.SaveStatus = save_status::saved;
 }
 
-bool pipe_editor::read_pipe_file(const std::string& path)
+bool pipe_editor::ReadPipeFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {

@@ -22,14 +22,14 @@ protected:
 private:
     save_question ask_to_save() { return AskToSaveChanges([this] { save_table(); }); }
     // false when the save-changes question stopped the whole operation.
-    bool open_table();
-    void update_header_state();
+    bool OpenPipeTable();
+    void UpdatePipeHeaderState();
     void new_table();
     bool close_table();
     void empty_editor();
     void save_table();
     void print_table();
-    bool read_pipe_file(const std::string& path);
+    bool ReadPipeFile(const std::string& path);
 
     void save_record();
     void clear_record();

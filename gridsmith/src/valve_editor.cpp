@@ -158,13 +158,13 @@ void valve_editor::OnCommand(int id, int code, HWND)
     case ids::Browse_Button:
         if (code == BN_CLICKED) {
             s.NewTableMode = false;
-            open_table();
+            OpenValveTable();
         }
         break;
     case ids::NewTable:
         if (code == BN_CLICKED) {
             s.NewTableMode = true;
-            open_table();
+            OpenValveTable();
         }
         break;
     case ids::Cancel_Button:
@@ -278,10 +278,10 @@ bool valve_editor::close_table()
 
 bool valve_editor::ask_to_save()
 {
-    return AskToSaveChanges([this] { write_table(); }) != save_question::stop;
+    return AskToSaveChanges([this] { WriteValveTable(); }) != save_question::stop;
 }
 
-void valve_editor::open_table()
+void valve_editor::OpenValveTable()
 {
     auto& s = program().editor;
     if (!s.CurrentTablePath.empty() && s.UnsavedChanges && !ask_to_save()) return;
@@ -296,7 +296,7 @@ void valve_editor::open_table()
     s.CurrentTablePath = chosen.path;
     SetText(ids::table_name, chosen.name);
     SetText(ids::Cancel_Button, "Cancel");
-    if (!update_header_state()) return;
+    if (!UpdateValveHeaderState()) return;
     s.UnsavedChanges = false;
     fill_choices();
     if (s.NewTableMode) {
@@ -312,7 +312,7 @@ void valve_editor::open_table()
     Enable(ids::Print_Button, true);
 }
 
-bool valve_editor::update_header_state()
+bool valve_editor::UpdateValveHeaderState()
 {
     auto& s = program().editor;
     s.EditRecordIndex = 0;
@@ -356,7 +356,7 @@ void valve_editor::empty_window()
 void valve_editor::save_table()
 {
     auto& s = program().editor;
-    write_table();
+    WriteValveTable();
     if (s.SaveStatus != save_status::saved) {
         // The changes stay marked: only a written file clears the mark.
         s.SaveStatus = save_status::none;
@@ -374,7 +374,7 @@ void valve_editor::print_table()
     PrintTable(hwnd(), table.header.table_name, [&table](const page_metrics&) { return ValvePrintout(table); });
 }
 
-void valve_editor::write_table()
+void valve_editor::WriteValveTable()
 {
     auto& s = program().editor;
     s.SaveStatus = save_status::none;

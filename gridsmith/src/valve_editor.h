@@ -16,12 +16,12 @@ protected:
     int HelpContext() const override { return 3; }
 
 private:
-    void open_table();
-    bool update_header_state();
+    void OpenValveTable();
+    bool UpdateValveHeaderState();
     void empty_window();
     // The save-changes question; false when the calling action must end.
     bool ask_to_save();
-    void write_table();
+    void WriteValveTable();
     void save_table();
     void print_table();
     void close_table_or_window();
