@@ -266,8 +266,9 @@ TEST(CatalogSettingsFile, LookupsInALanguageAskItsSectionFirst)
     EXPECT_EQ(ini.GetInt("ONLINE", "Rate", 7, &german), 2);
 
     char keys[64];
-    EXPECT_EQ(ini.ReadString("ONLINE", nullptr, "", keys, sizeof keys, &german), 10u);
-    EXPECT_EQ(std::string(keys, 10), bytes("Rate\0Web\0\0"));
+    // "Main" was looked up in German above, which added it there.
+    EXPECT_EQ(ini.ReadString("ONLINE", nullptr, "", keys, sizeof keys, &german), 15u);
+    EXPECT_EQ(std::string(keys, 15), bytes("Main\0Rate\0Web\0\0"));
     CIniFile english_only(sections{{"ONLINE", {{"Web", "w"}}}});
     EXPECT_EQ(english_only.ReadString("ONLINE", nullptr, "", keys, sizeof keys, &german), 5u)
         << "no German keys: the section's own";
