@@ -1,13 +1,11 @@
 // The design-point search over a generated 1,000-pump catalog already in memory: water, US
-// units, every speed and type selected, a mid-range duty point. Milliseconds per search on one
-// thread and on several, and where the time goes: the candidate filters, the builders' fits,
-// the configured pumps.
+// units, every speed and type selected, a mid-range duty point. Milliseconds per search, and
+// where the time goes: the candidate filters, the builders' fits, the configured pumps.
 #include "../samples/demo_catalog.h"
 #include "best_of.h"
 
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/units.h>
-#include <tdr/pumpcatalog/calcs/speedcurvetype.h>
 #include <tdr/pumpcatalog/catalog/configured_pump.h>
 #include <tdr/pumpcatalog/configuration/options.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
@@ -24,15 +22,6 @@ using namespace tdr::pump_catalog;
 
 namespace {
 
-bool same_results(const search::search_results& a, const search::search_results& b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i].pump != b[i].pump || !a[i].configuration->curve->equals(*b[i].configuration->curve) ||
-            a[i].configuration->stage_count() != b[i].configuration->stage_count())
-            return false;
-    return true;
-}
 
 } // namespace
 
@@ -49,17 +38,10 @@ int main()
     for (auto s : catalog->get_speeds()) criteria.select_speed(s, true);
     criteria.get_design_points().AddPointValues(UnitValue<FLOW>(0, 300.0), UnitValue<HEAD>(8, 60.0));
 
-    std::printf("%s\n", machine_note().c_str());
-    const search::pump_search engine(1);
+    const search::pump_search engine;
     search::search_results results;
     const int rounds = 10;
     const double whole = fastest_ms(rounds, [&] { results = engine.search(*catalog, criteria); });
-    for (unsigned threads : {2u, 4u}) {
-        search::search_results parallel;
-        const double ms = fastest_ms(rounds, [&] { parallel = search::pump_search(threads).search(*catalog, criteria); });
-        std::printf("search of %zu pumps on %u threads: %.2f ms per search, %s results\n", catalog->pumps.size(),
-                    threads, ms, same_results(results, parallel) ? "the same" : "OTHER");
-    }
 
     search::candidate_list candidates;
     const double filters = fastest_ms(rounds, [&] { candidates = engine.candidates(*catalog, criteria); });
@@ -103,7 +85,7 @@ int main()
     one.trim_in_inches = true;
     const double configure_ms = fastest_ms(200, [&] { probe->configure(one); });
 
-    std::printf("search of %zu pumps on one thread: %.2f ms per search, %zu results\n", catalog->pumps.size(), whole,
+    std::printf("search of %zu pumps: %.2f ms per search, %zu results\n", catalog->pumps.size(), whole,
                 results.size());
     std::printf("  candidate filters: %.2f ms (%zu candidates)\n", filters, candidates.size());
     std::printf("  builders and fits: %.2f ms (%zu configurations)\n", fits, proposed);

@@ -17,11 +17,8 @@
 #include <tdr/utility/logging.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <exception>
-#include <system_error>
-#include <thread>
 
 namespace tdr {
 namespace pump_catalog {
@@ -193,44 +190,6 @@ candidate_list pump_search::candidates(const CPumpCatalog& catalog, const CPumpS
     return result;
 }
 
-namespace {
-
-// What configuring one candidate gave: its results, or the error that ends the search.
-struct candidate_outcome {
-    search_results found;
-    std::exception_ptr failure;
-};
-
-// A failing pump costs that pump only; a criteria error is kept for the caller's thread, since
-// no exception may leave a worker thread.
-void configure_into(candidate_outcome& outcome, const std::shared_ptr<CPump>& pump, const CPumpSelection& criteria,
-                    const critic_factories& critics,
-                    const std::shared_ptr<configuration::coupling_selector>& couplings,
-                    const std::shared_ptr<motors::motor_selector_factory>& motors, int head_tolerance)
-{
-    try {
-        outcome.found = configure_candidate(pump, criteria, critics, couplings, motors, head_tolerance);
-    } catch (const configuration::criteria_error&) {
-        outcome.failure = std::current_exception();
-    } catch (const std::exception& e) {
-        log_skipped(*pump, e.what(), __LINE__);
-    } catch (...) {
-        log_skipped(*pump, "unknown error", __LINE__);
-    }
-}
-
-// Below this many candidates a thread costs more than it saves.
-constexpr std::size_t candidates_per_thread = 8;
-
-unsigned thread_count(unsigned asked, std::size_t candidates)
-{
-    unsigned n = asked != 0 ? asked : std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t useful = std::max<std::size_t>(1, candidates / candidates_per_thread);
-    return static_cast<unsigned>(std::min<std::size_t>(n, useful));
-}
-
-} // namespace
-
 search_results pump_search::search_configurations(candidate_list candidates, const CPumpSelection& criteria,
                                                   const critic_factories& critics,
                                                   std::shared_ptr<configuration::coupling_selector> couplings,
@@ -242,36 +201,18 @@ search_results pump_search::search_configurations(candidate_list candidates, con
         utility::log_error("A search needs a fluid.", __FILE__, __LINE__);
         return results;
     }
-    std::vector<candidate_outcome> outcomes(candidates.size());
-    // Each thread takes the next candidate nobody has taken; a criteria error stops the taking.
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> stop{false};
-    const auto work = [&] {
-        for (std::size_t i = next++; i < candidates.size() && !stop; i = next++) {
-            if (!candidates[i]) continue;
-            try {
-                configure_into(outcomes[i], candidates[i], criteria, critics, couplings, motors, head_tolerance);
-            } catch (...) {
-                // Logging itself failed: the caller's thread gets the error.
-                outcomes[i].failure = std::current_exception();
-            }
-            if (outcomes[i].failure) stop = true;
+    for (const auto& pump : candidates) {
+        if (!pump) continue;
+        try {
+            search_results found = configure_candidate(pump, criteria, critics, couplings, motors, head_tolerance);
+            results.insert(results.end(), found.begin(), found.end());
+        } catch (const configuration::criteria_error&) {
+            throw;
+        } catch (const std::exception& e) {
+            log_skipped(*pump, e.what(), __LINE__);
+        } catch (...) {
+            log_skipped(*pump, "unknown error", __LINE__);
         }
-    };
-    const unsigned count = thread_count(threads_, candidates.size());
-    std::vector<std::thread> helpers;
-    try {
-        for (unsigned t = 1; t < count; ++t) helpers.emplace_back(work);
-    } catch (const std::system_error& e) {
-        // No more threads to be had: the ones started and this one do the work.
-        utility::log_error(std::string("A search thread could not start: ") + e.what(), __FILE__, __LINE__);
-    }
-    work();
-    for (auto& h : helpers) h.join();
-
-    for (auto& o : outcomes) {
-        if (o.failure) std::rethrow_exception(o.failure);
-        results.insert(results.end(), o.found.begin(), o.found.end());
     }
     return results;
 }

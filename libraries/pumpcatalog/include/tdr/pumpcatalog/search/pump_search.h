@@ -59,14 +59,9 @@ public:
                                                                          const CPumpSelection& criteria) const = 0;
 };
 
-// Holds only how many threads configure the candidates: one object serves any number of
-// searches. The candidates are independent of each other, so each is configured on whichever
-// thread is free; the results come back in the same order as from one thread.
+// Holds nothing: one object serves any number of searches.
 class pump_search : public pump_search_base {
 public:
-    // 0: one thread for each core of the machine; 1: the calling thread alone.
-    explicit pump_search(unsigned threads = 0) : threads_(threads) {}
-
     search_results search_configurations(candidate_list candidates, const CPumpSelection& criteria,
                                          const critic_factories& critics,
                                          std::shared_ptr<configuration::coupling_selector> couplings,
@@ -76,9 +71,6 @@ public:
     candidate_list candidates(const CPumpCatalog& catalog, const CPumpSelection& criteria) const override;
     std::shared_ptr<motors::motor_selector_factory> select_motor(const CPumpCatalog& catalog,
                                                                  const CPumpSelection& criteria) const override;
-
-private:
-    unsigned threads_;
 };
 
 // The speed below which a speed-adjusted search drops a fit: the test speed lowered by the
