@@ -222,9 +222,10 @@ boost::optional<UnitValue<LENGTH>> find_best_diameter_curve(const options& o, co
 
     const bool ordered = curves_in_runout_order(base.hydraulics.Curves);
     std::size_t found = trims.size();
-    if (ordered && r == 1) {
-        // Start from the trim the affinity laws give and close in on the duty head; the trim
-        // found is the one a binary search would find.
+    if (r == 1) {
+        // Start from the trim the affinity laws give and close in on the duty head. Passing
+        // grows with the trim, so the trim found is the one a binary search or, for curves
+        // published largest first, a scan from the smallest trim finds.
         top_trial.passes = true;
         const auto first = close_in(
             0, static_cast<std::int64_t>(trims.size()) - 1, top_trial,
@@ -233,8 +234,8 @@ boost::optional<UnitValue<LENGTH>> find_best_diameter_curve(const options& o, co
             [&](std::int64_t i) { return search.try_trim(static_cast<std::size_t>(i)); });
         if (first) found = static_cast<std::size_t>(*first);
     } else {
-        // The duty flow off the largest trim's curve, or curves out of order: a smaller trim
-        // may pass where the largest does not, so every trim is asked as before.
+        // The duty flow off the largest trim's curve: a smaller trim may pass where the largest
+        // does not, so the trims are asked one by one as before.
         found = first_where(0, trims.size(), ordered, [&](std::size_t i) { return search.passes(i); });
     }
     if (found == trims.size()) return boost::none;

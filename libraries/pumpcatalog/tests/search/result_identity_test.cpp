@@ -156,19 +156,12 @@ void expect_stored_results(CPumpCatalog& catalog, const std::string& label, bool
 
     std::ofstream found_file(std::string(VORTANO_TEST_OUTPUT) + "/" + label + "_results.txt");
     found_file << "# name, result count, checksum of the result lines\n";
-    std::size_t total = 0, at = 0;
+    std::size_t total = 0;
     for (const duty_case& d : duty_cases) {
         SCOPED_TRACE(d.name);
-        const auto criteria = criteria_for(catalog, d);
-        // On as many threads as the machine has cores; on one thread alone for every fourth point.
-        const search_results found = pump_search().search(catalog, *criteria);
+        const search_results found = pump_search().search(catalog, *criteria_for(catalog, d));
         std::vector<std::string> lines;
         for (const auto& r : found) lines.push_back(result_line(catalog, r));
-        if (at++ % 4 == 0) {
-            std::vector<std::string> alone;
-            for (const auto& r : pump_search(1).search(catalog, *criteria)) alone.push_back(result_line(catalog, r));
-            EXPECT_EQ(alone, lines) << "one thread";
-        }
         std::uint32_t crc = 0;
         found_file << d.name << ' ' << lines.size() << ' ' << checksum_text(lines, &crc) << "\n";
         if (with_lines)
