@@ -3,6 +3,9 @@
 // work only ever adds time.
 
 #include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
 
 // Milliseconds of the fastest of the rounds, each one call.
 template <class F>
@@ -31,4 +34,18 @@ double microseconds_per_call(int rounds, F&& f)
         if (batch == 0 || us < best) best = us;
     }
     return best;
+}
+
+// The cores the program sees and the host's load averages, read through Wine's drive of the
+// whole file system: the figures of a shared machine mean little without them.
+inline std::string machine_note()
+{
+    std::string load = "unknown";
+    std::ifstream in("Z:\\proc\\loadavg");
+    if (in) {
+        std::string one, five, fifteen;
+        in >> one >> five >> fifteen;
+        load = one + " " + five + " " + fifteen;
+    }
+    return std::to_string(std::thread::hardware_concurrency()) + " cores, load averages " + load;
 }

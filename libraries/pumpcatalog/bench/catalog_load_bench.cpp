@@ -2,9 +2,11 @@
 // old way (each stage over the whole text, one after the other, the text copied into a string
 // stream) and through the loading entry, which decodes the payload on a second thread while the
 // archive reads it. Prints the time of each stage, both whole loads and the heap each needs at
-// its peak.
+// its peak. Then the numbers of the archive text alone, read by the stream's own reader and by
+// the archive's.
 
 #include "../samples/demo_catalog.h"
+#include "best_of.h"
 
 #include <tdr/pumpcatalog/archive/catalog_iarchive.h>
 #include <tdr/pumpcatalog/catalog/file/catalog_file.h>
@@ -112,6 +114,7 @@ int main(int argc, char** argv)
         file::catalog_file_factory::make_current()->save(*catalog, out);
     }
 
+    std::string archive_text_copy;
     std::vector<double> read, decrypt, decompress, deserialize, old_whole, text_alone, whole;
     double old_peak = 0, new_peak = 0;
     std::size_t file_size = 0, compressed = 0, text = 0;
@@ -137,6 +140,7 @@ int main(int argc, char** argv)
             layer = file::compressor_v1().decompress(layer.substr(1));
             decompress.push_back(ms_since(t));
             text = layer.size() - 1;
+            if (archive_text_copy.empty()) archive_text_copy = layer.substr(1);
 
             t = clock_type::now();
             std::istringstream archive_text(layer.substr(1));
@@ -166,9 +170,43 @@ int main(int argc, char** argv)
     }
     if (!std::getenv("KEEP_BENCH_FILE")) std::remove(path.c_str());
 
+    // The real numbers of the archive text, one after the other.
+    std::string numbers;
+    std::size_t count = 0;
+    {
+        std::istringstream tokens(archive_text_copy);
+        std::string token;
+        while (tokens >> token)
+            if (token.find_first_of(".e") != std::string::npos &&
+                token.find_first_not_of("0123456789+-.e") == std::string::npos) {
+                numbers += token;
+                numbers += ' ';
+                ++count;
+            }
+    }
+    std::vector<double> by_stream, by_archive;
+    double sum_stream = 0.0, sum_archive = 0.0;
+    for (int run = 0; run < runs; ++run) {
+        auto t = clock_type::now();
+        {
+            std::istringstream in(numbers);
+            double v;
+            sum_stream = 0.0;
+            while (in >> v) sum_stream += v;
+        }
+        by_stream.push_back(ms_since(t));
+        t = clock_type::now();
+        {
+            std::istringstream in(numbers);
+            sum_archive = 0.0;
+            for (std::size_t i = 0; i < count; ++i) sum_archive += detail::read_decimal(in, false);
+        }
+        by_archive.push_back(ms_since(t));
+    }
+
     const double old_total = median(old_whole), total = median(whole), alone = median(text_alone);
-    std::printf("%zu pumps, file %zu bytes, compressed %zu bytes, archive text %zu bytes; median of %d runs, %u cores\n",
-                pumps, file_size, compressed, text, runs, std::thread::hardware_concurrency());
+    std::printf("%zu pumps, file %zu bytes, compressed %zu bytes, archive text %zu bytes; median of %d runs; %s\n",
+                pumps, file_size, compressed, text, runs, machine_note().c_str());
     std::printf("old way, one stage after the other:\n");
     std::printf("  read file     %8.1f ms\n", median(read));
     std::printf("  decrypt       %8.1f ms\n", median(decrypt));
@@ -178,5 +216,7 @@ int main(int argc, char** argv)
     std::printf("archive read where its text lies %8.1f ms\n", alone);
     std::printf("load_catalog, decoding while reading: %.1f ms, heap at its peak %.1f MB\n", total, new_peak);
     std::printf("  %.2f times the old whole load, %.2f times the archive read alone\n", total / old_total, total / alone);
+    std::printf("%zu real numbers of the archive text: the stream's reader %.1f ms, the archive's %.1f ms (%s sums)\n",
+                count, median(by_stream), median(by_archive), sum_stream == sum_archive ? "same" : "OTHER");
     return 0;
 }

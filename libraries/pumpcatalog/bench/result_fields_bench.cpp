@@ -57,6 +57,7 @@ int main()
                              *chosen->pump, criteria, critics::collect_all_critiques(&found, false));
         critiques = found.size();
     });
+    std::printf("%s\n", machine_note().c_str());
     std::printf("result fields of 4x6-13 at 800 gpm and 150 ft: %.1f us per result (%zu fields)\n", plain,
                 plain_count);
     std::printf("the same with part-load values: %.1f us per result (%zu fields)\n", part_load, count);

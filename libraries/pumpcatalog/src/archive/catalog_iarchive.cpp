@@ -9,8 +9,12 @@
 #include <boost/archive/xml_archive_exception.hpp>
 #include <boost/serialization/throw_exception.hpp>
 
+#include <cctype>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace tdr {
 namespace pump_catalog {
@@ -26,6 +30,56 @@ using boost::archive::archive_exception;
 }
 
 } // namespace
+
+namespace detail {
+
+double read_decimal(std::istream& in, bool single)
+{
+    std::streambuf* buffer = in.rdbuf();
+    if (!buffer || !in.good()) refuse("no number to read");
+    using traits = std::char_traits<char>;
+    int c = buffer->sgetc();
+    while (c != traits::eof() && std::isspace(static_cast<unsigned char>(c))) c = buffer->snextc();
+    std::string token;
+    const auto take = [&] {
+        token += static_cast<char>(c);
+        c = buffer->snextc();
+    };
+    const auto digits = [&] {
+        bool any = false;
+        while (c != traits::eof() && c >= '0' && c <= '9') {
+            take();
+            any = true;
+        }
+        return any;
+    };
+    if (c == '+' || c == '-') take();
+    bool mantissa = digits();
+    if (c == '.') {
+        take();
+        mantissa = digits() || mantissa;
+    }
+    if (mantissa && (c == 'e' || c == 'E')) {
+        take();
+        if (c == '+' || c == '-') take();
+        digits();
+    }
+    if (c == traits::eof()) in.setstate(std::ios_base::eofbit);
+    if (!mantissa) {
+        in.setstate(std::ios_base::failbit);
+        refuse("no number to read");
+    }
+    char* end = nullptr;
+    const double value = single ? std::strtof(token.c_str(), &end) : std::strtod(token.c_str(), &end);
+    const double huge = single ? HUGE_VALF : HUGE_VAL;
+    if (end != token.c_str() + token.size() || value == huge || value == -huge) {
+        in.setstate(std::ios_base::failbit);
+        refuse("a number out of range");
+    }
+    return value;
+}
+
+} // namespace detail
 
 archive_input_extent::archive_input_extent(std::istream& in)
     : buffer_(in.rdbuf()), lookahead_(dynamic_cast<lookahead_input*>(buffer_)), end_(-1)

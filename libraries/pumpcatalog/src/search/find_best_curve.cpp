@@ -12,6 +12,8 @@
 #include <tdr/pumpcatalog/search/speed_search.h>
 #include <tdr/utility/logging.h>
 
+#include "closing_search.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -75,32 +77,72 @@ struct trim_search {
     options& trial;
     calcs::diameter_basis& basis;
 
-    // +1 meets the duty point, 0 does not, -1 the duty flow lies outside the configured curve.
-    int evaluate_trim(const trim_trial& t, double power_limit_hp) const
+    double duty_flow_si() const { return duty.flow.value_in_fluid(cubic_metres_per_second, caller.fluid.get()); }
+    double duty_head_m() const { return duty.head.value_in_fluid(metres, caller.fluid.get()); }
+
+    // The outcome of a trim on hydraulics configured with it: +1 meets the duty point, 0 does
+    // not, -1 the duty flow lies outside the configured curve. `margin` receives the head
+    // reached over the duty head, less one, when there is a head to compare.
+    int judge(const calcs::configured_hydraulics& h, const trim_trial& t, double power_limit_hp,
+              boost::optional<double>* margin = nullptr) const
     {
-        basis.set_diameter(t.diameter);
-        const calcs::configured_hydraulics h = pump.configure(trial);
         if (h.curve.size() == 0) return 0;
         if (power_limit_hp > 0.0) {
             const auto point = h.get_point(h.get_min_flow(), pump.get_pump_flags(), nullptr);
             if (point && point->power() && units::hp_elec.from_base(point->power()->value()) > power_limit_hp)
                 return 0;
         }
-        const CFluid* fluid = caller.fluid.get();
-        const auto head = h.curve.head_at_flow(
-            flow_quantity::from_value(duty.flow.value_in_fluid(cubic_metres_per_second, fluid)), false, false);
+        const auto head = h.curve.head_at_flow(flow_quantity::from_value(duty_flow_si()), false, false);
         if (!head) return -1;
         double available = head->value();
-        double required = duty.head.value_in_fluid(metres, fluid);
+        double required = duty_head_m();
+        if (margin && required > 0.0) *margin = available / required - 1.0;
         if (t.allowance)
             available += head_allowance_m;
         else if (near_miss && same_trim(t.diameter, trims.back()))
             apply_near_miss(*near_miss, required);
         return available < required ? 0 : 1;
     }
+    int evaluate_trim(const trim_trial& t, double power_limit_hp) const
+    {
+        basis.set_diameter(t.diameter);
+        return judge(pump.configure(trial), t, power_limit_hp);
+    }
     bool passes(std::size_t i, double power_limit_hp = 0.0) const
     {
         return evaluate_trim({trims[i], false}, power_limit_hp) == 1;
+    }
+    closing_trial try_trim(std::size_t i) const
+    {
+        basis.set_diameter(trims[i]);
+        closing_trial t;
+        t.passes = judge(pump.configure(trial), {trims[i], false}, 0.0, &t.margin) == 1;
+        return t;
+    }
+    // A trim's diameter squared, in the unit of the smallest: the head at a flow grows about so.
+    double squared(std::size_t i) const
+    {
+        const double d = trims[i].value_in(trims.front().unit());
+        return d * d;
+    }
+    // The first trim that the affinity laws, scaling the largest trim's configured curve, say
+    // reaches the duty head at the duty flow.
+    std::size_t affinity_trim(const calcs::performance_curve& largest) const
+    {
+        const double q = duty_flow_si(), wanted = duty_head_m();
+        const double full = std::sqrt(squared(trims.size() - 1));
+        std::size_t lo = 0, hi = trims.size() - 1;
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            const double ratio = std::sqrt(squared(mid)) / full;
+            const auto head = ratio > 0.0 ? largest.head_at_flow(flow_quantity::from_value(q / ratio), false, false)
+                                          : boost::none;
+            if (head && ratio * ratio * head->value() >= wanted)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        return lo;
     }
 };
 
@@ -161,14 +203,41 @@ boost::optional<UnitValue<LENGTH>> find_best_diameter_curve(const options& o, co
     }
     const trim_search search{o, duty, pump, trims, near_miss, *trial, *basis};
     const UnitValue<LENGTH>& largest = trims.back();
-    const int r = search.evaluate_trim({largest, false}, 0.0);
+    // The option set mostly carries the largest trim already: its configuration is then the
+    // one just made.
+    const UnitValue<LENGTH> own = basis->get_diameter();
+    const bool base_is_largest = own.unit() == largest.unit() && own.value() == largest.value();
+    calcs::configured_hydraulics at_largest;
+    if (!base_is_largest) {
+        basis->set_diameter(largest);
+        at_largest = pump.configure(*trial);
+    }
+    const calcs::configured_hydraulics& top = base_is_largest ? base : at_largest;
+    closing_trial top_trial;
+    const int r = search.judge(top, {largest, false}, 0.0, &top_trial.margin);
     if (r == 0) {
-        if (search.evaluate_trim({largest, true}, 0.0) == 1) return largest;
+        if (search.judge(top, {largest, true}, 0.0) == 1) return largest;
         return boost::none;
     }
 
     const bool ordered = curves_in_runout_order(base.hydraulics.Curves);
-    const std::size_t found = first_where(0, trims.size(), ordered, [&](std::size_t i) { return search.passes(i); });
+    std::size_t found = trims.size();
+    if (r == 1) {
+        // Start from the trim the affinity laws give and close in on the duty head. Passing
+        // grows with the trim, so the trim found is the one a binary search or, for curves
+        // published largest first, a scan from the smallest trim finds.
+        top_trial.passes = true;
+        const auto first = close_in(
+            0, static_cast<std::int64_t>(trims.size()) - 1, top_trial,
+            static_cast<std::int64_t>(search.affinity_trim(top.curve)),
+            [&](std::int64_t i) { return search.squared(static_cast<std::size_t>(i)); },
+            [&](std::int64_t i) { return search.try_trim(static_cast<std::size_t>(i)); });
+        if (first) found = static_cast<std::size_t>(*first);
+    } else {
+        // The duty flow off the largest trim's curve: a smaller trim may pass where the largest
+        // does not, so the trims are asked one by one as before.
+        found = first_where(0, trims.size(), ordered, [&](std::size_t i) { return search.passes(i); });
+    }
     if (found == trims.size()) return boost::none;
 
     if (motor_limited && trims[found].value() < largest.value_in(trims[found].unit())) {

@@ -10,6 +10,8 @@
 #include <tdr/pumpcatalog/speed_rpm.h>
 #include <tdr/utility/logging.h>
 
+#include "closing_search.h"
+
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -43,6 +45,32 @@ boost::optional<std::uint32_t> first_passing(std::uint32_t lower, std::uint32_t 
 
 double head_in_feet(const UnitValue<HEAD>& head, const CFluid* fluid) { return head.value_in_fluid(feet, fluid); }
 
+// The same first passing speed, found from the top speed down: what the top speed reaches
+// guesses the speed the affinity laws give, and the search closes in on it. A top speed that
+// gives no head to compare leaves nothing to guess from, and the halving decides alone.
+template <class Trial>
+boost::optional<std::uint32_t> lowest_passing_speed(std::uint32_t lower, std::uint32_t upper, Trial trial)
+{
+    const closing_trial top = trial(upper);
+    if (!top.passes && !top.margin)
+        return first_passing(lower, upper, [&](std::uint32_t s) { return trial(s).passes; });
+    const auto found = close_in(
+        lower, upper, top, boost::none, [](std::int64_t s) { return static_cast<double>(s) * static_cast<double>(s); },
+        [&](std::int64_t s) { return trial(static_cast<std::uint32_t>(s)); });
+    if (!found) return boost::none;
+    return static_cast<std::uint32_t>(*found);
+}
+
+// A trial that reached `reached` feet where `wanted` were asked for.
+closing_trial speed_trial(const boost::optional<double>& reached, double wanted)
+{
+    closing_trial t;
+    if (!reached) return t;
+    t.passes = *reached >= wanted;
+    if (wanted > 0.0) t.margin = *reached / wanted - 1.0;
+    return t;
+}
+
 } // namespace
 
 std::uint32_t speed_search_upper_limit(const CPump& pump, int overspeed_percentage)
@@ -67,12 +95,12 @@ boost::optional<std::uint32_t> find_best_speed(const options& o, const search::d
 
     const CFluid* fluid = o.fluid.get();
     const double wanted = head_in_feet(duty.head, fluid);
-    return first_passing(lower, upper, [&](std::uint32_t s) {
+    return lowest_passing_speed(lower, upper, [&](std::uint32_t s) {
         basis->set_rpm(s);
         const calcs::configured_hydraulics h =
             without_corrections ? pump.configure_without_transforms(*trial) : pump.configure(*trial);
         const auto head = h.curve.head_at(duty.flow, false, false);
-        return head && head_in_feet(*head, fluid) >= wanted;
+        return speed_trial(head ? boost::optional<double>(head_in_feet(*head, fluid)) : boost::none, wanted);
     });
 }
 
@@ -98,12 +126,12 @@ boost::optional<std::uint32_t> find_best_speed_curve(const options& o, const sea
 
     const CFluid* fluid = o.fluid.get();
     const double wanted = head_in_feet(duty.head, fluid);
-    return first_passing(lower, upper, [&](std::uint32_t s) {
+    const std::shared_ptr<CFluid> fluid_copy = trial->fluid ? std::make_shared<CFluid>(*trial->fluid) : nullptr;
+    return lowest_passing_speed(lower, upper, [&](std::uint32_t s) {
         basis->set_rpm(s);
         const calcs::configured_hydraulics h = pump.configure(*trial);
-        const std::shared_ptr<CFluid> fluid_copy = trial->fluid ? std::make_shared<CFluid>(*trial->fluid) : nullptr;
         const auto met = calcs::duty_point_from_system_curve(fluid_copy, duty.flow, duty.head, static_head, h.curve);
-        return met && head_in_feet(met->head, fluid) >= wanted;
+        return speed_trial(met ? boost::optional<double>(head_in_feet(met->head, fluid)) : boost::none, wanted);
     });
 }
 

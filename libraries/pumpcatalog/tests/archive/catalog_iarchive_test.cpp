@@ -13,8 +13,13 @@
 #include <boost/serialization/vector.hpp>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <sstream>
 #include <streambuf>
+#include <string>
+#include <vector>
 
 using namespace tdr::pump_catalog;
 using namespace tdr::pump_catalog::catalog;
@@ -239,5 +244,59 @@ TEST(CatalogArchive, GarbageThrows)
         const std::string bytes = archive_file(c.first, c.second);
         EXPECT_THROW(load_catalog_from_bytes(std::vector<unsigned char>(bytes.begin(), bytes.end())), std::exception)
             << c.second;
+    }
+}
+
+TEST(CatalogArchive, NumbersReadAsTheStreamReadsThem)
+{
+    // Numbers as the text archive writes them (17 significant digits), as people write them,
+    // and at the edges of the range; the stream's own reader gives the expected value, bit for
+    // bit, and where the next read starts.
+    std::vector<std::string> tokens = {"0",     "-0",     "1",      "+2.5",   "1e0",    ".5",     "5.",
+                                       "-7.25e-3", "1E+300", "4.9406564584124654e-324",
+                                       "2.2250738585072009e-308", "1.7976931348623157e+308", "0.1"};
+    std::uint64_t bits = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < 2000; ++i) {
+        bits ^= bits << 13;
+        bits ^= bits >> 7;
+        bits ^= bits << 17;
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        if (!std::isfinite(d)) continue;
+        std::ostringstream out;
+        out.precision(17);
+        out << std::scientific << d << ' ' << std::defaultfloat << static_cast<float>(d);
+        std::istringstream split(out.str());
+        std::string a, b;
+        split >> a >> b;
+        tokens.push_back(a);
+        tokens.push_back(b);
+    }
+    for (const std::string& t : tokens) {
+        for (bool single : {false, true}) {
+            std::istringstream expected_in(" \n" + t + " 7");
+            std::istringstream in(" \n" + t + " 7");
+            double expected = 0.0;
+            if (single) {
+                float f = 0.0f;
+                expected_in >> f;
+                expected = f;
+            } else {
+                expected_in >> expected;
+            }
+            if (!expected_in) {
+                EXPECT_THROW(detail::read_decimal(in, single), boost::archive::archive_exception) << t;
+                continue;
+            }
+            const double read = detail::read_decimal(in, single);
+            EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << t << (single ? " as float" : "");
+            int next = 0;
+            in >> next;
+            EXPECT_EQ(next, 7) << t;
+        }
+    }
+    for (const char* bad : {"", "   ", "x1", "-", ".", "e5", "1e999"}) {
+        std::istringstream in(bad);
+        EXPECT_THROW(detail::read_decimal(in, false), boost::archive::archive_exception) << bad;
     }
 }

@@ -56,6 +56,11 @@ private:
 
 namespace detail {
 
+// A decimal number as the stream's own reader takes it (white space skipped, then sign, digits,
+// point, digits and exponent) and the same conversion that reader ends in, without the locale
+// switching that reader does around every number. Refuses what that reader refuses.
+double read_decimal(std::istream& in, bool single);
+
 // Numbers as both catalog archives read them, with every collection count checked against the
 // input left at `item_bytes` bytes an item at least.
 template <std::size_t item_bytes>
@@ -71,6 +76,9 @@ protected:
     {
         basic_text_iprimitive<std::istream>::load(t);
     }
+    // Most of a catalog's text is curve numbers.
+    void load(double& t) { t = read_decimal(is, false); }
+    void load(float& t) { t = static_cast<float>(read_decimal(is, true)); }
     void load(boost::archive::version_type& t)
     {
         unsigned int v;
