@@ -324,7 +324,8 @@ TEST_F(MainRoad, GraphWindowOfTheRowShowsItsDutyPoint)
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(settle(graph));
     r.graph_title = app_test::window_text(graph);
-    for (int id : {IDC_VIEW_FLOW, IDC_VIEW_HEAD, IDC_VIEW_EFFICIENCY, IDC_VIEW_POWER, IDC_VIEW_NPSHR, IDC_VIEW_TRIM})
+    for (int id : {IDC_VIEW_FLOW, IDC_VIEW_HEAD, IDC_VIEW_EFFICIENCY, IDC_VIEW_POWER, IDC_VIEW_NPSHR, IDC_VIEW_TRIM,
+                   IDC_VIEW_POINT_FRAME})
         r.graph_fields[id] = item_text(panel, id);
     screenshot(graph, "graph_window.png");
 
@@ -505,6 +506,31 @@ TEST_F(MainRoad, ListRowShowsTheCurveAtTheDesignFlow)
     EXPECT_TRUE(shows(r.list.cell("3x4-10", "Head"), 91.97, 0.05));
     EXPECT_TRUE(shows(r.list.cell("3x4-10", "Eff"), 72.49, 0.05));
     EXPECT_TRUE(shows(r.list.cell("3x4-10", "Pwr"), 9.59, 0.05));
+}
+
+// The list and the graph window showed two operating points of one selection without saying
+// which: 92 ft, 72.5 %, 9.57 hp in the list, 303 gpm, 91.7 ft, 72.8 %, 9.6 hp in the graph window
+// (9.59 hp on the data sheet, which counted 746 W to the hp). The list's row is the curve at
+// the design flow (see above); the graph window's data point and the data sheet's block are
+// the duty point where the curve meets the system curve, 302.75 gpm and 91.65 ft by hand, and
+// both now say so, with the same figures: one horsepower of 745.7 W, so 9.6 hp for the
+// program's 7157 W (9.61 hp by hand, see above).
+TEST_F(MainRoad, GraphWindowAndDataSheetShowOneNamedDutyPoint)
+{
+    const road& r = the_road();
+    ASSERT_FALSE(r.graph_fields.empty()) << "no graph window";
+    EXPECT_EQ(r.graph_fields.at(IDC_VIEW_POINT_FRAME), "Duty point");
+    EXPECT_NE(r.sheet_text.find("---- Duty point ----"), std::string::npos) << r.sheet_text;
+    const struct {
+        int field;
+        const char* label;
+    } same[] = {{IDC_VIEW_FLOW, "Flow:"}, {IDC_VIEW_HEAD, "Head:"}, {IDC_VIEW_EFFICIENCY, "Efficiency:"},
+                {IDC_VIEW_POWER, "Power:"}, {IDC_VIEW_NPSHR, "NPSHr:"}};
+    for (const auto& s : same)
+        EXPECT_EQ(number_in(value_after(r.sheet_text, s.label, "Duty point")), number_in(r.graph_fields.at(s.field)))
+            << s.label;
+    // The list's row, at the design flow, lies apart from it.
+    EXPECT_NE(number_in(r.list.cell("3x4-10", "Head")), number_in(r.graph_fields.at(IDC_VIEW_HEAD)));
 }
 
 // The printouts gave an atmosphere of 0 psi a; the user's units give the standard 14.7 psi a.
