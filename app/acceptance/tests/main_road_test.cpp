@@ -359,6 +359,84 @@ TEST_F(MainRoad, GraphWindowOfTheRowShowsItsDutyPoint)
     EXPECT_NE(sheet.find("76% @ 377 US gpm"), std::string::npos) << sheet;
 }
 
+// A tab of the graph window chosen as the keyboard chooses it: the tab control tells the window
+// of the change as it does for a click.
+bool choose_tab(HWND graph, int index)
+{
+    const HWND tabs = find_descendant(graph, WC_TABCONTROLA);
+    if (tabs == nullptr) return false;
+    SendMessageA(tabs, TCM_SETCURFOCUS, static_cast<WPARAM>(index), 0);
+    return SendMessageA(tabs, TCM_GETCURSEL, 0, 0) == index && settle(graph);
+}
+
+// Whether the graph window's tool bar that holds the command shows it enabled.
+bool toolbar_button_enabled(HWND graph, int command_id)
+{
+    struct search {
+        int id;
+        HWND bar;
+    } s{command_id, nullptr};
+    EnumChildWindows(
+        graph,
+        [](HWND window, LPARAM parameter) -> BOOL {
+            auto* s = reinterpret_cast<search*>(parameter);
+            char name[64] = "";
+            GetClassNameA(window, name, sizeof name);
+            if (lstrcmpiA(name, TOOLBARCLASSNAMEA) != 0 || SendMessageA(window, TB_COMMANDTOINDEX, s->id, 0) < 0)
+                return TRUE;
+            s->bar = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&s));
+    return s.bar != nullptr && SendMessageA(s.bar, TB_ISBUTTONENABLED, static_cast<WPARAM>(command_id), 0) != 0;
+}
+
+// The graph window's other tabs and its Graph Display, on the same row: the system curve stays
+// after OK (it went away), the Multiple Pumps tab draws it too, the Speeds tab of the trimmed
+// 3x4-10 gives its one speed, 1750 rpm, as both limits (it gave 0 to 0 rpm), and the tool bar
+// serves the single-pump graph again once the user comes back to it (its buttons stayed off).
+TEST_F(MainRoad, GraphWindowTabsAfterGraphDisplay)
+{
+    road& r = the_road();
+    ASSERT_FALSE(r.graph_fields.empty()) << "no graph window";
+    command(r.main, IDM_GRAPH);
+    const HWND graph = wait_for_window(*r.vortano, "PUMPGRAPH", nullptr, 60000);
+    ASSERT_NE(graph, nullptr) << "no graph window";
+    ASSERT_TRUE(settle(graph));
+    EXPECT_NE(app_test::window_text(graph).find("3x4-10"), std::string::npos);
+
+    command(graph, IDM_GRAPH_DISPLAY);
+    const HWND display = wait_for_dialog_with(*r.vortano, IDC_DISPLAY_RESISTANCE);
+    ASSERT_NE(display, nullptr) << "no Graph Display";
+    screenshot(display, "graph_display.png");
+    EXPECT_EQ(SendDlgItemMessageA(display, IDC_DISPLAY_RESISTANCE, BM_GETCHECK, 0, 0), BST_CHECKED);
+    press(display, IDOK);
+    ASSERT_TRUE(wait_until_closed(display));
+    ASSERT_TRUE(settle(graph));
+    screenshot(graph, "graph_window_after_graph_display.png");
+
+    ASSERT_TRUE(choose_tab(graph, 1));
+    const HWND multiple = find_panel_with(graph, IDC_VIEW_LAYER_SRC);
+    ASSERT_NE(multiple, nullptr) << "no Multiple Pumps panel";
+    EXPECT_EQ(SendDlgItemMessageA(multiple, IDC_VIEW_LAYER_SRC, BM_GETCHECK, 0, 0), BST_CHECKED);
+    screenshot(graph, "graph_window_multiple_pumps.png");
+
+    ASSERT_TRUE(choose_tab(graph, 2));
+    const HWND speeds = find_panel_with(graph, IDC_VIEW_MIN_SPEED);
+    ASSERT_NE(speeds, nullptr) << "no Speeds panel";
+    EXPECT_EQ(item_text(speeds, IDC_VIEW_MIN_SPEED), "1750");
+    EXPECT_EQ(item_text(speeds, IDC_VIEW_MAX_SPEED), "1750");
+    screenshot(graph, "graph_window_speeds.png");
+    EXPECT_FALSE(toolbar_button_enabled(graph, IDM_GRAPH_PRINT_SHEET));
+
+    ASSERT_TRUE(choose_tab(graph, 0));
+    for (int id : {IDM_GRAPH_PRINT_SHEET, IDM_GRAPH_PRINT_GRAPH, IDM_GRAPH_DISPLAY})
+        EXPECT_TRUE(toolbar_button_enabled(graph, id)) << id;
+    screenshot(graph, "graph_window_back_on_single_pump.png");
+    command(graph, IDCANCEL);
+    EXPECT_TRUE(wait_until_closed(graph));
+}
+
 TEST_F(MainRoad, SavedListOpensAgainAsItWas)
 {
     road& r = the_road();
