@@ -591,8 +591,8 @@ TEST_F(MainRoad, ListRowShowsTheCurveAtTheDesignFlow)
 // (9.59 hp on the data sheet, which counted 746 W to the hp). The list's row is the curve at
 // the design flow (see above); the graph window's data point and the data sheet's block are
 // the duty point where the curve meets the system curve, 302.75 gpm and 91.65 ft by hand, and
-// both now say so, with the same figures: one horsepower of 745.7 W, so 9.6 hp for the
-// program's 7157 W (9.61 hp by hand, see above).
+// both now say so, with the same figures, counting one horsepower of 745.7 W in both (9.61 hp
+// by hand, see above).
 TEST_F(MainRoad, GraphWindowAndDataSheetShowOneNamedDutyPoint)
 {
     const road& r = the_road();

@@ -371,7 +371,7 @@ TEST(UnitValueConversions, StandardAndCustomFlowsAreNotVolumeOrMassFlows) {
 
 // One horsepower is 550 ft*lbf/s: 550 * 0.3048 m * 4.4482216152605 N = 745.69987158 W. The unit
 // set and the run-time units both give it, so that a power read one way and shown the other
-// keeps its value (the list, the graph window and the data sheet showed 9.57, 9.6 and 9.59 hp).
+// keeps its value (the graph window and the data sheet showed 9.6 and 9.59 hp for one point).
 TEST(UnitValueConversions, OneHorsepowerIsTheSameFigureEverywhere) {
     const double hp_in_watts = 550 * 0.3048 * 4.4482216152605;
     const Units& units = Units::Default();
