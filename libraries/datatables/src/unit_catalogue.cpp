@@ -1,7 +1,5 @@
 #include <tdr/datatables/unit_catalogue.h>
 
-#include <tdr/datatables/horsepower.h>
-
 #include <cmath>
 
 // Entries are defined in dependency order: a composed factor reads the factors of entries
@@ -244,8 +242,7 @@ const dynamic_unit<power> ftlbfph(factor_of(ft_lbf) / factor_of(hour), "ft*lbf/h
 const dynamic_unit<power> ftlbfpm(factor_of(ft_lbf) / factor_of(minute), "ft*lbf/min", "ftlbfpm");
 const dynamic_unit<power> ftlbfps(factor_of(ft_lbf), "ft*lbf/s", "ftlbfps");
 const dynamic_unit<power> hp_elec(746.0, "hp", "hp_elec");
-// What the program calls hp; the electrical horsepower above is a unit of its own.
-const dynamic_unit<power> horsepower(datatables::watts_per_horsepower, "hp", "horsepower");
+const dynamic_unit<power> horsepower(hp_elec);
 const dynamic_unit<power> kcalpm(factor_of(calories) * 1000 / factor_of(minute), "kcal/min", "kcalpm");
 const dynamic_unit<power> kcalps(factor_of(calories) * 1000, "kcal/s", "kcalps");
 const dynamic_unit<power> tons_of_refrigeration(3516.853, "ton", "tons_of_refrigeration");

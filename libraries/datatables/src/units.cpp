@@ -1,7 +1,6 @@
 #include "tdr/datatables/units.h"
 
 #include "tdr/datatables/fluid.h"
-#include "tdr/datatables/horsepower.h"
 #include "tdr/utility/logging.h"
 
 #include <cctype>
@@ -100,7 +99,7 @@ const Row viscosity_rows[] = {{2, "Pa*s", 1.0}, {3, "P", 0.1}, {0, "cP", 0.001},
 
 const Row velocity_rows[] = {{0, "m/s", 1.0}, {1, "ft/s", 0.3048}, {2, "OTHER", 0.0}};
 
-const Row power_rows[] = {{0, "kW", 1.0}, {1, "hp", tdr::datatables::watts_per_horsepower / 1000.0}, {2, "W", 0.001}, {3, "OTHER", 0.0}};
+const Row power_rows[] = {{0, "kW", 1.0}, {1, "hp", 0.74569987}, {2, "W", 0.001}, {3, "OTHER", 0.0}};
 
 const Row length_rows[] = {{0, "m", 1.0},      {1, "km", 1000.0}, {2, "cm", 0.01},
                            {3, "mm", 0.001},   {4, "in", 0.0254}, {5, "ft", 0.3048},

@@ -230,7 +230,7 @@ std::vector<Entry> catalogue() {
         {observe(ftlbfpm), "ftlbfpm", "ft*lbf/min", 0.02259696776, C, 0},
         {observe(ftlbfps), "ftlbfps", "ft*lbf/s", 1.355818066, C, 0},
         {observe(hp_elec), "hp_elec", "hp", 746, L, 0},
-        {observe(horsepower), "horsepower", "hp", 745.69987, L, 0},
+        {observe(horsepower), "hp_elec", "hp", 746, L, 0},
         {observe(kcalpm), "kcalpm", "kcal/min", 69.73333333, C, 0},
         {observe(kcalps), "kcalps", "kcal/s", 4184, C, 0},
         {observe(tons_of_refrigeration), "tons_of_refrigeration", "ton", 3516.853, L, 0},
@@ -376,7 +376,7 @@ TEST(UnitCatalogue, TemperatureScalesAndDifferences) {
 }
 
 TEST(UnitCatalogue, EqualityIsByNameAndSymbol) {
-    EXPECT_FALSE(horsepower == hp_elec);
+    EXPECT_TRUE(horsepower == hp_elec);
     EXPECT_FALSE(kelvin == kelvin_delta);
     EXPECT_FALSE(kelvin < kelvin_delta);
     EXPECT_FALSE(kelvin_delta < kelvin);

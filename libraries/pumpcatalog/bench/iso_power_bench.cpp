@@ -24,7 +24,7 @@ int main()
             const double hp = effs[i] > 0 ? q * ft / (3960.0 * effs[i] / 100.0) : 2.0 * r * r * r;
             c.push_back(curve_point(si<flow_quantity>(tdr::units::gpm.to_base(q)),
                                     si<length_quantity>(tdr::units::ft.to_base(ft)), effs[i],
-                                    si<power_quantity>(tdr::units::horsepower.to_base(hp)), boost::none, boost::none,
+                                    si<power_quantity>(tdr::units::hp_elec.to_base(hp)), boost::none, boost::none,
                                     boost::none, boost::none, boost::none, boost::none, boost::none, boost::none,
                                     boost::none));
         }

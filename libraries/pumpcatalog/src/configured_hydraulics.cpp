@@ -27,7 +27,7 @@ length_quantity head_of(const UnitValue<HEAD>& head)
 }
 power_quantity power_of(const UnitValue<POWER>& power)
 {
-    return si<power_quantity>(units::horsepower.to_base(power.value_in(horsepower)));
+    return si<power_quantity>(units::hp_elec.to_base(power.value_in(horsepower)));
 }
 
 } // namespace

@@ -122,7 +122,7 @@ TEST(CurvePoint, ViewsUseFixedUnits)
     EXPECT_EQ(p.npsh_flow_value()->unit(), 0);
     EXPECT_NEAR(p.npsh_flow_value()->value(), 0.02 / 6.30901964e-5, 1e-4);
     EXPECT_EQ(p.power_value()->unit(), 1);
-    EXPECT_DOUBLE_EQ(p.power_value()->value(), 6000.0 / 745.69987);
+    EXPECT_DOUBLE_EQ(p.power_value()->value(), 6000.0 / 746.0);
     EXPECT_DOUBLE_EQ(*p.speed_rpm(), 29.5 * 60.0);
     EXPECT_EQ(*p.speed_si(), 29.5);
     EXPECT_FALSE(curve_point().power_value());

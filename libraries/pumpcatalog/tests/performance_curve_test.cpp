@@ -172,7 +172,7 @@ TEST(PerformanceCurve, ValidPointsEndAtTheFirstZeroPoint)
 
 TEST(PerformanceCurve, UnitValueEvaluatorsConvertToFixedUnits)
 {
-    const performance_curve c = curve_of({{0, 30.48, 0.0, 745.69987}, {0.01, 3.048, 50.0, 2 * 745.69987}});
+    const performance_curve c = curve_of({{0, 30.48, 0.0, 746.0}, {0.01, 3.048, 50.0, 1492.0}});
     const auto head = c.head_at(UnitValue<FLOW>(10, 0.005), false, false);
     ASSERT_TRUE(head);
     EXPECT_EQ(head->unit(), 8);

@@ -227,7 +227,7 @@ TEST(PumpCurveUtils, ViscosityTest)
 
 TEST(PumpCurveUtils, ValueListsKeepOneEntryPerPoint)
 {
-    performance_curve c = curve_of({{0, 30.48, 0.0, 745.69987}, {0.01, 20, 50.0}, {0.02, 10, 60.0, 2 * 745.69987}});
+    performance_curve c = curve_of({{0, 30.48, 0.0, 746.0}, {0.01, 20, 50.0}, {0.02, 10, 60.0, 1492.0}});
     EXPECT_EQ(get_power_values(c, true), (std::vector<double>{1.0, 0.0, 2.0}));
     EXPECT_EQ(get_efficiency_values(c), (std::vector<double>{0.0, 50.0, 60.0}));
     EXPECT_NEAR(get_head_values(c, true)[0], 100.0, 1e-9);

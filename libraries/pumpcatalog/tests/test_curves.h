@@ -51,7 +51,7 @@ inline performance_curve curve_in_us_units(std::initializer_list<row> rows)
     performance_curve c;
     for (const auto& r : rows)
         c.push_back(point(tdr::units::gpm.to_base(r.flow), tdr::units::ft.to_base(r.head), r.eff,
-                          r.power ? boost::optional<double>(tdr::units::horsepower.to_base(*r.power)) : boost::none));
+                          r.power ? boost::optional<double>(tdr::units::hp_elec.to_base(*r.power)) : boost::none));
     return c;
 }
 

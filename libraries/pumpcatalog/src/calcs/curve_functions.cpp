@@ -51,9 +51,9 @@ void clip_to_pump_limits(std::vector<graphing::iso_power_line>& lines, const CPu
     double lower = 0.0;
     double upper = 0.0;
     if (unit_system == iso_power_us) {
-        if (p.min_iso_power_display_hp) lower = units::horsepower.from_base(p.min_iso_power_display_hp->value());
+        if (p.min_iso_power_display_hp) lower = units::hp_elec.from_base(p.min_iso_power_display_hp->value());
         if (p.max_iso_power_display_hp)
-            upper = pad_upper_limit(units::horsepower.from_base(p.max_iso_power_display_hp->value()));
+            upper = pad_upper_limit(units::hp_elec.from_base(p.max_iso_power_display_hp->value()));
     } else if (unit_system == iso_power_metric) {
         if (p.min_iso_power_display_kw) lower = p.min_iso_power_display_kw->value() / 1000.0;
         if (p.max_iso_power_display_kw) upper = p.max_iso_power_display_kw->value() / 1000.0;

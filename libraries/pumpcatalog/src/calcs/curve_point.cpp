@@ -115,7 +115,7 @@ boost::optional<V> view(const boost::optional<Q>& q, int unit, F convert)
 
 double to_feet(double m) { return units::ft.from_base(m); }
 double to_gpm(double q) { return units::gpm.from_base(q); }
-double to_hp(double w) { return units::horsepower.from_base(w); }
+double to_hp(double w) { return units::hp_elec.from_base(w); }
 
 } // namespace
 

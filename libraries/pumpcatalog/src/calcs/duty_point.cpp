@@ -237,7 +237,7 @@ struct curve_columns {
         }
     }
 
-    static double hp(power_quantity p) { return units::horsepower.from_base(p.value()); }
+    static double hp(power_quantity p) { return units::hp_elec.from_base(p.value()); }
 
     template <class T, class F>
     static void take(std::vector<double>& column, bool& any, const boost::optional<T>& v, F convert)
@@ -311,7 +311,7 @@ boost::optional<curve_point> motor_slip_duty_point(const std::shared_ptr<CFluid>
     point.set_flow(si<flow_quantity>(units::gpm.to_base(q)));
     point.set_head(si<length_quantity>(units::ft.to_base(head_spline.value_at(q, seg))));
     auto power_at = [&](const std::vector<double>& column) {
-        return si<power_quantity>(units::horsepower.to_base(spline_value(col.flows, column, q, seg)));
+        return si<power_quantity>(units::hp_elec.to_base(spline_value(col.flows, column, q, seg)));
     };
     if (col.has_efficiency) point.set_efficiency(spline_value(col.flows, col.efficiencies, q, seg));
     if (col.has_overall_efficiency)

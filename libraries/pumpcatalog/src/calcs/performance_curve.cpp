@@ -292,7 +292,7 @@ boost::optional<V> in_unit(const boost::optional<Q>& q, int unit, double (*conve
     return V(unit, convert(q->value()));
 }
 
-double hp(double w) { return units::horsepower.from_base(w); }
+double hp(double w) { return units::hp_elec.from_base(w); }
 
 } // namespace
 

@@ -70,7 +70,7 @@ namespace {
 double identity(double v) { return v; }
 double to_gpm(double v) { return units::gpm.from_base(v); }
 double to_feet(double v) { return units::ft.from_base(v); }
-double to_hp(double v) { return units::horsepower.from_base(v); }
+double to_hp(double v) { return units::hp_elec.from_base(v); }
 
 template <class Get>
 std::vector<double> column(const performance_curve& curve, Get get, double (*convert)(double))

@@ -183,7 +183,7 @@ boost::optional<double> magnet_sizing_power(const calcs::configured_hydraulics& 
 {
     const auto point = hydraulics.get_point(hydraulics.get_min_flow(), pump.get_pump_flags(), nullptr);
     if (!point || !point->power()) return boost::none;
-    return units::horsepower.from_base(point->power()->value());
+    return units::hp_elec.from_base(point->power()->value());
 }
 
 } // namespace coupling

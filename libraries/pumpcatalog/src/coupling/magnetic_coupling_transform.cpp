@@ -13,7 +13,7 @@ using datatables::unit_ids::kg_per_m3;
 
 void magnetic_coupling_transform::transform_curve(calcs::performance_curve& curve)
 {
-    const power_quantity added = power_quantity::from_value(units::horsepower.to_base(added_hp_));
+    const power_quantity added = power_quantity::from_value(units::hp_elec.to_base(added_hp_));
     const density_quantity density = density_quantity::from_value(density_.value_in(kg_per_m3));
     for (calcs::curve_point& p : curve.points())
         if (p.power()) p.set_power_and_efficiency(*p.power() + added, density);

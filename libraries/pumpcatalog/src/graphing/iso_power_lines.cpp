@@ -26,7 +26,7 @@ constexpr double water_density_lb_ft3 = 62.3159837;
 
 double gpm(const curve_point& p) { return units::gpm.from_base(p.flow().value()); }
 double feet(const curve_point& p) { return units::ft.from_base(p.head().value()); }
-double hp_of(const boost::optional<power_quantity>& p) { return p ? units::horsepower.from_base(p->value()) : 0.0; }
+double hp_of(const boost::optional<power_quantity>& p) { return p ? units::hp_elec.from_base(p->value()) : 0.0; }
 
 // Points from the start up to, not including, the first whose flow and head are both 0.
 std::size_t defined_points(const performance_curve& curve)
@@ -52,10 +52,10 @@ double label_value_of(const Motor& motor, const Units& units)
     return std::isfinite(value) && value > 0.0 ? value : motor.get_kW();
 }
 
-// The rating as a power in hp.
+// The rating as a power in hp of 746 W.
 double rating_hp(const Motor& motor, bool hp_ratings)
 {
-    return hp_ratings ? motor.get_hp() : units::horsepower.from_base(motor.get_kW() * 1000.0);
+    return hp_ratings ? motor.get_hp() : units::hp_elec.from_base(motor.get_kW() * 1000.0);
 }
 
 // Linear in power between two samples.
@@ -170,7 +170,7 @@ std::vector<power_table> build_power_tables(const std::vector<performance_curve>
     const performance_curve& first = curves.front();
     const double flow_scale = gpm(first.last());
     const double head_scale = feet(first.first());
-    const double addend_hp = units::horsepower.from_base(corrections.power_addend.value_in(datatables::unit_ids::kilowatts) * 1000.0);
+    const double addend_hp = units::hp_elec.from_base(corrections.power_addend.value_in(datatables::unit_ids::kilowatts) * 1000.0);
 
     double H = start;
     for (int k = 0; k < power_table::size && H > end; ++k, H -= step) {
@@ -193,7 +193,7 @@ std::vector<power_table> build_power_tables(const std::vector<performance_curve>
                     for (std::size_t i = from; i < points.size() && points[i].head().value() != 0.0; ++i)
                         if (points[i].power())
                             points[i].set_power(power_quantity::from_value(points[i].power()->value() +
-                                                                           units::horsepower.to_base(addend_hp)));
+                                                                           units::hp_elec.to_base(addend_hp)));
                 }
             }
         } else {

@@ -28,8 +28,8 @@ using tdr::datatables::unit_ids::feet;
 using tdr::datatables::unit_ids::metres;
 using tdr::datatables::unit_ids::us_gpm;
 
-// Loads hold horsepower; energy is counted with the same horsepower.
-double hp_to_kw(double hp) { return tdr::units::kw.from_base(tdr::units::horsepower.to_base(hp)); }
+// Loads hold horsepower of 746 W; energy is counted with the same horsepower.
+double hp_to_kw(double hp) { return tdr::units::kw.from_base(tdr::units::hp_elec.to_base(hp)); }
 
 bool valid_discounting(double rate, double years)
 {
@@ -208,7 +208,7 @@ void CEnergyLoad::compute_point(tdr::pump_catalog::CPump& pump, const CPumpSelec
             configured.motor->efficiency_at_power(power_unit, power_quantity::from_value(watts));
     }
 
-    power = tdr::units::horsepower.from_base(watts);
+    power = tdr::units::hp_elec.from_base(watts);
     out_of_range = false;
 }
 

@@ -332,7 +332,7 @@ void init_catalog_page(HWND page, const PumpInfo& info)
     write_impeller(page, info);
     write_property(page, IDC_INFO_SPHERE, info, p.sphere_size, tdr::units::in, tdr::units::mm, LENGTH, unit_ids::inch,
                    unit_ids::millimetre);
-    write_property(page, IDC_INFO_POWER, info, p.power_limit, tdr::units::horsepower, tdr::units::kw, POWER,
+    write_property(page, IDC_INFO_POWER, info, p.power_limit, tdr::units::hp_elec, tdr::units::kw, POWER,
                    unit_ids::horsepower, unit_ids::kilowatts);
     write_property(page, IDC_INFO_TEMPERATURE, info, p.max_temperature, tdr::units::fahrenheit, tdr::units::celsius,
                    TEMPERATURE, unit_ids::fahrenheit, unit_ids::celsius);

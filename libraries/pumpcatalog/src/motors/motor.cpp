@@ -1,6 +1,5 @@
 #include <tdr/pumpcatalog/motors/motor.h>
 
-#include <tdr/datatables/horsepower.h>
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/datatables/unit_ids.h>
 #include <tdr/math/curve_utils.h>
@@ -26,7 +25,7 @@ namespace motors {
 
 namespace {
 
-const double watts_per_hp = datatables::watts_per_horsepower;
+const double watts_per_hp = 746.0;
 const double watts_per_kw = 1000.0;
 
 } // namespace
@@ -92,7 +91,7 @@ speed_quantity Motor::get_speed_quantity() const
 
 tdr::units::dynamic_quantity<tdr::units::power> Motor::get_power(bool hp_wanted) const
 {
-    if (hp_wanted) return {hp, tdr::units::horsepower};
+    if (hp_wanted) return {hp, tdr::units::hp_elec};
     return {kW, tdr::units::kw};
 }
 

@@ -275,7 +275,7 @@ int PumpDataSheetPrintout::print(const CGraphSpec& graph_spec, HWND, const char*
     lc.L += 1.5;
     if (!kind_a) {
         put(x1, quantity_row(642, props.max_temperature, us ? units::fahrenheit : units::celsius, true));
-        put(x2, quantity_row(527, props.power_limit, us ? units::horsepower : units::kw, true));
+        put(x2, quantity_row(527, props.power_limit, us ? units::hp_elec : units::kw, true));
         lc.L += 1;
         put(x1, quantity_row(531, props.max_pressure, us ? units::psi : units::kPa, true, " g"));
         put(x2, quantity_row(318, props.eye_area, us ? units::square_inches : units::square_mm, true));

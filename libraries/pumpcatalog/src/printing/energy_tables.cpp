@@ -30,10 +30,10 @@ namespace {
 
 namespace ids = tdr::datatables::unit_ids;
 
-// Loads hold horsepower, as the model counts their energy.
+// Loads hold horsepower of 746 W, as the model counts their energy.
 double user_power_of_load(const Units& units, double hp)
 {
-    return units.ConvertToUser(POWER, tdr::units::horsepower.to_base(hp), ids::watts);
+    return units.ConvertToUser(POWER, tdr::units::hp_elec.to_base(hp), ids::watts);
 }
 
 double rounded(double value)

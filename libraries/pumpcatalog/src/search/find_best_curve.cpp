@@ -83,7 +83,7 @@ struct trim_search {
         if (h.curve.size() == 0) return 0;
         if (power_limit_hp > 0.0) {
             const auto point = h.get_point(h.get_min_flow(), pump.get_pump_flags(), nullptr);
-            if (point && point->power() && units::horsepower.from_base(point->power()->value()) > power_limit_hp)
+            if (point && point->power() && units::hp_elec.from_base(point->power()->value()) > power_limit_hp)
                 return 0;
         }
         const CFluid* fluid = caller.fluid.get();

@@ -1,7 +1,6 @@
 #include <tdr/pumpcatalog/search/pump_search.h>
 
 #include <tdr/datatables/fluid.h>
-#include <tdr/datatables/horsepower.h>
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/datatables/unit_ids.h>
 #include <tdr/pumpcatalog/calcs/pump_curve_utils.h>
@@ -31,7 +30,7 @@ using datatables::unit_ids::psi;
 using datatables::unit_ids::us_gpm;
 
 constexpr std::uint32_t no_synchronous_speed = 9999;
-constexpr double watts_per_hp = datatables::watts_per_horsepower;
+constexpr double watts_per_hp = 746.0;
 
 std::uint32_t nearest_rpm(const speed_quantity& speed)
 {

@@ -154,7 +154,8 @@ void collect_point_fields(const CPump& pump, const configured_pump& configured, 
             const auto estimate =
                 input_power_estimate(point, configured.motor, selection.get_vfd_efficiency_percent(), u.power_unit());
             if (estimate) {
-                const double hp = tdr::units::horsepower.from_base(estimate->value());
+                // Expressed in horsepower of 746 W, then read as the unit set's horsepower.
+                const double hp = tdr::units::hp_elec.from_base(estimate->value());
                 input_power = nonzero_text(u.units.ConvertToUser(POWER, hp, horsepower, u.fluid));
             }
         } else if (has_p) {

@@ -36,7 +36,7 @@ const display_unit<tdr::units::length> length_unit{tdr::units::in, tdr::units::m
 const display_unit<tdr::units::force_per_length> thrust_factor_unit{tdr::units::pounds_force_per_foot,
                                                                    tdr::units::kilograms_force_per_meter};
 const display_unit<tdr::units::area> area_unit{tdr::units::square_inches, tdr::units::square_mm};
-const display_unit<tdr::units::power> power_unit{tdr::units::horsepower, tdr::units::kw};
+const display_unit<tdr::units::power> power_unit{tdr::units::hp_elec, tdr::units::kw};
 const display_unit<tdr::units::temperature> temperature_unit{tdr::units::fahrenheit, tdr::units::celsius};
 const display_unit<tdr::units::pressure> pressure_unit{tdr::units::psi, tdr::units::kPa};
 
@@ -210,7 +210,7 @@ void collect_property_fields(const CPump& pump, field_collector& sink, const Uni
     sink.set_field("discharge_diameter_mm", quantity_text(p.discharge_diameter_metric, tdr::units::mm));
     sink.set_field("suction_diameter_in", quantity_text(p.suction_diameter_us, tdr::units::in));
     sink.set_field("discharge_diameter_in", quantity_text(p.discharge_diameter_us, tdr::units::in));
-    sink.set_field("rated_shaft_power_hp", quantity_text(p.rated_shaft_power_hp, tdr::units::horsepower));
+    sink.set_field("rated_shaft_power_hp", quantity_text(p.rated_shaft_power_hp, tdr::units::hp_elec));
     sink.set_field("rated_shaft_power_kw", quantity_text(p.rated_shaft_power_kw, tdr::units::kw));
     sink.set_field("number_of_poles", count_text(p.number_of_poles.value_or(0)));
     sink.set_field("impeller_material",

@@ -156,15 +156,15 @@ std::int32_t write_pump_properties_row(const std::string& connect_string, const 
         const bool lateral = p.max_lateral && p.max_lateral->value() != 0.0;
         set("MaxLateral", lateral ? with_unit(*p.max_lateral, length) : "");
         set("EyeArea", with_unit(p.eye_area, us ? u::square_inches : u::square_mm));
-        set("PowerLimit", with_unit(p.power_limit, us ? u::horsepower : u::kw));
+        set("PowerLimit", with_unit(p.power_limit, us ? u::hp_elec : u::kw));
         set("MaxTemperature", with_unit(p.max_temperature, us ? u::fahrenheit : u::celsius));
         set("MaxPressure", with_unit(p.max_pressure, us ? u::psi : u::kPa));
-        set("MinMotorPowerHP", with_unit(p.min_motor_power_hp, u::horsepower));
-        set("MaxMotorPowerHP", with_unit(p.max_motor_power_hp, u::horsepower));
+        set("MinMotorPowerHP", with_unit(p.min_motor_power_hp, u::hp_elec));
+        set("MaxMotorPowerHP", with_unit(p.max_motor_power_hp, u::hp_elec));
         set("MinMotorPowerKW", with_unit(p.min_motor_power_kw, u::kw));
         set("MaxMotorPowerKW", with_unit(p.max_motor_power_kw, u::kw));
-        set("MinIsoPowerDisplayHP", with_unit(p.min_iso_power_display_hp, u::horsepower));
-        set("MaxIsoPowerDisplayHP", with_unit(p.max_iso_power_display_hp, u::horsepower));
+        set("MinIsoPowerDisplayHP", with_unit(p.min_iso_power_display_hp, u::hp_elec));
+        set("MaxIsoPowerDisplayHP", with_unit(p.max_iso_power_display_hp, u::hp_elec));
         set("MinIsoPowerDisplayKW", with_unit(p.min_iso_power_display_kw, u::kw));
         set("MaxIsoPowerDisplayKW", with_unit(p.max_iso_power_display_kw, u::kw));
         set("ThrustFactor",
@@ -184,7 +184,7 @@ std::int32_t write_pump_properties_row(const std::string& connect_string, const 
         set("CatalogVersion", p.catalog_version);
         set("RatedFlow", fixed_with_unit(p.rated_flow, u::m3ps));
         set("SelectableAreaLowerBufferPercentage", fixed(p.selectable_area_lower_buffer_percentage));
-        set("RatedShaftPowerHp", fixed_with_unit(p.rated_shaft_power_hp, u::horsepower));
+        set("RatedShaftPowerHp", fixed_with_unit(p.rated_shaft_power_hp, u::hp_elec));
         set("RatedShaftPowerKw", fixed_with_unit(p.rated_shaft_power_kw, u::kw));
         set("NumberOfPoles", p.number_of_poles ? std::to_string(*p.number_of_poles) : "");
         set("ImpellerMaterial", p.impeller_material ? *p.impeller_material : "");

@@ -90,17 +90,17 @@ TEST(CurveFunctions, IsoPowerLinesAreClippedToThePumpsDisplayLimits)
         {none, none, none, none, 1, all},
         {none, none, none, none, 2, all},
         // The upper limit of 10 hp is padded so that 10.004 hp stays; a line at a limit stays.
-        {7.5 * 745.69987, 10 * 745.69987, none, none, 1, {7.5, 10, 10.004}},
-        {none, 10 * 745.69987, none, none, 1, {5, 7.5, 10, 10.004}},
+        {7.5 * 746, 10 * 746, none, none, 1, {7.5, 10, 10.004}},
+        {none, 10 * 746, none, none, 1, {5, 7.5, 10, 10.004}},
         // Only a lower limit: the upper one is 1.5 x the strongest line.
-        {7.5 * 745.69987, none, none, none, 1, {7.5, 10, 10.004, 10.005, 15}},
+        {7.5 * 746, none, none, none, 1, {7.5, 10, 10.004, 10.005, 15}},
         // Metric limits read the kilowatt field, unpadded.
         {none, none, 5000, 7500, 2, {7.5, 10, 10.004}},
-        {7.5 * 745.69987, 10 * 745.69987, 5000, 7500, 2, {7.5, 10, 10.004}},
+        {7.5 * 746, 10 * 746, 5000, 7500, 2, {7.5, 10, 10.004}},
         {none, none, 5000, 7500, 1, all},
         // No selector, or an unknown one, reads no limits.
-        {7.5 * 745.69987, 10 * 745.69987, 5000, 7500, 0, all},
-        {7.5 * 745.69987, 10 * 745.69987, 5000, 7500, 3, all},
+        {7.5 * 746, 10 * 746, 5000, 7500, 0, all},
+        {7.5 * 746, 10 * 746, 5000, 7500, 3, all},
     };
     const auto set = [](const limit& watts) {
         return watts ? boost::optional<power_quantity>(P(*watts)) : boost::none;

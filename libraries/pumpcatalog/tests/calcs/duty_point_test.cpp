@@ -172,7 +172,7 @@ TEST(MotorSlipDutyPoint, EveryColumnFromItsOwnSpline)
     performance_curve c;
     for (int i = 0; i < 5; ++i) {
         auto p = point(tdr::units::gpm.to_base(flows[i]), tdr::units::ft.to_base(heads[i]), 10.0 * i,
-                       tdr::units::horsepower.to_base(powers[i]));
+                       tdr::units::hp_elec.to_base(powers[i]));
         p.set_npsh_flow(si<flow_quantity>(tdr::units::gpm.to_base(npsh_flows[i])));
         p.set_npsh_head(si<length_quantity>(tdr::units::ft.to_base(npsh_heads[i])));
         c.push_back(p);
@@ -188,7 +188,7 @@ TEST(MotorSlipDutyPoint, EveryColumnFromItsOwnSpline)
         return s.value_at(q);
     };
     ASSERT_TRUE(p->power());
-    EXPECT_NEAR(tdr::units::horsepower.from_base(p->power()->value()), spline_at(flows, powers), 1e-9);
+    EXPECT_NEAR(tdr::units::hp_elec.from_base(p->power()->value()), spline_at(flows, powers), 1e-9);
     ASSERT_TRUE(p->npsh_head());
     EXPECT_NEAR(to_ft(*p->npsh_head()), spline_at(npsh_flows, npsh_heads), 1e-9);
     EXPECT_FALSE(p->npsh_flow());

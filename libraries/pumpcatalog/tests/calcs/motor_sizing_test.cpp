@@ -13,7 +13,7 @@ using tdr::pump_catalog::search::design_point;
 
 namespace {
 
-double hp(power_quantity p) { return tdr::units::horsepower.from_base(p.value()); }
+double hp(power_quantity p) { return tdr::units::hp_elec.from_base(p.value()); }
 
 // Power rises to 6 hp at the end of the configured curve; the larger catalog curve reaches 9 hp.
 configured_hydraulics sized_pump(bool with_power = true)
@@ -97,10 +97,10 @@ TEST(MotorSizing, ResultInTheSelectionsPowerUnit)
     const auto h = sized_pump();
     const auto in_hp = motor_sizing_power(h, selection(size_to_design_point, 1).criteria);
     EXPECT_EQ(in_hp.unit(), 1);
-    EXPECT_NEAR(in_hp.value(), 5.0, 1e-4);
+    EXPECT_NEAR(in_hp.value(), 5.0 * 0.746 / 0.74569987, 1e-4);
     const auto in_kw = motor_sizing_power(h, selection(size_to_max_on_design_curve, 0).criteria);
     EXPECT_EQ(in_kw.unit(), 0);
-    EXPECT_NEAR(in_kw.value(), 6 * 0.74569987, 1e-6);
+    EXPECT_NEAR(in_kw.value(), 6 * 0.746, 1e-6);
 
     for (int method : {0, 9}) EXPECT_EQ(motor_sizing_power(h, selection(method).criteria).value(), 0.0);
     // No design point: nothing to size to at the design point.

@@ -183,7 +183,7 @@ TEST(OperatingPoint, CirculatorsRunAtTheDesignPoint)
             ASSERT_TRUE(p->power());
             ASSERT_TRUE(p->efficiency());
             EXPECT_NEAR(*p->efficiency(), 62, 1e-6);
-            EXPECT_NEAR(tdr::units::horsepower.from_base(p->power()->value()), 3.16, 1e-6);
+            EXPECT_NEAR(tdr::units::hp_elec.from_base(p->power()->value()), 3.16, 1e-6);
         } else {
             EXPECT_FALSE(p->power()) << mode;
             EXPECT_FALSE(p->efficiency()) << mode;

@@ -92,7 +92,7 @@ std::vector<expected_point> by_hand(const performance_curve& published, double& 
         p.h *= 3 * 0.95;
         p.thrust *= 3;
         p.eff = p.q == 0 ? 0.0 : std::max(p.eff - 2, 1.0);
-        p.power = p.q > 0 ? rho * g * p.q * p.h / (p.eff / 100) + 2 * 745.69987 : 0.0;
+        p.power = p.q > 0 ? rho * g * p.q * p.h / (p.eff / 100) + 2 * 746.0 : 0.0;
         // The discharge flow coefficient's loss comes last.
         p.h -= p.q * p.q / (2e-4 * 2e-4 * 999.1011137 * g);
     }

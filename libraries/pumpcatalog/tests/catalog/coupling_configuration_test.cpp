@@ -166,7 +166,7 @@ TEST(CouplingConfiguration, MagnetResizedFromTheMinimumFlowPower)
     EXPECT_EQ(held.can_loss, 0.5);
     // The re-sized loss is the one the coupling transform adds.
     ASSERT_TRUE(h.curve.get_pt(0).power());
-    EXPECT_NEAR(tdr::units::horsepower.from_base(h.curve.get_pt(0).power()->value()),
+    EXPECT_NEAR(tdr::units::hp_elec.from_base(h.curve.get_pt(0).power()->value()),
                 20 * std::pow(1750.0 / 3550, 3) + 0.5, 1e-3);
 
     // An empty magnet table sizes nothing.

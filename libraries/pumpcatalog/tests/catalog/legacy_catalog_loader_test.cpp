@@ -168,7 +168,7 @@ TEST_F(LegacyCatalogLoader, LoadsPumpsAndSettings)
     EXPECT_TRUE(d.get_pump_flags().convert_power_to_efficiency);
     EXPECT_EQ(d.get_eff_rounder().iEffPrecTenths, 1);
     ASSERT_TRUE(d.get_maximum_nol_power());
-    EXPECT_DOUBLE_EQ(d.get_maximum_nol_power()->value(), 15 * 745.69987);
+    EXPECT_DOUBLE_EQ(d.get_maximum_nol_power()->value(), 15 * 746.0);
     EXPECT_DOUBLE_EQ(d.props.rated_flow->value(), tdr::units::gpm.to_base(250.0));
     EXPECT_TRUE(d.props.min_motor_power && d.props.min_motor_power->value() == 0.0);
 

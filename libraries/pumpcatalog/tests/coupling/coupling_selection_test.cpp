@@ -216,7 +216,7 @@ TEST(MagneticSelection, SizedAtTheMinimumFlowPoint)
     EXPECT_TRUE(selector.select(without_power, criteria, pump).empty());
 
     tdr::pump_catalog::calcs::configured_hydraulics with_power(
-        curve_of({{0, 30, 0.0, 4.0 * 745.69987}, {0.01, 25, 50.0, 4000.0}}), pump_hydraulics());
+        curve_of({{0, 30, 0.0, 4.0 * 746}, {0.01, 25, 50.0, 4000.0}}), pump_hydraulics());
     const auto found = selector.select(with_power, criteria, pump);
     ASSERT_EQ(found.size(), 1u);
     const auto& m = dynamic_cast<const tdr::pump_catalog::coupling::magnetic_coupling&>(*found[0]);

@@ -243,6 +243,6 @@ TEST(MagneticCouplingTransform, FactoryNeedsOptionsWithAFluid)
     set.Curves = {curve};
     set.SelCurve.clear();
     t->apply(set, curve);
-    EXPECT_NEAR(curve.points()[1].power()->value(), 10000.0 + 0.75 * 745.69987, 1e-9);
-    EXPECT_NEAR(set.Curves[0].points()[1].power()->value(), 10000.0 + 0.75 * 745.69987, 1e-9);
+    EXPECT_NEAR(curve.points()[1].power()->value(), 10000.0 + 0.75 * 746, 1e-9);
+    EXPECT_NEAR(set.Curves[0].points()[1].power()->value(), 10000.0 + 0.75 * 746, 1e-9);
 }

@@ -116,7 +116,7 @@ TEST(DutyPointLeaders, OnePerPaneThatShowsAValue)
         curve_point p = us_point(200, 80, 0, 0);
         p.set_power(boost::none);
         p.set_efficiency(boost::none);
-        p.set_input_power(P(tdr::units::horsepower.to_base(12.0)));
+        p.set_input_power(P(tdr::units::hp_elec.to_base(12.0)));
         return p;
     }();
     struct Case {

@@ -29,7 +29,7 @@ __attribute__((noinline)) void overwrite_stack()
     for (auto& c : junk) c = 0xA5;
 }
 
-// One published curve in US units: flow gpm, head ft, power hp.
+// One published curve in US units: flow gpm, head ft, power hp of 746 W.
 struct published_curve {
     std::vector<double> gpm, ft, hp;
 };
@@ -40,7 +40,7 @@ published_curve published_points(const calcs::performance_curve& curve)
     for (const auto& p : curve.points()) {
         c.gpm.push_back(tdr::units::gpm.from_base(p.flow().value()));
         c.ft.push_back(tdr::units::ft.from_base(p.head().value()));
-        c.hp.push_back(p.power() ? tdr::units::horsepower.from_base(p.power()->value()) : 0.0);
+        c.hp.push_back(p.power() ? tdr::units::hp_elec.from_base(p.power()->value()) : 0.0);
     }
     return c;
 }
@@ -139,13 +139,13 @@ std::vector<Point> drawn(const graphing::IsoHPLine& line)
 
 TEST(IsoPowerDemo, EveryDrawnPointNeedsTheLinesPowerInTheUsersUnits)
 {
-    // 1 US gpm = 0.2271247 m³/h, 1 ft = 0.3048 m, 1 kW = 1.3410221 hp.
+    // 1 US gpm = 0.2271247 m³/h, 1 ft = 0.3048 m, 1 kW = 1.3404826 hp of 746 W.
     struct Case {
         bool us;
         const char* unit;
         double m3h_per_gpm, m_per_ft, hp_per_unit;
     };
-    for (const Case& c : {Case{true, "hp", 1.0, 1.0, 1.0}, Case{false, "kW", 0.2271247, 0.3048, 1.3410221}}) {
+    for (const Case& c : {Case{true, "hp", 1.0, 1.0, 1.0}, Case{false, "kW", 0.2271247, 0.3048, 1.3404826}}) {
         const demo_duty duty(c.us);
         ASSERT_TRUE(duty.pump) << c.unit;
         const published_curve largest = published_points(duty.pump->get_curves().get_hydraulics().Curves.front());

@@ -14,7 +14,7 @@ using graphing::IsoHPLine;
 
 namespace {
 
-// Five trims of one impeller at 1750 rpm; powers from the efficiencies, in hp.
+// Five trims of one impeller at 1750 rpm; powers from the efficiencies, in hp of 746 W.
 pump_hydraulics five_trims(std::initializer_list<double> diameters = {10.0, 9.5, 9.0, 8.5, 8.0})
 {
     struct row {
@@ -29,7 +29,7 @@ pump_hydraulics five_trims(std::initializer_list<double> diameters = {10.0, 9.5,
             const double q = p.gpm * r, ft = p.ft * r * r;
             const double hp = p.eff > 0 ? q * ft / (3960.0 * p.eff / 100.0) : 2.0 * r * r * r;
             c.push_back(point(tdr::units::gpm.to_base(q), tdr::units::ft.to_base(ft), p.eff,
-                              tdr::units::horsepower.to_base(hp)));
+                              tdr::units::hp_elec.to_base(hp)));
         }
         h.Curves.push_back(c);
     }
@@ -46,7 +46,7 @@ calcs::configured_hydraulics configured(const pump_hydraulics& h)
 
 Motor motor(unsigned rpm, double hp, double kw = 0.0)
 {
-    return Motor(rpm, hp, kw != 0.0 ? kw : hp * 0.74569987, "", 1.15, "NEMA", "TEFC", 40.0);
+    return Motor(rpm, hp, kw != 0.0 ? kw : hp * 0.746, "", 1.15, "NEMA", "TEFC", 40.0);
 }
 
 std::vector<double> ratings(const graphing::iso_hp_line_list& lines)
@@ -125,7 +125,7 @@ TEST(IsoPowerLines, MotorsOfOtherSpeedsCountOnlyForSpeedCurvePumps)
 
 TEST(IsoPowerLines, LabelledInTheUsersPowerUnitButTracedInHorsepower)
 {
-    // 5.5 kW are 7.3756 hp.
+    // 5.5 kW are 7.3756 hp of 745.7 W, 7.3727 hp of 746 W.
     IsoPowerCase metric(METRIC_UNITS);
     metric.units->SetUserUnit(POWER, 0);
     const auto kw = metric.Build({motor(1500, 7.5, 5.5)});
@@ -139,7 +139,7 @@ TEST(IsoPowerLines, LabelledInTheUsersPowerUnitButTracedInHorsepower)
     EXPECT_EQ(watts[0]->GetLabelText(), "5500 W");
 
     IsoPowerCase us;
-    const auto hp = us.Build({motor(1800, tdr::units::horsepower.from_base(5500.0))});
+    const auto hp = us.Build({motor(1800, tdr::units::hp_elec.from_base(5500.0))});
     ASSERT_EQ(hp.size(), 1u);
     ASSERT_EQ(hp[0]->PointCount(), kw[0]->PointCount());
     for (std::size_t i = 0; i < hp[0]->PointCount(); ++i) {
@@ -350,16 +350,16 @@ TEST(IsoPowerLines, MotorsAndLinesStayWithinThePumpsLimits)
         return hp;
     };
     EXPECT_EQ(hp_of(graphing::filter_motors_to_pump_power_range(motors, pump, 1)).size(), 5u) << "no limits";
-    pump.props.min_motor_power_hp = tdr::pump_catalog::power_quantity::from_value(tdr::units::horsepower.to_base(5));
-    pump.props.max_motor_power_hp = tdr::pump_catalog::power_quantity::from_value(tdr::units::horsepower.to_base(10));
+    pump.props.min_motor_power_hp = tdr::pump_catalog::power_quantity::from_value(tdr::units::hp_elec.to_base(5));
+    pump.props.max_motor_power_hp = tdr::pump_catalog::power_quantity::from_value(tdr::units::hp_elec.to_base(10));
     EXPECT_EQ(hp_of(graphing::filter_motors_to_pump_power_range(motors, pump, 1)), (std::vector<double>{5, 7.5, 10}));
 
     const IsoPowerCase c;
     const auto lines = c.Build({motor(1800, 5), motor(1800, 7.5), motor(1800, 10)});
     ASSERT_EQ(lines.size(), 3u);
     pump.props.min_iso_power_display_hp =
-        tdr::pump_catalog::power_quantity::from_value(tdr::units::horsepower.to_base(6));
+        tdr::pump_catalog::power_quantity::from_value(tdr::units::hp_elec.to_base(6));
     pump.props.max_iso_power_display_hp =
-        tdr::pump_catalog::power_quantity::from_value(tdr::units::horsepower.to_base(9));
+        tdr::pump_catalog::power_quantity::from_value(tdr::units::hp_elec.to_base(9));
     EXPECT_EQ(ratings(graphing::keep_lines_within_pump_limits(lines, pump, 1)), std::vector<double>{7.5});
 }

@@ -110,7 +110,7 @@ inline std::shared_ptr<CFluid> water_like(const std::string& name, double kg_per
 inline curve_point us_point(double gpm, double ft, double eff, double hp, double npshr_ft = 0.0)
 {
     curve_point p = point(tdr::units::gpm.to_base(gpm), tdr::units::ft.to_base(ft), eff,
-                          tdr::units::horsepower.to_base(hp));
+                          tdr::units::hp_elec.to_base(hp));
     if (npshr_ft > 0.0) p.set_npshr(H(tdr::units::ft.to_base(npshr_ft)));
     return p;
 }

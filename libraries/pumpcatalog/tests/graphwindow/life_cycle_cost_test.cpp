@@ -1,5 +1,5 @@
 // The energy and life-cycle cost model, against figures worked by hand: a pump whose curve
-// carries 10 hp (7457 W) at 100 gpm and 15 hp (11185 W) at 200 gpm.
+// carries 10 hp (7460 W) at 100 gpm and 15 hp (11190 W) at 200 gpm.
 
 #include "worked_energy_model.h"
 
@@ -38,7 +38,7 @@ Motor motor_90(double hp, double kw)
 {
     Motor m(1750, hp, kw, "", 1.0, "NEMA", "TEFC", 90, 90, 90, 90, inf);
     // Built on the larger rating, so that the efficiency holds up to either.
-    const double rated = std::max(hp * 745.69987, kw * 1000.0);
+    const double rated = std::max(hp * 746.0, kw * 1000.0);
     Motor::curve_type curve;
     for (double f : {0.25, 0.5, 0.75, 1.0}) {
         tdr::pump_catalog::motors::motor_curve_point p;
@@ -209,7 +209,7 @@ TEST(LifeCycleCost, SetLoadStoresAppendsAndRemoves)
         EXPECT_NEAR(m.get_load(0)->get_shaft_power(), r.recomputed ? 20.0 : 10.0, 1e-6);
         // The load behind a removed one moves up with its own results.
         if (r.count == 2) {
-            EXPECT_NEAR(m.get_load(1)->get_shaft_power() * 745.69987, 13000, 1e-3);
+            EXPECT_NEAR(m.get_load(1)->get_shaft_power() * 746, 13000, 1e-3);
         }
         if (r.result > 0) {
             const CEnergyLoad* l = m.get_load(static_cast<std::size_t>(r.result));
@@ -279,7 +279,7 @@ TEST(EnergyLoad, TypedDriveEfficienciesOutliveSelectionAndSpeedModeChanges)
     const options o = with_motor(trim_options(1750), motor_90(20, 15));
     auto m = worked_model(fixed_speed_pump(), o);
     // A: the motor's 90 %, 10 / 0.9 hp for 4000 h; B: the typed 90 %, 15 / 0.9 hp for 2000 h.
-    const double expected_kwh = (10 / 0.9 * 4000 + 15 / 0.9 * 2000) * 0.74569987;
+    const double expected_kwh = (10 / 0.9 * 4000 + 15 / 0.9 * 2000) * 0.746;
     EXPECT_EQ(m.get_annual_kwh(), std::floor(expected_kwh));
     EXPECT_DOUBLE_EQ(m.get_load(0)->get_motor_drive_efficiency(), 90.0);
     EXPECT_EQ(m.get_load(1)->get_motor_drive_efficiency(), 0.0);
@@ -459,10 +459,10 @@ TEST(EnergyLoad, SortingKeepsEachLoadsResultsWithIt)
     m.set_selection(fixed_speed_pump(), us_criteria(), &o);
     std::vector<CEnergyLoad> rows{*m.get_load(0), *m.get_load(1), *m.get_load(2)};
     std::sort(rows.begin(), rows.end(), [](const CEnergyLoad& x, const CEnergyLoad& y) { return x > y; });
-    const double watts[] = {13000, 15 * 745.69987, 10 * 745.69987};
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(rows[i].get_shaft_power() * 745.69987, watts[i], 1e-3) << i;
+    const double watts[] = {13000, 11190, 7460};
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(rows[i].get_shaft_power() * 746, watts[i], 1e-3) << i;
     rows.erase(rows.begin());
-    EXPECT_NEAR(rows[0].get_shaft_power() * 745.69987, 15 * 745.69987, 1e-3);
+    EXPECT_NEAR(rows[0].get_shaft_power() * 746, 11190, 1e-3);
 }
 
 TEST(LifeCycleCost, CopyingAndRestoringTheEnergyPart)
@@ -494,7 +494,7 @@ TEST(LifeCycleCost, CopyingAndRestoringTheEnergyPart)
     EXPECT_EQ(target.maintenance, 500.0);
     EXPECT_EQ(target.get_options(), copy.get_options());
     m = copy;
-    EXPECT_NEAR(m.get_load(2)->get_shaft_power() * 745.69987, 13000, 1e-3);
+    EXPECT_NEAR(m.get_load(2)->get_shaft_power() * 746, 13000, 1e-3);
     EXPECT_EQ(m.get_annual_energy_cost(), copy.get_annual_energy_cost());
 }
 

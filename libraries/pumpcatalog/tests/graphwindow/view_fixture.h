@@ -192,7 +192,7 @@ inline std::shared_ptr<CPump> three_curve_pump(bool with_efficiency = true)
                                                                         (c.second[1].eff / 100.0) * 0.75;
             auto point = curve_point(Q(tdr::units::gpm.to_base(p.gpm)), H(tdr::units::ft.to_base(p.ft)),
                                      p.eff > 0 ? boost::optional<double>(p.eff) : boost::none,
-                                     boost::optional<power_quantity>(P(tdr::units::horsepower.to_base(bhp))),
+                                     boost::optional<power_quantity>(P(tdr::units::hp_elec.to_base(bhp))),
                                      boost::none, boost::none, boost::none, boost::none, boost::none, boost::none,
                                      boost::none, boost::none, boost::none);
             point.set_npshr(H(tdr::units::ft.to_base(p.npshr)));

@@ -1,6 +1,6 @@
 #pragma once
 // The energy and life-cycle cost model of the worked figures: a pump whose curve carries 10 hp
-// (7457 W) at 100 gpm and 15 hp (11185 W) at 200 gpm, two loads on it and a set of finances.
+// (7460 W) at 100 gpm and 15 hp (11190 W) at 200 gpm, two loads on it and a set of finances.
 
 #include "../search/speed_test_pumps.h"
 
@@ -15,7 +15,7 @@ namespace worked_energy {
 
 using namespace speed_test_pumps;
 
-// One 10 in trim at 1750 rpm, powers in W: 7457 at 100 gpm, 11185 at 200 gpm and 13000 at
+// One 10 in trim at 1750 rpm, powers in W: 7460 at 100 gpm, 11190 at 200 gpm and 13000 at
 // 300 gpm, each times the scale.
 inline std::shared_ptr<tdr::pump_catalog::pumps::pump_curve_container> fixed_speed_curves(double min_rpm,
                                                                                           double scale)
@@ -26,7 +26,7 @@ inline std::shared_ptr<tdr::pump_catalog::pumps::pump_curve_container> fixed_spe
     auto container = std::make_shared<tdr::pump_catalog::pumps::diameter_curve_container>(speeds);
     performance_curve c(std::make_shared<DiameterCurveType>(inches(10), 1750u, false, ""), 0, {});
     // gpm, ft, W, NPSHr ft. No efficiencies: the powers are the catalog's own.
-    const double pts[][4] = {{0, 120, 5000, 4}, {100, 110, 10 * 745.69987, 8}, {200, 95, 15 * 745.69987, 12}, {300, 70, 13000, 20}};
+    const double pts[][4] = {{0, 120, 5000, 4}, {100, 110, 7460, 8}, {200, 95, 11190, 12}, {300, 70, 13000, 20}};
     for (const auto& p : pts)
         c.push_back(curve_point(Q(tdr::units::gpm.to_base(p[0])), H(tdr::units::ft.to_base(p[1])), boost::none,
                                 P(p[2] * scale), H(tdr::units::ft.to_base(p[3])), boost::none, boost::none,

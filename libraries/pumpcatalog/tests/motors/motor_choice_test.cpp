@@ -13,7 +13,7 @@ using namespace tdr::pump_catalog::motors;
 
 namespace {
 
-const double watts_per_hp = 745.69987;
+const double watts_per_hp = 746.0;
 
 // One 10 in trim at 1800 rpm (synchronous and test speed) whose configured curve is the
 // catalog curve: the point at 0.01 m³/s and 35 m takes the given shaft power.
@@ -84,7 +84,7 @@ optional_power selector_power(const motor_selector_factory& factory, CPump& pump
 
 Motor rated(double hp)
 {
-    return Motor(1800, hp, hp * 0.74569987, "X", 1.0, "NEMA", "TEFC", std::numeric_limits<double>::infinity());
+    return Motor(1800, hp, hp * 0.746, "X", 1.0, "NEMA", "TEFC", std::numeric_limits<double>::infinity());
 }
 
 } // namespace
@@ -109,7 +109,7 @@ TEST(MotorChoice, ListSelectorTakesTheFirstMotorThatCoversTheDutyPower)
 TEST(MotorChoice, ChooseListedMotorAtTheEdgeAndWithoutSizing)
 {
     const CMotorList& list = *nema_tefc();
-    const auto h = hydraulics_with_duty_power(7456);
+    const auto h = hydraulics_with_duty_power(7460);
     const UnitValue<TEMPERATURE> cool(0, 60.0);
     const auto pick = [&](int method, optional_power power, bool speed_curves, bool no_motor_sizing) {
         pumps::pump_flags flags;
@@ -118,15 +118,15 @@ TEST(MotorChoice, ChooseListedMotorAtTheEdgeAndWithoutSizing)
                                    boost::none, boost::none, 1, 1.0);
     };
     const auto watts = [](double w) { return optional_power(power_quantity::from_value(w)); };
-    // 10 hp are 7456.9987 W.
-    ASSERT_TRUE(pick(1, watts(7456), false, false));
-    EXPECT_EQ(pick(1, watts(7456), false, false)->get_hp(), 10.0);
-    EXPECT_EQ(pick(1, watts(7457), false, false)->get_hp(), 15.0);
+    // 10 hp of 746 W.
+    ASSERT_TRUE(pick(1, watts(7460), false, false));
+    EXPECT_EQ(pick(1, watts(7460), false, false)->get_hp(), 10.0);
+    EXPECT_EQ(pick(1, watts(7461), false, false)->get_hp(), 15.0);
     // No sizing, nothing to size for, speed curves, or a pump that sizes no motor: no motor.
-    EXPECT_FALSE(pick(0, watts(7456), false, false));
+    EXPECT_FALSE(pick(0, watts(7460), false, false));
     EXPECT_FALSE(pick(1, boost::none, false, false));
-    EXPECT_FALSE(pick(1, watts(7456), true, false));
-    EXPECT_FALSE(pick(1, watts(7456), false, true));
+    EXPECT_FALSE(pick(1, watts(7460), true, false));
+    EXPECT_FALSE(pick(1, watts(7460), false, true));
 }
 
 TEST(MotorChoice, SpeedCurvePumpsGetASizingPowerButNoMotor)

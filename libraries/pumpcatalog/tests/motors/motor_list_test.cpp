@@ -44,7 +44,7 @@ UnitValue<TEMPERATURE> degF(double value)
 
 power_quantity hp(double value)
 {
-    return power_quantity::from_value(value * 745.69987);
+    return power_quantity::from_value(value * 746.0);
 }
 
 boost::optional<speed_quantity> rpm(double value)
@@ -140,7 +140,7 @@ TEST(MotorList, FindMotorTakesTheFirstThatFits)
         {1800, 10.05, 60, false, none, none, 2, 3}, // 7500 W fits the kW rating
     };
     for (const auto& c : cases) {
-        const auto found = list.find_motor(c.speed, UnitValue<POWER>(2, c.required_hp * 745.69987), degF(c.fluid_degF),
+        const auto found = list.find_motor(c.speed, UnitValue<POWER>(2, c.required_hp * 746.0), degF(c.fluid_degF),
                                            c.ignore_speed, c.min_hp, c.max_hp, none, none, c.unit_system, 1.0);
         if (c.index == 0) {
             EXPECT_FALSE(found) << c.required_hp << " hp";

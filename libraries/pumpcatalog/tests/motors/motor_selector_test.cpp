@@ -33,7 +33,7 @@ CPump pump_with_key(const std::string& key)
 {
     CPump pump;
     pump.motor_key = key;
-    pump.props.max_motor_power_hp = power_quantity::from_value(20 * 745.69987);
+    pump.props.max_motor_power_hp = power_quantity::from_value(20 * 746.0);
     return pump;
 }
 

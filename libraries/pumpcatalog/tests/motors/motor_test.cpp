@@ -52,10 +52,9 @@ TEST(MotorRow, ReadsRatingsAndBuildsTheCurveFromTheEfficiencies)
     EXPECT_EQ(m.get_max_temperature().value(), inf);
     EXPECT_EQ(m.get_motor_margin(), 1.0);
 
-    // (10 hp of 745.69987 W + 7500 W) / 2 = 7478.49935 W at full load; inputs are outputs over
-    // the efficiencies 81.7, 89.5, 90.3 and 89.8 %.
-    const double outputs[] = {1869.6248375, 3739.249675, 5608.8745125, 7478.49935};
-    const double inputs[] = {2288.40, 4177.93, 6211.38, 8327.95};
+    // (7460 W + 7500 W) / 2 = 7480 W at full load.
+    const double outputs[] = {1870, 3740, 5610, 7480};
+    const double inputs[] = {2288.86, 4178.77, 6212.62, 8329.62};
     ASSERT_EQ(m.get_motor_curve().size(), 4u);
     for (int i = 0; i < 4; ++i) {
         EXPECT_DOUBLE_EQ(m.get_motor_curve()[i].output.value(), outputs[i]) << i;
@@ -71,14 +70,14 @@ TEST(MotorRow, OptionalFieldsAndSingleRatings)
         double max_temperature, margin, full_load_output;
     };
     const Case cases[] = {
-        {"10\t7.5\t1800\t215T\t89.8\t90.3\t89.5\t81.7\t*\t*", inf, 1.0, 7478.49935},
-        {"10\t7.5\t1800\t215T\t89.8\t90.3\t89.5\t81.7\t\t", inf, 1.0, 7478.49935},
-        {"10\t7.5\t1800\t215T\t89.8\t90.3\t89.5\t81.7\t 140 \t1.15\textra", 140, 1.15, 7478.49935},
-        {"10\t7.5\t1800\t215T\t89.8\t90.3\t89.5\t81.7\t*\t1.15", inf, 1.15, 7478.49935},
+        {"10\t7.5\t1800\t215T\t89.8\t90.3\t89.5\t81.7\t*\t*", inf, 1.0, 7480},
+        {"10\t7.5\t1800\t215T\t89.8\t90.3\t89.5\t81.7\t\t", inf, 1.0, 7480},
+        {"10\t7.5\t1800\t215T\t89.8\t90.3\t89.5\t81.7\t 140 \t1.15\textra", 140, 1.15, 7480},
+        {"10\t7.5\t1800\t215T\t89.8\t90.3\t89.5\t81.7\t*\t1.15", inf, 1.15, 7480},
         // A row that states one rating has its curve on that rating, not half of it.
-        {"10\t0\t1800\t215T\t89.8\t90.3\t89.5\t81.7", inf, 1.0, 7456.9987},
+        {"10\t0\t1800\t215T\t89.8\t90.3\t89.5\t81.7", inf, 1.0, 7460},
         {"0\t7.5\t1800\t215T\t89.8\t90.3\t89.5\t81.7", inf, 1.0, 7500},
-        {" 10 \t 7.5\t 1800 \t215T\t89.8\t90.3\t89.5\t81.7", inf, 1.0, 7478.49935},
+        {" 10 \t 7.5\t 1800 \t215T\t89.8\t90.3\t89.5\t81.7", inf, 1.0, 7480},
     };
     for (const auto& c : cases) {
         const Motor m = parse_motor_line(c.row, "S", "E");
@@ -94,7 +93,7 @@ TEST(MotorRow, KeepsEmptyFieldsInPlaceAndTheFrameAsWritten)
     EXPECT_EQ(m.get_frame(), " 215 T ");
     // A zero efficiency leaves its point without input power, the others unchanged.
     EXPECT_EQ(m.get_motor_curve()[0].input.value(), 0.0);
-    EXPECT_NEAR(m.get_motor_curve()[1].input.value(), 4177.93, 0.01);
+    EXPECT_NEAR(m.get_motor_curve()[1].input.value(), 4178.77, 0.01);
     EXPECT_EQ(parse_motor_line("10\t7.5\t1800\t\t89.8\t90.3\t89.5\t81.7", "S", "E").get_frame(), "");
 }
 
@@ -120,17 +119,17 @@ TEST(Motor, InputAndEfficiencyAtALoad)
         double output, efficiency;
     };
     const Case cases[] = {
-        {1, 7480, 89.8},                       // beyond the full-load point: its efficiency carried on
-        {1, 1000, 100 * 1000 / 2288.4024939}, // below the first point: the first point's input
-        {1, 3739.249675, 89.5},                // on a point
+        {1, 7480, 89.8},                       // beyond the 7460 W rating: full-load efficiency carried on
+        {1, 1000, 100 * 1000 / 2288.8616891}, // below the first point: the first point's input
+        {1, 3740, 89.5},                       // on a point
         {1, 0, 0},
         {1, -5, 0},
-        {2, 7500, 100 * 7500 / 8327.9502784},  // within the 7500 W rating, past the last point
+        {2, 7500, 100 * 7500 / 8329.6213808},  // within the 7500 W rating, past the last point
     };
     for (const auto& c : cases)
         EXPECT_NEAR(m.efficiency_at_power(c.unit_system, W(c.output)), c.efficiency, 1e-6) << c.output;
 
-    EXPECT_NEAR(m.input_power_at(1, W(2804.43725625)).value(), (2288.4024939 + 4177.9325978) / 2, 1e-6);
+    EXPECT_NEAR(m.input_power_at(1, W(2805)).value(), (2288.8616891 + 4178.7709497) / 2, 1e-6);
     EXPECT_EQ(m.input_power_at(1, W(-1)).value(), 0.0);
     // Without a curve the input is the output.
     EXPECT_EQ(Motor().input_power_at(1, W(1234)).value(), 1234.0);
@@ -172,8 +171,8 @@ TEST(Motor, SuitabilityForARequest)
         int status;
     };
     const Case cases[] = {
-        {&m, 1800, 7456, 60, false, 1, 1.0, motor_fits},
-        {&m, 1800, 7457, 60, false, 1, 1.0, motor_too_small},
+        {&m, 1800, 7460, 60, false, 1, 1.0, motor_fits},
+        {&m, 1800, 7461, 60, false, 1, 1.0, motor_too_small},
         {&m, 1800, 7500, 60, false, 2, 1.0, motor_fits},
         {&m, 1800, 7501, 60, false, 2, 1.0, motor_too_small},
         {&m, 1800, 8500, 60, false, 1, 1.15, motor_fits},
@@ -202,7 +201,7 @@ TEST(Motor, SuitabilityForARequest)
     EXPECT_EQ(hot_limited.is_suitable_without_limits(1800, boost::none, UnitValue<TEMPERATURE>(2, 59), false, 1, 1.0),
               motor_fits);
     // Pump limits come before the temperature.
-    EXPECT_EQ(hot_limited.is_suitable(1800, boost::none, degF(200), false, boost::none, W(5 * 745.69987), boost::none,
+    EXPECT_EQ(hot_limited.is_suitable(1800, boost::none, degF(200), false, boost::none, W(5 * 746.0), boost::none,
                                       boost::none, 1, 1.0),
               motor_above_pump_maximum);
 }
@@ -218,16 +217,16 @@ TEST(Motor, PowerRangeOfThePump)
         int unit_system, status;
     };
     const Case cases[] = {
-        {&m100, none, W(99.97 * 745.69987), none, none, 1, motor_fits}, // 100 hp within 99.97 hp x 1.00041
+        {&m100, none, W(100 * 746.0), none, none, 1, motor_fits}, // 100.03 hp within 100 hp x 1.00041
         {&m100, none, none, none, W(100000), 2, motor_above_pump_maximum},
-        {&m100, none, W(99.9 * 745.69987), none, none, 1, motor_above_pump_maximum},
-        {&m10, W(15 * 745.69987), none, none, none, 1, motor_below_pump_minimum},
+        {&m100, none, W(99.9 * 746.0), none, none, 1, motor_above_pump_maximum},
+        {&m10, W(15 * 746.0), none, none, none, 1, motor_below_pump_minimum},
         {&m10, none, none, W(8000), none, 2, motor_below_pump_minimum},
-        {&m10, W(15 * 745.69987), W(5 * 745.69987), none, none, 1, motor_above_pump_maximum},
-        {&m10, W(10 * 745.69987), W(10 * 745.69987), none, none, 1, motor_fits},
+        {&m10, W(15 * 746.0), W(5 * 746.0), none, none, 1, motor_above_pump_maximum},
+        {&m10, W(10 * 746.0), W(10 * 746.0), none, none, 1, motor_fits},
         {&m10, W(0), W(-1), none, none, 1, motor_fits},           // limits of 0 or less do not count
-        {&m10, W(15 * 745.69987), none, W(8000), none, 0, motor_fits}, // an unknown unit system checks nothing
-        {&m10, W(15 * 745.69987), none, none, none, 2, motor_fits},    // US limits do not apply to kW
+        {&m10, W(15 * 746.0), none, W(8000), none, 0, motor_fits}, // an unknown unit system checks nothing
+        {&m10, W(15 * 746.0), none, none, none, 2, motor_fits},    // US limits do not apply to kW
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.motor->check_power_range(c.min_hp, c.max_hp, c.min_kw, c.max_kw, c.unit_system), c.status)
@@ -237,9 +236,9 @@ TEST(Motor, PowerRangeOfThePump)
 TEST(Motor, RatingsAndTemperatureLimitInUnits)
 {
     Motor m = nema_10hp();
-    EXPECT_EQ(m.get_power_in(1, 1.0).value(), 10 * 745.69987);
+    EXPECT_EQ(m.get_power_in(1, 1.0).value(), 7460.0);
     EXPECT_EQ(m.get_power_in(2, 1.15).value(), 7500.0 * 1.15);
-    EXPECT_DOUBLE_EQ(m.get_power(true).base_value().value(), 10 * 745.69987);
+    EXPECT_EQ(m.get_power(true).base_value().value(), 7460.0);
     EXPECT_EQ(m.get_power(false).value(), 7.5);
     EXPECT_DOUBLE_EQ(m.get_speed_quantity().value(), 30.0);
     m.set_max_temperature(UnitValue<TEMPERATURE>(2, 100));
@@ -341,7 +340,7 @@ TEST(MotorArchive, VersionZeroRebuildsTheCurveFromItsRating)
         EXPECT_EQ(m.get_vendor_id(), "");
         EXPECT_EQ(m.get_max_temperature().value(), inf);
         // The whole 10 hp, not half of it with the missing kW rating.
-        const double outputs[] = {2.5 * 745.69987, 5 * 745.69987, 7.5 * 745.69987, 10 * 745.69987};
+        const double outputs[] = {1865, 3730, 5595, 7460};
         ASSERT_EQ(m.get_motor_curve().size(), 4u);
         for (int i = 0; i < 4; ++i) {
             EXPECT_DOUBLE_EQ(m.get_motor_curve()[i].output.value(), outputs[i]) << i;

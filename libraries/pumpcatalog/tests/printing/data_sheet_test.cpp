@@ -220,7 +220,7 @@ TEST(DataSheet, EveryNumberTakesTheLanguagesDecimalSeparator)
     auto pump = us_pump({trim_curve()});
     pump->props.bowl_size = si<length_quantity>(6.5 * 0.0254);
     pump->props.max_temperature = si<temperature_quantity>((95.5 - 32) / 1.8 + 273.15);
-    pump->props.power_limit = si<power_quantity>(7.5 * 745.69987);
+    pump->props.power_limit = si<power_quantity>(7.5 * 746);
     pump->props.max_pressure = si<pressure_quantity>(87.5 * 6894.757);
     pump->props.eye_area = si<area_quantity>(12.5 * 0.0254 * 0.0254);
     pump->props.suction_diameter_us = si<length_quantity>(2.5 * 0.0254);

@@ -69,7 +69,7 @@ CLifeCycleCost worked_model_for(report_page& page, std::shared_ptr<CPump> pump, 
     return worked_model(std::move(pump), o, page.selection);
 }
 
-// 1750 rpm; gpm, ft, efficiency %, hp, NPSHr ft; minimum flow 50 gpm.
+// 1750 rpm; gpm, ft, efficiency %, hp of 746 W, NPSHr ft; minimum flow 50 gpm.
 configured_hydraulics estimate_hydraulics()
 {
     performance_curve c(std::make_shared<DiameterCurveType>(inches(10), 1750u, false, ""), 0, {});
@@ -77,7 +77,7 @@ configured_hydraulics estimate_hydraulics()
                              {100, 86, 70, 4.5, 6}, {120, 78, 68, 5, 8}, {140, 68, 60, 5.5, 10}};
     for (const auto& p : pts)
         c.push_back(curve_point(Q(tdr::units::gpm.to_base(p[0])), H(tdr::units::ft.to_base(p[1])), p[2],
-                                P(tdr::units::horsepower.to_base(p[3])), H(tdr::units::ft.to_base(p[4])), boost::none,
+                                P(tdr::units::hp_elec.to_base(p[3])), H(tdr::units::ft.to_base(p[4])), boost::none,
                                 boost::none, boost::none, boost::none, boost::none, boost::none, boost::none,
                                 boost::none));
     pump_hydraulics h;

@@ -178,7 +178,7 @@ TEST(FindBestDiameter, MotorLimitedTrimIsTheLargestTheMotorDrives)
         options o = trim_options(1750);
         if (c.motor_hp)
             o.motor_selector = std::make_shared<tdr::pump_catalog::motors::fixed_motor_selector_factory>(
-                Motor(1800, *c.motor_hp, *c.motor_hp * 0.74569987, "X", 1.0, "NEMA", "TEFC", 200.0));
+                Motor(1800, *c.motor_hp, *c.motor_hp * 0.746, "X", 1.0, "NEMA", "TEFC", 200.0));
         EXPECT_EQ(inches_of(find_best_diameter_curve(o, metric_duty(0.01, c.head), pump, trims, boost::none, true, 1)),
                   c.trim)
             << (c.motor_hp ? *c.motor_hp : 0.0) << " hp";

@@ -286,7 +286,7 @@ TEST(PumpSearch, RatedPointTest)
     const double sg = fluid->GetSpecificGravity();
     ASSERT_NEAR(sg, 998.2 / 999.0, 2e-3);
     const auto duty = [](double gpm, double ft) { return design_point(UnitValue<FLOW>(0, gpm), UnitValue<HEAD>(8, ft)); };
-    const auto limit = [](double hp) { return boost::optional<power_quantity>(power_quantity::from_value(hp * 745.69987)); };
+    const auto limit = [](double hp) { return boost::optional<power_quantity>(power_quantity::from_value(hp * 746)); };
     auto unrated = diameter_pump();
     struct Case {
         const char* what;

@@ -32,7 +32,7 @@ inline performance_curve at_speed(std::shared_ptr<curve_basis> basis, double rat
 {
     performance_curve c(std::move(basis), 0, {});
     for (const auto& r : full_speed) {
-        const auto hp = with_power ? boost::optional<double>(tdr::units::horsepower.to_base(r.hp * ratio * ratio * ratio))
+        const auto hp = with_power ? boost::optional<double>(tdr::units::hp_elec.to_base(r.hp * ratio * ratio * ratio))
                                    : boost::none;
         c.push_back(point(tdr::units::gpm.to_base(r.gpm * ratio), tdr::units::ft.to_base(r.ft * ratio * ratio),
                           r.eff, hp));

@@ -242,8 +242,8 @@ TEST(PumpFields, EveryPropertyInUsAndMetricUnits)
     } cases[] = {
         // 2 in² is 1290.32 mm².
         {"eye_area", [](PumpProperties& p) { p.eye_area = si<area_quantity>(2 * 0.0254 * 0.0254); }, "2", "1290"},
-        // 10 hp are 7.457 kW.
-        {"PowerLimit", [](PumpProperties& p) { p.power_limit = si<power_quantity>(10 * 745.69987); }, "10", "7.457"},
+        // Horsepower of 746 W.
+        {"PowerLimit", [](PumpProperties& p) { p.power_limit = si<power_quantity>(7460); }, "10", "7.46"},
         {"temperature_limit", [](PumpProperties& p) { p.max_temperature = si<temperature_quantity>(373.15); }, "212", "100"},
         // 150 psi is 1034.2 kPa.
         {"pressure_limit", [](PumpProperties& p) { p.max_pressure = si<pressure_quantity>(150 * 6894.757293168); }, "150",
@@ -253,7 +253,7 @@ TEST(PumpFields, EveryPropertyInUsAndMetricUnits)
          "80"},
         {"suction_diameter_in", [](PumpProperties& p) { p.suction_diameter_us = in(4); }, "4", "4"},
         {"discharge_diameter_in", [](PumpProperties& p) { p.discharge_diameter_us = in(3); }, "3", "3"},
-        {"rated_shaft_power_hp", [](PumpProperties& p) { p.rated_shaft_power_hp = si<power_quantity>(7.5 * 745.69987); }, "7.5",
+        {"rated_shaft_power_hp", [](PumpProperties& p) { p.rated_shaft_power_hp = si<power_quantity>(7.5 * 746); }, "7.5",
          "7.5"},
         {"rated_shaft_power_kw", [](PumpProperties& p) { p.rated_shaft_power_kw = si<power_quantity>(5500); }, "5.5", "5.5"},
         {"number_of_poles", [](PumpProperties& p) { p.number_of_poles = 4; }, "4", "4"},

@@ -139,7 +139,7 @@ TEST_F(PumpPropertiesTable, LengthsPowersAndLimitsFollowTheUnitSystem)
     p.bowl_size = si<length_quantity>(0.2032);
     p.max_lateral = si<length_quantity>(-0.00635);
     p.eye_area = si<tdr::pump_catalog::area_quantity>(0.01);
-    p.power_limit = si<power_quantity>(7456.9987);
+    p.power_limit = si<power_quantity>(7460);
     p.max_temperature = si<tdr::pump_catalog::temperature_quantity>(373.15);
     p.max_pressure = si<tdr::pump_catalog::pressure_quantity>(689475.7);
     p.thrust_factor = si<tdr::pump_catalog::thrust_factor_quantity>(9.80665);
@@ -153,12 +153,12 @@ TEST_F(PumpPropertiesTable, LengthsPowersAndLimitsFollowTheUnitSystem)
         double number;
         const char* unit;
     };
-    // By hand: 1 in = 25.4 mm, 1 hp = 745.69987 W, 1 psi = 6894.757 Pa, 1 kgf = 9.80665 N, 1 lbf = 4.4482216152605 N.
+    // By hand: 1 in = 25.4 mm, 1 hp = 746 W, 1 psi = 6894.757 Pa, 1 kgf = 9.80665 N, 1 lbf = 4.4482216152605 N.
     const expected us[] = {{3.937007874015748, "in"},     {8, "in"},        {-0.25, "in"},
                            {15.500031000062, "in\xB2"},   {10, "hp"},       {212, "\xB0" "F"},
                            {100, "psi"},                  {0.6719689751, "lbf/ft"}, {2, "in"},
                            {50, "mm"}};
-    const expected metric[] = {{100, "mm"},   {203.2, "mm"}, {-6.35, "mm"},  {10000, "mm\xB2"},  {7.4569987, "kW"},
+    const expected metric[] = {{100, "mm"},   {203.2, "mm"}, {-6.35, "mm"},  {10000, "mm\xB2"},  {7.46, "kW"},
                                {100, "\xB0" "C"}, {689.4757, "kPa"}, {1, "kgf/m"}, {2, "in"}, {50, "mm"}};
     for (const bool is_us : {true, false}) {
         const auto row = written(pump, is_us, columns);

@@ -159,10 +159,10 @@ TEST(PowerTransform, AddsTheAddendInWattsOfElectricalHorsepower)
         double watts;
     };
     const Case cases[] = {
-        {1, 2.0, 1491.39974},        // hp of 745.69987 W
-        {0, 1.0, 1000.0},            // kW
-        {2, 746.0, 746.0},           // W
-        {1, -1.0, -745.69987},
+        {1, 2.0, 1492.0},            // hp
+        {0, 1.0, 1000.402481},       // kW: 1.341022 hp of 746 W
+        {2, 746.0, 746.300251},      // W
+        {1, -1.0, -746.0},
     };
     for (const Case& c : cases) {
         hydraulic_corrections k;

@@ -21,7 +21,7 @@ UnitValue<VISCOSITY> cp(double v) { return UnitValue<VISCOSITY>(0, v); }
 speed_quantity rpm(double v) { return si<speed_quantity>(tdr::units::rpm.to_base(v)); }
 double gpm_of(flow_quantity q) { return tdr::units::gpm.from_base(q.value()); }
 double ft_of(length_quantity h) { return tdr::units::ft.from_base(h.value()); }
-double hp_of(power_quantity p) { return tdr::units::horsepower.from_base(p.value()); }
+double hp_of(power_quantity p) { return tdr::units::hp_elec.from_base(p.value()); }
 
 // A curve whose best efficiency lies at its second point (q gpm, h ft).
 performance_curve bep_curve(double q, double h)

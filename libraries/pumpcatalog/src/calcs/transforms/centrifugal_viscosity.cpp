@@ -53,7 +53,7 @@ void correct_point(curve_point& p, double flow_factor, double efficiency_factor,
     p.set_flow(flow_quantity::from_value(units::gpm.to_base(q_vis)));
     p.set_head(length_quantity::from_value(units::ft.to_base(h_vis)));
     if (eta_vis > 0.0)
-        p.set_power(power_quantity::from_value(units::horsepower.to_base(water_power(q_vis, h_vis, eta_vis))));
+        p.set_power(power_quantity::from_value(units::hp_elec.to_base(water_power(q_vis, h_vis, eta_vis))));
     else
         p.set_power(boost::none);
     if (p.efficiency()) p.set_efficiency(eta_vis);

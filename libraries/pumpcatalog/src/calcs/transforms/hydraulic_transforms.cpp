@@ -47,7 +47,7 @@ void hydraulic_transform::transform_iso_efficiency_curve(IsoCurve& curve)
 }
 
 power_transform::power_transform(const UnitValue<POWER>& addend)
-    : addend_w_(units::horsepower.to_base(addend.value_in(horsepower)))
+    : addend_w_(units::hp_elec.to_base(addend.value_in(horsepower)))
 {
 }
 
