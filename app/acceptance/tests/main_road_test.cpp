@@ -324,7 +324,8 @@ TEST_F(MainRoad, GraphWindowOfTheRowShowsItsDutyPoint)
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(settle(graph));
     r.graph_title = app_test::window_text(graph);
-    for (int id : {IDC_VIEW_FLOW, IDC_VIEW_HEAD, IDC_VIEW_EFFICIENCY, IDC_VIEW_POWER, IDC_VIEW_NPSHR, IDC_VIEW_TRIM})
+    for (int id : {IDC_VIEW_FLOW, IDC_VIEW_HEAD, IDC_VIEW_EFFICIENCY, IDC_VIEW_POWER, IDC_VIEW_NPSHR, IDC_VIEW_TRIM,
+                   IDC_VIEW_POINT_FRAME})
         r.graph_fields[id] = item_text(panel, id);
     screenshot(graph, "graph_window.png");
 
@@ -356,6 +357,84 @@ TEST_F(MainRoad, GraphWindowOfTheRowShowsItsDutyPoint)
     // Best efficiency of the 10 1/8-in curve at its point i = 6: 390 - (390 - 358.8) * 3/7 =
     // 376.6 gpm, 76 %.
     EXPECT_NE(sheet.find("76% @ 377 US gpm"), std::string::npos) << sheet;
+}
+
+// A tab of the graph window chosen as the keyboard chooses it: the tab control tells the window
+// of the change as it does for a click.
+bool choose_tab(HWND graph, int index)
+{
+    const HWND tabs = find_descendant(graph, WC_TABCONTROLA);
+    if (tabs == nullptr) return false;
+    SendMessageA(tabs, TCM_SETCURFOCUS, static_cast<WPARAM>(index), 0);
+    return SendMessageA(tabs, TCM_GETCURSEL, 0, 0) == index && settle(graph);
+}
+
+// Whether the graph window's tool bar that holds the command shows it enabled.
+bool toolbar_button_enabled(HWND graph, int command_id)
+{
+    struct search {
+        int id;
+        HWND bar;
+    } s{command_id, nullptr};
+    EnumChildWindows(
+        graph,
+        [](HWND window, LPARAM parameter) -> BOOL {
+            auto* s = reinterpret_cast<search*>(parameter);
+            char name[64] = "";
+            GetClassNameA(window, name, sizeof name);
+            if (lstrcmpiA(name, TOOLBARCLASSNAMEA) != 0 || SendMessageA(window, TB_COMMANDTOINDEX, s->id, 0) < 0)
+                return TRUE;
+            s->bar = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&s));
+    return s.bar != nullptr && SendMessageA(s.bar, TB_ISBUTTONENABLED, static_cast<WPARAM>(command_id), 0) != 0;
+}
+
+// The graph window's other tabs and its Graph Display, on the same row: the system curve stays
+// after OK (it went away), the Multiple Pumps tab draws it too, the Speeds tab of the trimmed
+// 3x4-10 gives its one speed, 1750 rpm, as both limits (it gave 0 to 0 rpm), and the tool bar
+// serves the single-pump graph again once the user comes back to it (its buttons stayed off).
+TEST_F(MainRoad, GraphWindowTabsAfterGraphDisplay)
+{
+    road& r = the_road();
+    ASSERT_FALSE(r.graph_fields.empty()) << "no graph window";
+    command(r.main, IDM_GRAPH);
+    const HWND graph = wait_for_window(*r.vortano, "PUMPGRAPH", nullptr, 60000);
+    ASSERT_NE(graph, nullptr) << "no graph window";
+    ASSERT_TRUE(settle(graph));
+    EXPECT_NE(app_test::window_text(graph).find("3x4-10"), std::string::npos);
+
+    command(graph, IDM_GRAPH_DISPLAY);
+    const HWND display = wait_for_dialog_with(*r.vortano, IDC_DISPLAY_RESISTANCE);
+    ASSERT_NE(display, nullptr) << "no Graph Display";
+    screenshot(display, "graph_display.png");
+    EXPECT_EQ(SendDlgItemMessageA(display, IDC_DISPLAY_RESISTANCE, BM_GETCHECK, 0, 0), BST_CHECKED);
+    press(display, IDOK);
+    ASSERT_TRUE(wait_until_closed(display));
+    ASSERT_TRUE(settle(graph));
+    screenshot(graph, "graph_window_after_graph_display.png");
+
+    ASSERT_TRUE(choose_tab(graph, 1));
+    const HWND multiple = find_panel_with(graph, IDC_VIEW_LAYER_SRC);
+    ASSERT_NE(multiple, nullptr) << "no Multiple Pumps panel";
+    EXPECT_EQ(SendDlgItemMessageA(multiple, IDC_VIEW_LAYER_SRC, BM_GETCHECK, 0, 0), BST_CHECKED);
+    screenshot(graph, "graph_window_multiple_pumps.png");
+
+    ASSERT_TRUE(choose_tab(graph, 2));
+    const HWND speeds = find_panel_with(graph, IDC_VIEW_MIN_SPEED);
+    ASSERT_NE(speeds, nullptr) << "no Speeds panel";
+    EXPECT_EQ(item_text(speeds, IDC_VIEW_MIN_SPEED), "1750");
+    EXPECT_EQ(item_text(speeds, IDC_VIEW_MAX_SPEED), "1750");
+    screenshot(graph, "graph_window_speeds.png");
+    EXPECT_FALSE(toolbar_button_enabled(graph, IDM_GRAPH_PRINT_SHEET));
+
+    ASSERT_TRUE(choose_tab(graph, 0));
+    for (int id : {IDM_GRAPH_PRINT_SHEET, IDM_GRAPH_PRINT_GRAPH, IDM_GRAPH_DISPLAY})
+        EXPECT_TRUE(toolbar_button_enabled(graph, id)) << id;
+    screenshot(graph, "graph_window_back_on_single_pump.png");
+    command(graph, IDCANCEL);
+    EXPECT_TRUE(wait_until_closed(graph));
 }
 
 TEST_F(MainRoad, SavedListOpensAgainAsItWas)
@@ -505,6 +584,32 @@ TEST_F(MainRoad, ListRowShowsTheCurveAtTheDesignFlow)
     EXPECT_TRUE(shows(r.list.cell("3x4-10", "Head"), 91.97, 0.05));
     EXPECT_TRUE(shows(r.list.cell("3x4-10", "Eff"), 72.49, 0.05));
     EXPECT_TRUE(shows(r.list.cell("3x4-10", "Pwr"), 9.59, 0.05));
+}
+
+// The list and the graph window showed two operating points of one selection without saying
+// which: 92 ft, 72.5 %, 9.57 hp in the list, 303 gpm, 91.7 ft, 72.8 %, 9.6 hp in the graph window
+// (9.59 hp on the data sheet). The list's row is the curve at the design flow (see above); the
+// graph window's data point and the data sheet's block are the duty point where the curve meets
+// the system curve, 302.75 gpm and 91.65 ft by hand, and both now say so. The power still
+// differs in its last digit: the data sheet counts 746 W to the hp, the graph window 745.7 W.
+TEST_F(MainRoad, GraphWindowAndDataSheetShowOneNamedDutyPoint)
+{
+    const road& r = the_road();
+    ASSERT_FALSE(r.graph_fields.empty()) << "no graph window";
+    EXPECT_EQ(r.graph_fields.at(IDC_VIEW_POINT_FRAME), "Duty point");
+    EXPECT_NE(r.sheet_text.find("---- Duty point ----"), std::string::npos) << r.sheet_text;
+    const struct {
+        int field;
+        const char* label;
+        double tolerance;
+    } same[] = {{IDC_VIEW_FLOW, "Flow:", 0},   {IDC_VIEW_HEAD, "Head:", 0},   {IDC_VIEW_EFFICIENCY, "Efficiency:", 0},
+                {IDC_VIEW_NPSHR, "NPSHr:", 0}, {IDC_VIEW_POWER, "Power:", 0.011}};
+    for (const auto& s : same)
+        EXPECT_NEAR(number_in(value_after(r.sheet_text, s.label, "Duty point")), number_in(r.graph_fields.at(s.field)),
+                    s.tolerance)
+            << s.label;
+    // The list's row, at the design flow, lies apart from it.
+    EXPECT_NE(number_in(r.list.cell("3x4-10", "Head")), number_in(r.graph_fields.at(IDC_VIEW_HEAD)));
 }
 
 // The printouts gave an atmosphere of 0 psi a; the user's units give the standard 14.7 psi a.

@@ -47,6 +47,7 @@ constexpr int text_beyond_curve = 340;
 constexpr int text_head_unreachable = 367;
 constexpr int text_curve = 431;
 constexpr int text_title = 603;
+constexpr int text_duty_point = 281;
 
 double rounded(double value)
 {
@@ -199,6 +200,11 @@ void SinglePumpAnalyst::write_results(const evaluation& e) const
     }
 }
 
+void SinglePumpAnalyst::name_point(bool duty) const
+{
+    set_item_text(panel, IDC_VIEW_POINT_FRAME, duty ? text(text_duty_point) : point_caption);
+}
+
 bool SinglePumpAnalyst::compute_point(double at_flow, double at_head, bool report)
 {
     const CFluid* fluid = selection->get_fluid().get();
@@ -241,6 +247,7 @@ bool SinglePumpAnalyst::compute_point(double at_flow, double at_head, bool repor
     else
         set_converted_field(units, panel, IDC_VIEW_HEAD, e.head_ft, HEAD, unit_ids::feet, fluid);
     write_results(e);
+    name_point(false);
     return true;
 }
 
@@ -264,6 +271,7 @@ bool SinglePumpAnalyst::compute_duty_point(bool report)
     set_converted_field(units, panel, IDC_VIEW_FLOW, gpm, FLOW, unit_ids::us_gpm, fluid.get());
     set_converted_field(units, panel, IDC_VIEW_HEAD, e.head_ft, HEAD, unit_ids::feet, fluid.get());
     write_results(e);
+    name_point(true);
     return true;
 }
 
@@ -417,6 +425,8 @@ void SinglePumpAnalyst::set_up()
     }
 
     write_speed_and_trim();
+    language().TranslateControlText(GetDlgItem(panel, IDC_VIEW_POINT_FRAME));
+    point_caption = window_text(panel, IDC_VIEW_POINT_FRAME);
 
     if (type == 'L') {
         set_item_text(panel, IDC_VIEW_TRIM_CAPTION, text(text_curve) + ":");

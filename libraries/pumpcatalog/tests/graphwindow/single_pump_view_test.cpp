@@ -510,6 +510,13 @@ TEST(SinglePumpView, SampleDutyPointIsTheDataSheetsDutyPoint)
                                                            result->pump->get_pump_flags(), nullptr);
     ASSERT_TRUE(at_design);
     EXPECT_NEAR(tdr::units::ft.from_base(at_design->head().value()), 91.97, 0.01);
+
+    // The frame names the duty point, as the data sheet's block does, until the user moves the
+    // point.
+    EXPECT_NE(view.text(IDC_VIEW_POINT_FRAME), "Data Point");
+    view.view->compute_point(300, -1.0, true);
+    EXPECT_EQ(view.text(IDC_VIEW_POINT_FRAME), "Data Point");
+    EXPECT_EQ(view.text(IDC_VIEW_FLOW), "300");
 }
 
 // Typing into the panel's numeric fields keeps what can belong to a number of the field's kind.

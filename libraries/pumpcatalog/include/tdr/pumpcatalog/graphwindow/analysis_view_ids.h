@@ -41,6 +41,7 @@
 #define IDC_VIEW_SPEED 1234
 #define IDC_VIEW_TRIM 1235
 #define IDC_VIEW_STAGES 1236
+#define IDC_VIEW_POINT_FRAME 1237
 
 // Speed and multiple-pump panels.
 #define IDC_VIEW_MIN_SPEED 1011

@@ -7,6 +7,7 @@
 #include <tdr/pumpcatalog/calcs/speedcurvetype.h>
 #include <tdr/pumpcatalog/graphwindow/pump_analyzer.h>
 
+#include <string>
 #include <vector>
 
 // The steps of the panel's spin arrows, apart from the windows.
@@ -72,6 +73,8 @@ private:
     void report_range(const evaluation& e) const;
     void show_motor_size() const;
     void write_results(const evaluation& e) const;
+    // The data point's frame names the duty point while it shows that, as the data sheet does.
+    void name_point(bool duty) const;
     void show_warnings_and_documents();
     void initial_point();
     void rebuild_if_changed(const options& changed);
@@ -94,4 +97,5 @@ private:
     unsigned speed = 0;
     double reset_flow = 0.0;
     double reset_head = 0.0;
+    std::string point_caption; // the frame's own caption, for a point the user chose
 };
