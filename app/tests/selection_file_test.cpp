@@ -1062,7 +1062,10 @@ TEST_F(SelectionFile, DamagedFilesThatLoadSaveAndReadBackEqual)
     // what loads: the suite runs a hundred, SELECTION_FILE_ROUNDS=10000 the long run.
     const int rounds = std::getenv("SELECTION_FILE_ROUNDS") ? std::atoi(std::getenv("SELECTION_FILE_ROUNDS")) : 100;
     const std::string file = path("fuzz.ufs");
-    std::mt19937 random(20261215);
+    // SELECTION_FILE_SEED gives other rounds, for long runs shared out among programs.
+    const unsigned long seed =
+        std::getenv("SELECTION_FILE_SEED") ? std::strtoul(std::getenv("SELECTION_FILE_SEED"), nullptr, 10) : 20261215ul;
+    std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
     const char pieces[] = "\t\r\n.0-9%|AHUM";
     message_answers answers;
     int answered[2] = {0, 0};
@@ -1090,15 +1093,21 @@ TEST_F(SelectionFile, DamagedFilesThatLoadSaveAndReadBackEqual)
         ++answered[answer];
         if (answer == 0) {
             const std::string difference = reads_back_equal();
-            if (!difference.empty()) std::printf("round %d: %s\n", i, difference.c_str());
+            if (!difference.empty()) {
+                std::printf("round %d: %s\n", i, difference.c_str());
+                std::fflush(stdout);
+            }
             // The first files kept in the build tree for a person to look at.
             if (!difference.empty() && ++not_equal <= 40) {
                 wrong.push_back("round " + std::to_string(i) + ": " + difference);
-                write_file(std::string(VORTANO_TEST_OUTPUT) + "\\damaged-" + std::to_string(i) + ".ufs", text);
+                write_file(std::string(VORTANO_TEST_OUTPUT) + "\\damaged-" + std::to_string(seed) + "-" + std::to_string(i) + ".ufs", text);
             }
         }
         answers.clear();
-        if ((i + 1) % 500 == 0) std::printf("%d rounds, %d read, %d not back equal\n", i + 1, answered[0], not_equal);
+        if ((i + 1) % 250 == 0) {
+            std::printf("%d rounds, %d read, %d not back equal\n", i + 1, answered[0], not_equal);
+            std::fflush(stdout);
+        }
     }
     std::printf("%d rounds: %d read, %d refused, %d read but not back equal\n", rounds, answered[0], answered[1],
                 not_equal);
