@@ -147,13 +147,19 @@ std::string header_line()
     return line + field(file) + '\t' + version + '\t' + (air_catalog() ? "A" : ".") + "\t.\r\n";
 }
 
+// The additional information as line 2 holds it: every CR and every LF a "|".
+std::string stored_information(std::string text)
+{
+    std::replace(text.begin(), text.end(), '\r', '|');
+    std::replace(text.begin(), text.end(), '\n', '|');
+    return text;
+}
+
 // The report header as the report dialog last left it.
 std::string report_line()
 {
     const CPumpReport& job = print_job();
-    std::string info = job.additional_information;
-    std::replace(info.begin(), info.end(), '\r', '|');
-    std::replace(info.begin(), info.end(), '\n', '|');
+    const std::string info = stored_information(job.additional_information);
     return field(job.company) + '\t' + field(job.name) + "\t.\t" + field(selection_file().description) + '\t' +
            field(info) + "\t.\r\n";
 }
@@ -419,6 +425,10 @@ void read_report_line(const std::string& line)
         if (!job.additional_information.empty()) job.additional_information += "\r\n";
         job.additional_information += RestoreLineBreaks(more);
     }
+    // As a save would store it and read it back: a lone CR or LF, or a "||" of the older field,
+    // becomes what saving makes of it.
+    std::string info = stored_information(job.additional_information);
+    job.additional_information = RestoreLineBreaks(info);
 }
 
 void reset_for_reading(const pass_two& two)
