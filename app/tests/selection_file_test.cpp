@@ -82,6 +82,15 @@ std::vector<std::string> fields_of(const std::string& line)
     return fields;
 }
 
+void set_field(std::string& line, std::size_t index, const std::string& value)
+{
+    auto f = fields_of(line);
+    f.at(index) = value;
+    std::string out;
+    for (std::size_t i = 0; i < f.size(); ++i) out += (i ? "\t" : "") + f[i];
+    line = out + (line.back() == '\t' ? "\t" : "");
+}
+
 // Everything a selection file keeps besides the results, as named texts, so that two states
 // compare with a readable difference.
 std::map<std::string, std::string> snapshot()
@@ -407,7 +416,10 @@ protected:
         const std::string changed_rows = row_difference(before, rows());
         if (!changed_rows.empty()) return changed_rows;
         if (SaveSelectionFile(main(), second) != 0) return "not saved again";
-        const auto a = lines_of(written), b = lines_of(file_text(second));
+        auto a = lines_of(written), b = lines_of(file_text(second));
+        // Line 1 holds the day of saving, which may turn between the two saves.
+        for (auto* lines : {&a, &b})
+            if (!lines->empty() && fields_of(lines->front()).size() > 1) set_field(lines->front(), 1, "(date)");
         for (std::size_t l = 0; l < std::max(a.size(), b.size()); ++l) {
             const std::string was = l < a.size() ? a[l] : "(none)", is = l < b.size() ? b[l] : "(none)";
             if (was != is) return "line " + std::to_string(l + 1) + " saved again as [" + is + "] where it was [" + was + "]";
@@ -425,11 +437,8 @@ protected:
     static std::string with_open_catalog(const std::string& text)
     {
         auto lines = lines_of(text);
-        if (lines.empty()) return text;
-        auto header = fields_of(lines[0]);
-        if (header.size() > 3) header[3] = ".";
-        lines[0] = header.empty() ? std::string() : header[0];
-        for (std::size_t i = 1; i < header.size(); ++i) lines[0] += "\t" + header[i];
+        if (lines.empty() || fields_of(lines[0]).size() <= 3) return text;
+        set_field(lines[0], 3, ".");
         return joined(lines);
     }
 
@@ -788,15 +797,6 @@ namespace {
 
 // The file's result blocks: block b (0-based) line l (1-based).
 std::string& block_line(std::vector<std::string>& lines, std::size_t b, std::size_t l) { return lines[14 + 9 * b + l - 1]; }
-
-void set_field(std::string& line, std::size_t index, const std::string& value)
-{
-    auto f = fields_of(line);
-    f.at(index) = value;
-    std::string out;
-    for (std::size_t i = 0; i < f.size(); ++i) out += (i ? "\t" : "") + f[i];
-    line = out + (line.back() == '\t' ? "\t" : "");
-}
 
 } // namespace
 
