@@ -27,6 +27,9 @@
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/catalog/universal_catalog_loader.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
+#include <tdr/utility/testing/emf_texts.h>
+#include <tdr/utility/language_source.h>
+#include <tdr/pumpcatalog/graphing/graphspec.h>
 
 #include <gtest/gtest.h>
 
@@ -34,7 +37,9 @@
 #include <htmlhelp.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -587,6 +592,89 @@ TEST_F(GraphOwner, NoSelectedRowOpensNothing)
     EXPECT_FALSE(opened);
     EXPECT_FALSE(program().list_modified);
     EXPECT_EQ(marked_rows().size(), static_cast<std::size_t>(SelectionList().GetCount()));
+}
+
+// The program's texts, with every colour name of the graph made longer than any buffer a dialog
+// might keep for it.
+class long_colour_names : public tdr::utility::language_source {
+public:
+    long_colour_names() : program_(tdr::utility::get_language_source())
+    {
+        const CGraphSpec spec;
+        for (int item = 0; item < kGraphColorItems; ++item) numbers_.insert(spec.GetColorNameNumber(item));
+        tdr::utility::set_language_source(this);
+    }
+    ~long_colour_names() override { tdr::utility::set_language_source(program_); }
+
+    static std::string name(int number) { return "Colour " + std::to_string(number) + " " + std::string(300, 'w') + " end"; }
+
+    int load_text(int number, char* buffer, int size) override
+    {
+        if (numbers_.count(number) == 0) return program_->load_text(number, buffer, size);
+        const std::string text = name(number);
+        std::snprintf(buffer, static_cast<std::size_t>(size), "%s", text.c_str());
+        return static_cast<int>(text.size());
+    }
+    char decimal_separator() override { return program_->decimal_separator(); }
+    std::string language_name() override { return program_->language_name(); }
+    std::string english_text(int number) override { return program_->english_text(number); }
+    CLanguage* process_language() override { return program_->process_language(); }
+    CLanguage* new_language(int langid) override { return program_->new_language(langid); }
+    void delete_language(CLanguage* language) override { program_->delete_language(language); }
+    int language_id(const CLanguage& language) override { return program_->language_id(language); }
+    std::string localize_decimal(const CLanguage& language, const std::string& text) override
+    {
+        return program_->localize_decimal(language, text);
+    }
+    std::string text_of(const CLanguage& language, int number) override { return program_->text_of(language, number); }
+
+private:
+    tdr::utility::language_source* program_;
+    std::set<int> numbers_;
+};
+
+// Each entry of the program's Graph Display draws its colour's whole name, however long the
+// language table makes it.
+TEST_F(GraphOwner, GraphDisplayDrawsEachColourByItsWholeName)
+{
+    fill_list();
+    if (HasFatalFailure()) return;
+    const long_colour_names texts;
+    const CGraphSpec spec;
+    const DWORD thread = test_thread;
+    std::vector<std::string> drawn, expected;
+    graph([&](modal_driver& d, HWND window) {
+        PostMessageA(window, WM_COMMAND, IDM_GRAPH_DISPLAY, 0);
+        const HWND dialog = thread_window(thread, "#32770");
+        ASSERT_NE(dialog, nullptr) << "no Graph Display";
+        const HWND list = GetDlgItem(dialog, IDC_DISPLAY_COLORS);
+        ASSERT_NE(list, nullptr);
+        d.screenshot(dialog, "graph_display_long_colour_names");
+        const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+        EXPECT_GE(count, 6);
+        for (LRESULT i = 0; i < count; ++i) {
+            const auto item = static_cast<int>(SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+            expected.push_back(long_colour_names::name(spec.GetColorNameNumber(item)));
+            // The list box's own painting of the entry, into a metafile that keeps its texts.
+            tdr::testing::emf_recorder emf;
+            DRAWITEMSTRUCT draw{};
+            draw.CtlType = ODT_LISTBOX;
+            draw.CtlID = IDC_DISPLAY_COLORS;
+            draw.itemID = static_cast<UINT>(i);
+            draw.itemAction = ODA_DRAWENTIRE;
+            draw.hwndItem = list;
+            draw.hDC = emf.dc();
+            draw.rcItem = RECT{0, 0, 400, 18};
+            draw.itemData = static_cast<ULONG_PTR>(item);
+            SendMessageA(dialog, WM_DRAWITEM, IDC_DISPLAY_COLORS, reinterpret_cast<LPARAM>(&draw));
+            std::string text;
+            for (const auto& t : emf.texts()) text += t.text;
+            drawn.push_back(text);
+        }
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        EXPECT_TRUE(d.closed(dialog));
+    });
+    EXPECT_EQ(drawn, expected);
 }
 
 } // namespace
