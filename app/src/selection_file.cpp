@@ -30,8 +30,10 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <vector>
 
 namespace ids = tdr::datatables::unit_ids;
 namespace sft = selection_file_text;
@@ -182,13 +184,29 @@ std::string units_line()
            '\t' + field(head_label ? head_label : "") + "\t.\r\n";
 }
 
+// The speeds and the pump types a file can hold: the current catalog's, the types up to the
+// three lines' worth.
+std::vector<std::uint16_t> stored_speeds()
+{
+    const ProgramState& state = program();
+    return state.catalog ? state.catalog->get_speeds() : std::vector<std::uint16_t>();
+}
+
+std::vector<std::string> stored_types()
+{
+    const ProgramState& state = program();
+    std::vector<std::string> types = state.catalog ? state.catalog->get_pump_types() : std::vector<std::string>();
+    if (types.size() > 3 * TYPES_PER_LINE) types.resize(3 * TYPES_PER_LINE);
+    types.erase(std::remove(types.begin(), types.end(), std::string()), types.end());
+    return types;
+}
+
 std::string speeds_line()
 {
     const ProgramState& state = program();
     std::string line;
-    if (state.catalog)
-        for (const auto speed : state.catalog->get_speeds())
-            if (state.criteria->has_speed(speed)) line += std::to_string(speed) + '\t';
+    for (const auto speed : stored_speeds())
+        if (state.criteria->has_speed(speed)) line += std::to_string(speed) + '\t';
     return line + ".\r\n";
 }
 
@@ -352,6 +370,7 @@ bool read_loads_and_costs(const std::string& data, double version, pass_two& out
     std::string line;
     if (!read_lines(lines, 13, line)) return false;
     field_reader f(line);
+    bool no_flow = false;
     for (int k = 0; k < MAX_LOADS; ++k) {
         const std::string& first = f.next();
         if (first == "." || first.empty()) break;
@@ -360,6 +379,9 @@ bool read_loads_and_costs(const std::string& data, double version, pass_two& out
         load.hours = f.number();
         load.cost_per_kwh = f.number();
         const int curve = version >= 9.5 ? f.whole() : 0;
+        // Saving ends the loads at one without flow: such a load is none, and none follows it.
+        no_flow = no_flow || load.flow == 0.0;
+        if (no_flow) continue;
         out.curve_of_load[static_cast<std::size_t>(k)] = std::max(0, curve);
         state.life_cycle_cost->set_load(load, k);
         out.loads = k + 1;
@@ -508,7 +530,9 @@ void read_curves_line(const std::string& line, double version, const pass_two& t
         const std::size_t index = static_cast<std::size_t>(two.curve_of_load[static_cast<std::size_t>(k)]);
         if (load == nullptr) continue;
         CEnergyLoad copy(*load);
-        copy.set_resistance_curve(index < own.size() ? &own[index] : nullptr);
+        // The file's 0 also stands for a load on no curve of the list: an index the list lacks
+        // reads as 0, as the load would be saved.
+        copy.set_resistance_curve(own.empty() ? nullptr : &own[index < own.size() ? index : 0]);
         state.life_cycle_cost->set_load(copy, k);
     }
     if (version >= 10.6) {
@@ -532,20 +556,28 @@ bool read_criteria(HWND owner, const std::string& data, double version, const pa
     ReadUnitsLine(line, version);
     reset_for_reading(two);
 
+    // Only speeds and types the catalog offers are selected: saving keeps no others, and a
+    // selection that vanished from the file would change the list it is saved from.
     if (!lines.required(line)) return false;
+    const std::vector<std::uint16_t> offered_speeds = stored_speeds();
     field_reader speeds(line);
     for (int i = 0; i < MAX_SPEEDS; ++i) {
         const std::string& s = speeds.next();
         if (s == "." || s.empty()) break;
-        state.criteria->select_speed(field_reader::to_int(s), true);
+        const int speed = field_reader::to_int(s);
+        if (std::find(offered_speeds.begin(), offered_speeds.end(), speed) != offered_speeds.end())
+            state.criteria->select_speed(speed, true);
     }
+    const std::vector<std::string> offered_types = stored_types();
     for (int part = 0; part < 3; ++part) {
         if (!lines.required(line)) return false;
         field_reader types(line);
         for (int i = 0; i < TYPES_PER_LINE; ++i) {
             const std::string& t = types.next();
             if (t == "." || t.empty()) break;
-            state.criteria->select_pump_type(text_of(t), true);
+            const std::string type = text_of(t);
+            if (std::find(offered_types.begin(), offered_types.end(), type) != offered_types.end())
+                state.criteria->select_pump_type(type, true);
         }
     }
     if (!lines.required(line)) return false;

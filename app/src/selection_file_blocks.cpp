@@ -357,6 +357,9 @@ std::shared_ptr<tdr::pump_catalog::configuration::options> rebuild_options(const
     }
     if (auto* n = dynamic_cast<calcs::NPSHCurveType*>(o->curve.get())) n->set_NPSHa_value(curve_value);
     if (auto* a = dynamic_cast<calcs::AirPressureCurveType*>(o->curve.get())) a->set_air_pressure_value(curve_value);
+    // The list computes a pump only inside its own ranges (a speed above its highest runs at the
+    // highest): the row holds what it is computed at, which is what a save writes.
+    pump.set_option_ranges(*o->curve, o->trim_in_inches);
 
     const auto criteria_list = criteria.get_catalog_list();
     if (criteria_list) {

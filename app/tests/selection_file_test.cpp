@@ -28,9 +28,11 @@
 #include <cstdio>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 
 using app_test::file_text;
@@ -365,6 +367,65 @@ protected:
         c.set_limits(UnitValue<POWER>(s.units->GetUserUnit(POWER), 40.125), sphere,
                      UnitValue<TEMPERATURE>(s.units->GetUserUnit(TEMPERATURE), 150.5),
                      UnitValue<PRESSURE>(s.units->GetUserUnit(PRESSURE), 50.25), UnitValue<PRESSURE>(0, 0), 9000.5);
+    }
+
+    // Empty when the list as it stands has finite criteria and usable rows, saves, reads back into
+    // the same criteria and rows, and saves again to the very same text; else the first thing
+    // wrong. The file is read back with the open catalog (catalog field "."), as damaged files are.
+    std::string reads_back_equal()
+    {
+        const auto criteria = snapshot();
+        const auto before = rows();
+        for (const auto& entry : criteria) {
+            if (text_keys().count(entry.first) != 0 || entry.first.compare(0, 5, "type ") == 0) continue;
+            std::istringstream numbers(entry.second.substr(0, entry.second.find(" [")));
+            std::string n;
+            while (numbers >> n)
+                if (n == "nan" || n == "-nan" || n == "inf" || n == "-inf") return entry.first + " is " + entry.second;
+        }
+        const std::string unusable = unusable_row();
+        if (!unusable.empty()) return unusable;
+        const std::string first = path("first.ufs"), second = path("second.ufs");
+        if (SaveSelectionFile(main(), first) != 0) return "not saved";
+        const std::string written = file_text(first);
+        write_file(first, with_open_catalog(written));
+        forget_everything();
+        if (LoadSelectionFile(main(), first) != 0) return "the saved file does not read back";
+        const auto again = snapshot();
+        for (const auto& entry : criteria) {
+            const auto found = again.find(entry.first);
+            if (found == again.end()) return entry.first + " " + entry.second + " is gone";
+            if (found->second != entry.second) return entry.first + " " + found->second + " where there was " + entry.second;
+        }
+        for (const auto& entry : again)
+            if (criteria.count(entry.first) == 0) return entry.first + " " + entry.second + " is new";
+        const std::string changed_rows = row_difference(before, rows());
+        if (!changed_rows.empty()) return changed_rows;
+        if (SaveSelectionFile(main(), second) != 0) return "not saved again";
+        const auto a = lines_of(written), b = lines_of(file_text(second));
+        for (std::size_t l = 0; l < std::max(a.size(), b.size()); ++l) {
+            const std::string was = l < a.size() ? a[l] : "(none)", is = l < b.size() ? b[l] : "(none)";
+            if (was != is) return "line " + std::to_string(l + 1) + " saved again as [" + is + "] where it was [" + was + "]";
+        }
+        return {};
+    }
+
+    static const std::set<std::string>& text_keys()
+    {
+        static const std::set<std::string> keys = {"fluid.name", "units.flow.label", "motor list", "report"};
+        return keys;
+    }
+
+    // The text with "." in its catalog field: read, it keeps the catalog that is open.
+    static std::string with_open_catalog(const std::string& text)
+    {
+        auto lines = lines_of(text);
+        if (lines.empty()) return text;
+        auto header = fields_of(lines[0]);
+        if (header.size() > 3) header[3] = ".";
+        lines[0] = header.empty() ? std::string() : header[0];
+        for (std::size_t i = 1; i < header.size(); ++i) lines[0] += "\t" + header[i];
+        return joined(lines);
     }
 
     // What New List leaves: start values everywhere.
@@ -773,6 +834,63 @@ TEST_F(SelectionFile, SpeedsAndDiametersNoPumpCanHaveAreRefused)
     }
 }
 
+// Hand edits the damaged-file rounds found: each file loads and must then save and read back
+// equal, which it did not before.
+TEST_F(SelectionFile, EditedValuesThatLoadSaveAndReadBackEqual)
+{
+    select_all(300, 60);
+    fill_criteria("note");
+    fill_list();
+    if (HasFatalFailure()) return;
+    const auto before = rows();
+    ASSERT_EQ(SaveSelectionFile(main(), path("list.ufs")), 0);
+    const auto lines = lines_of(with_open_catalog(file_text(path("list.ufs"))));
+    std::size_t speed = before.size();
+    for (std::size_t b = 0; b < before.size(); ++b)
+        if (speed == before.size() && before[b].basis[0] == 'S') speed = b;
+    ASSERT_LT(speed, before.size());
+    const CPump& speed_pump = *pump_of_size(before[speed].pump.substr(before[speed].pump.rfind(' ') + 1));
+    const double highest = tdr::pump_catalog::speed_in_rpm(speed_pump.get_max_speed());
+
+    const struct {
+        const char* name;
+        std::function<void(std::vector<std::string>&)> edit;
+        std::function<std::string()> read;  // what the list holds once read
+        std::string expected;
+    } cases[] = {
+        {"a speed the catalog does not offer",
+         [](std::vector<std::string>& l) { l[3] = "0\t" + l[3]; },
+         [] { return std::to_string(program().criteria->has_speed(0)); }, "0"},
+        {"a pump type the catalog does not offer",
+         [](std::vector<std::string>& l) { l[4] = "0\t" + l[4]; },
+         [] { return std::to_string(program().criteria->has_pump_type("0")); }, "0"},
+        {"a second load without flow",
+         [](std::vector<std::string>& l) { set_field(l[12], 4, "0"); },
+         [] { return std::to_string(program().life_cycle_cost->get_load_count()); }, "1"},
+        {"a load on a system curve the list lacks",
+         [](std::vector<std::string>& l) { set_field(l[12], 3, "7"); },
+         [] {
+             const std::string load = snapshot()["load0"];
+             return load.substr(load.rfind(' ') + 1);
+         },
+         "0"},
+        {"a speed pump above its highest speed",
+         [&](std::vector<std::string>& l) { set_field(block_line(l, speed, 4), 0, "92255"); },
+         [&] { return exact(rows()[speed].speed); }, exact(highest)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto edited = lines;
+        c.edit(edited);
+        write_file(path("edited.ufs"), joined(edited));
+        forget_everything();
+        message_answers answers;
+        ASSERT_EQ(LoadSelectionFile(main(), path("edited.ufs")), 0);
+        EXPECT_EQ(c.read(), c.expected);
+        EXPECT_EQ(reads_back_equal(), "");
+    }
+}
+
 TEST_F(SelectionFile, RecordLinesOfABlockAreNotRead)
 {
     std::vector<row_facts> before;
@@ -841,9 +959,12 @@ TEST_F(SelectionFile, FailedSaveKeepsTheOldFile)
         EXPECT_NE(e.path().extension(), ".~tmp") << e.path();
 }
 
-TEST_F(SelectionFile, DamagedFilesAnswerZeroOrOne)
+TEST_F(SelectionFile, DamagedFilesThatLoadSaveAndReadBackEqual)
 {
-    // A list of two results and every way of cutting and spoiling it: no crash, no hang.
+    // Two lists, every way of cutting and spoiling them: no crash, no hang, and a file that
+    // loads gives finite values and curves in order, and a list that saves and reads back equal.
+    // The search's list of two or more results with criteria, loads and curves; then the same
+    // with a labelled pump, a pump on two of its stages and fixed motors.
     select_all(300, 60);
     fill_criteria("note");
     CPumpSelection& c = *program().criteria;
@@ -854,23 +975,32 @@ TEST_F(SelectionFile, DamagedFilesAnswerZeroOrOne)
     }
     ASSERT_GE(SelectionList().GetCount(), 2);
     ASSERT_EQ(SaveSelectionFile(main(), path("seed.ufs")), 0);
+    fill_list();
+    if (HasFatalFailure()) return;
+    fill_limits();
+    ASSERT_EQ(SaveSelectionFile(main(), path("seed2.ufs")), 0);
     // The catalog field "." keeps the open catalog: the reading is spoiled, not the catalog's.
-    auto seed_lines = lines_of(file_text(path("seed.ufs")));
-    auto header = fields_of(seed_lines[0]);
-    header[3] = ".";
-    seed_lines[0] = header[0];
-    for (std::size_t i = 1; i < header.size(); ++i) seed_lines[0] += "\t" + header[i];
-    const std::string seed = joined(seed_lines);
-    // Each round reads a file into the list, message boxes included: the suite runs a few hundred,
-    // SELECTION_FILE_ROUNDS=10000 the long run.
-    const int rounds = std::getenv("SELECTION_FILE_ROUNDS") ? std::atoi(std::getenv("SELECTION_FILE_ROUNDS")) : 200;
+    const std::string seeds[] = {with_open_catalog(file_text(path("seed.ufs"))),
+                                 with_open_catalog(file_text(path("seed2.ufs")))};
+    for (const auto& seed : seeds) {
+        forget_everything();
+        write_file(path("fuzz.ufs"), seed);
+        message_answers answers;
+        ASSERT_EQ(LoadSelectionFile(main(), path("fuzz.ufs")), 0);
+        ASSERT_EQ(reads_back_equal(), "") << "the seed itself";
+    }
+    // Each round reads a file into the list, message boxes included, and saves and reads again
+    // what loads: the suite runs a hundred, SELECTION_FILE_ROUNDS=10000 the long run.
+    const int rounds = std::getenv("SELECTION_FILE_ROUNDS") ? std::atoi(std::getenv("SELECTION_FILE_ROUNDS")) : 100;
     const std::string file = path("fuzz.ufs");
     std::mt19937 random(20261215);
     const char pieces[] = "\t\r\n.0-9%|AHUM";
     message_answers answers;
     int answered[2] = {0, 0};
+    std::vector<std::string> wrong;
+    int not_equal = 0;
     for (int i = 0; i < rounds; ++i) {
-        std::string text = seed;
+        std::string text = seeds[(i / 4) % 2];
         switch (i % 4) {
         case 0: text.resize(random() % (text.size() + 1)); break;
         case 1:
@@ -884,12 +1014,26 @@ TEST_F(SelectionFile, DamagedFilesAnswerZeroOrOne)
             break;
         }
         write_file(file, text);
+        // As the Open command reads a file: into a new list with start values.
+        forget_everything();
         const int answer = LoadSelectionFile(main(), file);
         ASSERT_TRUE(answer == 0 || answer == 1) << i;
         ++answered[answer];
-        CloseListWindow();
+        if (answer == 0) {
+            const std::string difference = reads_back_equal();
+            if (!difference.empty()) std::printf("round %d: %s\n", i, difference.c_str());
+            // The first files kept in the build tree for a person to look at.
+            if (!difference.empty() && ++not_equal <= 40) {
+                wrong.push_back("round " + std::to_string(i) + ": " + difference);
+                write_file(std::string(VORTANO_TEST_OUTPUT) + "\\damaged-" + std::to_string(i) + ".ufs", text);
+            }
+        }
         answers.clear();
+        if ((i + 1) % 500 == 0) std::printf("%d rounds, %d read, %d not back equal\n", i + 1, answered[0], not_equal);
     }
+    std::printf("%d rounds: %d read, %d refused, %d read but not back equal\n", rounds, answered[0], answered[1],
+                not_equal);
+    EXPECT_EQ(wrong, std::vector<std::string>());
     // Both outcomes occur: the spoiling reaches the fields that matter and those that do not.
     EXPECT_GT(answered[0], rounds / 100);
     EXPECT_GT(answered[1], rounds / 100);
