@@ -11,6 +11,7 @@
 #include <tdr/pumpcatalog/pump_catalog.h>
 
 #include <boost/archive/archive_exception.hpp>
+#include <boost/archive/text_iarchive.hpp>
 #include <boost/iostreams/device/back_inserter.hpp>
 #include <boost/iostreams/filter/bzip2.hpp>
 #include <boost/iostreams/filtering_stream.hpp>
@@ -291,6 +292,15 @@ TEST(StableCollectionStorage, ReferencesIntoAReadCollectionReachItsElements)
         check(loaded, "streamed payload");
     }
     check(pumpcatalog_test::xml_round_trip(h), "XML");
+    {
+        // The library's own reader checks no count: the storage is reserved for it all the same,
+        // so the elements read first stay where the archive recorded them while the rest arrive.
+        std::istringstream in(text);
+        boost::archive::text_iarchive ar(in);
+        stable_fixture::holder loaded;
+        ar >> loaded;
+        check(loaded, "library's archive");
+    }
 
     // A count the rest of the streamed input cannot hold is refused before anything is reserved.
     std::string crafted = text;
