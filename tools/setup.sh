@@ -38,6 +38,33 @@ SRC
   mkdir -p "$VORTANO_CACHE"; touch "$stamp"
 fi
 
+# Where this host cannot run 32-bit code, the 32-bit programs run under a user-mode emulator:
+# qemu-i386 10 or later, from Debian's backports suite (Debian 12's own 7.2 is far too slow for
+# Wine). Only the emulator is installed: it is registered inside the test runs' own namespace
+# (tools/i386-namespace), never for the whole machine, so the package that would is left out.
+install_i386_emulator() {
+  [ "$(id -u)" = 0 ] || return 0
+  if ! apt-cache madison qemu-user 2>/dev/null | grep -q bookworm-backports; then
+    if ! grep -rqs '^[^#]*bookworm-backports' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+      cat > /etc/apt/sources.list.d/vortano-backports.sources <<'SRC'
+Types: deb
+URIs: http://deb.debian.org/debian
+Suites: bookworm-backports
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SRC
+    fi
+    apt-get update -q >/dev/null 2>&1 || true
+  fi
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends qemu-user/bookworm-backports \
+    >/dev/null 2>&1 || true
+}
+if ! vortano_host_runs_32bit && ! vortano_i386_emulator >/dev/null; then
+  install_i386_emulator
+  vortano_i386_emulator >/dev/null || echo "tools/setup.sh: qemu-i386 10 or later could not be installed" \
+    "(package qemu-user from Debian's bookworm-backports suite): 32-bit programs cannot run on this host." >&2
+fi
+
 # Both architectures' dependencies: i686 for the shipped programs, x86_64 where this host
 # cannot run 32-bit code (see env.sh). One after the other: each build already uses every core,
 # and they share the unpacked sources.
