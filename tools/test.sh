@@ -3,8 +3,9 @@
 # With arguments: runs ctest with them in an existing build folder (BUILD_DIR), building nothing;
 # a folder of 32-bit programs on a host that cannot run them runs under the i386 emulation.
 #   VORTANO_32BIT_TESTS  what the run without arguments adds on a host without 32-bit execution:
-#                        "ci" (default: the shipped programs' smoke run and the model libraries'
-#                        tests, 32-bit), "all" (every 32-bit test) or "none"
+#                        "ci" (default: the shipped programs' smoke run and the tests of the
+#                        utility, datatables, pipe and dtl libraries), "all" (every 32-bit test)
+#                        or "none"
 set -euo pipefail
 . "$(dirname "$0")/env.sh"
 # Decided once, outside any emulation, for every script this run starts.
@@ -45,17 +46,24 @@ fi
 # This host cannot run 32-bit code: the tests run as 64-bit Windows programs, and the 32-bit
 # programs under the i386 emulation. Their tree is built at -O1, without benchmarks or sample
 # writers, in a folder of its own so that an -O3 build/i686 stays; in CI only the test programs
-# it runs there: the shipped programs' smoke run and the model libraries' tests.
+# it runs there.
 tests32=${VORTANO_32BIT_TESTS:-ci}
 "$VORTANO_ROOT/tools/setup.sh"
-if [ "$tests32" != none ] && ! vortano_i386_emulator >/dev/null; then
-  echo "test.sh: $no_emulator: the 32-bit programs are built but not run on this host." >&2
-  tests32=none
+if [ "$tests32" != none ]; then
+  if ! qemu=$(vortano_i386_emulator); then
+    echo "test.sh: $no_emulator: the 32-bit programs are built but not run on this host." >&2
+    tests32=none
+  elif ! "$VORTANO_ROOT/tools/i386-namespace" "$qemu" /usr/lib/wine/wine --version >/dev/null 2>&1; then
+    # binfmt_misc of a namespace's own needs Linux 6.7 or later.
+    echo "test.sh: 32-bit Wine does not start under qemu-i386 in a private namespace on this host:" \
+      "the 32-bit programs are built but not run." >&2
+    tests32=none
+  fi
 fi
 check=$VORTANO_ROOT/build/i686-check
-ci_labels='^(programs|utility|datatables|pipe|pumpcatalog|dtl)$'
-ci_targets="Vortano gridsmith programs_tests utility_tests datatables_tests pipe_tests pumpcatalog_tests
-  pumpcatalog_link_tests pumpcatalog_critics_link_tests dtl_tests"
+# Not pumpcatalog's: its 170 test sources would add about 26 minutes to a cold run on 2 cores.
+ci_labels='^(programs|utility|datatables|pipe|dtl)$'
+ci_targets="Vortano gridsmith programs_tests utility_tests datatables_tests pipe_tests dtl_tests"
 build32() {
   VORTANO_ARCH=i686 BUILD_DIR=$check VORTANO_OPT=-O1 VORTANO_BUILD_BENCHES=OFF VORTANO_BUILD_TESTS=$1 \
     "$VORTANO_ROOT/tools/build.sh" "${@:2}"
