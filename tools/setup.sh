@@ -5,6 +5,8 @@ set -euo pipefail
 . "$(dirname "$0")/env.sh"
 
 # fonts-dejavu-core: the only fonts the test programs see (tools/test-fonts.conf).
+# libodbcinst2:i386: the 32-bit SQLite driver reads its data source's settings through it; without
+# it each connection silently opens an empty database of its own.
 # cups, printer-driver-cups-pdf, libcups2:i386 and poppler-utils: printing for real, to PDF files
 # the tests read back (tools/print/cups.sh).
 PACKAGES="cmake ninja-build ccache dpkg-dev ca-certificates
@@ -12,7 +14,7 @@ PACKAGES="cmake ninja-build ccache dpkg-dev ca-certificates
   gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
   wine wine64 wine32:i386 xvfb xauth imagemagick python3 fonts-dejavu-core
   libboost1.74-dev libspdlog-dev libfmt-dev googletest
-  unixodbc libodbc2 libodbc2:i386 libsqliteodbc libsqliteodbc:i386
+  unixodbc libodbc2 libodbc2:i386 libodbcinst2:i386 libsqliteodbc libsqliteodbc:i386
   cups printer-driver-cups-pdf libcups2:i386 poppler-utils"
 
 mkdir -p "$VORTANO_CACHE"
