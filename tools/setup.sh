@@ -72,8 +72,11 @@ fi
 # and they share the unpacked sources.
 archs="i686"; vortano_host_runs_32bit || archs="i686 x86_64"
 for a in $archs; do
-  if ! "$VORTANO_ROOT/tools/deps.sh" "$a" > "$VORTANO_CACHE/deps-$a.path" 2> "$VORTANO_CACHE/deps-$a.log"; then
+  if ! "$VORTANO_ROOT/tools/deps.sh" "$a" > "$VORTANO_CACHE/deps-$a.path.new" 2> "$VORTANO_CACHE/deps-$a.log"; then
     echo "dependency build for $a failed:" >&2; tail -n 40 "$VORTANO_CACHE/deps-$a.log" >&2; exit 1
   fi
+  # Replaced whole: a build of another run reads it outside the lock, and an emptied file made it
+  # configure without its dependencies.
+  mv -f "$VORTANO_CACHE/deps-$a.path.new" "$VORTANO_CACHE/deps-$a.path"
 done
 vortano_wine_prefix
