@@ -61,7 +61,7 @@ if [ "$tests32" != none ]; then
   fi
 fi
 check=$VORTANO_ROOT/build/i686-check
-# Not pumpcatalog's: its 170 test sources would add about 26 minutes to a cold run on 2 cores.
+# Not pumpcatalog's: its 170 test sources would add about 25 minutes to a cold run on 2 cores.
 ci_labels='^(programs|utility|datatables|pipe|dtl)$'
 ci_targets="Vortano gridsmith programs_tests utility_tests datatables_tests pipe_tests dtl_tests"
 build32() {
