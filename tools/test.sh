@@ -8,7 +8,9 @@
 #                        or "none"
 set -euo pipefail
 . "$(dirname "$0")/env.sh"
-# Decided once, outside any emulation, for every script this run starts.
+# What this host can run is decided once, after set-up (a fresh machine has no Wine before it) and
+# outside any emulation, for every script this run starts.
+[ $# -gt 0 ] || "$VORTANO_ROOT/tools/setup.sh"
 vortano_host_runs_32bit || true
 run_arch=$(vortano_run_arch)
 no_emulator="qemu-i386 10 or later is missing (Debian's package qemu-user from the bookworm-backports suite, which tools/setup.sh installs when it can)"
@@ -48,7 +50,6 @@ fi
 # writers, in a folder of its own so that an -O3 build/i686 stays; in CI only the test programs
 # it runs there.
 tests32=${VORTANO_32BIT_TESTS:-ci}
-"$VORTANO_ROOT/tools/setup.sh"
 if [ "$tests32" != none ]; then
   if ! qemu=$(vortano_i386_emulator); then
     echo "test.sh: $no_emulator: the 32-bit programs are built but not run on this host." >&2
