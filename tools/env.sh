@@ -8,16 +8,22 @@ export VORTANO_CACHE
 # gives a folder of their own, so that two work trees' GUI tests never fight over one desktop.
 : "${VORTANO_RUN_DIR:=$VORTANO_CACHE}"
 export VORTANO_RUN_DIR
-# One 64-bit prefix runs both 32- and 64-bit programs.
-export WINEPREFIX="${WINEPREFIX:-$VORTANO_RUN_DIR/wineprefix64}"
-export WINEARCH=win64
+# One 64-bit prefix runs both 32- and 64-bit programs; 32-bit programs under the i386 emulation
+# (tools/i386-namespace) have a win32 prefix of their own, as on the Windows the programs are for.
+if [ -n "${VORTANO_EMULATED_32:-}" ]; then
+  export WINEPREFIX="$VORTANO_RUN_DIR/wineprefix32" WINEARCH=win32
+else
+  export WINEPREFIX="${WINEPREFIX:-$VORTANO_RUN_DIR/wineprefix64}" WINEARCH=win64
+fi
 export WINEDEBUG="${WINEDEBUG:--all}"
 
 # Some hosts (virtual machines without 32-bit compatibility mode) cannot execute 32-bit x86 code
-# at all; there the same sources are built and tested as 64-bit Windows programs.
+# at all; there the same sources are built and tested as 64-bit Windows programs, and the 32-bit
+# programs run under the i386 emulation (vortano_i386_emulator).
 vortano_host_runs_32bit() {
   [ -n "${VORTANO_HOST_32:-}" ] || {
-    # A user-mode emulator registered for i386 binaries would run Wine, but far too slowly to be of use.
+    # An emulator registered for the whole machine (Debian 12's qemu 7.2) runs Wine, but far too
+    # slowly to be of use: such a host counts as one without 32-bit execution.
     if grep -qs '^enabled' /proc/sys/fs/binfmt_misc/qemu-i386; then VORTANO_HOST_32=no
     elif /usr/lib/wine/wine --version >/dev/null 2>&1; then VORTANO_HOST_32=yes; else VORTANO_HOST_32=no; fi
     export VORTANO_HOST_32
@@ -27,8 +33,24 @@ vortano_host_runs_32bit() {
 # The architecture whose programs this host can run: the shipped one where possible.
 vortano_run_arch() { if vortano_host_runs_32bit; then echo i686; else echo x86_64; fi; }
 
+# The user-mode emulator that runs 32-bit programs where the host cannot: qemu-i386 10 or later
+# (7.2 spends about a minute starting each Wine process). Prints its path; fails without one.
+vortano_i386_emulator() {
+  local qemu=/usr/bin/qemu-i386 major
+  [ -x "$qemu" ] || return 1
+  major=$("$qemu" --version 2>/dev/null | sed -n '1s/^qemu-i386 version \([0-9]*\)\..*/\1/p')
+  [ "${major:-0}" -ge 10 ] || return 1
+  echo "$qemu"
+}
+# The architecture a build folder's programs are for, from its configuration.
+vortano_tree_arch() {
+  if grep -qs '^CMAKE_TOOLCHAIN_FILE.*mingw-i686\.cmake' "$1/CMakeCache.txt"; then echo i686; else echo x86_64; fi
+}
+
 vortano_wine() {
-  if vortano_host_runs_32bit; then
+  if [ -n "${VORTANO_EMULATED_32:-}" ]; then
+    /usr/lib/wine/wine "$@"
+  elif vortano_host_runs_32bit; then
     wine "$@"
   else
     WINELOADER=/usr/lib/wine/wine64 /usr/lib/wine/wine64 "$@"

@@ -5,6 +5,8 @@ set -euo pipefail
 . "$(dirname "$0")/env.sh"
 
 # fonts-dejavu-core: the only fonts the test programs see (tools/test-fonts.conf).
+# libodbcinst2:i386: the 32-bit SQLite driver reads its data source's settings through it; without
+# it each connection silently opens an empty database of its own.
 # cups, printer-driver-cups-pdf, libcups2:i386 and poppler-utils: printing for real, to PDF files
 # the tests read back (tools/print/cups.sh).
 PACKAGES="cmake ninja-build ccache dpkg-dev ca-certificates
@@ -12,7 +14,7 @@ PACKAGES="cmake ninja-build ccache dpkg-dev ca-certificates
   gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
   wine wine64 wine32:i386 xvfb xauth imagemagick python3 fonts-dejavu-core
   libboost1.74-dev libspdlog-dev libfmt-dev googletest
-  unixodbc libodbc2 libodbc2:i386 libsqliteodbc libsqliteodbc:i386
+  unixodbc libodbc2 libodbc2:i386 libodbcinst2:i386 libsqliteodbc libsqliteodbc:i386
   cups printer-driver-cups-pdf libcups2:i386 poppler-utils"
 
 mkdir -p "$VORTANO_CACHE"
@@ -38,13 +40,43 @@ SRC
   mkdir -p "$VORTANO_CACHE"; touch "$stamp"
 fi
 
+# Where this host cannot run 32-bit code, the 32-bit programs run under a user-mode emulator:
+# qemu-i386 10 or later, from Debian's backports suite (Debian 12's own 7.2 is far too slow for
+# Wine). Only the emulator is installed: it is registered inside the test runs' own namespace
+# (tools/i386-namespace), never for the whole machine, so the package that would is left out.
+install_i386_emulator() {
+  [ "$(id -u)" = 0 ] || return 0
+  if ! apt-cache madison qemu-user 2>/dev/null | grep -q bookworm-backports; then
+    if ! grep -rqs '^[^#]*bookworm-backports' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+      cat > /etc/apt/sources.list.d/vortano-backports.sources <<'SRC'
+Types: deb
+URIs: http://deb.debian.org/debian
+Suites: bookworm-backports
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SRC
+    fi
+    apt-get update -q >/dev/null 2>&1 || true
+  fi
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends qemu-user/bookworm-backports \
+    >/dev/null 2>&1 || true
+}
+if ! vortano_host_runs_32bit && ! vortano_i386_emulator >/dev/null; then
+  install_i386_emulator
+  vortano_i386_emulator >/dev/null || echo "tools/setup.sh: qemu-i386 10 or later could not be installed" \
+    "(package qemu-user from Debian's bookworm-backports suite): 32-bit programs cannot run on this host." >&2
+fi
+
 # Both architectures' dependencies: i686 for the shipped programs, x86_64 where this host
 # cannot run 32-bit code (see env.sh). One after the other: each build already uses every core,
 # and they share the unpacked sources.
 archs="i686"; vortano_host_runs_32bit || archs="i686 x86_64"
 for a in $archs; do
-  if ! "$VORTANO_ROOT/tools/deps.sh" "$a" > "$VORTANO_CACHE/deps-$a.path" 2> "$VORTANO_CACHE/deps-$a.log"; then
+  if ! "$VORTANO_ROOT/tools/deps.sh" "$a" > "$VORTANO_CACHE/deps-$a.path.new" 2> "$VORTANO_CACHE/deps-$a.log"; then
     echo "dependency build for $a failed:" >&2; tail -n 40 "$VORTANO_CACHE/deps-$a.log" >&2; exit 1
   fi
+  # Replaced whole: a build of another run reads it outside the lock, and an emptied file made it
+  # configure without its dependencies.
+  mv -f "$VORTANO_CACHE/deps-$a.path.new" "$VORTANO_CACHE/deps-$a.path"
 done
 vortano_wine_prefix

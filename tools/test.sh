@@ -1,29 +1,93 @@
 #!/usr/bin/env bash
 # Without arguments: sets up, builds everything and runs every test (the CI command).
-# With arguments: runs ctest with them in an existing build folder (BUILD_DIR), building nothing.
+# With arguments: runs ctest with them in an existing build folder (BUILD_DIR), building nothing;
+# a folder of 32-bit programs on a host that cannot run them runs under the i386 emulation.
+#   VORTANO_32BIT_TESTS  what the run without arguments adds on a host without 32-bit execution:
+#                        "ci" (default: the shipped programs' smoke run and the tests of the
+#                        utility, datatables, pipe and dtl libraries), "all" (every 32-bit test)
+#                        or "none"
 set -euo pipefail
 . "$(dirname "$0")/env.sh"
+# What this host can run is decided once, after set-up (a fresh machine has no Wine before it) and
+# outside any emulation, for every script this run starts.
+[ $# -gt 0 ] || "$VORTANO_ROOT/tools/setup.sh"
+vortano_host_runs_32bit || true
 run_arch=$(vortano_run_arch)
-if [ $# -eq 0 ]; then
-  # The shipped 32-bit programs must always build, whatever this host can run.
-  if [ "$run_arch" = i686 ]; then
-    VORTANO_ARCH=i686 BUILD_DIR="$VORTANO_ROOT/build/i686" "$VORTANO_ROOT/tools/build.sh"
+no_emulator="qemu-i386 10 or later is missing (Debian's package qemu-user from the bookworm-backports suite, which tools/setup.sh installs when it can)"
+
+# The run's own data sources and print server, then ctest in FOLDER; under the i386 emulation
+# where the folder holds 32-bit programs that this host cannot run itself.
+run_tests() (
+  set -e
+  bdir=$1; shift
+  ODBCINI=$("$VORTANO_ROOT/tools/odbc/test-dsn.sh" "$bdir/odbc")
+  export ODBCINI
+  # Printing goes to a print server of the run's own, with a PDF queue in the build tree.
+  eval "$("$VORTANO_ROOT/tools/print/cups.sh" start "$bdir/print")"
+  trap 'flock -u 9; "$VORTANO_ROOT/tools/print/cups.sh" stop "$bdir/print"' EXIT
+  if [ "$(vortano_tree_arch "$bdir")" = i686 ] && ! vortano_host_runs_32bit; then
+    qemu=$(vortano_i386_emulator) || { echo "test.sh: $no_emulator: $bdir cannot run here" >&2; exit 1; }
+    "$VORTANO_ROOT/tools/i386-namespace" "$qemu" "$VORTANO_ROOT/tools/ctest-run" "$bdir" "$@"
   else
-    # Where they cannot run, building them only proves that they compile and link: at -O1, without
-    # tests, benchmarks or sample writers, in a folder of its own so that an -O3 build/i686 stays.
-    VORTANO_ARCH=i686 BUILD_DIR="$VORTANO_ROOT/build/i686-check" VORTANO_OPT=-O1 VORTANO_BUILD_TESTS=OFF \
-      VORTANO_BUILD_BENCHES=OFF "$VORTANO_ROOT/tools/build.sh"
-    echo "This host cannot run 32-bit code: the tests run as 64-bit Windows programs." >&2
-    VORTANO_ARCH=$run_arch BUILD_DIR="$VORTANO_ROOT/build/$run_arch" "$VORTANO_ROOT/tools/build.sh"
+    "$VORTANO_ROOT/tools/ctest-run" "$bdir" "$@"
+  fi
+)
+
+if [ $# -gt 0 ]; then
+  run_tests "${BUILD_DIR:-$VORTANO_ROOT/build/$run_arch}" "$@"
+  exit
+fi
+
+# The shipped 32-bit programs must always build, whatever this host can run.
+if [ "$run_arch" = i686 ]; then
+  VORTANO_ARCH=i686 BUILD_DIR="$VORTANO_ROOT/build/i686" "$VORTANO_ROOT/tools/build.sh"
+  run_tests "$VORTANO_ROOT/build/i686"
+  exit
+fi
+
+# This host cannot run 32-bit code: the tests run as 64-bit Windows programs, and the 32-bit
+# programs under the i386 emulation. Their tree is built at -O1, without benchmarks or sample
+# writers, in a folder of its own so that an -O3 build/i686 stays; in CI only the test programs
+# it runs there.
+tests32=${VORTANO_32BIT_TESTS:-ci}
+if [ "$tests32" != none ]; then
+  if ! qemu=$(vortano_i386_emulator); then
+    echo "test.sh: $no_emulator: the 32-bit programs are built but not run on this host." >&2
+    tests32=none
+  elif ! "$VORTANO_ROOT/tools/i386-namespace" "$qemu" /usr/lib/wine/wine --version >/dev/null 2>&1; then
+    # binfmt_misc of a namespace's own needs Linux 6.7 or later.
+    echo "test.sh: 32-bit Wine does not start under qemu-i386 in a private namespace on this host:" \
+      "the 32-bit programs are built but not run." >&2
+    tests32=none
   fi
 fi
-bdir=${BUILD_DIR:-$VORTANO_ROOT/build/$run_arch}
-# The data-access tests connect to a SQLite data source of their own, never the machine's.
-ODBCINI=$("$VORTANO_ROOT/tools/odbc/test-dsn.sh" "$bdir/odbc")
-export ODBCINI
-vortano_run_begin
-# Printing goes to a print server of the run's own, with a PDF queue in the build tree.
-eval "$("$VORTANO_ROOT/tools/print/cups.sh" start "$bdir/print")"
-trap 'flock -u 9; "$VORTANO_ROOT/tools/print/cups.sh" stop "$bdir/print"; vortano_run_end' EXIT
-cd "$bdir"
-ctest --output-on-failure -j"$(nproc)" "$@"
+check=$VORTANO_ROOT/build/i686-check
+# Not pumpcatalog's: its 170 test sources would add about 25 minutes to a cold run on 2 cores.
+ci_labels='^(programs|utility|datatables|pipe|dtl)$'
+ci_targets="Vortano gridsmith programs_tests utility_tests datatables_tests pipe_tests dtl_tests"
+build32() {
+  VORTANO_ARCH=i686 BUILD_DIR=$check VORTANO_OPT=-O1 VORTANO_BUILD_BENCHES=OFF VORTANO_BUILD_TESTS=$1 \
+    "$VORTANO_ROOT/tools/build.sh" "${@:2}"
+}
+case $tests32 in
+  none) build32 OFF ;;
+  # shellcheck disable=SC2086
+  ci) build32 ON --target $ci_targets ;;
+  all) build32 ON ;;
+  *) echo "test.sh: VORTANO_32BIT_TESTS is ci, all or none, not \"$tests32\"" >&2; exit 1 ;;
+esac
+echo "This host cannot run 32-bit code: the tests run as 64-bit Windows programs." >&2
+VORTANO_ARCH=$run_arch BUILD_DIR="$VORTANO_ROOT/build/$run_arch" "$VORTANO_ROOT/tools/build.sh"
+
+set +e
+run_tests "$VORTANO_ROOT/build/$run_arch"
+rc=$?
+if [ "$tests32" != none ]; then
+  echo "32-bit tests under the i386 emulation ($tests32):" >&2
+  started=$(date +%s)
+  if [ "$tests32" = ci ]; then run_tests "$check" -L "$ci_labels"; else run_tests "$check"; fi
+  rc32=$?
+  echo "32-bit tests under the i386 emulation took $(( $(date +%s) - started )) s." >&2
+  [ "$rc" -ne 0 ] || rc=$rc32
+fi
+exit "$rc"

@@ -69,7 +69,7 @@ HWND thread_window(DWORD thread, const char* class_name, int milliseconds = 1000
     do {
         EnumThreadWindows(
             thread,
-            [](HWND w, LPARAM l) -> BOOL {
+            [](HWND w, LPARAM l) CALLBACK -> BOOL {
                 auto* s = reinterpret_cast<search*>(l);
                 if (IsWindowVisible(w) && class_of(w) == s->name) {
                     s->found = w;
@@ -94,7 +94,7 @@ HWND single_panel(HWND graph)
         if (tries > 0) Sleep(30);
         EnumChildWindows(
         graph,
-        [](HWND w, LPARAM l) -> BOOL {
+        [](HWND w, LPARAM l) CALLBACK -> BOOL {
             const HWND spin = GetDlgItem(w, IDC_VIEW_TRIM_SPIN);
             if (spin != nullptr && IsWindowVisible(w)) {
                 reinterpret_cast<search*>(l)->found = w;

@@ -427,7 +427,7 @@ TEST_F(ManualSelect, AnAirOperatedCatalogShowsNoSpeedsAndNoStages)
              // The fluid comes first where the program has its sheet: taken as it stands.
              EnumThreadWindows(
                  GetCurrentThreadId(),
-                 [](HWND window, LPARAM) -> BOOL {
+                 [](HWND window, LPARAM) CALLBACK -> BOOL {
                      if (IsWindowVisible(window) && FindWindowExA(window, nullptr, WC_TABCONTROLA, nullptr) != nullptr)
                          PostMessageA(window, PSM_PRESSBUTTON, PSBTN_OK, 0);
                      return TRUE;

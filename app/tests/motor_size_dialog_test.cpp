@@ -288,7 +288,7 @@ HWND find_child(HWND parent, const char* class_name)
     } s{class_name, nullptr};
     EnumChildWindows(
         parent,
-        [](HWND child, LPARAM data) -> BOOL {
+        [](HWND child, LPARAM data) CALLBACK -> BOOL {
             auto* s = reinterpret_cast<search*>(data);
             char name[64] = "";
             GetClassNameA(child, name, sizeof name);

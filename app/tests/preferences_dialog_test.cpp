@@ -172,7 +172,7 @@ TEST_F(Preferences, BrowseButtonPutsThePickedFolderIntoItsField)
              if (s.owner == nullptr) return false;
              EnumThreadWindows(
                  GetCurrentThreadId(),
-                 [](HWND window, LPARAM p) -> BOOL {
+                 [](HWND window, LPARAM p) CALLBACK -> BOOL {
                      auto* s = reinterpret_cast<search*>(p);
                      char type[16] = "";
                      GetClassNameA(window, type, sizeof type);

@@ -116,7 +116,7 @@ HWND find_panel_with(HWND parent, int control_id, int milliseconds)
         } s{control_id, nullptr};
         EnumChildWindows(
             parent,
-            [](HWND window, LPARAM parameter) -> BOOL {
+            [](HWND window, LPARAM parameter) CALLBACK -> BOOL {
                 auto* s = reinterpret_cast<search*>(parameter);
                 if (GetDlgItem(window, s->id) != nullptr && IsWindowVisible(window)) {
                     s->found = window;

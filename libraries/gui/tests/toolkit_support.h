@@ -116,7 +116,7 @@ inline HWND find_dialog(const std::string& caption)
     } s{caption, nullptr};
     EnumThreadWindows(
         GetCurrentThreadId(),
-        [](HWND window, LPARAM p) -> BOOL {
+        [](HWND window, LPARAM p) CALLBACK -> BOOL {
             auto* s = reinterpret_cast<search*>(p);
             char type[16] = {};
             char text[256] = {};

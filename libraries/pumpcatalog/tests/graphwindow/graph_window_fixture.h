@@ -72,7 +72,7 @@ inline HWND find_dialog(const char* caption = nullptr)
     } s{caption, nullptr};
     EnumThreadWindows(
         GetCurrentThreadId(),
-        [](HWND w, LPARAM l) -> BOOL {
+        [](HWND w, LPARAM l) CALLBACK -> BOOL {
             auto* s = reinterpret_cast<search*>(l);
             char name[64] = "";
             GetClassNameA(w, name, sizeof name);
@@ -212,7 +212,7 @@ struct graph_run {
         } s{command, nullptr};
         EnumChildWindows(
             window(),
-            [](HWND w, LPARAM l) -> BOOL {
+            [](HWND w, LPARAM l) CALLBACK -> BOOL {
                 auto* s = reinterpret_cast<search*>(l);
                 char name[64] = "";
                 GetClassNameA(w, name, sizeof name);
