@@ -53,37 +53,38 @@ struct ColumnDefault {
     bool airApplicable;
 };
 
-// Grid columns 1 to 29 in order.
+// Grid columns 1 to 29 in order. Wide enough for the headers with their units and for the
+// sample catalog's values, in either unit system, at the list's default font.
 const ColumnDefault column_defaults[LIST_COLUMN_COUNT] = {
     {298, true, 16, true, 16, true},    // Graph Preview
-    {299, true, 4, true, 4, true},      // Flags
-    {300, true, 13, true, 13, true},    // Type
+    {299, true, 6, true, 6, true},      // Flags
+    {300, true, 16, true, 16, true},    // Type
     {301, true, 13, true, 13, true},    // Size
     {302, true, 13, true, 13, true},    // Curve
     {303, false, 9, false, 9, true},    // Impeller
-    {304, false, 4, false, 4, false},   // Stg
-    {305, true, 6, false, 6, false},    // Speed
-    {306, true, 5, true, 10, true},     // Dia, Air Pressure
-    {307, false, 6, true, 6, true},     // Head
-    {297, false, 6, false, 6, false},   // flow at the duty point
-    {308, false, 7, false, 16, false},  // Shutoff
-    {309, true, 4, true, 13, true},     // Eff, Air Consumption
-    {310, true, 5, false, 5, false},    // BEP
-    {311, true, 7, false, 7, false},    // NPSHr
-    {312, true, 5, false, 5, false},    // Pwr
-    {313, true, 8, false, 8, false},    // NOL Pwr
-    {314, true, 7, false, 7, false},    // Motor
-    {315, true, 7, false, 7, false},    // Frame
-    {324, true, 6, false, 6, false},    // Energy
-    {325, false, 8, false, 8, false},   // Energy (VFD)
-    {316, false, 10, false, 10, false}, // Max Curve
-    {317, false, 9, false, 9, false},   // Pwr Max Curve
-    {318, false, 9, false, 9, false},   // Pwr Limit
-    {319, true, 9, false, 9, false},    // Min Flow
-    {320, true, 7, true, 7, true},      // Sphere
-    {321, false, 9, false, 9, false},   // Bowl Size
+    {304, false, 5, false, 5, false},   // Stg
+    {305, true, 14, false, 14, false},  // Speed
+    {306, true, 11, true, 20, true},    // Dia, Air Pressure
+    {307, false, 11, true, 11, true},   // Head
+    {297, false, 16, false, 16, false}, // flow at the duty point
+    {308, false, 13, false, 16, false}, // Shutoff
+    {309, true, 8, true, 18, true},     // Eff, Air Consumption
+    {310, true, 9, false, 9, false},    // BEP
+    {311, true, 12, false, 12, false},  // NPSHr
+    {312, true, 10, false, 10, false},  // Pwr
+    {313, true, 15, false, 15, false},  // NOL Pwr
+    {314, true, 12, false, 12, false},  // Motor
+    {315, true, 8, false, 8, false},    // Frame
+    {324, true, 8, false, 8, false},    // Energy
+    {325, false, 15, false, 15, false}, // Energy (VFD)
+    {316, false, 12, false, 12, false}, // Max Curve
+    {317, false, 22, false, 22, false}, // Pwr Max Curve
+    {318, false, 16, false, 16, false}, // Pwr Limit
+    {319, true, 20, false, 20, false},  // Min Flow
+    {320, true, 15, true, 15, true},    // Sphere
+    {321, false, 17, false, 17, false}, // Bowl Size
     {322, true, 7, false, 7, false},    // Ns (nq)
-    {323, true, 7, false, 7, false},    // Nss (S)
+    {323, true, 8, false, 8, false},    // Nss (S)
 };
 
 std::vector<ListColumn> default_columns()

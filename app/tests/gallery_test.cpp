@@ -9,6 +9,8 @@
 #include "search_sheet_fixture.h"
 #include "search_sheet_ids.h"
 #include "selection_list.h"
+#include "tools_dialog_ids.h"
+#include "total_head_ids.h"
 
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
@@ -84,6 +86,34 @@ bool shoot_opened(modal_driver& d, const std::string& name)
     return true;
 }
 
+BOOL CALLBACK find_owned(HWND window, LPARAM parameter)
+{
+    auto* found = reinterpret_cast<std::pair<HWND, HWND>*>(parameter);
+    char name[16] = "";
+    GetClassNameA(window, name, sizeof name);
+    if (!IsWindowVisible(window) || lstrcmpA(name, "#32770") != 0 || GetWindow(window, GW_OWNER) != found->first)
+        return TRUE;
+    found->second = window;
+    return FALSE;
+}
+
+// Presses a button of a dialog or page that opens a window of its own, shoots that window and
+// closes it again with the close button; such windows are reached only from inside another.
+void shoot_from(modal_driver& d, HWND dialog, int button, const std::string& name, int close = IDCANCEL)
+{
+    ASSERT_TRUE(IsWindowEnabled(GetDlgItem(dialog, button))) << name;
+    std::pair<HWND, HWND> found(GetAncestor(dialog, GA_ROOT), nullptr);
+    d.press(dialog, button);
+    app_test::poll(15000, [&] {
+        EnumThreadWindows(GetWindowThreadProcessId(dialog, nullptr), find_owned, reinterpret_cast<LPARAM>(&found));
+        return found.second != nullptr;
+    });
+    ASSERT_NE(found.second, nullptr) << name << " did not open";
+    EXPECT_TRUE(gallery_shot(found.second, name)) << name;
+    PostMessageA(found.second, WM_COMMAND, static_cast<WPARAM>(close), 0);
+    EXPECT_TRUE(d.closed(found.second)) << name;
+}
+
 // The graph window of the test thread, once it stands.
 HWND graph_window(DWORD thread)
 {
@@ -123,6 +153,13 @@ TEST_F(Gallery, ShowsEveryWindowOfTheMainWindowsCommandsOnTheSampleCatalog)
 {
     // Before a list stands: with one, the wizard first asks whether its criteria may replace it.
     command(IDM_TOTAL_HEAD, [](modal_driver& d) { EXPECT_TRUE(shoot_opened(d, "total_head_wizard")); });
+    // The units lock while a list stands, the elevation button with them.
+    command(IDM_UNITS, [](modal_driver& d) {
+        const HWND units = d.wait_for_message().window;
+        ASSERT_NE(units, nullptr);
+        // The calculator closes with OK only; the units dialog is cancelled afterwards.
+        shoot_from(d, units, IDC_ELEVATION_BUTTON, "units_elevation", IDOK);
+    });
 
     // The search fills the list that the list's own windows show.
     command(IDM_DESIGN_POINT, [](modal_driver& d) {
@@ -130,6 +167,8 @@ TEST_F(Gallery, ShowsEveryWindowOfTheMainWindowsCommandsOnTheSampleCatalog)
         const HWND sheet = d.sheet();
         d.turn_to(sheet, 0);
         const HWND page = d.page(sheet);
+        shoot_from(d, page, IDC_MULTI_PUMP, "design_point_search_multiple_pumps");
+        shoot_from(d, page, IDC_RANGE_CHARTS, "design_point_search_range_charts");
         d.type(page, IDC_FLOW, "300");
         d.type(page, IDC_HEAD, "60");
         d.press_ok(sheet);
@@ -152,6 +191,12 @@ TEST_F(Gallery, ShowsEveryWindowOfTheMainWindowsCommandsOnTheSampleCatalog)
     };
     for (const auto& w : windows)
         command(w.command, [&](modal_driver& d) { EXPECT_TRUE(shoot_opened(d, w.name)) << w.name << " did not open"; });
+    command(IDM_SYSTEM_DATA, [](modal_driver& d) {
+        const HWND sheet = d.sheet();
+        ASSERT_NE(sheet, nullptr);
+        d.turn_to(sheet, 0);
+        shoot_from(d, d.page(sheet), IDC_NPSHA_CALCULATE, "system_data_npsha_calculator");
+    });
 }
 
 TEST_F(Gallery, ShowsTheGraphWindowAndItsDialogsOnASearchedPump)
@@ -175,7 +220,8 @@ TEST_F(Gallery, ShowsTheGraphWindowAndItsDialogsOnASearchedPump)
         };
         const opened dialogs[] = {{IDM_GRAPH_DISPLAY, "graph_display"},
                                   {IDM_GRAPH_DESIGN_GUIDES, "design_guides"},
-                                  {IDM_GRAPH_COST, "energy_and_life_cycle_cost"}};
+                                  {IDM_GRAPH_COST, "energy_and_life_cycle_cost"},
+                                  {IDM_GRAPH_MOTOR_SIZING, "motor_sizing"}};
         for (const auto& o : dialogs) {
             PostMessageA(w, WM_COMMAND, static_cast<WPARAM>(o.command), 0);
             EXPECT_TRUE(shoot_opened(d, o.name)) << o.name << " did not open";

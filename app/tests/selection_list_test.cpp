@@ -156,9 +156,10 @@ protected:
 TEST_F(SelectionListWindow, DefaultColumnsAreWrittenAndReadBack)
 {
     // The defaults by hand, column by column.
-    const std::string expected = "T16T16,T4T4,T13T13,T13T13,T13T13,F9F9,F4F4,T6F6,T5T10,F6T6,F6F6,F7F16,T4T13,T5F5,"
-                                 "T7F7,T5F5,T8F8,T7F7,T7F7,T6F6,F8F8,F10F10,F9F9,F9F9,T9F9,T7T7,F9F9,T7F7,T7F7,";
-    ASSERT_EQ(expected.size(), 158u);
+    const std::string expected = "T16T16,T6T6,T16T16,T13T13,T13T13,F9F9,F5F5,T14F14,T11T20,F11T11,F16F16,F13F16,"
+                                 "T8T18,T9F9,T12F12,T10F10,T15F15,T12F12,T8F8,T8F8,F15F15,F12F12,F22F22,F16F16,"
+                                 "T20F20,T15T15,F17F17,T7F7,T8F8,";
+    ASSERT_EQ(expected.size(), 186u);
     EXPECT_EQ(DefaultColumnsText(), expected);
     CSelectionListWindow& list = SelectionList();
     list.SaveColumns();
@@ -304,6 +305,73 @@ TEST_F(SelectionListWindow, HeadersNameTheUnitsOfTheirColumns)
     EXPECT_TRUE(app_test::save_screenshot(program().main_window, "selection_list_headers.png"));
 }
 
+TEST_F(SelectionListWindow, DefaultWidthsShowTheSampleCatalogsHeadersAndValuesWhole)
+{
+    CSelectionListWindow& list = SelectionList();
+    // Each shown column's header, and with rows its cells, measured as the grid draws them: in
+    // its own font, inside the right grid line and 2 pixels in from each side.
+    auto expect_whole = [&](bool rows, const std::string& what) {
+        const HDC dc = GetDC(g());
+        const int saved = SaveDC(dc);
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(g(), WM_GETFONT, 0, 0)));
+        TEXTMETRICA metrics = {};
+        GetTextMetricsA(dc, &metrics);
+        int checked = 0;
+        for (int c = COL_PREVIEW + 1; c <= LIST_COLUMN_COUNT; ++c) {
+            if (!grid::column_shown(g(), c)) continue;
+            ++checked;
+            const int room = grid::column_width_in_pixels(g(), c) - 5;
+            const int last = rows ? grid::row_count(g()) : grid::header;
+            for (int r = grid::header; r <= last; ++r) {
+                const std::string text = cell(c, r);
+                SIZE extent = {};
+                GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+                EXPECT_LE(extent.cx, room) << what << ", column " << c << " row " << r << ": \"" << text
+                                           << "\" needs "
+                                           << (extent.cx + 5 + metrics.tmAveCharWidth - 1) / metrics.tmAveCharWidth
+                                           << " units";
+            }
+        }
+        RestoreDC(dc, saved);
+        ReleaseDC(g(), dc);
+        return checked;
+    };
+
+    // The sample catalog for 300 US gpm at 90 ft of water, and for about the same duty in metric units.
+    const struct {
+        int system;
+        double flow, head;
+        const char* name;
+    } duties[] = {{US_UNITS, 300, 90, "selection_list_widths_us.png"},
+                  {METRIC_UNITS, 68, 27.5, "selection_list_widths_metric.png"}};
+    for (const auto& d : duties) {
+        program().units->SetUnitSystem(d.system, true);
+        criteria(d.flow, d.head, 12);
+        list.RunSearch(program().main_window);
+        pump_messages();
+        ASSERT_NE(g(), nullptr);
+        ASSERT_GE(list.GetCount(), 3);
+        EXPECT_TRUE(app_test::save_screenshot(program().main_window, d.name));
+        EXPECT_GE(expect_whole(true, d.name), 17);
+
+        // A column the user shows later has room for its header too.
+        for (ListColumn& c : list.Columns()) c.visible = true;
+        list.ApplyColumns();
+        EXPECT_EQ(expect_whole(false, std::string(d.name) + " with every column"), LIST_COLUMN_COUNT - 1);
+        list.Columns() = default_columns();
+    }
+
+    // The headers of an air catalog, one air-operated pump being enough to make one.
+    program().units->SetUnitSystem(US_UNITS, true);
+    program().catalog->pumps.push_back(air_pump());
+    ASSERT_TRUE(list.IsAirCatalog());
+    list.SetColumnHeaders();
+    EXPECT_GE(expect_whole(false, "air catalog"), 7);
+    for (ListColumn& c : list.Columns()) c.airVisible = true;
+    list.ApplyColumns();
+    expect_whole(false, "air catalog with every column");
+}
+
 TEST_F(SelectionListWindow, SearchWithoutResultsSaysSoAndAsksForTheSheetAgain)
 {
     // No pump of the catalog runs at 1 rpm.
@@ -400,7 +468,7 @@ TEST_F(SelectionListWindow, DraggedWidthsAreStoredAtLeastTwoUnitsWide)
         EXPECT_EQ(list.Columns()[COL_TYPE - 1].width, c.stored) << c.dragged;
         EXPECT_DOUBLE_EQ(grid::column_width(g(), COL_TYPE), c.stored) << c.dragged;
         const std::string saved = tdr::utility::ini::read("Vortano", "Columns", program().ini_path.c_str());
-        EXPECT_EQ(saved.substr(12, 6), "T" + std::to_string(c.stored) + "T13,") << saved;
+        EXPECT_EQ(saved.substr(12, 6), "T" + std::to_string(c.stored) + "T16,") << saved;
     }
 }
 
@@ -553,7 +621,7 @@ TEST_F(SelectionListWindow, ListOptionsShowsTheCheckedColumnsAndKeepsOneShown)
     for (int c = 1; c <= LIST_COLUMN_COUNT; ++c)
         EXPECT_EQ(grid::column_shown(g(), c), c == COL_SIZE || c == COL_STAGES) << c;
     const std::string saved = tdr::utility::ini::read("Vortano", "Columns", program().ini_path.c_str());
-    EXPECT_EQ(saved.substr(0, 12), "F16T16,F4T4,") << saved;
+    EXPECT_EQ(saved.substr(0, 12), "F16T16,F6T6,") << saved;
 }
 
 TEST_F(SelectionListWindow, FirstPumpOfAKindChoosesBetweenTheHeadAndFlowColumns)

@@ -13,8 +13,59 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
+
+constexpr int button_image_size = 18;
+// The strips' background, which the toolbar shows as the button face.
+constexpr COLORREF strip_background = RGB(192, 192, 192);
+
+// The disabled form of a strip of button images: every pixel of a picture becomes a grey as
+// light as the pixel was, between mid grey and white; the background stays transparent.
+HIMAGELIST make_disabled_images(HINSTANCE instance, int bitmap, int images)
+{
+    const tdr::utility::gdi_object<HBITMAP> strip(static_cast<HBITMAP>(
+        LoadImageA(instance, MAKEINTRESOURCEA(bitmap), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+    BITMAP size = {};
+    if (!strip || GetObjectA(strip.get(), sizeof size, &size) == 0 || size.bmWidth <= 0 || size.bmHeight <= 0)
+        return nullptr;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = size.bmWidth;
+    info.bmiHeader.biHeight = -size.bmHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    std::vector<RGBQUAD> pixels(static_cast<std::size_t>(size.bmWidth) * static_cast<std::size_t>(size.bmHeight));
+    const HDC screen = GetDC(nullptr);
+    const bool read = GetDIBits(screen, strip.get(), 0, static_cast<UINT>(size.bmHeight), pixels.data(), &info,
+                                DIB_RGB_COLORS) != 0;
+    tdr::utility::gdi_object<HBITMAP> grey;
+    if (read) {
+        for (RGBQUAD& p : pixels) {
+            if (RGB(p.rgbRed, p.rgbGreen, p.rgbBlue) == strip_background) continue;
+            const int light = (p.rgbRed * 30 + p.rgbGreen * 59 + p.rgbBlue * 11) / 100;
+            BYTE shade = static_cast<BYTE>(128 + light / 2);
+            // A picture's pixel never becomes the transparent colour.
+            if (shade == GetRValue(strip_background)) --shade;
+            p.rgbRed = p.rgbGreen = p.rgbBlue = shade;
+        }
+        grey.reset(CreateCompatibleBitmap(screen, size.bmWidth, size.bmHeight));
+        if (grey && SetDIBits(screen, grey.get(), 0, static_cast<UINT>(size.bmHeight), pixels.data(), &info,
+                              DIB_RGB_COLORS) == 0)
+            grey.reset();
+    }
+    ReleaseDC(nullptr, screen);
+    if (!grey) return nullptr;
+    const HIMAGELIST list =
+        ImageList_Create(button_image_size, button_image_size, ILC_COLOR24 | ILC_MASK, images > 0 ? images : 1, 0);
+    if (list != nullptr && ImageList_AddMasked(list, grey.get(), strip_background) < 0) {
+        ImageList_Destroy(list);
+        return nullptr;
+    }
+    return list;
+}
 
 const char rebar_class[] = "ZREBARWIND";
 constexpr DWORD toolbar_style = 0x50000D6C; // child, visible, flat, Alt-drag, tips, no divider, adjustable, ...
@@ -161,6 +212,9 @@ CToolbarManager::~CToolbarManager()
     if (current_manager == this) current_manager = last_other;
     if (customize_manager == this) customize_manager = nullptr;
     for (ToolbarEntry& entry : entries_) {
+        // A toolbar that outlives its manager must not paint with the manager's images.
+        if (entry.toolbar != nullptr && IsWindow(entry.toolbar))
+            SendMessageA(entry.toolbar, TB_SETDISABLEDIMAGELIST, 0, 0);
         entry.buttons.clear();
         entry.frame.reset();
     }
@@ -359,9 +413,16 @@ bool CToolbarManager::ParseLayout(const char* path)
 
 HWND CToolbarManager::MakeToolbar(int id, int images, const TBBUTTON* buttons, int count)
 {
-    return CreateToolbarEx(rebar_, toolbar_style, static_cast<UINT>(id), images, images > 0 ? instance_ : nullptr,
-                           images > 0 ? static_cast<UINT_PTR>(bitmap_) : 0, buttons, count, 18, 18, 18, 18,
-                           sizeof(TBBUTTON));
+    const HWND toolbar = CreateToolbarEx(rebar_, toolbar_style, static_cast<UINT>(id), images,
+                                         images > 0 ? instance_ : nullptr, images > 0 ? static_cast<UINT_PTR>(bitmap_) : 0,
+                                         buttons, count, button_image_size, button_image_size, button_image_size,
+                                         button_image_size, sizeof(TBBUTTON));
+    if (toolbar != nullptr && images > 0) {
+        if (!disabled_images_) disabled_images_.reset(make_disabled_images(instance_, bitmap_, images));
+        if (disabled_images_)
+            SendMessageA(toolbar, TB_SETDISABLEDIMAGELIST, 0, reinterpret_cast<LPARAM>(disabled_images_.get()));
+    }
+    return toolbar;
 }
 
 void CToolbarManager::RegisterBar(HWND toolbar)

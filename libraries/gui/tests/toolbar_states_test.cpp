@@ -3,6 +3,7 @@
 #include <tdr/gui/language.h>
 
 #include <cstring>
+#include <map>
 #include <memory>
 
 using namespace toolbar_testing;
@@ -316,4 +317,71 @@ TEST_F(ToolbarStates, TranslatedTooltipsAreWidenedThroughTheCodePage)
     // The test table again, not the one-line table of the scratch folder.
     GetLanguage().SetLanguage(1033);
     EXPECT_TRUE(GetLanguage().LoadTableFrom(std::string(VORTANO_TEST_DATA) + "/toolbar_language.dat"));
+}
+
+namespace {
+
+// The colours of a toolbar button as the toolbar paints its client area.
+std::vector<COLORREF> button_pixels(HWND toolbar, int command)
+{
+    RECT r = {};
+    const LRESULT index = SendMessageA(toolbar, TB_COMMANDTOINDEX, static_cast<WPARAM>(command), 0);
+    SendMessageA(toolbar, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+    RECT client = {};
+    GetClientRect(toolbar, &client);
+    const HDC screen = GetDC(toolbar);
+    const HDC memory = CreateCompatibleDC(screen);
+    const HBITMAP picture = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    const HGDIOBJ old = SelectObject(memory, picture);
+    SendMessageA(toolbar, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT | PRF_ERASEBKGND);
+    std::vector<COLORREF> pixels;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) pixels.push_back(GetPixel(memory, x, y));
+    SelectObject(memory, old);
+    DeleteObject(picture);
+    DeleteDC(memory);
+    ReleaseDC(toolbar, screen);
+    return pixels;
+}
+
+} // namespace
+
+TEST_F(ToolbarStates, DisabledButtonsShowAGreyedFormOfTheirIcon)
+{
+    create();
+    load(toolbar_xml(1, 1, 3, 2));
+    owner.answers[101] = 4;
+    owner.answers[102] = 0;
+    manager.UpdateButtonStates();
+    window_testing::pump(30);
+    const HWND toolbar = manager.GetEntry(0).toolbar;
+    ASSERT_EQ(SendMessageA(toolbar, TB_GETSTATE, 102, 0) & TBSTATE_ENABLED, 0);
+    const auto grey = [](COLORREF c) { return GetRValue(c) == GetGValue(c) && GetGValue(c) == GetBValue(c); };
+    // Both buttons show the picture of image 1 or 2 on the button face; the disabled one in greys.
+    for (int command : {101, 102}) {
+        const auto pixels = button_pixels(toolbar, command);
+        ASSERT_FALSE(pixels.empty());
+        std::map<COLORREF, int> counts;
+        for (COLORREF c : pixels) ++counts[c];
+        std::string listing;
+        for (const auto& c : counts) listing += std::to_string(c.first) + ":" + std::to_string(c.second) + " ";
+        // The button's background is its most frequent colour.
+        COLORREF face = 0;
+        for (const auto& c : counts)
+            if (c.second > counts[face]) face = c.first;
+        const int on_face = counts[face];
+        const int drawn = static_cast<int>(pixels.size()) - on_face;
+        EXPECT_GE(on_face * 4, static_cast<int>(pixels.size())) << command << ": no flat square; " << listing;
+        EXPECT_GE(drawn, 20) << command << ": the picture is drawn; " << listing;
+        int coloured = 0;
+        for (const auto& c : counts)
+            if (c.first != face && !grey(c.first)) coloured += c.second;
+        if (command == 101)
+            EXPECT_GT(coloured, 0) << "the enabled picture keeps its colours; " << listing;
+        else
+            EXPECT_EQ(coloured, 0) << "the disabled picture is grey; " << listing;
+    }
+    RECT r = {};
+    GetWindowRect(toolbar, &r);
+    window_testing::screenshot(r, "toolbar_disabled_button.png");
 }

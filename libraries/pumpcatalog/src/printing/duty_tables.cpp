@@ -16,6 +16,7 @@
 #include <tdr/utility/numbers.h>
 #include <tdr/utility/win32_handles.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -168,15 +169,21 @@ void PumpDataSheetPrintout::print_duty_tables(int a, int x, int y)
                                 format(pattern, label(language, number).c_str()));
         L += 1.5;
     };
-    // A long label in the lower tables pushes its value onto the next line, further left.
+    // A long label in the lower tables pushes its value onto the next line, further left. A value
+    // too wide for its column ("12.8 hp @ 650 US gpm") moves left to end inside the frame, and
+    // onto the next line only where it would then touch its label.
     auto row = [&](int number, const std::string& value, double step, bool may_wrap) {
         const std::string name = label(language, number) + ":";
         const std::string shown = localized(language, value);
         draw_line(dc, x + 2 * a, row_y(y, lh, L), name);
+        const int name_width = text_width(dc, name);
+        const int value_width = text_width(dc, shown);
+        const int inside = x + 39 * a;
         int value_x = x + 22 * a;
-        if (may_wrap && text_width(dc, name) > 21 * a) {
+        if (value_x + value_width > inside) value_x = inside - value_width;
+        if ((may_wrap && name_width > 21 * a) || value_x < std::min(x + 22 * a, x + 3 * a + name_width)) {
             L += 1.25;
-            value_x = x + 10 * a;
+            value_x = std::max(x + 2 * a, std::min(x + 10 * a, inside - value_width));
         }
         draw_line(dc, value_x, row_y(y, lh, L), shown);
         L += step;

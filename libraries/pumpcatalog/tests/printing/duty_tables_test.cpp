@@ -239,6 +239,73 @@ TEST(DutyTables, LongLabelPutsItsValueOnTheNextLineFurtherLeft)
     }
 }
 
+TEST(DutyTables, LongValuesStayInsideTheFrameBesideTheirLabels)
+{
+    // A trim whose power rises to 11.6 hp at 628 US gpm under a full curve rising to 12.8 hp at
+    // 650 US gpm: the widest values the tables print.
+    const performance_curve full = with_diameter(
+        curve_in_us_units({{0, 120, 0.0, 6.0}, {300, 110, 65.0, 11.0}, {500, 95, 78.0, 12.0}, {650, 70, 76.0, 12.8}}),
+        10.0);
+    const performance_curve trim = with_diameter(
+        curve_in_us_units({{0, 110, 0.0, 5.5}, {300, 100, 65.0, 10.0}, {500, 88, 77.0, 11.0}, {628, 80, 78.0, 11.6}}),
+        9.5);
+    const struct {
+        int system;
+        const char* nol;
+        const char* max;
+    } cases[] = {{US_UNITS, "11.6 hp @ 628 US gpm", "12.8 hp @ 650 US gpm"}, {METRIC_UNITS, nullptr, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.system);
+        sheet s(us_pump({full, trim}), c.system);
+        s.configured.hydraulics.curve = trim;
+        const Units& units = *s.page.selection->get_units();
+        s.page.selection->set_design_point_criteria(units.ConvertToUser(FLOW, 300, 0),
+                                                    units.ConvertToUser(HEAD, 90, 8), 0, 0, -1);
+        const int x = 50;
+        s.print_tables(x, 300);
+        const int a = s.char_width();
+        const std::unique_ptr<HDC__, decltype(&DeleteDC)> measure(CreateCompatibleDC(nullptr), &DeleteDC);
+        SelectObject(measure.get(), s.page.job.normal_font);
+        auto width = [&](const std::string& text) {
+            SIZE extent = {};
+            GetTextExtentPoint32A(measure.get(), text.c_str(), static_cast<int>(text.size()), &extent);
+            return static_cast<int>(extent.cx);
+        };
+        // Every row's text lies between the frame's left edge and the title bands' right end.
+        int rows = 0;
+        for (const auto& t : s.page.texts()) {
+            if (t.text.empty() || t.text.compare(0, 2, "--") == 0) continue;
+            ++rows;
+            EXPECT_GE(t.x, x + 2 * a) << t.text;
+            EXPECT_LE(t.x + width(t.text), x + 39 * a) << "\"" << t.text << "\" runs out of the frame";
+        }
+        EXPECT_GE(rows, 20) << s.page.all();
+
+        // The long values stay on their label's line, clear of the label; a short one keeps its column.
+        const auto& texts = s.page.texts();
+        auto label_index = [&](const std::string& label) {
+            std::size_t i = 0;
+            while (i < texts.size() && texts[i].text != label) ++i;
+            return i;
+        };
+        for (const char* label : {"NOL power:", "Max. power:"}) {
+            const std::size_t i = label_index(label);
+            ASSERT_LT(i + 1, texts.size()) << label << "\n" << s.page.all();
+            const auto& value = texts[i + 1];
+            EXPECT_NE(value.text.find(" @ "), std::string::npos) << value.text;
+            EXPECT_EQ(value.y, texts[i].y) << label;
+            EXPECT_GT(value.x, texts[i].x + width(label)) << label;
+        }
+        if (c.nol != nullptr) {
+            EXPECT_EQ(value_of(s, "NOL power"), c.nol);
+            EXPECT_EQ(value_of(s, "Max. power"), c.max);
+        }
+        const std::size_t head = label_index("Head:");
+        ASSERT_LT(head + 1, texts.size());
+        EXPECT_EQ(texts[head + 1].x, x + 22 * a);
+    }
+}
+
 TEST(DutyTables, GenuineZeroIsPrintedAndAnEmptyCurveOnlyDashes)
 {
     {

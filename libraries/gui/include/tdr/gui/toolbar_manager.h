@@ -142,6 +142,12 @@ private:
     void NotifyAutosize();
     void NotifyLayoutChanged();
 
+    struct image_list_deleter {
+        void operator()(HIMAGELIST list) const { ImageList_Destroy(list); }
+    };
+    // The greyed images that disabled buttons show, made from the strip once for all toolbars.
+    std::unique_ptr<_IMAGELIST, image_list_deleter> disabled_images_;
+
     WNDPROC customize_previous_ = nullptr;
     HINSTANCE instance_ = nullptr;
     HWND rebar_ = nullptr;
