@@ -205,7 +205,10 @@ TEST_F(Preferences, BrowseButtonPutsThePickedFolderIntoItsField)
          on_preferences([&](HWND dialog) {
              EXPECT_EQ(item_text(dialog, IDC_PROJECTS), picked);
              click(dialog, IDCANCEL);
-         })});
+         })},
+        // Each step waits for its window; the bound only stops a hang. Wine's shell still looks at
+        // every drive while it builds the picker, which took over 15 s at a load of 25.
+        120000);
 }
 
 TEST_F(Preferences, AnotherLanguageTranslatesTheMenuAndRebuildsTheButtonBar)
