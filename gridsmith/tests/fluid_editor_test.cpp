@@ -394,7 +394,10 @@ TEST_F(FluidEditor, NamesRefusalsAndFailedSaves)
         d.click(e, ids::fluid_browse_button);
         d.file_dialog("Open Fluid Data Table", name63 + ".ftbl");
         EXPECT_EQ(d.answer("Data Entry Error", IDOK).text, "Table name must be 62 characters or less.");
-        d.click(d.window("Open Fluid Data Table"), IDCANCEL);
+        const HWND picker = d.window("Open Fluid Data Table");
+        d.click(picker, IDCANCEL);
+        // The editor clears the name only after the dialog has gone; a busy machine is slower.
+        d.wait_closed(picker);
         d.sync(e);
         EXPECT_EQ(d.text(e, ids::fluid_name), "");
         EXPECT_FALSE(d.enabled(e, ids::save_ftable_button));

@@ -278,7 +278,10 @@ TEST_F(PipeEditor, RefusedSavesKeepTheTableOpenAndMarked)
         // A cancelled New dialog leaves a new table without a name, which cannot be saved.
         d.click(e, ids::NewFile);
         d.answer("Save Table", IDNO);
-        d.click(d.window("Save Pipe Table"), IDCANCEL);
+        const HWND picker = d.window("Save Pipe Table");
+        d.click(picker, IDCANCEL);
+        // The editor clears the name only after the dialog has gone; a busy machine is slower.
+        d.wait_closed(picker);
         d.sync(e);
         EXPECT_EQ(d.text(e, ids::pipe_table_name), "");
         EXPECT_TRUE(d.enabled(e, ids::pipe_Save_Table_Button));
