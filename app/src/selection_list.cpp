@@ -19,6 +19,7 @@
 #include <tdr/utility/dialogs.h>
 #include <tdr/utility/ini_file.h>
 #include <tdr/utility/logging.h>
+#include <tdr/utility/numbers.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -54,18 +55,20 @@ struct ColumnDefault {
 };
 
 // Grid columns 1 to 29 in order. Wide enough for the headers with their units and for the
-// sample catalog's values, in either unit system, at the list's default font.
+// sample catalog's values, in either unit system, at the list's default font as it is drawn:
+// its glyphs reach a few pixels past their advance widths, so a text that measures as fitting
+// can still lose its last letter.
 const ColumnDefault column_defaults[LIST_COLUMN_COUNT] = {
     {298, true, 16, true, 16, true},    // Graph Preview
-    {299, true, 6, true, 6, true},      // Flags
-    {300, true, 16, true, 16, true},    // Type
+    {299, true, 7, true, 7, true},      // Flags
+    {300, true, 17, true, 17, true},    // Type
     {301, true, 13, true, 13, true},    // Size
     {302, true, 13, true, 13, true},    // Curve
     {303, false, 9, false, 9, true},    // Impeller
     {304, false, 5, false, 5, false},   // Stg
     {305, true, 14, false, 14, false},  // Speed
-    {306, true, 11, true, 20, true},    // Dia, Air Pressure
-    {307, false, 11, true, 11, true},   // Head
+    {306, true, 11, true, 21, true},    // Dia, Air Pressure
+    {307, false, 28, true, 28, true},   // Head, with the design flow it is read at
     {297, false, 16, false, 16, false}, // flow at the duty point
     {308, false, 13, false, 16, false}, // Shutoff
     {309, true, 8, true, 18, true},     // Eff, Air Consumption
@@ -293,6 +296,7 @@ void CSelectionListWindow::SetColumnHeaders()
     std::string captions = catalog ? catalog->get_result_aliases(keys, language.GetCurrentLanguageCode()) : keys;
     if (program().units) captions = captions_with_units(captions, ColumnUnitLabels(*program().units, air));
     if (g != nullptr) grid::set_block_text(g, {1, grid::header, LIST_COLUMN_COUNT, grid::header}, captions);
+    headCaption = g != nullptr ? grid::cell_text(g, COL_HEAD, grid::header) : std::string();
     ApplyColumns();
 }
 
@@ -316,6 +320,15 @@ void CSelectionListWindow::ApplyColumns()
     const int header_height = grid::row_height(g, grid::header);
     grid::set_row_height(g, grid::all, columns[0].shown(air) ? PREVIEW_ROW_HEIGHT : header_height);
     grid::set_row_height(g, grid::header, header_height);
+    // Rows are read at the design flow, the graph window at the duty point on the system curve: the
+    // Head header names that flow, unless the Flow column shows each row's own.
+    std::string head = headCaption;
+    const CPumpSelection* criteria = program().criteria.get();
+    if (!head.empty() && criteria != nullptr && program().units && criteria->get_design_flow_value() != 0 &&
+        !columns[COL_FLOW - 1].shown(air))
+        head += " @ " + FormatGeneral(criteria->get_design_flow_value()) + " " +
+                program().units->GetUserUnitLabel(FLOW);
+    if (!headCaption.empty()) grid::set_cell_text(g, COL_HEAD, grid::header, head);
     int first_shown = 1;
     while (first_shown < LIST_COLUMN_COUNT && !columns[static_cast<std::size_t>(first_shown - 1)].shown(air))
         ++first_shown;

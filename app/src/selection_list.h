@@ -164,6 +164,8 @@ private:
     int ShownColumnCount() const;
 
     std::vector<ListColumn> columns;
+    // The Head column's caption as the catalog names it, before the design flow is added.
+    std::string headCaption;
     bool seenNpshPump = false;
     bool seenOtherPump = false;
     std::vector<SelectionResult> results;

@@ -46,6 +46,43 @@ namespace {
 
 using app_test::pump_messages;
 
+// How wide a text shows in a font: the pixels from its start to the right edge of its last
+// drawn pixel, drawn unclipped as the grid draws it. Not its advance widths: those have been
+// seen to end a few pixels short of what is drawn.
+int drawn_width(HFONT font, const std::string& text)
+{
+    const int width = 64 * (static_cast<int>(text.size()) + 2), height = 64;
+    const HDC screen = GetDC(nullptr);
+    const tdr::utility::memory_dc memory(CreateCompatibleDC(screen));
+    const BITMAPINFO info = tdr::testing::top_down_bitmap_info(width, height);
+    void* bits = nullptr;
+    const tdr::utility::gdi_object<HBITMAP> bitmap(
+        CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    ReleaseDC(nullptr, screen);
+    if (!memory || !bitmap || bits == nullptr) return -1;
+    const tdr::utility::selection selected(memory.get(), bitmap.get());
+    const tdr::utility::selection font_in(memory.get(), font);
+    const RECT all = {0, 0, width, height};
+    SetBkColor(memory.get(), RGB(255, 255, 255));
+    ExtTextOutA(memory.get(), 0, 0, ETO_OPAQUE, &all, nullptr, 0, nullptr);
+    SetTextColor(memory.get(), RGB(0, 0, 0));
+    SetBkMode(memory.get(), TRANSPARENT);
+    RECT box = {0, 0, width, height};
+    DrawTextA(memory.get(), text.c_str(), static_cast<int>(text.size()), &box,
+              DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER | DT_NOCLIP);
+    GdiFlush();
+    const auto* quads = static_cast<const RGBQUAD*>(bits);
+    int right = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = right; x < width; ++x) {
+            const RGBQUAD& q = quads[static_cast<std::size_t>(y) * width + x];
+            if (q.rgbRed < 128 || q.rgbGreen < 128 || q.rgbBlue < 128) right = x + 1;
+        }
+    SIZE extent = {};
+    GetTextExtentPoint32A(memory.get(), text.c_str(), static_cast<int>(text.size()), &extent);
+    return std::max(right, static_cast<int>(extent.cx));
+}
+
 // Deals with the modal windows of this thread while the test thread sits in their loop: each
 // tick hands the visible dialog (message boxes included) to the handler.
 std::function<void(HWND)> on_dialog;
@@ -156,7 +193,7 @@ protected:
 TEST_F(SelectionListWindow, DefaultColumnsAreWrittenAndReadBack)
 {
     // The defaults by hand, column by column.
-    const std::string expected = "T16T16,T6T6,T16T16,T13T13,T13T13,F9F9,F5F5,T14F14,T11T20,F11T11,F16F16,F13F16,"
+    const std::string expected = "T16T16,T7T7,T17T17,T13T13,T13T13,F9F9,F5F5,T14F14,T11T21,F28T28,F16F16,F13F16,"
                                  "T8T18,T9F9,T12F12,T10F10,T15F15,T12F12,T8F8,T8F8,F15F15,F12F12,F22F22,F16F16,"
                                  "T20F20,T15T15,F17F17,T7F7,T8F8,";
     ASSERT_EQ(expected.size(), 186u);
@@ -295,7 +332,7 @@ TEST_F(SelectionListWindow, HeadersNameTheUnitsOfTheirColumns)
     const struct {
         int column;
         const char* header;
-    } units[] = {{8, "Speed (rpm)"}, {9, "Dia (in)"},      {10, "Head (ft)"},    {11, "Flow (US gpm)"},
+    } units[] = {{8, "Speed (rpm)"}, {9, "Dia (in)"},      {10, "Head (ft) @ 300 US gpm"}, {11, "Flow (US gpm)"},
                  {12, "Shutoff (ft)"}, {13, "Eff (%)"},     {14, "BEP (%)"},      {15, "NPSHr (ft)"},
                  {16, "Pwr (hp)"},     {17, "NOL Pwr (hp)"}, {18, "Motor (hp)"},  {23, "Pwr Max Curve (hp)"},
                  {24, "Pwr Limit (hp)"}, {25, "Min Flow (US gpm)"}, {26, "Sphere (in)"}, {27, "Bowl Size (in)"}};
@@ -311,9 +348,10 @@ TEST_F(SelectionListWindow, DefaultWidthsShowTheSampleCatalogsHeadersAndValuesWh
     // Each shown column's header, and with rows its cells, measured as the grid draws them: in
     // its own font, inside the right grid line and 2 pixels in from each side.
     auto expect_whole = [&](bool rows, const std::string& what) {
+        const HFONT font = reinterpret_cast<HFONT>(SendMessageA(g(), WM_GETFONT, 0, 0));
         const HDC dc = GetDC(g());
         const int saved = SaveDC(dc);
-        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(g(), WM_GETFONT, 0, 0)));
+        SelectObject(dc, font);
         TEXTMETRICA metrics = {};
         GetTextMetricsA(dc, &metrics);
         int checked = 0;
@@ -324,12 +362,11 @@ TEST_F(SelectionListWindow, DefaultWidthsShowTheSampleCatalogsHeadersAndValuesWh
             const int last = rows ? grid::row_count(g()) : grid::header;
             for (int r = grid::header; r <= last; ++r) {
                 const std::string text = cell(c, r);
-                SIZE extent = {};
-                GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-                EXPECT_LE(extent.cx, room) << what << ", column " << c << " row " << r << ": \"" << text
-                                           << "\" needs "
-                                           << (extent.cx + 5 + metrics.tmAveCharWidth - 1) / metrics.tmAveCharWidth
-                                           << " units";
+                const int drawn = drawn_width(font, text);
+                EXPECT_LE(drawn, room) << what << ", column " << c << " row " << r << ": \"" << text
+                                       << "\" needs "
+                                       << (drawn + 5 + metrics.tmAveCharWidth - 1) / metrics.tmAveCharWidth
+                                       << " units";
             }
         }
         RestoreDC(dc, saved);
@@ -468,7 +505,7 @@ TEST_F(SelectionListWindow, DraggedWidthsAreStoredAtLeastTwoUnitsWide)
         EXPECT_EQ(list.Columns()[COL_TYPE - 1].width, c.stored) << c.dragged;
         EXPECT_DOUBLE_EQ(grid::column_width(g(), COL_TYPE), c.stored) << c.dragged;
         const std::string saved = tdr::utility::ini::read("Vortano", "Columns", program().ini_path.c_str());
-        EXPECT_EQ(saved.substr(12, 6), "T" + std::to_string(c.stored) + "T16,") << saved;
+        EXPECT_EQ(saved.substr(12, 6), "T" + std::to_string(c.stored) + "T17,") << saved;
     }
 }
 
@@ -621,9 +658,12 @@ TEST_F(SelectionListWindow, ListOptionsShowsTheCheckedColumnsAndKeepsOneShown)
     for (int c = 1; c <= LIST_COLUMN_COUNT; ++c)
         EXPECT_EQ(grid::column_shown(g(), c), c == COL_SIZE || c == COL_STAGES) << c;
     const std::string saved = tdr::utility::ini::read("Vortano", "Columns", program().ini_path.c_str());
-    EXPECT_EQ(saved.substr(0, 12), "F16T16,F6T6,") << saved;
+    EXPECT_EQ(saved.substr(0, 12), "F16T16,F7T7,") << saved;
 }
 
+// Rows give each pump at the design flow (or, for a pump matched at the design head, at its own
+// flow, which the Flow column then shows), the graph window at the duty point on the system
+// curve: without a Flow column the Head header names the design flow, 300 US gpm here.
 TEST_F(SelectionListWindow, FirstPumpOfAKindChoosesBetweenTheHeadAndFlowColumns)
 {
     criteria(300, 60, 0);
@@ -648,9 +688,10 @@ TEST_F(SelectionListWindow, FirstPumpOfAKindChoosesBetweenTheHeadAndFlowColumns)
         const char* order;
         std::vector<SelectionResult> rows;
         bool head_after_first, flow_after_first, head_after_second, flow_after_second;
+        const char* head_caption_after_first;
     } cases[] = {
-        {"NPSH first", {npsh_result, found.front()}, false, true, true, true},
-        {"other first", {found.front(), npsh_result}, true, false, true, true},
+        {"NPSH first", {npsh_result, found.front()}, false, true, true, true, "Head (ft)"},
+        {"other first", {found.front(), npsh_result}, true, false, true, true, "Head (ft) @ 300 US gpm"},
     };
     for (const auto& c : cases) {
         CloseListWindow();
@@ -660,9 +701,12 @@ TEST_F(SelectionListWindow, FirstPumpOfAKindChoosesBetweenTheHeadAndFlowColumns)
         list.SetRow(0, c.rows[0].pump);
         EXPECT_EQ(grid::column_shown(g(), COL_HEAD), c.head_after_first) << c.order;
         EXPECT_EQ(grid::column_shown(g(), COL_FLOW), c.flow_after_first) << c.order;
+        EXPECT_EQ(cell(COL_HEAD, grid::header), c.head_caption_after_first) << c.order;
         list.SetRow(1, c.rows[1].pump);
         EXPECT_EQ(grid::column_shown(g(), COL_HEAD), c.head_after_second) << c.order;
         EXPECT_EQ(grid::column_shown(g(), COL_FLOW), c.flow_after_second) << c.order;
+        EXPECT_EQ(cell(COL_HEAD, grid::header), "Head (ft)") << c.order;
+        EXPECT_EQ(cell(COL_FLOW, grid::header), "Flow (US gpm)") << c.order;
     }
     CloseListWindow();
 }
@@ -755,7 +799,7 @@ TEST_F(SelectionListWindow, RefillShowsTheRowsInNewUnitsAndKeepsTheActiveRow)
     program().units->SetUserUnit(HEAD, 9);
     list.Refill();
     program().units->SetUserUnit(HEAD, 8);
-    EXPECT_EQ(cell(COL_HEAD, 0), "Head (m)") << "the header names the unit the rows were written in";
+    EXPECT_EQ(cell(COL_HEAD, 0), "Head (m) @ 300 US gpm") << "the header names the unit the rows were written in";
     for (int r = 1; r <= list.GetCount(); ++r) {
         const auto found = feet.find(list.GetRowIndex(r));
         if (found == feet.end()) continue;
