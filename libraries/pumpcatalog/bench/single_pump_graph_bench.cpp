@@ -1,7 +1,9 @@
 // A full single-pump graph of a trimmed demonstration pump, with its iso-efficiency and iso-power
 // lines and every pane, built and painted into a 700 x 610 bitmap, and the same graph exported as
-// PNG bytes: the fastest of several rounds each. Run by hand; not a test.
+// PNG bytes: the fastest of several rounds each, the export both as it is and the old way through
+// a GDI+ bitmap, and how many pixels the two ways give differently. Run by hand; not a test.
 #include "../samples/demo_catalog.h"
+#include "best_of.h"
 #include "graph_bench_support.h"
 
 #include <tdr/datatables/units.h>
@@ -16,10 +18,73 @@
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/tdrgraph/graph.h>
 
+#include <FreeImage.h>
+
 #include <cstdio>
+#include <cstdint>
+#include <cstring>
 
 using namespace tdr::pump_catalog;
 using graph_bench::milliseconds_since;
+
+namespace {
+
+namespace gdip = Gdiplus::DllExports;
+
+// The export as it was: painted through the device context of a GDI+ bitmap, which hands out
+// a section of its own and blends it back, then turned into a GDI bitmap over white and copied
+// into the encoder's bitmap and converted to 24 bits there.
+std::vector<unsigned char> old_render_to_image(unsigned width, unsigned height, int kind,
+                                               const rendering::image_painter& paint)
+{
+    Gdiplus::GpBitmap* bitmap = nullptr;
+    if (gdip::GdipCreateBitmapFromScan0(static_cast<INT>(width), static_cast<INT>(height), 0, PixelFormat32bppARGB,
+                                        nullptr, &bitmap) != Gdiplus::Ok)
+        throw std::runtime_error("no GDI+ bitmap");
+    Gdiplus::GpGraphics* graphics = nullptr;
+    gdip::GdipGetImageGraphicsContext(bitmap, &graphics);
+    HDC dc = nullptr;
+    gdip::GdipGetDC(graphics, &dc);
+    paint(dc, RECT{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)});
+    gdip::GdipReleaseDC(graphics, dc);
+    HBITMAP handle = nullptr;
+    gdip::GdipCreateHBITMAPFromBitmap(bitmap, &handle, 0xFFFFFFFF);
+    std::vector<unsigned char> bytes;
+    gdip::GdipGetDC(graphics, &dc);
+    rendering::encode_bitmap(handle, dc, bytes, rendering::image_format_to_fif(kind),
+                             rendering::image_save_flags(kind));
+    gdip::GdipReleaseDC(graphics, dc);
+    DeleteObject(handle);
+    gdip::GdipDeleteGraphics(graphics);
+    gdip::GdipDisposeImage(bitmap);
+    return bytes;
+}
+
+// How many pixels of two PNG files differ; -1 when their sizes do.
+long differing_pixels(std::vector<unsigned char> a, std::vector<unsigned char> b)
+{
+    FIMEMORY* ma = FreeImage_OpenMemory(a.data(), static_cast<DWORD>(a.size()));
+    FIMEMORY* mb = FreeImage_OpenMemory(b.data(), static_cast<DWORD>(b.size()));
+    FIBITMAP* da = FreeImage_LoadFromMemory(FIF_PNG, ma);
+    FIBITMAP* db = FreeImage_LoadFromMemory(FIF_PNG, mb);
+    bool same = da && db && FreeImage_GetWidth(da) == FreeImage_GetWidth(db) &&
+                FreeImage_GetHeight(da) == FreeImage_GetHeight(db) && FreeImage_GetBPP(da) == FreeImage_GetBPP(db);
+    long differ = same ? 0 : -1;
+    for (unsigned y = 0; same && y < FreeImage_GetHeight(da); ++y)
+        for (unsigned x = 0; x < FreeImage_GetWidth(da); ++x) {
+            RGBQUAD pa, pb;
+            FreeImage_GetPixelColor(da, x, y, &pa);
+            FreeImage_GetPixelColor(db, x, y, &pb);
+            differ += std::memcmp(&pa, &pb, 3) != 0;
+        }
+    if (da) FreeImage_Unload(da);
+    if (db) FreeImage_Unload(db);
+    FreeImage_CloseMemory(ma);
+    FreeImage_CloseMemory(mb);
+    return differ;
+}
+
+} // namespace
 
 int main()
 {
@@ -45,9 +110,24 @@ int main()
     g.SRC = 1;
     const graph_bench::bitmap_dc dc(700, 610);
 
-    const int rounds = 20;
-    double build_and_paint = 1e300, export_png = 1e300, blank_png = 1e300;
-    std::size_t drawables = 0, iso_lines = 0, bytes = 0;
+    const int rounds = 10;
+    double build_and_paint = 1e300, export_png = 1e300, blank_png = 1e300, old_export = 1e300, old_blank = 1e300;
+    std::size_t drawables = 0, iso_lines = 0, bytes = 0, old_bytes = 0;
+    long differ = 0, differ_blank = 0;
+    // Painted straight into the image's device context, and through an off-screen bitmap as the
+    // library's own graph export paints.
+    const rendering::image_painter paint = [&](HDC target, const RECT& rect) {
+        rendering::build_pump_graph(*result->pump, selection, hydraulics, target, spec,
+                                    PixelRect{rect.left, rect.top, rect.right, rect.bottom}, ModifierKeys(), nullptr,
+                                    false);
+    };
+    const rendering::image_painter paint_off_screen = [&](HDC target, const RECT& rect) {
+        rendering::build_pump_graph(*result->pump, selection, hydraulics, target, spec,
+                                    PixelRect{rect.left, rect.top, rect.right, rect.bottom}, ModifierKeys(), nullptr,
+                                    true);
+    };
+    double off_screen = 1e300, old_off_screen = 1e300;
+    const rendering::image_painter nothing = [](HDC, const RECT&) {};
     for (int i = 0; i < rounds; ++i) {
         auto start = std::chrono::steady_clock::now();
         const auto graph = rendering::build_pump_graph(*result->pump, selection, hydraulics, dc.get(), spec,
@@ -60,21 +140,40 @@ int main()
                          dynamic_cast<const graphing::IsoHPLine*>(d.get()) != nullptr;
 
         start = std::chrono::steady_clock::now();
-        const auto png = rendering::render_to_image(700, 610, 1, [&](HDC target, const RECT& rect) {
-            rendering::build_pump_graph(*result->pump, selection, hydraulics, target, spec,
-                                        PixelRect{rect.left, rect.top, rect.right, rect.bottom}, ModifierKeys(), nullptr,
-                                        false);
-        });
+        const auto png = rendering::render_to_image(700, 610, 1, paint);
         export_png = std::min(export_png, milliseconds_since(start));
         bytes = png.size();
+        start = std::chrono::steady_clock::now();
+        const auto old_png = old_render_to_image(700, 610, 1, paint);
+        old_export = std::min(old_export, milliseconds_since(start));
+        old_bytes = old_png.size();
+        if (i == 0) differ = differing_pixels(png, old_png);
+
+        start = std::chrono::steady_clock::now();
+        rendering::render_to_image(700, 610, 1, paint_off_screen);
+        off_screen = std::min(off_screen, milliseconds_since(start));
+        start = std::chrono::steady_clock::now();
+        old_render_to_image(700, 610, 1, paint_off_screen);
+        old_off_screen = std::min(old_off_screen, milliseconds_since(start));
 
         // The share of the encoding: an export that paints nothing.
         start = std::chrono::steady_clock::now();
-        rendering::render_to_image(700, 610, 1, [](HDC, const RECT&) {});
+        const auto blank = rendering::render_to_image(700, 610, 1, nothing);
         blank_png = std::min(blank_png, milliseconds_since(start));
+        start = std::chrono::steady_clock::now();
+        const auto old_blank_png = old_render_to_image(700, 610, 1, nothing);
+        old_blank = std::min(old_blank, milliseconds_since(start));
+        if (i == 0) differ_blank = differing_pixels(blank, old_blank_png);
     }
-    std::printf("single-pump graph of %s, %zu drawables (%zu iso lines): build and paint %.2f ms, PNG export %.2f ms (%zu bytes), "
-                "of an empty painting %.2f ms\n",
-                result->pump->props.size.c_str(), drawables, iso_lines, build_and_paint, export_png, bytes, blank_png);
-    return 0;
+    std::printf("%s\n", machine_note().c_str());
+    std::printf("single-pump graph of %s, %zu drawables (%zu iso lines): build and paint %.2f ms\n",
+                result->pump->props.size.c_str(), drawables, iso_lines, build_and_paint);
+    std::printf("PNG export %.2f ms (%zu bytes), painted off screen %.2f ms, of an empty painting %.2f ms\n",
+                export_png, bytes, off_screen, blank_png);
+    std::printf("the old way through a GDI+ bitmap: %.2f ms (%zu bytes), painted off screen %.2f ms, of an empty "
+                "painting %.2f ms\n",
+                old_export, old_bytes, old_off_screen, old_blank);
+    // The old way blended smoothed edges over unpainted pixels with a dark stand-in for white.
+    std::printf("pixels that differ: %ld of the graph, %ld of the empty painting\n", differ, differ_blank);
+    return differ_blank == 0 ? 0 : 1;
 }

@@ -6,9 +6,7 @@
 #include <tdr/utility/win32_handles.h>
 
 #include <algorithm>
-using std::max;
-using std::min;
-#include <gdiplus.h>
+#include <cstdint>
 
 #include <FreeImage.h>
 
@@ -19,8 +17,6 @@ using std::min;
 namespace tdr {
 namespace pump_catalog {
 namespace rendering {
-
-namespace gdip = Gdiplus::DllExports;
 
 void start_freeimage()
 {
@@ -61,41 +57,6 @@ struct fimemory_closer {
 };
 using fimemory = std::unique_ptr<FIMEMORY, fimemory_closer>;
 
-struct gp_image_disposer {
-    void operator()(Gdiplus::GpBitmap* bitmap) const { gdip::GdipDisposeImage(bitmap); }
-};
-using gp_bitmap = std::unique_ptr<Gdiplus::GpBitmap, gp_image_disposer>;
-
-struct gp_graphics_deleter {
-    void operator()(Gdiplus::GpGraphics* graphics) const { gdip::GdipDeleteGraphics(graphics); }
-};
-using gp_graphics = std::unique_ptr<Gdiplus::GpGraphics, gp_graphics_deleter>;
-
-// The device context of a GDI+ graphics, given back when it goes.
-class graphics_dc {
-public:
-    explicit graphics_dc(Gdiplus::GpGraphics* graphics) : graphics_(graphics)
-    {
-        const Gdiplus::GpStatus status = gdip::GdipGetDC(graphics, &dc_);
-        if (status != Gdiplus::Ok || dc_ == nullptr) fail_gdi("GdipGetDC failed", status, __FILE__, __LINE__);
-    }
-    ~graphics_dc() { release(); }
-    graphics_dc(const graphics_dc&) = delete;
-    graphics_dc& operator=(const graphics_dc&) = delete;
-
-    HDC get() const { return dc_; }
-    void release()
-    {
-        if (dc_ == nullptr) return;
-        gdip::GdipReleaseDC(graphics_, dc_);
-        dc_ = nullptr;
-    }
-
-private:
-    Gdiplus::GpGraphics* graphics_;
-    HDC dc_ = nullptr;
-};
-
 } // namespace
 
 int image_format_to_fif(int kind)
@@ -132,6 +93,24 @@ void output_message(FREE_IMAGE_FORMAT fif, const char* message)
 
 } // namespace
 
+namespace {
+
+// Saves a 24-bit FreeImage bitmap as a file image of the format, appended to `out`.
+void save_24_bits(FIBITMAP* rgb, std::vector<unsigned char>& out, int fif, int flags)
+{
+    fimemory stream(FreeImage_OpenMemory(nullptr, 0));
+    if (!stream) fail("FreeImage_OpenMemory failed", __FILE__, __LINE__);
+    if (!FreeImage_SaveToMemory(static_cast<FREE_IMAGE_FORMAT>(fif), rgb, stream.get(), flags))
+        fail("FreeImage_SaveToMemory failed", __FILE__, __LINE__);
+    BYTE* data = nullptr;
+    DWORD size = 0;
+    if (!FreeImage_AcquireMemory(stream.get(), &data, &size) || data == nullptr)
+        fail("FreeImage_AcquireMemory failed", __FILE__, __LINE__);
+    out.insert(out.end(), data, data + size);
+}
+
+} // namespace
+
 void encode_bitmap(HBITMAP bitmap, HDC dc, std::vector<unsigned char>& out, int fif, int flags)
 {
     start_freeimage();
@@ -154,49 +133,60 @@ void encode_bitmap(HBITMAP bitmap, HDC dc, std::vector<unsigned char>& out, int 
 
     fibitmap rgb(FreeImage_ConvertTo24Bits(dib.get()));
     if (!rgb) fail("FreeImage_ConvertTo24Bits failed", __FILE__, __LINE__);
-    fimemory stream(FreeImage_OpenMemory(nullptr, 0));
-    if (!stream) fail("FreeImage_OpenMemory failed", __FILE__, __LINE__);
-    if (!FreeImage_SaveToMemory(static_cast<FREE_IMAGE_FORMAT>(fif), rgb.get(), stream.get(), flags))
-        fail("FreeImage_SaveToMemory failed", __FILE__, __LINE__);
-    BYTE* data = nullptr;
-    DWORD size = 0;
-    if (!FreeImage_AcquireMemory(stream.get(), &data, &size) || data == nullptr)
-        fail("FreeImage_AcquireMemory failed", __FILE__, __LINE__);
-    out.insert(out.end(), data, data + size);
+    save_24_bits(rgb.get(), out, fif, flags);
 }
 
 std::vector<unsigned char> render_to_image(unsigned width, unsigned height, int kind, const image_painter& paint)
 {
-    if (width == 0 || height == 0)
+    if (width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu)
         utility::throw_logged<std::invalid_argument>(
             "An image of " + std::to_string(width) + " x " + std::to_string(height) + " pixels", __FILE__, __LINE__);
 
-    Gdiplus::GpBitmap* raw_bitmap = nullptr;
-    Gdiplus::GpStatus status = gdip::GdipCreateBitmapFromScan0(static_cast<INT>(width), static_cast<INT>(height), 0,
-                                                               PixelFormat32bppARGB, nullptr, &raw_bitmap);
-    gp_bitmap bitmap(raw_bitmap);
-    if (status != Gdiplus::Ok || !bitmap)
-        fail_gdi("GdipCreateBitmapFromScan0 failed for " + std::to_string(width) + " x " + std::to_string(height),
-                 status, __FILE__, __LINE__);
-    Gdiplus::GpGraphics* raw_graphics = nullptr;
-    status = gdip::GdipGetImageGraphicsContext(bitmap.get(), &raw_graphics);
-    gp_graphics graphics(raw_graphics);
-    if (status != Gdiplus::Ok || !graphics) fail_gdi("GdipGetImageGraphicsContext failed", status, __FILE__, __LINE__);
-
+    // Painted straight into a top-down 32-bit section over white and copied once into the
+    // encoder's 24-bit bitmap: a GDI+ bitmap cost a device context of its own, an alpha pass
+    // and three more copies of every pixel, about as long as the painting and encoding together.
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = static_cast<LONG>(width);
+    info.bmiHeader.biHeight = -static_cast<LONG>(height);
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* raw_bits = nullptr;
+    const utility::gdi_object<HBITMAP> section(
+        CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &raw_bits, nullptr, 0));
+    if (!section || raw_bits == nullptr)
+        fail_gdi("CreateDIBSection failed for " + std::to_string(width) + " x " + std::to_string(height),
+                 static_cast<int>(GetLastError()), __FILE__, __LINE__);
+    const utility::memory_dc dc(CreateCompatibleDC(nullptr));
+    if (!dc) fail_gdi("CreateCompatibleDC failed", static_cast<int>(GetLastError()), __FILE__, __LINE__);
+    auto* const bits = static_cast<std::uint32_t*>(raw_bits);
+    const std::size_t pixels = static_cast<std::size_t>(width) * height;
+    std::fill(bits, bits + pixels, 0x00FFFFFFu);
     {
-        graphics_dc dc(graphics.get());
+        const utility::selection selected(dc.get(), section.get());
         paint(dc.get(), RECT{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)});
+        GdiFlush();
     }
 
-    HBITMAP raw_handle = nullptr;
-    // Whatever the painting left transparent comes out white.
-    status = gdip::GdipCreateHBITMAPFromBitmap(bitmap.get(), &raw_handle, 0xFFFFFFFF);
-    const utility::gdi_object<HBITMAP> handle(raw_handle);
-    if (status != Gdiplus::Ok || !handle) fail_gdi("GdipCreateHBITMAPFromBitmap failed", status, __FILE__, __LINE__);
-
+    start_freeimage();
+    freeimage_message().clear();
+    FreeImage_SetOutputMessage(output_message);
+    fibitmap rgb(FreeImage_Allocate(static_cast<int>(width), static_cast<int>(height), 24));
+    if (!rgb) fail("FreeImage_Allocate failed", __FILE__, __LINE__);
+    // FreeImage keeps its lines bottom-up, in the same blue-green-red order.
+    for (unsigned y = 0; y < height; ++y) {
+        const std::uint32_t* from = bits + static_cast<std::size_t>(y) * width;
+        BYTE* to = FreeImage_GetScanLine(rgb.get(), static_cast<int>(height - 1 - y));
+        for (unsigned x = 0; x < width; ++x, to += 3) {
+            const std::uint32_t p = from[x];
+            to[0] = static_cast<BYTE>(p);
+            to[1] = static_cast<BYTE>(p >> 8);
+            to[2] = static_cast<BYTE>(p >> 16);
+        }
+    }
     std::vector<unsigned char> bytes;
-    graphics_dc dc(graphics.get());
-    encode_bitmap(handle.get(), dc.get(), bytes, image_format_to_fif(kind), image_save_flags(kind));
+    save_24_bits(rgb.get(), bytes, image_format_to_fif(kind), image_save_flags(kind));
     return bytes;
 }
 
