@@ -17,6 +17,7 @@
 #include "waiting.h"
 
 #include <tdr/pumpcatalog/graphwindow/graph_window_ids.h>
+#include <tdr/utility/testing/layout_check.h>
 #include <tdr/utility/testing/screenshot.h>
 
 #include <commctrl.h>
@@ -41,8 +42,12 @@ std::string file_part(const std::string& title)
     return name;
 }
 
+// Shoots a window; of a dialog or sheet it also checks that the texts fit and that no control
+// leaves it or lies over another.
 bool gallery_shot(HWND window, const std::string& name)
 {
+    if (tdr::testing::layout_detail::is_dialog(window))
+        EXPECT_EQ(tdr::testing::layout_faults(window), std::vector<std::string>{}) << name;
     // The window belongs to the test thread, which paints it in its own time.
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     Sleep(300);

@@ -30,6 +30,10 @@
 #include <tdr/utility/testing/emf_texts.h>
 #include <tdr/utility/language_source.h>
 #include <tdr/pumpcatalog/graphing/graphspec.h>
+#include <tdr/pumpcatalog/rendering/pump_graph.h>
+#include <tdr/tdrgraph/axis.h>
+#include <tdr/tdrgraph/display_settings.h>
+#include <tdr/tdrgraph/graph.h>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +43,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -675,6 +680,29 @@ TEST_F(GraphOwner, GraphDisplayDrawsEachColourByItsWholeName)
         EXPECT_TRUE(d.closed(dialog));
     });
     EXPECT_EQ(drawn, expected);
+}
+
+TEST_F(GraphOwner, RightAxisOfTheSinglePumpGraphNamesEfficiencyAndTheNpshrAxisNpshr)
+{
+    fill_list();
+    if (HasFatalFailure()) return;
+    const SelectionResult result = SelectionList().GetResult(0);
+    ASSERT_TRUE(result.pump && result.configuration);
+    const auto hydraulics = result.pump->configure(*result.configuration);
+    // Criteria that speak the program's own language table, as the program's do.
+    CPumpSelection criteria;
+    criteria.reset(program().fluid, program().units, program().life_cycle_cost.get(), 2, 0);
+    ASSERT_EQ(criteria.get_language(), &GetLanguage());
+    const CGraphSpec spec;
+    TDRGraph graph;
+    tdr::pump_catalog::rendering::make_pump_graph_axes(graph, *result.pump, criteria, hydraulics, spec);
+    std::map<std::string, std::string> captions;
+    for (const auto& axis : graph.GetAxes())
+        captions.emplace(axis->GetName(), axis->GetCaptionText(DASH_DELIMITED_REVERSED));
+    // The efficiency axis stands on the right of the head pane, unit first.
+    EXPECT_EQ(captions["OverlayEfficiency"], "% - Efficiency");
+    EXPECT_EQ(captions["SeparateEfficiency"], "% - Efficiency");
+    EXPECT_EQ(captions["NPSHr"], "ft - NPSHr");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "waiting.h"
 
+#include <tdr/utility/testing/layout_check.h>
 #include <tdr/utility/testing/screenshot.h>
 
 #include <filesystem>
@@ -177,19 +178,7 @@ std::vector<std::string> menu_texts(HMENU menu)
     return texts;
 }
 
-bool text_fits(HWND control)
-{
-    const std::string text = window_text(control);
-    RECT client = {};
-    GetClientRect(control, &client);
-    const HDC dc = GetDC(control);
-    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)));
-    RECT needed = {0, 0, client.right, 0};
-    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-    SelectObject(dc, old);
-    ReleaseDC(control, dc);
-    return needed.bottom <= client.bottom && needed.right <= client.right;
-}
+bool text_fits(HWND control) { return tdr::testing::layout_detail::cut_text(control).empty(); }
 
 bool save_screenshot(HWND window, const std::string& name)
 {

@@ -65,7 +65,7 @@ std::vector<std::string> texts_of(HWND window);
 std::vector<std::string> menu_texts(HMENU menu);
 // Saves what a window of this process shows as a PNG into the test output folder.
 bool save_screenshot(HWND window, const std::string& name);
-// Whether a static control's text, wrapped at its width in its own font, fits its height.
+// Whether a control's text fits it in its own font (a static wrapped at its width).
 bool text_fits(HWND control);
 
 } // namespace app_test

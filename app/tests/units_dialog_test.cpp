@@ -11,6 +11,8 @@
 
 #include "toolkit_support.h"
 
+#include <tdr/utility/testing/layout_check.h>
+
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/units.h>
 #include <tdr/pumpcatalog/graphwindow/life_cycle_cost.h>
@@ -294,7 +296,7 @@ TEST_F(UnitsDialog, ExistingDataLocksTheChoicesItWouldContradictAndSaysWhy)
                 EXPECT_TRUE(is_enabled(dialog, IDC_DENSITY)) << c.name;
                 const HWND note = GetDlgItem(dialog, IDC_UNITS_LOCKED_NOTE);
                 EXPECT_EQ(app_test::window_text(note), c.note) << c.name;
-                EXPECT_TRUE(app_test::text_fits(note)) << c.name;
+                EXPECT_EQ(tdr::testing::layout_faults(dialog), std::vector<std::string>{}) << c.name;
                 if (std::string(c.name) == "results") app_test::save_screenshot(dialog, "units_dialog_locked.png");
             },
             IDCANCEL);

@@ -26,7 +26,7 @@ void copy_samples(const profile& p)
 void look_at(driver& d, HWND window, const std::string& name)
 {
     d.gallery_shot(window, name);
-    EXPECT_EQ(d.clipped_captions(window), texts{}) << name;
+    EXPECT_EQ(d.layout_faults(window), texts{}) << name;
 }
 
 void open_sample(driver& d, HWND editor, int open_button, const std::string& dialog_title, const std::string& file)

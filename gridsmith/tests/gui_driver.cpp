@@ -2,6 +2,7 @@
 
 #include <gridsmith/form.h>
 
+#include <tdr/utility/testing/layout_check.h>
 #include <tdr/utility/testing/screenshot.h>
 
 #include <commctrl.h>
@@ -464,46 +465,9 @@ std::pair<int, int> driver::text_span(HWND form, int id)
     return {r.left, r.left + size.cx};
 }
 
-std::vector<std::string> driver::clipped_captions(HWND form)
-{
-    std::vector<std::string> clipped;
-    for (HWND child = GetWindow(form, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        const std::string text = gridsmith::WindowText(child), kind = class_of(child);
-        if (text.empty() || !IsWindowVisible(child)) continue;
-        const LONG style = GetWindowLongA(child, GWL_STYLE);
-        RECT room{};
-        GetClientRect(child, &room);
-        int width = room.right, height = room.bottom;
-        UINT format = DT_SINGLELINE;
-        if (lstrcmpiA(kind.c_str(), "Button") == 0) {
-            const LONG type = style & BS_TYPEMASK;
-            if (style & BS_BITMAP) continue;
-            if (type == BS_GROUPBOX) {
-                width -= 2 * char_width(child) + 4;  // the frame's corners beside the caption
-                height = drawn_size(child, text, 10000, format).cy;
-            } else if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) {
-                width -= 6;  // the button's edges
-                height -= 4;
-            } else {
-                width -= GetSystemMetrics(SM_CXMENUCHECK) + 4;  // the box or circle and its gap
-            }
-        } else if (lstrcmpiA(kind.c_str(), "Static") == 0) {
-            if ((style & SS_TYPEMASK) > SS_RIGHT) continue;  // pictures and frames
-            // A label two lines high or more may wrap; a lower one must hold its text on one line.
-            const int line = drawn_size(child, "Ag", 10000, DT_SINGLELINE).cy;
-            if (height >= 2 * line) format = DT_WORDBREAK | DT_NOPREFIX;
-            else format |= DT_NOPREFIX;
-        } else {
-            continue;
-        }
-        const SIZE need = drawn_size(child, text, width, format);
-        if (need.cx > width || need.cy > height)
-            clipped.push_back(kind + " " + std::to_string(GetDlgCtrlID(child)) + " \"" + text + "\" needs " +
-                              std::to_string(need.cx) + "x" + std::to_string(need.cy) + ", has " +
-                              std::to_string(width) + "x" + std::to_string(height));
-    }
-    return clipped;
-}
+// The forms lay some controls over a panel behind them; only cut texts and controls outside the
+// form count here.
+std::vector<std::string> driver::layout_faults(HWND form) { return tdr::testing::layout_faults(form, false); }
 
 void expect_under_headings(driver& d, HWND form, int list_id, int index, const std::vector<column>& columns)
 {

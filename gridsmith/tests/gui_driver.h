@@ -88,8 +88,8 @@ public:
     std::pair<int, int> text_span(HWND form, int id);
     // The colour the screen shows at a point of the window's client area.
     COLORREF pixel(HWND form, POINT at);
-    // The visible captions of the window that do not fit their controls, each described.
-    std::vector<std::string> clipped_captions(HWND form);
+    // The window's cut captions and the controls that lie outside it, each described.
+    std::vector<std::string> layout_faults(HWND form);
 };
 
 // A column of a list: the word of the line that begins it, and the label that heads it.

@@ -369,7 +369,7 @@ TEST_F(PipeEditor, ListColumnsStandUnderTheirHeadingsInBothOrders)
                               {{0, ids::col1_left}, {1, ids::col1_right}, {2, ids::col2_left},
                                {3, ids::inside_heading}, {4, ids::wall_heading}});
         d.screenshot(e, "pipe_list_by_size");
-        EXPECT_EQ(d.clipped_captions(e), lines{});
+        EXPECT_EQ(d.layout_faults(e), lines{});
         leave(d, e);
     });
 }

@@ -405,7 +405,7 @@ TEST_F(ValveEditor, RowFieldsStandUnderTheirHeadingsInBothLayouts)
         ASSERT_EQ(d.list(e, ids::data_list).at(2).substr(0, 18), "Check Valve \tSwing");
         for (const auto& c : cases) expect_under_headings(d, e, ids::data_list, c.row, c.columns);
         d.screenshot(e, "valve_rows_sorted");
-        EXPECT_EQ(d.clipped_captions(e), lines{});
+        EXPECT_EQ(d.layout_faults(e), lines{});
         leave(d, e);
     });
 }

@@ -2,6 +2,7 @@
 
 #include <tdr/gui/language.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -321,8 +322,17 @@ TEST_F(ToolbarStates, TranslatedTooltipsAreWidenedThroughTheCodePage)
 
 namespace {
 
-// The colours of a toolbar button as the toolbar paints its client area.
-std::vector<COLORREF> button_pixels(HWND toolbar, int command)
+constexpr int strip_bitmap = 1013;
+constexpr int image_size = 18;
+
+// A toolbar button as the toolbar paints it into a bitmap of its client area.
+struct button_picture {
+    int width = 0, height = 0;
+    std::vector<COLORREF> pixels;
+    COLORREF at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+button_picture paint_button(HWND toolbar, int command)
 {
     RECT r = {};
     const LRESULT index = SendMessageA(toolbar, TB_COMMANDTOINDEX, static_cast<WPARAM>(command), 0);
@@ -334,52 +344,111 @@ std::vector<COLORREF> button_pixels(HWND toolbar, int command)
     const HBITMAP picture = CreateCompatibleBitmap(screen, client.right, client.bottom);
     const HGDIOBJ old = SelectObject(memory, picture);
     SendMessageA(toolbar, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT | PRF_ERASEBKGND);
-    std::vector<COLORREF> pixels;
+    button_picture b;
+    b.width = r.right - r.left;
+    b.height = r.bottom - r.top;
     for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x) pixels.push_back(GetPixel(memory, x, y));
+        for (int x = r.left; x < r.right; ++x) b.pixels.push_back(GetPixel(memory, x, y));
     SelectObject(memory, old);
     DeleteObject(picture);
     DeleteDC(memory);
     ReleaseDC(toolbar, screen);
-    return pixels;
+    return b;
 }
+
+// Which pixels of image k of the program's button strip belong to the picture: all but the
+// strip's grey background.
+std::vector<bool> picture_mask(int image)
+{
+    std::vector<bool> mask;
+    const HBITMAP strip = static_cast<HBITMAP>(
+        LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(strip_bitmap), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    if (strip == nullptr) return mask;
+    const HDC memory = CreateCompatibleDC(nullptr);
+    const HGDIOBJ old = SelectObject(memory, strip);
+    for (int y = 0; y < image_size; ++y)
+        for (int x = 0; x < image_size; ++x)
+            mask.push_back(GetPixel(memory, image * image_size + x, y) != RGB(192, 192, 192));
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(strip);
+    return mask;
+}
+
+// How far the button's drawing differs from the picture's outline: at the best place of the
+// picture in the button, the pixels that are drawn where the picture has none or that show the
+// face where the picture has ink.
+int outline_mismatch(const button_picture& b, COLORREF face, const std::vector<bool>& mask)
+{
+    int drawn = 0;
+    for (COLORREF c : b.pixels) drawn += c != face;
+    int best = drawn + image_size * image_size;
+    for (int dy = 0; dy + image_size <= b.height; ++dy)
+        for (int dx = 0; dx + image_size <= b.width; ++dx) {
+            int outside = drawn, wrong = 0;
+            for (int y = 0; y < image_size; ++y)
+                for (int x = 0; x < image_size; ++x) {
+                    const bool ink = b.at(dx + x, dy + y) != face;
+                    outside -= ink;
+                    wrong += ink != mask[static_cast<std::size_t>(y * image_size + x)];
+                }
+            best = std::min(best, outside + wrong);
+        }
+    return best;
+}
+
+bool grey(COLORREF c) { return GetRValue(c) == GetGValue(c) && GetGValue(c) == GetBValue(c); }
 
 } // namespace
 
+// As in the program: the strip's background grey is not the system's face colour, so the mask
+// the toolbar makes with the face colour covers the whole cell, and a disabled form the toolbar
+// derived from it would be a flat shadow-grey square. The disabled pictures keep their outline,
+// in greys only.
 TEST_F(ToolbarStates, DisabledButtonsShowAGreyedFormOfTheirIcon)
 {
+    ASSERT_NE(GetSysColor(COLOR_BTNFACE), RGB(192, 192, 192)) << "the program's condition: a face unlike the strip";
     create();
-    load(toolbar_xml(1, 1, 3, 2));
+    // Image 1 enabled; images 2, 4 and 15 (a large, a small and the smallest picture) disabled.
+    load("<Toolbar ID=\"1\" X=\"1\" Y=\"3\">"
+         "<Button><iBitmap>1</iBitmap><idCommand>101</idCommand></Button>"
+         "<Button><iBitmap>2</iBitmap><idCommand>102</idCommand></Button>"
+         "<Button><iBitmap>4</iBitmap><idCommand>103</idCommand></Button>"
+         "<Button><iBitmap>15</iBitmap><idCommand>104</idCommand></Button>"
+         "</Toolbar>");
     owner.answers[101] = 4;
-    owner.answers[102] = 0;
+    for (int command : {102, 103, 104}) owner.answers[command] = 0;
     manager.UpdateButtonStates();
     window_testing::pump(30);
     const HWND toolbar = manager.GetEntry(0).toolbar;
-    ASSERT_EQ(SendMessageA(toolbar, TB_GETSTATE, 102, 0) & TBSTATE_ENABLED, 0);
-    const auto grey = [](COLORREF c) { return GetRValue(c) == GetGValue(c) && GetGValue(c) == GetBValue(c); };
-    // Both buttons show the picture of image 1 or 2 on the button face; the disabled one in greys.
-    for (int command : {101, 102}) {
-        const auto pixels = button_pixels(toolbar, command);
-        ASSERT_FALSE(pixels.empty());
-        std::map<COLORREF, int> counts;
-        for (COLORREF c : pixels) ++counts[c];
-        std::string listing;
-        for (const auto& c : counts) listing += std::to_string(c.first) + ":" + std::to_string(c.second) + " ";
-        // The button's background is its most frequent colour.
-        COLORREF face = 0;
-        for (const auto& c : counts)
-            if (c.second > counts[face]) face = c.first;
-        const int on_face = counts[face];
-        const int drawn = static_cast<int>(pixels.size()) - on_face;
-        EXPECT_GE(on_face * 4, static_cast<int>(pixels.size())) << command << ": no flat square; " << listing;
-        EXPECT_GE(drawn, 20) << command << ": the picture is drawn; " << listing;
-        int coloured = 0;
-        for (const auto& c : counts)
-            if (c.first != face && !grey(c.first)) coloured += c.second;
-        if (command == 101)
-            EXPECT_GT(coloured, 0) << "the enabled picture keeps its colours; " << listing;
-        else
-            EXPECT_EQ(coloured, 0) << "the disabled picture is grey; " << listing;
+    const struct {
+        int command, image;
+        bool enabled;
+    } buttons[] = {{101, 1, true}, {102, 2, false}, {103, 4, false}, {104, 15, false}};
+    for (const auto& button : buttons) {
+        ASSERT_EQ((SendMessageA(toolbar, TB_GETSTATE, button.command, 0) & TBSTATE_ENABLED) != 0, button.enabled);
+        const button_picture b = paint_button(toolbar, button.command);
+        ASSERT_GE(b.width, image_size);
+        ASSERT_GE(b.height, image_size);
+        // The face is the colour of the button's corner, outside any picture.
+        const COLORREF face = b.at(0, 0);
+        int coloured = 0, drawn = 0;
+        for (COLORREF c : b.pixels) {
+            coloured += c != face && !grey(c);
+            drawn += c != face;
+        }
+        const auto mask = picture_mask(button.image);
+        ASSERT_EQ(mask.size(), static_cast<std::size_t>(image_size * image_size));
+        const int ink = static_cast<int>(std::count(mask.begin(), mask.end(), true));
+        if (button.enabled) {
+            EXPECT_GT(coloured, 0) << "the enabled picture keeps its colours";
+            continue;
+        }
+        EXPECT_EQ(coloured, 0) << "image " << button.image << ": the disabled picture is grey";
+        EXPECT_GE(drawn, ink / 2) << "image " << button.image << ": the picture is drawn";
+        EXPECT_LE(outline_mismatch(b, face, mask), ink / 5)
+            << "image " << button.image << ": the disabled picture keeps its outline (" << ink << " pixels of ink, "
+            << drawn << " drawn)";
     }
     RECT r = {};
     GetWindowRect(toolbar, &r);

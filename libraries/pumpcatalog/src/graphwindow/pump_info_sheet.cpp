@@ -195,7 +195,7 @@ void fill_corrections(HWND page, const PumpInfo& info)
         const std::pair<double, int> factors[] = {{corrections.flo_factor, 339},
                                                   {corrections.head_factor, 365},
                                                   {corrections.eff_factor, 497},
-                                                  {corrections.NPSHr_factor, 300}};
+                                                  {corrections.NPSHr_factor, 502}};
         for (const auto& f : factors) {
             std::snprintf(number, sizeof number, "%1.4f", f.first);
             add(text(info, 385) + " - " + text(info, f.second) + ":\t" + number);
