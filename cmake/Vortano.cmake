@@ -40,7 +40,13 @@ function(vortano_tests name)
     list(APPEND labels gui)
   endif()
   add_test(NAME ${name} COMMAND ${VORTANO_SOURCE_DIR}/tools/gtest-run $<TARGET_FILE:${exe}> --gtest_color=no)
-  set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 1200)
+  # The bound only stops a hang. A 32-bit tree may run under the i386 emulation, about three times
+  # slower: app's tests took over 20 minutes there on a loaded machine.
+  set(timeout 1200)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(timeout 3600)
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${timeout})
   if(A_FOREGROUND)
     # Its windows take the focus and ask for the foreground: under one shared desktop another
     # test program's windows would steal them, so such programs run one at a time.

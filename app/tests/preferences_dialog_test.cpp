@@ -13,6 +13,7 @@
 #include <shlobj.h>
 #include <tdr/gui/language.h>
 #include <tdr/utility/ini_file.h>
+#include <tdr/utility/testing/emulation.h>
 
 #include <gtest/gtest.h>
 #include <htmlhelp.h>
@@ -207,8 +208,9 @@ TEST_F(Preferences, BrowseButtonPutsThePickedFolderIntoItsField)
              click(dialog, IDCANCEL);
          })},
         // Each step waits for its window; the bound only stops a hang. Wine's shell still looks at
-        // every drive while it builds the picker, which took over 15 s at a load of 25.
-        120000);
+        // every drive while it builds the picker, which took over 15 s at a load of 25, and over
+        // two minutes under the i386 emulation.
+        tdr::testing::under_i386_emulation() ? 600000 : 120000);
 }
 
 TEST_F(Preferences, AnotherLanguageTranslatesTheMenuAndRebuildsTheButtonBar)
