@@ -67,14 +67,16 @@ private:
     UINT_PTR id_ = 0;
 };
 
-// Runs the thread's messages until the test says stop or the time is up.
+// Runs the thread's messages until the test says stop or the time is up. The test is asked after
+// every message: a thread held up on a busy machine finds both timers due at once, and the one
+// that came second must not be run before the test has seen the first.
 template <class Done>
 void pump_until(Done done, int limit_ms)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
     while (!done() && std::chrono::steady_clock::now() < end) {
         MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+        while (!done() && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
         Sleep(5);
     }
 }
