@@ -73,15 +73,6 @@ bool catalog_position(const CPumpCatalog& catalog, const CPump& pump, std::size_
     return false;
 }
 
-bool is_http_address(const std::string& address)
-{
-    const auto starts = [&address](const char* prefix) {
-        const std::size_t n = std::char_traits<char>::length(prefix);
-        return address.size() > n && _strnicmp(address.c_str(), prefix, n) == 0;
-    };
-    return starts("http://") || starts("https://");
-}
-
 } // namespace
 
 std::string ConfigureSiteId() { return program_setting("CONFIGURE", "", std::string::npos); }
@@ -181,7 +172,7 @@ std::string ConfigureLinkAddress(const std::string& configurator, const std::str
 
 bool OpenConfigureLink(const std::string& address)
 {
-    if (!is_http_address(address)) return false;
+    if (!IsHttpAddress(address)) return false;
     if (opener != nullptr)
         opener(address);
     else

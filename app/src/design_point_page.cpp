@@ -2,6 +2,7 @@
 
 #include "catalog_browsing.h"
 #include "catalog_ids.h"
+#include "dialog_texts.h"
 #include "motor_size_dialog.h"
 #include "multi_pump_dialog.h"
 #include "program.h"
@@ -276,7 +277,7 @@ ListChanges list_changes(HWND page, const CPumpSelection& criteria)
     ListChanges changes;
     const HWND types = GetDlgItem(page, IDC_TYPES);
     for (int i = 0; i < item_count(types); ++i) {
-        const std::string name = ListBoxText(types, i);
+        const std::string name = list_box_text(types, i);
         const bool selected = is_selected(types, i);
         if (selected != criteria.has_pump_type(name)) changes.types.emplace_back(name, selected);
     }
@@ -284,7 +285,7 @@ ListChanges list_changes(HWND page, const CPumpSelection& criteria)
     if (speeds != nullptr) {
         const std::string no_speed = NoSpeedText();
         for (int i = 0; i < item_count(speeds); ++i) {
-            const int speed = speed_of(ListBoxText(speeds, i), no_speed);
+            const int speed = speed_of(list_box_text(speeds, i), no_speed);
             const bool selected = is_selected(speeds, i);
             if (selected != criteria.has_speed(speed)) changes.speeds.emplace_back(speed, selected);
         }
@@ -427,16 +428,6 @@ std::string NoSpeedText()
 {
     std::string text = GetLanguage().GetStdString(203);
     if (text.size() > 99) text.resize(99);
-    return text;
-}
-
-std::string ListBoxText(HWND list, int index)
-{
-    const LRESULT length = SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
-    if (length == LB_ERR) return "";
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&text[0]));
-    text.resize(static_cast<std::size_t>(length));
     return text;
 }
 

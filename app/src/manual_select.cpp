@@ -2,6 +2,7 @@
 
 #include "catalog_browsing.h"
 #include "catalog_ids.h"
+#include "dialog_texts.h"
 #include "manual_select_ids.h"
 #include "motor_size_dialog.h"
 #include "program.h"
@@ -177,11 +178,11 @@ void apply_filters(HWND dialog)
     CPumpSelection& criteria = *program().criteria;
     const HWND types = GetDlgItem(dialog, IDC_TYPES);
     for (int i = 0; i < item_count(types); ++i)
-        criteria.select_pump_type(ListBoxText(types, i), SendMessageA(types, LB_GETSEL, i, 0) > 0);
+        criteria.select_pump_type(list_box_text(types, i), SendMessageA(types, LB_GETSEL, i, 0) > 0);
     if (const HWND speeds = GetDlgItem(dialog, IDC_SPEEDS)) {
         const std::string no_speed = NoSpeedText();
         for (int i = 0; i < item_count(speeds); ++i) {
-            const std::string text = ListBoxText(speeds, i);
+            const std::string text = list_box_text(speeds, i);
             int speed = NO_SPEED;
             if (text != no_speed && std::sscanf(text.c_str(), "%i", &speed) != 1) continue;
             const bool selected = speed == ALWAYS_SELECTED_SPEED || SendMessageA(speeds, LB_GETSEL, i, 0) > 0;

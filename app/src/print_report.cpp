@@ -27,7 +27,9 @@
 #include <commdlg.h>
 
 #include <cstring>
+#include <cstdint>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -39,23 +41,31 @@ constexpr int TEXT_FILE_NOT_WRITTEN = 120;
 constexpr int TEXT_REPORT_FAILED = 121;
 constexpr int TEXT_PRINT_REPORT = 536;
 
-int report_kind_of(int command)
+// What a command prints. The job's report_kind field keeps the number, which the printouts read.
+enum class report { selection_list = 0, data_sheet = 1, none = 2, graph = 3 };
+
+std::optional<report> report_of(int command)
 {
     switch (command) {
     case IDM_PRINT_LIST:
-        return 0;
+        return report::selection_list;
     case IDM_PRINT_DATA_SHEET:
     case IDM_MAIL_DATA_SHEET:
-        return 1;
+        return report::data_sheet;
     case IDM_REPORT_NONE:
-        return 2;
+        return report::none;
     case IDM_PRINT_GRAPH:
     case IDM_MAIL_GRAPH:
-        return 3;
+        return report::graph;
     default:
-        return -1;
+        return std::nullopt;
     }
 }
+
+report report_of(const CPumpReport& job) { return static_cast<report>(job.report_kind); }
+
+// The graph has a dialog of its own, without the additional information.
+int dialog_of(report kind) { return kind == report::graph ? IDD_PRINT_REPORT_GRAPH : IDD_PRINT_REPORT; }
 
 std::string item_text(HWND dialog, int id, std::size_t limit)
 {
@@ -102,13 +112,13 @@ std::string catalog_file_without_folder(const tdr::pump_catalog::CPumpCatalog& c
 void init_dialog(HWND dialog)
 {
     CPumpReport& job = print_job();
-    const int kind = job.report_kind;
+    const report kind = report_of(job);
     CenterWindow(dialog, GetParent(dialog));
     SetWindowTextA(dialog, GetLanguage().GetStdString(TEXT_PRINT_REPORT).c_str());
     for (const int id : {IDC_REPORT_COMPANY, IDC_REPORT_NAME}) SendDlgItemMessageA(dialog, id, EM_LIMITTEXT, 40, 0);
     SetDlgItemTextA(dialog, IDC_REPORT_COMPANY, job.company.substr(0, 40).c_str());
     SetDlgItemTextA(dialog, IDC_REPORT_NAME, job.name.substr(0, 40).c_str());
-    if (kind != 3) {
+    if (kind != report::graph) {
         SendDlgItemMessageA(dialog, IDC_REPORT_INFORMATION, EM_LIMITTEXT, 240, 0);
         SetDlgItemTextA(dialog, IDC_REPORT_INFORMATION, with_crlf(job.additional_information).c_str());
     }
@@ -117,15 +127,15 @@ void init_dialog(HWND dialog)
     check(dialog, IDC_REPORT_PDF, job.print_to_pdf != 0);
     // A mailed report is always a PDF.
     if (job.mail_after_printing) EnableWindow(GetDlgItem(dialog, IDC_REPORT_PDF), FALSE);
-    if (kind == 0 || kind == 2)
+    if (kind == report::selection_list || kind == report::none)
         ShowWindow(GetDlgItem(dialog, IDC_REPORT_COLOR), SW_HIDE);
     else
         check(dialog, IDC_REPORT_COLOR, job.colour != 0);
-    if (kind == 3) {
+    if (kind == report::graph) {
         const std::string orientation = program_setting("Graph", "", 19);
         check(dialog, IDC_REPORT_LANDSCAPE, orientation.empty() || orientation[0] != 'P');
     }
-    if (kind != 1) {
+    if (kind != report::data_sheet) {
         EnableWindow(GetDlgItem(dialog, IDC_REPORT_PUMP_GRAPH), FALSE);
         EnableWindow(GetDlgItem(dialog, IDC_REPORT_LIFE_CYCLE_COST), FALSE);
     }
@@ -135,13 +145,13 @@ void init_dialog(HWND dialog)
 void take_choices(HWND dialog)
 {
     CPumpReport& job = print_job();
-    const int kind = job.report_kind;
+    const report kind = report_of(job);
     job.company = item_text(dialog, IDC_REPORT_COMPANY, 40);
     job.name = item_text(dialog, IDC_REPORT_NAME, 40);
     job.print_to_pdf = checked(dialog, IDC_REPORT_PDF) ? 1 : 0;
-    if (kind != 3) job.additional_information = item_text(dialog, IDC_REPORT_INFORMATION, 240);
-    if (kind == 1 || kind == 3) job.colour = checked(dialog, IDC_REPORT_COLOR) ? 1 : 0;
-    if (kind == 3) {
+    if (kind != report::graph) job.additional_information = item_text(dialog, IDC_REPORT_INFORMATION, 240);
+    if (kind == report::data_sheet || kind == report::graph) job.colour = checked(dialog, IDC_REPORT_COLOR) ? 1 : 0;
+    if (kind == report::graph) {
         const bool landscape = checked(dialog, IDC_REPORT_LANDSCAPE);
         job.landscape = landscape ? 1 : 0;
         if (!write_program_setting("Graph", landscape ? "Landscape" : "Portrait"))
@@ -206,7 +216,7 @@ private:
     unsigned char saved_;
 };
 
-int print_built_in(HWND owner, int kind, PumpAnalyzer* analyzer, const std::string& catalog_file)
+int print_built_in(HWND owner, report kind, PumpAnalyzer* analyzer, const std::string& catalog_file)
 {
     ProgramState& state = program();
     CPumpReport& job = print_job();
@@ -218,9 +228,9 @@ int print_built_in(HWND owner, int kind, PumpAnalyzer* analyzer, const std::stri
     {
         // A printout that throws still leaves no open document, progress box or disabled owner.
         print_document_guard guard(job);
-        if (kind == 0) {
+        if (kind == report::selection_list) {
             result = SelectionList().PrintList();
-        } else if (kind == 1) {
+        } else if (kind == report::data_sheet) {
             const auto pump = analyzer->get_pump();
             if (state.life_cycle_cost)
                 state.life_cycle_cost->set_selection(pump, state.criteria, analyzer->clone_options().get());
@@ -254,12 +264,13 @@ int PrintPumpReport(HWND owner, int command, LPARAM, PumpAnalyzer* analyzer)
     ProgramState& state = program();
     CPumpReport& job = print_job();
     job.mail_after_printing = 0;
-    const int kind = report_kind_of(command);
-    if (kind < 0) {
+    const std::optional<report> asked = report_of(command);
+    if (!asked) {
         tdr::utility::log_error("No report is printed for command " + std::to_string(command), __FILE__, __LINE__);
         return 0;
     }
-    const bool of_pump = kind == 1 || kind == 3;
+    const report kind = *asked;
+    const bool of_pump = kind == report::data_sheet || kind == report::graph;
     if (!state.catalog || !state.criteria || (of_pump && (analyzer == nullptr || !analyzer->get_pump()))) {
         tdr::utility::log_error("A report needs a catalog, criteria and, for a pump's report, its analyzer", __FILE__,
                                 __LINE__);
@@ -269,29 +280,30 @@ int PrintPumpReport(HWND owner, int command, LPARAM, PumpAnalyzer* analyzer)
     // Set before the dialog, which disables "print to PDF" for a mailed report; the mail file
     // itself is made once the user has confirmed.
     if (mail) job.mail_after_printing = 1;
-    if (kind != 3) job.landscape = kind == 0 ? 1 : 0;
-    job.report_kind = kind;
+    if (kind != report::graph) job.landscape = kind == report::selection_list ? 1 : 0;
+    job.report_kind = static_cast<std::int32_t>(kind);
     job.AttachDC(nullptr);
     const std::string catalog_file = catalog_file_without_folder(*state.catalog);
 
     try {
-        if (ShowDialog(owner, PrintReportDlgProc, kind == 3 ? IDD_PRINT_REPORT_GRAPH : IDD_PRINT_REPORT, kind) != IDOK) {
+        if (ShowDialog(owner, PrintReportDlgProc, dialog_of(kind), static_cast<LPARAM>(kind)) != IDOK) {
             job.mail_after_printing = 0;
             return 0;
         }
-        if (kind == 2) return 1;
+        if (kind == report::none) return 1;
         if (mail) {
             const CLanguage* language = state.criteria->get_language();
             job.MakeMailFile(make_pdf_file_name(*analyzer->get_pump(), analyzer->get_configured_hydraulics(),
-                                                language != nullptr ? *language : GetLanguage(), kind == 1));
+                                                language != nullptr ? *language : GetLanguage(),
+                                                kind == report::data_sheet));
         }
         if (of_pump) {
             const auto& print_data = state.catalog->print_data;
             const std::string& program_name =
-                kind == 1 ? print_data.print_config_datasheet.exe_name : print_data.print_config_big_graph.exe_name;
+                kind == report::data_sheet ? print_data.print_config_datasheet.exe_name : print_data.print_config_big_graph.exe_name;
             if (!program_name.empty()) {
                 const std::string program_text =
-                    kind == 1 ? state.title + " " + state.version_text : state.title;
+                    kind == report::data_sheet ? state.title + " " + state.version_text : state.title;
                 return RunCustomPrintout(owner, selection_name(), program_text, analyzer);
             }
         }
@@ -324,7 +336,7 @@ INT_PTR CALLBACK PrintReportDlgProc(HWND dialog, UINT message, WPARAM wparam, LP
             EndDialog(dialog, IDCANCEL);
             return TRUE;
         case IDC_REPORT_HELP:
-            help_system().ShowContext("Dialog", print_job().report_kind == 3 ? IDD_PRINT_REPORT_GRAPH : IDD_PRINT_REPORT);
+            help_system().ShowContext("Dialog", dialog_of(report_of(print_job())));
             return TRUE;
         default:
             return FALSE;

@@ -2,6 +2,7 @@
 // list, with the type's note and document.
 #include "catalog_browsing.h"
 #include "catalog_ids.h"
+#include "dialog_texts.h"
 #include "program.h"
 
 #include <tdr/gui/help_system.h>
@@ -18,15 +19,6 @@ namespace {
 constexpr unsigned CHART_DPI = 96;
 constexpr const char* TYPE_FONT = "VortanoRangeTypeFont";
 constexpr const char* DOCUMENT_PICTURE = "VortanoRangeDocument";
-
-std::string list_text(HWND list, int index)
-{
-    const LRESULT length = SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
-    if (length < 0) return {};
-    std::vector<char> text(static_cast<std::size_t>(length) + 1, '\0');
-    SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
-    return text.data();
-}
 
 std::string full_path(const std::string& path)
 {
@@ -47,13 +39,8 @@ std::string catalog_folder(const tdr::pump_catalog::CPumpCatalog& catalog)
 // Web addresses and documents inside the catalog's own folder: a catalog names nothing else.
 bool acceptable_document(const std::string& path, const tdr::pump_catalog::CPumpCatalog& catalog)
 {
+    if (IsHttpAddress(path)) return true;
     if (!IsOpenableTarget(path)) return false;
-    const std::string lower = [&] {
-        std::string text = path.substr(0, 8);
-        for (char& c : text) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-        return text;
-    }();
-    if (lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0) return true;
     const std::string folder = catalog_folder(catalog);
     const std::string file = full_path(path);
     if (folder.empty() || file.size() <= folder.size() + 1) return false;
@@ -110,7 +97,7 @@ void init_dialog(HWND dialog)
 void draw_chart(HWND dialog, const DRAWITEMSTRUCT& draw)
 {
     if (draw.itemID == static_cast<UINT>(-1) || !(draw.itemAction & ODA_DRAWENTIRE)) return;
-    const std::string type = list_text(draw.hwndItem, static_cast<int>(draw.itemID));
+    const std::string type = list_box_text(draw.hwndItem, static_cast<int>(draw.itemID));
     const ProgramState& state = program();
     if (state.catalog && state.criteria) {
         const PixelRect rect{draw.rcItem.left, draw.rcItem.top, draw.rcItem.right, draw.rcItem.bottom};
@@ -150,7 +137,7 @@ LRESULT handle(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
             if (HIWORD(wparam) == BN_CLICKED) {
                 const HWND list = GetDlgItem(dialog, IDC_RANGE_LIST);
                 const auto top = static_cast<int>(SendMessageA(list, LB_GETTOPINDEX, 0, 0));
-                const std::string document = type_document(list_text(list, top));
+                const std::string document = type_document(list_box_text(list, top));
                 if (!document.empty()) OpenCatalogDocument(dialog, program().title, document);
             }
             return TRUE;

@@ -62,7 +62,6 @@ INT_PTR CALLBACK AdvancedCriteriaPageProc(HWND page, UINT message, WPARAM wparam
 void SetButtonBitmap(HWND dialog, int button, int bitmap);
 // The speed list's text for pumps without a synchronous speed.
 std::string NoSpeedText();
-std::string ListBoxText(HWND list, int index);
 
 // Shows the open catalog's name, maker and version, and its pump types and speeds, with those
 // the criteria hold selected.

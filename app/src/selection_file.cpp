@@ -759,6 +759,14 @@ void ReadCorrectionsLine(const std::string& line, CPumpSelection& criteria, cons
     c.note = !note.empty() && note[0] == '.' ? std::string() : text_of(note);
 }
 
+std::string SelectionFileCatalogPath(const std::string& name)
+{
+    // Shares and devices are never reached from a file someone sent.
+    if (is_local_absolute_path(name) && file_exists(name)) return name;
+    const auto in_catalogs = tdr::utility::file_in_folder(GetDataFolder(CATALOGS_FOLDER), name_of(name));
+    return in_catalogs && file_exists(*in_catalogs) ? *in_catalogs : std::string();
+}
+
 int OpenCatalogOfSelectionFile(HWND owner, const std::string& name, const std::string& version)
 {
     ProgramState& state = program();
@@ -768,15 +776,7 @@ int OpenCatalogOfSelectionFile(HWND owner, const std::string& name, const std::s
         ChangeFileExtension(file, "PMP");
         converted = true;
     }
-    // A file names its catalog: by a local path, or by its name in the Catalogs folder. Shares
-    // and devices are never reached from a file someone sent.
-    std::string found;
-    if (is_local_absolute_path(file) && file_exists(file)) {
-        found = file;
-    } else if (const auto in_catalogs =
-                   tdr::utility::file_in_folder(GetDataFolder(CATALOGS_FOLDER), name_of(file))) {
-        if (file_exists(*in_catalogs)) found = *in_catalogs;
-    }
+    const std::string found = SelectionFileCatalogPath(file);
     if (found.empty()) {
         if (converted) {
             if (ShowMessageBoxText(state.title, owner, MSG_CONVERTED_CATALOG_MISSING, MB_YESNO | MB_ICONERROR,

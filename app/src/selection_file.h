@@ -41,6 +41,10 @@ void ReadCorrectionsLine(const std::string& line, CPumpSelection& criteria,
                          const tdr::pump_catalog::CPumpCatalog* catalog, double version);
 // Every "||" becomes CR LF; returns the text.
 std::string& RestoreLineBreaks(std::string& text);
+// The catalog file a selection file names, where reading looks for it: the name itself when it is
+// an existing local path ("C:\..."; never a share, a device or a doubled backslash), else the file
+// of that name in the Catalogs folder when it exists; empty when neither.
+std::string SelectionFileCatalogPath(const std::string& name);
 // Opens the catalog line 1 names as the current catalog; 0 on success, 1 on failure (said).
 int OpenCatalogOfSelectionFile(HWND owner, const std::string& name, const std::string& version);
 

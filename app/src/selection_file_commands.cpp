@@ -16,7 +16,6 @@
 #include <tdr/pumpcatalog/printing/pump_report.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/utility/dialogs.h>
-#include <tdr/utility/file_names.h>
 #include <tdr/utility/folders.h>
 
 #include <commdlg.h>
@@ -33,7 +32,6 @@ namespace sft = selection_file_text;
 namespace {
 
 constexpr int PROJECTS_FOLDER = 3;
-constexpr int CATALOGS_FOLDER = 5;
 constexpr std::size_t MAX_RECENT = 4;
 // The boxes read files whole to describe them; a selection file is never near this.
 constexpr std::streamsize MAX_INFO_SIZE = 64 * 1024 * 1024;
@@ -101,19 +99,6 @@ std::string start_folder()
 int message(HWND owner, int number, UINT style, const std::string& argument)
 {
     return ShowMessageBoxText(program().title, owner, number, style, argument.c_str());
-}
-
-// The catalog a selection file names, where reading the file would look for it: a local path,
-// or its name in the Catalogs folder. Never a share or a device.
-std::string catalog_of_file(const std::string& name)
-{
-    const bool local = name.size() > 3 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':' &&
-                       (name[2] == '\\' || name[2] == '/');
-    if (local && exists(name)) return name;
-    const std::size_t slash = name.find_last_of("\\/");
-    const auto in_catalogs = tdr::utility::file_in_folder(GetDataFolder(CATALOGS_FOLDER),
-                                                          slash == std::string::npos ? name : name.substr(slash + 1));
-    return in_catalogs ? *in_catalogs : std::string();
 }
 
 void open_path(HWND window, int command, const std::string& path)
@@ -414,7 +399,7 @@ bool DescribeSelectionFile(const std::string& path, std::string* text)
     int count = 0;
     if (!ReadSelectionFileInfo(path, &catalog, &description, nullptr, &count)) return false;
     // The header of the catalog where reading would look for it, never on a share or device.
-    const std::string file = catalog.empty() ? std::string() : catalog_of_file(catalog);
+    const std::string file = catalog.empty() ? std::string() : SelectionFileCatalogPath(catalog);
     std::string vendor;
     const int header = file.empty() ? 1 : catalog_header_vendor(file, vendor);
     if (header >= 2) return false;

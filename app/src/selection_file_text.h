@@ -26,7 +26,6 @@ public:
     explicit field_reader(const std::string& line) : fields_(split(line)) {}
     const std::string& next();
     const std::string& at(std::size_t index) const;
-    bool has_more() const { return position_ < fields_.size(); }
     std::size_t position() const { return position_; }
     void skip(std::size_t count) { position_ += count; }
     double number() { return to_double(next()); }

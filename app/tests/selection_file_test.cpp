@@ -781,6 +781,36 @@ TEST_F(SelectionFile, CatalogFieldChoosesTheCatalogOnlyInsideTheCatalogsFolder)
     }
 }
 
+// Reading a file and describing it in the boxes look for the catalog by this one rule.
+TEST_F(SelectionFile, CatalogPathIsAnExistingLocalFileOrTheNameInTheCatalogsFolder)
+{
+    const std::string outside = path("Elsewhere");
+    std::filesystem::create_directories(outside);
+    catalog_files::write_archive(*catalog_files::demo(), outside + "\\FAR.PMP");
+    const std::string demo = catalogs() + "\\DEMO.PMP";
+    const struct {
+        std::string name;
+        std::string found;
+    } cases[] = {
+        {outside + "\\FAR.PMP", outside + "\\FAR.PMP"},
+        {"DEMO.PMP", demo},
+        {"Old\\DEMO.PMP", demo},
+        {"D:\\Somewhere\\DEMO.PMP", demo},
+        // Refused as paths: only the plain name is looked for in the Catalogs folder.
+        {outside + "\\\\FAR.PMP", ""},
+        {outside + "\\\\DEMO.PMP", demo},
+        {"\\\\server\\share\\FAR.PMP", ""},
+        {"\\\\?\\" + outside + "\\FAR.PMP", ""},
+        {"\\\\.\\C:\\DEMO.PMP", demo},
+        {"C:FAR.PMP", ""},
+        {"..\\Elsewhere\\FAR.PMP", ""},
+        {outside, ""},
+        {outside + "\\GONE.PMP", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SelectionFileCatalogPath(c.name), c.found) << c.name;
+}
+
 TEST_F(SelectionFile, OlderFileWithAnAirCatalogIsRefusedAndTheCatalogStays)
 {
     catalog_files::write_archive(*catalog_files::air_operated(), catalogs() + "\\AIR.PMP");

@@ -19,6 +19,13 @@ const char* const incomplete_warning =
     "Fluid Table is incomplete and will not be available for use in Piping Design.  See online Help for table "
     "requirements.";
 
+const table_kind fluid_tables{"Open Fluid Data Table",
+                              "Save Fluid Table",
+                              "Fluid Data Tables (*.ftbl)|*.ftbl|All Files (*.*)|*.*",
+                              ".FTBL",
+                              62,
+                              "Table name must be 62 characters or less."};
+
 int panel_id(int panel, int part) { return ids::fluid_panel_control(panel, part); }
 int box_id(int panel, int k) { return panel_id(panel, ids::panel_box_A + k); }
 
@@ -46,15 +53,18 @@ const int panel_tab[fluid_panel_count] = {1, 1, 2, 2, 3, 3};
 
 }  // namespace
 
-fluid_editor::fluid_editor() : form("Fluid Data", 9840, 6030) {}
+fluid_editor::fluid_editor()
+    : table_editor("Fluid Data", 9840, 6030, fluid_tables,
+                   {ids::save_ftable_button, ids::print_ftable_button, ids::cancel_ftable_button, ids::help_ftable_button})
+{
+}
 
 void fluid_editor::OnLoad()
 {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES};
     InitCommonControlsEx(&controls);
-    HFONT frame = LayoutFont("MS Sans Serif", 9.75, true);
-    HFONT bold = LayoutFont("MS Sans Serif", 8.25, true);
-    HFONT plain = LayoutFont("MS Sans Serif", 8.25, false);
+    const layout_fonts f = fonts();
+    HFONT frame = f.frame, bold = f.bold, plain = f.plain;
 
     HWND tabs = AddControl(WC_TABCONTROLA, "", WS_CLIPSIBLINGS | WS_TABSTOP, ids::SSTab1, {120, 120, 9480, 4900}, bold);
     const char* captions[] = {"Header Information", "Vapor Pressure Formulas", "Liquid Formulas", "Vapor Formulas"};
@@ -74,10 +84,7 @@ void fluid_editor::OnLoad()
              {408, 4680, 9100, 300}, plain);
     pages_[1].push_back(ids::pure_substance_note);
 
-    AddButton(ids::save_ftable_button, "Save Table", {2400, 5120, 1200, 400}, bold);
-    AddButton(ids::print_ftable_button, "Print", {3720, 5120, 1200, 400}, bold);
-    AddButton(ids::cancel_ftable_button, "Close", {5040, 5120, 1200, 400}, bold);
-    AddButton(ids::help_ftable_button, "Help", {6360, 5120, 1200, 400}, bold);
+    add_table_buttons({2400, 5120, 1200, 400}, 1320, 0, bold);
 
     // The pages' controls stand on the tab control as its siblings and paint the window's own
     // colour; a pane in another colour (a themed tab control draws it white) would show between
@@ -288,7 +295,7 @@ void fluid_editor::OnCommand(int id, int code, HWND)
         }
         break;
     case ids::cancel_ftable_button:
-        if (code == BN_CLICKED) cancel_or_close();
+        if (code == BN_CLICKED) close_clicked();
         break;
     case ids::help_ftable_button:
         if (code == BN_CLICKED) ShowHelp(nullptr, 4 + tab_);
@@ -498,7 +505,7 @@ void fluid_editor::apply_reset(reset kind)
         for (int p = 0; p < fluid_panel_count; ++p)
             SendMessageA(item(panel_id(p, ids::panel_formula)), CB_RESETCONTENT, 0, 0);
         SendMessageA(item(ids::st_equation), CB_RESETCONTENT, 0, 0);
-        SetText(ids::cancel_ftable_button, "Close");
+        show_table_open(false);
     }
     SetText(ids::fluid_name, "");
     Enable(ids::save_ftable_button, false);
@@ -506,22 +513,12 @@ void fluid_editor::apply_reset(reset kind)
     s.UnsavedChanges = false;
 }
 
-bool fluid_editor::table_open() const { return Text(ids::cancel_ftable_button) == "Cancel"; }
-
-bool fluid_editor::ask_to_save()
-{
-    return AskToSaveChanges([this] { WriteFluidTable(); }) != save_question::stop;
-}
-
 void fluid_editor::OpenFluidTable()
 {
     auto& s = program().editor;
-    if (!s.CurrentTablePath.empty() && s.UnsavedChanges && !ask_to_save()) return;
-    s.UnsavedChanges = false;
-    const table_dialog_request request{s.NewTableMode ? "Save Fluid Table" : "Open Fluid Data Table",
-                                       "Fluid Data Tables (*.ftbl)|*.ftbl|All Files (*.*)|*.*", 1, s.NewTableMode};
+    if (!leave_open_table()) return;
     chosen_table chosen;
-    if (!ChooseTable(hwnd(), request, ".FTBL", 62, chosen, "Table name must be 62 characters or less.")) {
+    if (!choose_table(chosen)) {
         apply_reset(reset::clearing);
         return;
     }
@@ -531,11 +528,11 @@ void fluid_editor::OpenFluidTable()
     } else if (!ReadFluidFile(chosen.path)) {
         // Never leave the previous table on show under the new file's name.
         apply_reset(reset::clearing);
-        SetText(ids::cancel_ftable_button, "Close");
+        show_table_open(false);
         return;
     }
     SetText(ids::fluid_name, chosen.name);
-    SetText(ids::cancel_ftable_button, "Cancel");
+    show_table_open(true);
     s.UnsavedChanges = false;
     Enable(ids::save_ftable_button, true);
     Enable(ids::print_ftable_button, true);
@@ -614,27 +611,13 @@ void fluid_editor::WriteFluidTable()
                 MB_OK | MB_ICONWARNING);
 }
 
-void fluid_editor::cancel_or_close()
+bool fluid_editor::close_table()
 {
     auto& s = program().editor;
-    if (!table_open()) {
-        s.UnsavedChanges = false;
-        Close(IDOK);
-        return;
-    }
-    if (s.UnsavedChanges && !ask_to_save()) return;
+    if (s.UnsavedChanges && ask_to_save() == save_question::stop) return false;
     apply_reset(reset::cancel);
     s.UnsavedChanges = false;
-}
-
-void fluid_editor::OnCloseBox()
-{
-    // The close box is the Close button: an open table is closed first, with its question.
-    if (table_open()) {
-        cancel_or_close();
-        if (table_open()) return;
-    }
-    cancel_or_close();
+    return true;
 }
 
 void fluid_editor::narrow_to_liquid()

@@ -1,22 +1,22 @@
 #pragma once
 #include <gridsmith/fluid_table.h>
-#include <gridsmith/form.h>
 
 #include <string>
 #include <vector>
+
+#include "table_editor.h"
 
 namespace gridsmith {
 
 // The fluid table editor: four tabs, the header fields and six property panels. The table
 // lives in the controls; the writer and the reader see it as fluid_texts.
-class fluid_editor : public form {
+class fluid_editor : public table_editor {
 public:
     fluid_editor();
 
 protected:
     void OnLoad() override;
     void OnCommand(int id, int code, HWND control) override;
-    void OnCloseBox() override;
     bool OnMessage(UINT message, WPARAM wparam, LPARAM lparam, INT_PTR& result) override;
     int HelpContext() const override { return 4 + tab_; }
 
@@ -29,11 +29,10 @@ private:
     void OpenFluidTable();
     // Shows the file's table; false, after saying so, when the file cannot be read.
     bool ReadFluidFile(const std::string& path);
-    // The save-changes question; false when the calling action must end.
-    bool ask_to_save();
     void WriteFluidTable();
+    void write_table() override { WriteFluidTable(); }
     void print_table();
-    void cancel_or_close();
+    bool close_table() override;
 
     enum class reset { new_table, clearing, cancel };
     void apply_reset(reset kind);
@@ -52,7 +51,6 @@ private:
     void filter_box(int id, std::string (*filter)(std::string&), bool caret_to_end);
     void narrow_to_liquid();
     void narrow_to_vapor();
-    bool table_open() const;
 
     int tab_ = 0;
     bool loading_file_ = false;

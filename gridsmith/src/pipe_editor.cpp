@@ -25,18 +25,27 @@ struct frame_origin {
 };
 constexpr frame_origin data_frame{120, 1905}, size_frame{120, 5880};
 
+const table_kind pipe_tables{"Open Pipe Data Table",
+                             "Save Pipe Table",
+                             "Pipe Data Tables (*.ptbl)|*.ptbl|All Files (*.*)|*.*",
+                             ".PTBL",
+                             30,
+                             "Table name must be less than 30 characters."};
+
 }  // namespace
 
 // The controls reach 7707 twips down from the top of the window's inside; the caption and
 // border come on top of that.
-pipe_editor::pipe_editor() : form("Pipe Data", 9540, 8280) {}
+pipe_editor::pipe_editor()
+    : table_editor("Pipe Data", 9540, 8280, pipe_tables,
+                   {ids::pipe_Save_Table_Button, ids::pipe_Print_Button, ids::pipe_Cancel_Button, ids::pipe_Help_Button})
+{
+}
 
 void pipe_editor::OnLoad()
 {
-    HFONT bold = LayoutFont("MS Sans Serif", 8.25, true);
-    HFONT frame = LayoutFont("MS Sans Serif", 9.75, true);
-    HFONT plain = LayoutFont("MS Sans Serif", 8.25, false);
-    HFONT fixed = LayoutFont("Courier New", 10.5, false, true);
+    const layout_fonts f = fonts();
+    HFONT bold = f.bold, frame = f.frame, plain = f.plain, fixed = f.fixed;
 
     AddFrame(ids::pipe_header_frame, "Table Header", {120, 30, 9252, 1755}, frame);
     AddLabel(ids::pipe_table_name_label, "Table Name:", {240, 330, 1200, 255}, bold);
@@ -100,10 +109,7 @@ void pipe_editor::OnLoad()
     AddButton(ids::Save_Button, "Save", in_size(4320, 1320, 972, 372), bold);
     AddButton(ids::Clear_Button, "Clear", in_size(5520, 1320, 972, 372), bold);
 
-    AddButton(ids::pipe_Save_Table_Button, "Save Table", {7620, 5880, 1332, 372}, bold);
-    AddButton(ids::pipe_Print_Button, "Print", {7620, 6365, 1332, 372}, bold);
-    AddButton(ids::pipe_Cancel_Button, "Close", {7620, 6850, 1332, 372}, bold);
-    AddButton(ids::pipe_Help_Button, "Help", {7620, 7335, 1332, 372}, bold);
+    add_table_buttons({7620, 5880, 1332, 372}, 0, 485, bold);
 
     for (int id : {ids::pipe_Save_Table_Button, ids::pipe_Print_Button, ids::Save_Button, ids::Clear_Button,
                    ids::pipe_Edit_Button, ids::pipe_Remove_Button})
@@ -125,13 +131,7 @@ void pipe_editor::OnCommand(int id, int code, HWND)
         if (code == BN_CLICKED) new_table();
         break;
     case ids::pipe_Cancel_Button:
-        if (code != BN_CLICKED) break;
-        if (Text(ids::pipe_Cancel_Button) == "Close") {
-            s.UnsavedChanges = false;
-            Close(IDOK);
-        } else {
-            close_table();
-        }
+        if (code == BN_CLICKED) close_clicked();
         break;
     case ids::pipe_Help_Button:
         if (code == BN_CLICKED) ShowHelp(nullptr, 2);
@@ -229,14 +229,6 @@ void pipe_editor::set_unit_labels(bool us)
         SetText(id, us ? "in" : "mm");
 }
 
-void pipe_editor::OnCloseBox()
-{
-    // The close box is the Close button: an open table is closed first, with its question.
-    if (Text(ids::pipe_Cancel_Button) != "Close" && !close_table()) return;
-    program().editor.UnsavedChanges = false;
-    Close(IDOK);
-}
-
 bool pipe_editor::close_table()
 {
     auto& s = program().editor;
@@ -264,7 +256,7 @@ void pipe_editor::empty_editor()
     for (int id : {ids::pipe_Save_Table_Button, ids::pipe_Print_Button, ids::Save_Button, ids::Clear_Button,
                    ids::pipe_Edit_Button, ids::pipe_Remove_Button})
         Enable(id, false);
-    SetText(ids::pipe_Cancel_Button, "Close");
+    show_table_open(false);
 }
 
 bool pipe_editor::OpenPipeTable()
@@ -279,16 +271,14 @@ bool pipe_editor::OpenPipeTable()
         }
     }
     s.UnsavedChanges = false;
-    const table_dialog_request request{s.NewTableMode ? "Save Pipe Table" : "Open Pipe Data Table",
-                                       "Pipe Data Tables (*.ptbl)|*.ptbl|All Files (*.*)|*.*", 1, s.NewTableMode};
     chosen_table chosen;
-    if (!ChooseTable(hwnd(), request, ".PTBL", 30, chosen)) {
+    if (!choose_table(chosen)) {
         empty_editor();
         return true;
     }
     s.CurrentTablePath = chosen.path;
     SetText(ids::pipe_table_name, chosen.name);
-    SetText(ids::pipe_Cancel_Button, "Cancel");
+    show_table_open(true);
     UpdatePipeHeaderState();
     if (!lines_.empty()) select_line(0);
     s.UnsavedChanges = false;
@@ -330,7 +320,7 @@ void pipe_editor::new_table()
         Enable(id, true);
     Enable(ids::pipe_Edit_Button, false);
     Enable(ids::pipe_Remove_Button, false);
-    SetText(ids::pipe_Cancel_Button, "Cancel");
+    show_table_open(true);
     Enable(ids::tab_units_US, true);
     Enable(ids::tab_units_Metric, true);
 }
@@ -447,7 +437,7 @@ bool pipe_editor::ReadPipeFile(const std::string& path)
     Enable(ids::pipe_Edit_Button, false);
     Enable(ids::pipe_Remove_Button, false);
     SetFocus(item(ids::pipe_table_name));
-    SetText(ids::pipe_Cancel_Button, "Cancel");
+    show_table_open(true);
     Enable(ids::tab_units_US, false);
     Enable(ids::tab_units_Metric, false);
     apply_sorted(SortPipeListBySchedule(lines_, pipe_layout::schedule), pipe_layout::schedule);

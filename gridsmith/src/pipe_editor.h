@@ -1,7 +1,8 @@
 #pragma once
-#include <gridsmith/form.h>
 #include <gridsmith/pipe_list.h>
 #include <gridsmith/pipe_table.h>
+
+#include "table_editor.h"
 
 #include <string>
 #include <vector>
@@ -9,23 +10,22 @@
 namespace gridsmith {
 
 // The pipe table editor. The size lines live in its model; the list shows them.
-class pipe_editor : public form {
+class pipe_editor : public table_editor {
 public:
     pipe_editor();
 
 protected:
     void OnLoad() override;
     void OnCommand(int id, int code, HWND control) override;
-    void OnCloseBox() override;
     int HelpContext() const override { return 2; }
 
 private:
-    save_question ask_to_save() { return AskToSaveChanges([this] { save_table(); }); }
+    void write_table() override { save_table(); }
+    bool close_table() override;
     // false when the save-changes question stopped the whole operation.
     bool OpenPipeTable();
     void UpdatePipeHeaderState();
     void new_table();
-    bool close_table();
     void empty_editor();
     void save_table();
     void print_table();

@@ -35,18 +35,27 @@ int whole_number(const std::string& text)
 struct data_field {
     int edit, label;
 };
+const table_kind valve_tables{"Open Valve Data Table",
+                              "Save Valve Table",
+                              "Valve Data Tables (*.vtbl)|*.vtbl|All Files (*.*)|*.*",
+                              ".VTBL",
+                              29,
+                              "Table name must be less than 30 characters."};
+
 const data_field data_fields[] = {{ids::data1, ids::Label1}, {ids::data3, ids::Label3}, {ids::data2, ids::Label2}};
 
 }  // namespace
 
-valve_editor::valve_editor() : form("Valve/Fitting Data", 10005, 7980) {}
+valve_editor::valve_editor()
+    : table_editor("Valve/Fitting Data", 10005, 7980, valve_tables,
+                   {ids::Save_Table_Button, ids::Print_Button, ids::Cancel_Button, ids::Help_Button})
+{
+}
 
 void valve_editor::OnLoad()
 {
-    HFONT bold = LayoutFont("MS Sans Serif", 8.25, true);
-    HFONT frame = LayoutFont("MS Sans Serif", 9.75, true);
-    HFONT plain = LayoutFont("MS Sans Serif", 8.25, false);
-    HFONT fixed = LayoutFont("Courier New", 10.5, false, true);
+    const layout_fonts f = fonts();
+    HFONT bold = f.bold, frame = f.frame, plain = f.plain, fixed = f.fixed;
 
     AddFrame(ids::header_frame, "Table Header", {120, 60, 8400, 1320}, frame);
     AddLabel(ids::table_name_label, "Table Name:", {240, 360, 1300, 255}, bold);
@@ -103,10 +112,7 @@ void valve_editor::OnLoad()
     AddButton(ids::save_button, "Save", {7360, 4830, 1000, 375}, bold);
     AddButton(ids::clear_button, "Clear", {7360, 5310, 1000, 375}, bold);
 
-    AddButton(ids::Save_Table_Button, "Save Table", {8640, 240, 1180, 400}, bold);
-    AddButton(ids::Print_Button, "Print", {8640, 760, 1180, 400}, bold);
-    AddButton(ids::Cancel_Button, "Close", {8640, 1280, 1180, 400}, bold);
-    AddButton(ids::Help_Button, "Help", {8640, 1800, 1180, 400}, bold);
+    add_table_buttons({8640, 240, 1180, 400}, 0, 520, bold);
 
     show_data_fields(nullptr);
     Enable(ids::Save_Table_Button, false);
@@ -145,8 +151,6 @@ void valve_editor::align_columns(HWND list, HFONT font)
     }
 }
 
-bool valve_editor::table_open() const { return Text(ids::Cancel_Button) != "Close"; }
-
 void valve_editor::OnCommand(int id, int code, HWND)
 {
     auto& s = program().editor;
@@ -168,7 +172,7 @@ void valve_editor::OnCommand(int id, int code, HWND)
         }
         break;
     case ids::Cancel_Button:
-        if (code == BN_CLICKED) close_table_or_window();
+        if (code == BN_CLICKED) close_clicked();
         break;
     case ids::Save_Table_Button:
         if (code == BN_CLICKED) save_table();
@@ -249,53 +253,27 @@ void valve_editor::OnCommand(int id, int code, HWND)
     }
 }
 
-void valve_editor::OnCloseBox()
-{
-    // The close box is the Close button: an open table is closed first, with its question.
-    if (table_open() && !close_table()) return;
-    program().editor.UnsavedChanges = false;
-    Close(IDOK);
-}
-
-void valve_editor::close_table_or_window()
-{
-    if (!table_open()) {
-        program().editor.UnsavedChanges = false;
-        Close(IDOK);
-        return;
-    }
-    close_table();
-}
-
 bool valve_editor::close_table()
 {
     auto& s = program().editor;
-    if (s.UnsavedChanges && !ask_to_save()) return false;
+    if (s.UnsavedChanges && ask_to_save() == save_question::stop) return false;
     empty_window();
     s.UnsavedChanges = false;
     return true;
 }
 
-bool valve_editor::ask_to_save()
-{
-    return AskToSaveChanges([this] { WriteValveTable(); }) != save_question::stop;
-}
-
 void valve_editor::OpenValveTable()
 {
     auto& s = program().editor;
-    if (!s.CurrentTablePath.empty() && s.UnsavedChanges && !ask_to_save()) return;
-    s.UnsavedChanges = false;
-    const table_dialog_request request{s.NewTableMode ? "Save Valve Table" : "Open Valve Data Table",
-                                       "Valve Data Tables (*.vtbl)|*.vtbl|All Files (*.*)|*.*", 1, s.NewTableMode};
+    if (!leave_open_table()) return;
     chosen_table chosen;
-    if (!ChooseTable(hwnd(), request, ".VTBL", 29, chosen)) {
+    if (!choose_table(chosen)) {
         empty_window();
         return;
     }
     s.CurrentTablePath = chosen.path;
     SetText(ids::table_name, chosen.name);
-    SetText(ids::Cancel_Button, "Cancel");
+    show_table_open(true);
     if (!UpdateValveHeaderState()) return;
     s.UnsavedChanges = false;
     fill_choices();
@@ -334,7 +312,7 @@ bool valve_editor::UpdateValveHeaderState()
     }
     for (int id : {ids::save_button, ids::clear_button, ids::Edit_Button, ids::Remove_Button}) Enable(id, true);
     s.UnsavedChanges = false;
-    SetText(ids::Cancel_Button, "Cancel");
+    show_table_open(true);
     return true;
 }
 
@@ -350,7 +328,7 @@ void valve_editor::empty_window()
                    ids::Remove_Button})
         Enable(id, false);
     SetFocus(item(ids::table_name));
-    SetText(ids::Cancel_Button, "Close");
+    show_table_open(false);
 }
 
 void valve_editor::save_table()

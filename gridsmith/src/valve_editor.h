@@ -1,32 +1,29 @@
 #pragma once
-#include <gridsmith/form.h>
 #include <gridsmith/valve_table.h>
+
+#include "table_editor.h"
 
 namespace gridsmith {
 
 // The valve/fitting table editor. The table lives in its model; the record list shows it.
-class valve_editor : public form {
+class valve_editor : public table_editor {
 public:
     valve_editor();
 
 protected:
     void OnLoad() override;
     void OnCommand(int id, int code, HWND control) override;
-    void OnCloseBox() override;
     int HelpContext() const override { return 3; }
 
 private:
     void OpenValveTable();
     bool UpdateValveHeaderState();
     void empty_window();
-    // The save-changes question; false when the calling action must end.
-    bool ask_to_save();
     void WriteValveTable();
+    void write_table() override { WriteValveTable(); }
     void save_table();
     void print_table();
-    void close_table_or_window();
-    // Closes an open table after its question; false when the question kept it open.
-    bool close_table();
+    bool close_table() override;
 
     void clear_record();
     void load_record();
@@ -44,7 +41,6 @@ private:
     void empty_choice(int id);
     bool record_fields_empty() const;
     bool check_record();
-    bool table_open() const;
     void align_columns(HWND list, HFONT font);
 
     valve_table model_;

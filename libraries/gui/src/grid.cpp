@@ -735,8 +735,15 @@ private:
     void paint(HDC dc, const RECT& area);
     void draw_cell(HDC dc, int c, int r, const RECT& rect, bool focused);
     static void draw_indicator(HDC dc, const RECT& cell, int size, sort_indicator indicator, COLORREF color);
+    void on_paint();
     void on_mouse_down(int x, int y, WPARAM keys);
+    void on_mouse_move(int x, int y, WPARAM keys);
+    void on_mouse_up();
     void on_key_down(UINT key);
+    void on_char(char ch);
+    // The in-place drop-down list's choice.
+    void on_editor_command(WPARAM wparam, LPARAM lparam);
+    void on_scroll(bool vertical, int request);
     void move_active(int c, int r, bool extend);
     bool editable(int c, int r) const
     {
@@ -1342,24 +1349,108 @@ LRESULT grid_control::editor_message(HWND editor, WNDPROC previous, UINT message
     return CallWindowProcA(previous, editor, message, wparam, lparam);
 }
 
+void grid_control::on_paint()
+{
+    PAINTSTRUCT ps;
+    const HDC screen = BeginPaint(window_, &ps);
+    const RECT view = client();
+    if (view.right > 0 && view.bottom > 0) {
+        // Painted off screen first so that a repaint never flickers.
+        const tdr::utility::gdi_object<HBITMAP> bitmap(CreateCompatibleBitmap(screen, view.right, view.bottom));
+        const tdr::utility::memory_dc memory(CreateCompatibleDC(screen));
+        const tdr::utility::selection selected(memory.get(), bitmap.get());
+        guarded("grid paint", [&] { paint(memory.get(), ps.rcPaint); });
+        BitBlt(screen, 0, 0, view.right, view.bottom, memory.get(), 0, 0, SRCCOPY);
+    }
+    EndPaint(window_, &ps);
+}
+
+void grid_control::on_mouse_move(int x, int y, WPARAM keys)
+{
+    if (resizing_ != 0) {
+        set_column_pixels(resizing_, std::max(1, resize_pixels_ + x - resize_x_));
+        UpdateWindow(window_);
+    } else if (selecting_ && (keys & MK_LBUTTON)) {
+        int c, r;
+        if (hit(x, y, c, r) && r >= 1 && r != active_row_) move_active(active_column_, r, true);
+    }
+}
+
+void grid_control::on_mouse_up()
+{
+    if (resizing_ != 0) {
+        const int column = resizing_;
+        resizing_ = 0;
+        ReleaseCapture();
+        cell_event e = {column, 0};
+        notify(GN_COLWIDTH, reinterpret_cast<LPARAM>(&e));
+    } else if (selecting_) {
+        selecting_ = false;
+        ReleaseCapture();
+    }
+}
+
+void grid_control::on_char(char ch)
+{
+    if (static_cast<unsigned char>(ch) < ' ' || !editable(active_column_, active_row_)) return;
+    const cell_type& type = type_of(active_column_, active_row_);
+    if (type.kind == cell_type::drop_down) {
+        begin_edit(active_column_, active_row_, nullptr, true);
+    } else if (accept_char(type, ch)) {
+        const std::string typed(1, ch);
+        begin_edit(active_column_, active_row_, &typed, false);
+    } else {
+        MessageBeep(MB_OK);
+    }
+}
+
+void grid_control::on_editor_command(WPARAM wparam, LPARAM lparam)
+{
+    if (editor_ == nullptr || reinterpret_cast<HWND>(lparam) != editor_ || !edit_drop_down_) return;
+    if (HIWORD(wparam) != CBN_SELCHANGE) return;
+    const int item = static_cast<int>(SendMessageA(editor_, CB_GETCURSEL, 0, 0));
+    const int c = edit_column_, r = edit_row_;
+    if (item != at(c, r).item) {
+        set_drop_down_selection(c, r, item);
+        notify_cell(GN_CHANGE, c, r);
+    }
+}
+
+void grid_control::on_scroll(bool vertical, int request)
+{
+    end_edit(true);
+    int position = vertical ? top_row_ : left_column_;
+    const int last = vertical ? last_top_row() : last_left_column();
+    switch (request) {
+    case SB_LINEUP: --position; break;
+    case SB_LINEDOWN: ++position; break;
+    case SB_PAGEUP: position -= std::max(1, (vertical ? rows() : columns()) - last); break;
+    case SB_PAGEDOWN: position += std::max(1, (vertical ? rows() : columns()) - last); break;
+    case SB_TOP: position = 1; break;
+    case SB_BOTTOM: position = last; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+        SCROLLINFO info = {};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_TRACKPOS;
+        GetScrollInfo(window_, vertical ? SB_VERT : SB_HORZ, &info);
+        position = info.nTrackPos;
+        break;
+    }
+    default: break;
+    }
+    if (vertical)
+        scroll_to(left_column_, position);
+    else
+        scroll_to(std::min(std::max(position, 1), last), top_row_);
+}
+
 LRESULT grid_control::handle(UINT message, WPARAM wparam, LPARAM lparam)
 {
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        const HDC screen = BeginPaint(window_, &ps);
-        const RECT view = client();
-        if (view.right > 0 && view.bottom > 0) {
-            // Painted off screen first so that a repaint never flickers.
-            const tdr::utility::gdi_object<HBITMAP> bitmap(CreateCompatibleBitmap(screen, view.right, view.bottom));
-            const tdr::utility::memory_dc memory(CreateCompatibleDC(screen));
-            const tdr::utility::selection selected(memory.get(), bitmap.get());
-            guarded("grid paint", [&] { paint(memory.get(), ps.rcPaint); });
-            BitBlt(screen, 0, 0, view.right, view.bottom, memory.get(), 0, 0, SRCCOPY);
-        }
-        EndPaint(window_, &ps);
+    case WM_PAINT:
+        on_paint();
         return 0;
-    }
     case WM_ERASEBKGND:
         return 1;
     case WM_SIZE:
@@ -1380,28 +1471,11 @@ LRESULT grid_control::handle(UINT message, WPARAM wparam, LPARAM lparam)
     case WM_LBUTTONDOWN:
         on_mouse_down(static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam)), wparam);
         return 0;
-    case WM_MOUSEMOVE: {
-        const int x = static_cast<short>(LOWORD(lparam)), y = static_cast<short>(HIWORD(lparam));
-        if (resizing_ != 0) {
-            set_column_pixels(resizing_, std::max(1, resize_pixels_ + x - resize_x_));
-            UpdateWindow(window_);
-        } else if (selecting_ && (wparam & MK_LBUTTON)) {
-            int c, r;
-            if (hit(x, y, c, r) && r >= 1 && r != active_row_) move_active(active_column_, r, true);
-        }
+    case WM_MOUSEMOVE:
+        on_mouse_move(static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam)), wparam);
         return 0;
-    }
     case WM_LBUTTONUP:
-        if (resizing_ != 0) {
-            const int column = resizing_;
-            resizing_ = 0;
-            ReleaseCapture();
-            cell_event e = {column, 0};
-            notify(GN_COLWIDTH, reinterpret_cast<LPARAM>(&e));
-        } else if (selecting_) {
-            selecting_ = false;
-            ReleaseCapture();
-        }
+        on_mouse_up();
         return 0;
     case WM_CAPTURECHANGED:
         resizing_ = 0;
@@ -1427,33 +1501,11 @@ LRESULT grid_control::handle(UINT message, WPARAM wparam, LPARAM lparam)
     case WM_KEYDOWN:
         on_key_down(static_cast<UINT>(wparam));
         return 0;
-    case WM_CHAR: {
-        const char ch = static_cast<char>(wparam);
-        if (static_cast<unsigned char>(ch) >= ' ' && editable(active_column_, active_row_)) {
-            const cell_type& type = type_of(active_column_, active_row_);
-            if (type.kind == cell_type::drop_down) {
-                begin_edit(active_column_, active_row_, nullptr, true);
-            } else if (accept_char(type, ch)) {
-                const std::string typed(1, ch);
-                begin_edit(active_column_, active_row_, &typed, false);
-            } else {
-                MessageBeep(MB_OK);
-            }
-        }
+    case WM_CHAR:
+        on_char(static_cast<char>(wparam));
         return 0;
-    }
     case WM_COMMAND:
-        if (editor_ != nullptr && reinterpret_cast<HWND>(lparam) == editor_ && edit_drop_down_) {
-            const UINT code = HIWORD(wparam);
-            if (code == CBN_SELCHANGE) {
-                const int item = static_cast<int>(SendMessageA(editor_, CB_GETCURSEL, 0, 0));
-                const int c = edit_column_, r = edit_row_;
-                if (item != at(c, r).item) {
-                    set_drop_down_selection(c, r, item);
-                    notify_cell(GN_CHANGE, c, r);
-                }
-            }
-        }
+        on_editor_command(wparam, lparam);
         return 0;
     case GM_END_EDIT:
         if (reinterpret_cast<HWND>(lparam) != editor_ && IsWindow(reinterpret_cast<HWND>(lparam)) &&
@@ -1461,35 +1513,9 @@ LRESULT grid_control::handle(UINT message, WPARAM wparam, LPARAM lparam)
             DestroyWindow(reinterpret_cast<HWND>(lparam));
         return 0;
     case WM_VSCROLL:
-    case WM_HSCROLL: {
-        end_edit(true);
-        const bool vertical = message == WM_VSCROLL;
-        int position = vertical ? top_row_ : left_column_;
-        const int last = vertical ? last_top_row() : last_left_column();
-        switch (LOWORD(wparam)) {
-        case SB_LINEUP: --position; break;
-        case SB_LINEDOWN: ++position; break;
-        case SB_PAGEUP: position -= std::max(1, (vertical ? rows() : columns()) - last); break;
-        case SB_PAGEDOWN: position += std::max(1, (vertical ? rows() : columns()) - last); break;
-        case SB_TOP: position = 1; break;
-        case SB_BOTTOM: position = last; break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: {
-            SCROLLINFO info = {};
-            info.cbSize = sizeof info;
-            info.fMask = SIF_TRACKPOS;
-            GetScrollInfo(window_, vertical ? SB_VERT : SB_HORZ, &info);
-            position = info.nTrackPos;
-            break;
-        }
-        default: break;
-        }
-        if (vertical)
-            scroll_to(left_column_, position);
-        else
-            scroll_to(std::min(std::max(position, 1), last), top_row_);
+    case WM_HSCROLL:
+        on_scroll(message == WM_VSCROLL, LOWORD(wparam));
         return 0;
-    }
     case WM_MOUSEWHEEL:
         scroll_to(left_column_, top_row_ - 3 * static_cast<short>(HIWORD(wparam)) / WHEEL_DELTA);
         return 0;

@@ -54,6 +54,19 @@ bool IsWebAddress(const std::string& text)
     return false;
 }
 
+bool IsHttpAddress(const std::string& text)
+{
+    std::size_t host = 0;
+    if (starts_with_nocase(text, "http://"))
+        host = 7;
+    else if (starts_with_nocase(text, "https://"))
+        host = 8;
+    else
+        return false;
+    if (host == text.size() || text[host] == '/' || text[host] == '\\') return false;
+    return std::none_of(text.begin(), text.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+}
+
 bool IsOpenableTarget(const std::string& text)
 {
     if (text.size() <= 4) return false;
@@ -63,8 +76,11 @@ bool IsOpenableTarget(const std::string& text)
 
 std::string tdr::utility::detail::shell_open_target(const std::string& text)
 {
-    if (starts_with_nocase(text, "http://") || starts_with_nocase(text, "https://")) return text;
-    if (starts_with_nocase(text, "www.")) return "http://" + text;
+    if (IsHttpAddress(text)) return text;
+    if (starts_with_nocase(text, "www.")) {
+        const std::string address = "http://" + text;
+        return IsHttpAddress(address) ? address : std::string();
+    }
     if (IsWebAddress(text)) return {};
     std::error_code ec;
     if (is_document(text) && std::filesystem::is_regular_file(std::filesystem::path(text), ec)) return text;

@@ -26,6 +26,36 @@ TEST(IsWebAddress, SchemesAndWwwInAnyCase)
     for (const auto& c : cases) EXPECT_EQ(IsWebAddress(c.text), c.web) << c.text;
 }
 
+// The one rule for the addresses the program hands to the shell, whoever names them.
+TEST(IsHttpAddress, HttpAndHttpsWithAHostOnly)
+{
+    struct Case {
+        const char* text;
+        bool http;
+    };
+    const Case cases[] = {
+        {"http://example.com", true},
+        {"HTTPS://EXAMPLE.COM/a b?x=1", true},
+        {"hTtP://x", true},
+        {"http://", false},
+        {"https://", false},
+        {"http:///etc/passwd", false},
+        {"https://\\server\\share", false},
+        {"http://example.com/\r\nx", false},
+        {"http://exa\x7fmple.com", false},
+        {"http:example.com", false},
+        {"ftp://files.example", false},
+        {"www.example.com", false},
+        {"file://C:/x.pdf", false},
+        {"mailto:a@b.c", false},
+        {"javascript:alert(1)", false},
+        {" http://example.com", false},
+        {"C:\\docs\\http://x", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsHttpAddress(c.text), c.http) << c.text;
+}
+
 TEST(IsOpenableTarget, ShortTextsAddressesAndExistingPaths)
 {
     scratch_folder folder;
@@ -51,6 +81,8 @@ TEST(OpenDocument, OpensOnlyWebPagesAndExistingDocuments)
     const Case cases[] = {
         {"https://example.com/p?a=1", "https://example.com/p?a=1"},
         {"www.example.com", "http://www.example.com"},
+        {"http://", ""},
+        {"www.example.com\n/x", ""},
         {"ftp://files.example/x.pdf", ""},
         {"mailto:sales@example.com", ""},
         {"httpx.exe", ""},

@@ -634,9 +634,7 @@ void CGraphOwner::OpenDetailsPage() const
     const auto link = provider->pump_details_link(props.mfg_type, rpm ? *rpm : 9999u, props.size, props.vendor_id,
                                                   props.impeller_id);
     // The address comes from the catalog: a web page, never a file or a program.
-    const std::string& address = link.path;
-    auto starts = [&address](const char* prefix) { return _strnicmp(address.c_str(), prefix, std::strlen(prefix)) == 0; };
-    if (starts("http://") || starts("https://")) open_target(window, address);
+    if (IsHttpAddress(link.path)) open_target(window, link.path);
 }
 
 void CGraphOwner::OnCommand(int command, LPARAM lparam)
@@ -659,9 +657,9 @@ void CGraphOwner::OnCommand(int command, LPARAM lparam)
         if (catalog) OpenDetailsPage();
         break;
     case IDM_GRAPH_DESIGN_NOTES:
-    case 1039:
-    case 1227:
-    case 1228:
+    case IDC_VIEW_CATALOG_PAGE:
+    case IDC_VIEW_WARNINGS:
+    case IDC_VIEW_DOCUMENTS:
         ShowPumpInfo(command);
         break;
     case IDM_GRAPH_HELP:

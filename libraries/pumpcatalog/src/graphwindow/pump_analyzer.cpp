@@ -285,9 +285,15 @@ void PumpAnalyzer::store_layer_boxes() const
     spec_->set_mgraph_layers(on[0], on[1], on[2], on[3], on[4]);
 }
 
-bool PumpAnalyzer::is_update_or_layer_box(int id)
+LRESULT PumpAnalyzer::layer_panel_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    return id == IDOK || std::find(std::begin(layer_boxes), std::end(layer_boxes), id) != std::end(layer_boxes);
+    const int id = LOWORD(wparam);
+    if (message == WM_COMMAND &&
+        (id == IDOK || std::find(std::begin(layer_boxes), std::end(layer_boxes), id) != std::end(layer_boxes))) {
+        apply();
+        return 0;
+    }
+    return PumpAnalyzer::control_panel_proc(window, message, wparam, lparam);
 }
 
 HWND PumpAnalyzer::graph_window() const

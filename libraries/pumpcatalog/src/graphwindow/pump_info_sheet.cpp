@@ -34,10 +34,6 @@ using tdr::pump_catalog::calcs::curve_point;
 using tdr::pump_catalog::calcs::performance_curve;
 namespace unit_ids = tdr::datatables::unit_ids;
 
-constexpr int catalog_page_command = 1039;
-constexpr int warnings_command = 1227;
-constexpr int documents_command = 1228;
-
 // Each page finds the sheet's data through its window.
 std::map<HWND, const PumpInfo*>& page_owners()
 {
@@ -505,7 +501,7 @@ INT_PTR page_message(HWND page, UINT message, WPARAM wparam, LPARAM lparam, page
 
 INT_PTR CALLBACK CurveDataPageProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    if (message == WM_COMMAND && LOWORD(wparam) == warnings_command) {
+    if (message == WM_COMMAND && LOWORD(wparam) == IDC_INFO_WARNINGS) {
         PropSheet_SetCurSel(GetParent(page), nullptr, 2);
         return TRUE;
     }
@@ -568,9 +564,12 @@ INT_PTR ShowPumpInfoSheet(HWND graph_window, const PumpInfo& info, int command)
     header.hInstance = instance;
     header.pszCaption = caption.c_str();
     header.nPages = 3;
-    header.nStartPage = command == catalog_page_command ? 1
-                        : (command == warnings_command || command == documents_command) ? 2
-                                                                                         : 0;
+    if (command == IDC_VIEW_CATALOG_PAGE)
+        header.nStartPage = 1;
+    else if (command == IDC_VIEW_WARNINGS || command == IDC_VIEW_DOCUMENTS)
+        header.nStartPage = 2;
+    else
+        header.nStartPage = 0;
     header.ppsp = pages;
     header.pfnCallback = &PropertySheetCallback;
     return PropertySheetA(&header);

@@ -47,15 +47,10 @@ LRESULT PumpMultiAnalyst::control_panel_proc(HWND window, UINT message, WPARAM w
         return 0;
     case WM_NOTIFY:
         return 0;
-    case WM_COMMAND:
-        // The arrangement takes effect through Update; a box at once.
-        if (!is_update_or_layer_box(LOWORD(wparam))) break;
-        apply();
-        return 0;
     default:
-        break;
+        // The arrangement takes effect through Update; a box at once.
+        return layer_panel_proc(window, message, wparam, lparam);
     }
-    return PumpAnalyzer::control_panel_proc(window, message, wparam, lparam);
 }
 
 int PumpMultiAnalyst::apply()

@@ -126,15 +126,10 @@ LRESULT PumpSpeedAnalyst::control_panel_proc(HWND window, UINT message, WPARAM w
         if (n != nullptr && n->idFrom == IDC_VIEW_SPEED_GRID && n->code == kGraphEditCommitted) check_speed_limits();
         return 0;
     }
-    case WM_COMMAND:
-        if (!is_update_or_layer_box(LOWORD(wparam))) break;
-        // A box takes effect at once.
-        apply();
-        return 0;
     default:
-        break;
+        // A box takes effect at once.
+        return layer_panel_proc(window, message, wparam, lparam);
     }
-    return PumpAnalyzer::control_panel_proc(window, message, wparam, lparam);
 }
 
 int PumpSpeedAnalyst::apply()

@@ -601,7 +601,7 @@ LRESULT SinglePumpAnalyst::control_panel_proc(HWND window, UINT message, WPARAM 
             if (code == EN_CHANGE) ValidateNumericEdit(window, id, true, false, false);
             return 0;
         case IDC_VIEW_GRAPH_SETTINGS:
-        case 1039:
+        case IDC_VIEW_CATALOG_PAGE:
         case IDC_VIEW_WARNINGS:
         case IDC_VIEW_DOCUMENTS:
             return SendMessageA(graph_window(), WM_COMMAND, wparam, lparam);

@@ -109,7 +109,7 @@ int PumpBigGraphPrintout::print(const CGraphSpec& given_spec, HWND, const char*,
 
     set_text_mapping(dc);
     const HGDIOBJ previous_font = SelectObject(dc, job->normal_font);
-    const int A = job->GetAverageCharWidth();
+    const int char_width = job->GetAverageCharWidth();
 
     const int W = draw_printout_logo(dc, logo, *job, spec);
 
@@ -120,6 +120,23 @@ int PumpBigGraphPrintout::print(const CGraphSpec& given_spec, HWND, const char*,
     LineTo(dc, job->left, job->top);
     MoveToEx(dc, job->left, B - DY - 2, nullptr);
     LineTo(dc, job->right, B - DY - 2);
+
+    print_title_block(spec, char_width, W, note, N, text2);
+
+    SelectObject(dc, previous_font);
+    return job->EndPage();
+}
+
+void PumpBigGraphPrintout::print_title_block(const CGraphSpec& spec, int char_width, int logo_width,
+                                             const std::string& note, double note_lines, const char* text2)
+{
+    const HDC dc = job->GetDC();
+    const CLanguage& language = language_of(criteria.get());
+    const auto& props = pump->props;
+    const int L = job->line_height;
+    const int A = char_width;
+    const int W = logo_width;
+    const double N = note_lines;
 
     double r = job->last_line - 8.25;
     auto y = [&] { return job->top + static_cast<int>(L * r); };
@@ -132,9 +149,7 @@ int PumpBigGraphPrintout::print(const CGraphSpec& given_spec, HWND, const char*,
     if (!note.empty())
         DrawCenteredWrappedText(dc, job->left + A, job->right - A, static_cast<float>(job->top + (r - N) * L), L, note);
 
-    const bool air_operated = pump->is_pump_type('A');
     const Units& units = criteria->get_units() ? *criteria->get_units() : Units::Default();
-    const std::string speed_unit = catalog->speed_unit_text(&language);
 
     r += 1.75;
     draw_text_at(dc, x1, y(), fit_text_to_width(dc, first_width, label(language, 262) + ": " + job->company));
@@ -152,45 +167,7 @@ int PumpBigGraphPrintout::print(const CGraphSpec& given_spec, HWND, const char*,
                  fit_text_to_width(dc, second_width,
                                    format("%s: %-s, %s %-s", label(language, 247).c_str(), props.catalog.c_str(),
                                           label(language, 687).c_str(), catalog_version().c_str())));
-    if (air_operated) {
-        const auto design = criteria->get_design_points().GetDesignPointText();
-        const auto& curve = hydraulics->curve;
-        // The efficiency column of an air-operated pump holds its air consumption in scfm.
-        boost::optional<double> scfm;
-        if (design.first.value() != 0.0)
-            scfm = curve.efficiency_at_flow(
-                tdr::pump_catalog::si<tdr::pump_catalog::flow_quantity>(
-                    design.first.value_in_fluid(cubic_metres_per_second, criteria->get_fluid().get())),
-                false, false);
-        else if (curve.size() > 0)
-            scfm = curve.get_pt(curve.get_bep_index()).efficiency();
-        std::string shown;
-        double consumption = pump->air_consumption_in_display_unit(scfm ? *scfm : 0.0, shown, units.IsUS());
-        consumption = FormatNumber(consumption, shown);
-        draw_text_at(dc, x3, y(),
-                     format("%s: %g %s", label(language, 204).c_str(), consumption,
-                            pump->air_consumption_unit_label(units).c_str()));
-    } else if (spec.iGraph == MultSpeeds) {
-        const auto* speeds = analyzer != nullptr && analyzer->get_graph_type() == MultSpeeds
-                                 ? dynamic_cast<const PumpSpeedAnalyst*>(analyzer)
-                                 : nullptr;
-        if (speeds != nullptr && !speeds->get_curves().empty()) {
-            unsigned high = 0, low = 0;
-            speeds->get_speed_range(high, low);
-            draw_text_at(dc, x3, y(),
-                         format("%s: %s - %s %s", label(language, 609).c_str(),
-                                catalog->format_speed_value(static_cast<std::int32_t>(low)).c_str(),
-                                catalog->format_speed_value(static_cast<std::int32_t>(high)).c_str(),
-                                speed_unit.c_str()));
-        } else {
-            tdr::utility::log_error("Analyzer must match graph type.", __FILE__, __LINE__);
-            draw_text_at(dc, x3, y(), format("%s: 0 - 0 rpm", label(language, 609).c_str()));
-        }
-    } else {
-        draw_text_at(dc, x3, y(),
-                     format("%s: %s %s", label(language, 609).c_str(),
-                            catalog->format_speed(hydraulics->curve.get_speed()).c_str(), speed_unit.c_str()));
-    }
+    draw_text_at(dc, x3, y(), speed_or_air_text(spec, units));
 
     r += 1.25;
     {
@@ -198,18 +175,7 @@ int PumpBigGraphPrintout::print(const CGraphSpec& given_spec, HWND, const char*,
         language.FormatDate(date, sizeof date, DATE_SHORTDATE);
         draw_text_at(dc, x1, y(), date);
     }
-    if (tdr::pump_catalog::calcs::is_speed_curve_container(pump->get_curves())) {
-        draw_text_at(dc, x2, y(), format("%s - %s", props.mfg_type.c_str(), label(language, 203).c_str()));
-    } else if (air_operated) {
-        draw_text_at(dc, x2, y(), props.mfg_type);
-    } else if (const auto synchronous = pump->get_curves().synch_speed()) {
-        draw_text_at(dc, x2, y(),
-                     format("%s - %s %s", props.mfg_type.c_str(), catalog->format_speed(*synchronous).c_str(),
-                            speed_unit.c_str()));
-    } else {
-        tdr::utility::log_error("A non-speed-curve container has no synchronous speed.", __FILE__, __LINE__);
-        draw_text_at(dc, x2, y(), format("%s - 0 rpm", props.mfg_type.c_str()));
-    }
+    draw_text_at(dc, x2, y(), type_and_speed_text());
     draw_text_at(dc, x3, y(),
                  format("%s: %s", label(language, curve_type_label(pump->get_curve_type())).c_str(),
                         hydraulics->curve.get_label(&language).c_str()));
@@ -232,7 +198,59 @@ int PumpBigGraphPrintout::print(const CGraphSpec& given_spec, HWND, const char*,
     r += 1.25;
     if (!props.impeller_id.empty())
         draw_text_at(dc, x3, y(), format("%s: %s", label(language, 386).c_str(), props.impeller_id.c_str()));
+}
 
-    SelectObject(dc, previous_font);
-    return job->EndPage();
+std::string PumpBigGraphPrintout::speed_or_air_text(const CGraphSpec& spec, const Units& units) const
+{
+    const CLanguage& language = language_of(criteria.get());
+    const std::string speed_unit = catalog->speed_unit_text(&language);
+    if (pump->is_pump_type('A')) {
+        const auto design = criteria->get_design_points().GetDesignPointText();
+        const auto& curve = hydraulics->curve;
+        // The efficiency column of an air-operated pump holds its air consumption in scfm.
+        boost::optional<double> scfm;
+        if (design.first.value() != 0.0)
+            scfm = curve.efficiency_at_flow(
+                tdr::pump_catalog::si<tdr::pump_catalog::flow_quantity>(
+                    design.first.value_in_fluid(cubic_metres_per_second, criteria->get_fluid().get())),
+                false, false);
+        else if (curve.size() > 0)
+            scfm = curve.get_pt(curve.get_bep_index()).efficiency();
+        std::string shown;
+        double consumption = pump->air_consumption_in_display_unit(scfm ? *scfm : 0.0, shown, units.IsUS());
+        consumption = FormatNumber(consumption, shown);
+        return format("%s: %g %s", label(language, 204).c_str(), consumption,
+                      pump->air_consumption_unit_label(units).c_str());
+    }
+    if (spec.iGraph == MultSpeeds) {
+        const auto* speeds = analyzer != nullptr && analyzer->get_graph_type() == MultSpeeds
+                                 ? dynamic_cast<const PumpSpeedAnalyst*>(analyzer)
+                                 : nullptr;
+        if (speeds == nullptr || speeds->get_curves().empty()) {
+            tdr::utility::log_error("Analyzer must match graph type.", __FILE__, __LINE__);
+            return format("%s: 0 - 0 rpm", label(language, 609).c_str());
+        }
+        unsigned high = 0, low = 0;
+        speeds->get_speed_range(high, low);
+        return format("%s: %s - %s %s", label(language, 609).c_str(),
+                      catalog->format_speed_value(static_cast<std::int32_t>(low)).c_str(),
+                      catalog->format_speed_value(static_cast<std::int32_t>(high)).c_str(), speed_unit.c_str());
+    }
+    return format("%s: %s %s", label(language, 609).c_str(),
+                  catalog->format_speed(hydraulics->curve.get_speed()).c_str(), speed_unit.c_str());
+}
+
+std::string PumpBigGraphPrintout::type_and_speed_text() const
+{
+    const auto& props = pump->props;
+    if (tdr::pump_catalog::calcs::is_speed_curve_container(pump->get_curves()))
+        return format("%s - %s", props.mfg_type.c_str(), label(language_of(criteria.get()), 203).c_str());
+    if (pump->is_pump_type('A')) return props.mfg_type;
+    if (const auto synchronous = pump->get_curves().synch_speed()) {
+        const std::string speed_unit = catalog->speed_unit_text(&language_of(criteria.get()));
+        return format("%s - %s %s", props.mfg_type.c_str(), catalog->format_speed(*synchronous).c_str(),
+                      speed_unit.c_str());
+    }
+    tdr::utility::log_error("A non-speed-curve container has no synchronous speed.", __FILE__, __LINE__);
+    return format("%s - 0 rpm", props.mfg_type.c_str());
 }

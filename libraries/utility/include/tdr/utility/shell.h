@@ -6,6 +6,10 @@
 // True for texts that begin with "http://", "https://", "ftp://" or "www." (any case).
 bool IsWebAddress(const std::string& text);
 
+// True for an "http://" or "https://" address (scheme in any case) with a host after the scheme
+// and no control characters: the only web addresses the program hands to the shell.
+bool IsHttpAddress(const std::string& text);
+
 // False for texts of 4 characters or fewer; true for web addresses and existing files or folders.
 bool IsOpenableTarget(const std::string& text);
 

@@ -36,6 +36,9 @@
 #define IDC_VIEW_MOTOR_UNIT 1224
 #define IDC_VIEW_WARNINGS 1227
 #define IDC_VIEW_DOCUMENTS 1228
+// No panel holds a button of this number; the command opens the pump information sheet on its
+// catalog page, as the two above open it on its warnings page.
+#define IDC_VIEW_CATALOG_PAGE 1039
 #define IDC_VIEW_MOTOR_CAPTION 1229
 #define IDC_VIEW_MOTOR_FRAME 1230
 #define IDC_VIEW_SPEED 1234

@@ -104,10 +104,12 @@ protected:
     void send_status(const std::string& message) const;
     CGraphSpec* spec_in_use(CGraphSpec* given) const { return given ? given : spec_; }
     // The layer boxes of the multiple-pump and speed panels, which share the graph settings'
-    // analysis layers: set from them, written back to them, and whether a command is Update or a box.
+    // analysis layers: set from them and written back to them.
     void check_layer_boxes() const;
     void store_layer_boxes() const;
-    static bool is_update_or_layer_box(int id);
+    // The rest of those two panels' messages: Update and a layer box apply at once, anything
+    // else goes to the common handling.
+    LRESULT layer_panel_proc(HWND panel, UINT message, WPARAM wparam, LPARAM lparam);
 
     pump_ptr pump;
     selection_ptr selection;

@@ -35,8 +35,8 @@ struct PumpInfo {
     std::function<void(int topic)> show_help;
 };
 
-// Runs the sheet modally over the graph window: on page 2 for command 1039, on page 3 for 1227
-// and 1228, else (190) on page 1. The page templates come from the program's own resources.
+// Runs the sheet modally over the graph window: on page 2 for IDC_VIEW_CATALOG_PAGE, on page 3
+// for IDC_VIEW_WARNINGS and IDC_VIEW_DOCUMENTS, else (design notes) on page 1. The page templates come from the program's own resources.
 INT_PTR ShowPumpInfoSheet(HWND graph_window, const PumpInfo& info, int command);
 
 // The graph window's title: type and size of an air-operated pump; otherwise type, size and

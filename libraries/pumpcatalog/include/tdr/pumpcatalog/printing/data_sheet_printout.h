@@ -37,7 +37,21 @@ public:
     CLifeCycleCost* get_life_cycle_cost() const { return life_cycle_cost; }
 
 private:
+    using performance_curve = tdr::pump_catalog::calcs::performance_curve;
+    class sheet_columns;
+
     std::vector<std::string> warnings() const;
+    // The left column: the pump's size, type, speeds, identifiers and specific speeds, then its
+    // connections, vertical-pump data and limits.
+    void print_pump_identity(sheet_columns& columns, const performance_curve& curve);
+    void print_pump_limits(sheet_columns& columns);
+    // The right column: criteria, limits, fluid, NPSH available and motor.
+    void print_operating_data(sheet_columns& columns, int char_width);
+    void print_corrections_and_warnings(sheet_columns& columns, int char_width);
+    // Below the columns, from line L: the duty tables, note, graph and energy table, or the
+    // energy and life-cycle cost tables when the report asks for those.
+    void print_graph_and_energy(CGraphSpec spec, double L, int char_width, const performance_curve& curve,
+                                const std::string& footer_text, HGDIOBJ previous_font);
 
     CLifeCycleCost* life_cycle_cost;
     std::vector<unsigned char> logo;

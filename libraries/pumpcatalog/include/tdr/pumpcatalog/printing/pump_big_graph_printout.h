@@ -4,7 +4,10 @@
 
 #include <tdr/pumpcatalog/printing/pump_printout.h>
 
+#include <string>
 #include <vector>
+
+class Units;
 
 class PumpBigGraphPrintout : public PumpPrintout {
 public:
@@ -18,5 +21,13 @@ public:
     int print(const CGraphSpec& spec, HWND owner, const char* text1, const char* text2, const char* text3) override;
 
 private:
+    // The five rows under the graph, in three columns beside the logo, with the pump's note above.
+    void print_title_block(const CGraphSpec& spec, int char_width, int logo_width, const std::string& note,
+                           double note_lines, const char* text2);
+    // Row 2, right: the air consumption of an air-operated pump, else the speed or speed range.
+    std::string speed_or_air_text(const CGraphSpec& spec, const Units& units) const;
+    // Row 3, middle: the pump type with its synchronous speed, or "variable speed".
+    std::string type_and_speed_text() const;
+
     std::vector<unsigned char> logo;
 };
