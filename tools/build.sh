@@ -7,8 +7,8 @@
 #   VORTANO_OPT   optimisation flag; default -O3 for the shipped i686 tree, -O1 for the x86_64 tree
 #   VORTANO_ASSERTIONS  ON or OFF: the standard library's bounds and iterator checks; default ON
 #                 for the x86_64 tree (it runs the tests), OFF for the shipped i686 tree
-#   VORTANO_PCH   ON or OFF: precompiled headers; default ON for the x86_64 tree, OFF for the
-#                 shipped i686 tree, which is compiled as its sources read
+#   VORTANO_PCH   ON or OFF (default): precompiled third-party headers for the larger targets;
+#                 measured on 2 cores they saved nothing (our own and Boost.Units headers dominate)
 set -euo pipefail
 . "$(dirname "$0")/env.sh"
 "$VORTANO_ROOT/tools/setup.sh"
@@ -29,7 +29,7 @@ opt_default=-O3; [ "$arch" = i686 ] || opt_default=-O1
 opt=${VORTANO_OPT:-$opt_default}
 assertions_default=OFF; [ "$arch" = i686 ] || assertions_default=ON
 assertions=${VORTANO_ASSERTIONS:-$assertions_default}
-pch=${VORTANO_PCH:-$assertions_default}
+pch=${VORTANO_PCH:-OFF}
 if [ ! -f "$bdir/build.ninja" ] || [ "$(cat "$bdir/.deps" 2>/dev/null)" != "$deps $tests $benches $opt $assertions $pch" ]; then
   cmake -S "$VORTANO_ROOT" -B "$bdir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_CXX_FLAGS_RELEASE="$opt -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="$opt -DNDEBUG" \

@@ -66,7 +66,7 @@ check=$VORTANO_ROOT/build/i686-check
 ci_labels='^(programs|utility|datatables|pipe|dtl)$'
 ci_targets="Vortano gridsmith programs_tests utility_tests datatables_tests pipe_tests dtl_tests"
 build32() {
-  VORTANO_ARCH=i686 BUILD_DIR=$check VORTANO_OPT=-O1 VORTANO_PCH=ON VORTANO_BUILD_BENCHES=OFF VORTANO_BUILD_TESTS=$1 \
+  VORTANO_ARCH=i686 BUILD_DIR=$check VORTANO_OPT=-O1 VORTANO_BUILD_BENCHES=OFF VORTANO_BUILD_TESTS=$1 \
     "$VORTANO_ROOT/tools/build.sh" "${@:2}"
 }
 case $tests32 in
