@@ -1,3 +1,28 @@
+# Precompiled headers (VORTANO_PCH, not in the shipped tree): most of a source's compile time is
+# parsing the same standard, serialization and Win32 headers. Only third-party headers go in, so
+# that a source still has to include what it uses from our own code; test programs get the Win32
+# and GoogleTest headers as well. A target with few sources would spend more on its header than
+# it saves.
+set(VORTANO_PCH_HEADERS
+    <algorithm> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <map> <memory> <set>
+    <sstream> <stdexcept> <string> <utility> <vector>
+    <boost/optional.hpp> <boost/serialization/access.hpp> <boost/serialization/nvp.hpp>
+    <boost/serialization/base_object.hpp> <boost/serialization/version.hpp>
+    <boost/serialization/split_member.hpp> <boost/serialization/string.hpp>
+    <boost/serialization/vector.hpp> <boost/serialization/map.hpp>
+    <boost/serialization/shared_ptr.hpp> <boost/serialization/export.hpp>)
+set(VORTANO_PCH_TEST_HEADERS <windows.h> <gtest/gtest.h>)
+function(vortano_precompile target)
+  get_target_property(srcs ${target} SOURCES)
+  list(FILTER srcs INCLUDE REGEX "\\.cpp$")
+  list(LENGTH srcs count)
+  if(VORTANO_PCH AND count GREATER_EQUAL 8)
+    target_precompile_headers(${target} PRIVATE ${VORTANO_PCH_HEADERS} ${ARGN})
+    # The header's serialization part comes from the dependencies, whether the target uses it or not.
+    target_include_directories(${target} SYSTEM PRIVATE ${DEPS_INC})
+  endif()
+endfunction()
+
 # A library folder: include/ is public, src/ (any depth) is compiled.
 function(vortano_library name)
   cmake_parse_arguments(A "SHARED" "" "DEPS;PRIVATE_DEPS" ${ARGN})
@@ -12,6 +37,7 @@ function(vortano_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
                                      PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+  vortano_precompile(${name})
 endfunction()
 
 # The folder's tests/ (any depth) become <name>_tests, one ctest entry per executable:
@@ -35,6 +61,7 @@ function(vortano_tests name)
     VORTANO_TEST_OUTPUT="Z:${out}"
     VORTANO_GALLERY="Z:${CMAKE_BINARY_DIR}/gallery")
   target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  vortano_precompile(${exe} ${VORTANO_PCH_TEST_HEADERS})
   set(labels ${name})
   if(A_GUI)
     list(APPEND labels gui)
@@ -52,4 +79,57 @@ function(vortano_tests name)
     # test program's windows would steal them, so such programs run one at a time.
     set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK desktop)
   endif()
+endfunction()
+
+# Test programs name folders and programs of the checkout and the build tree. Given as compile
+# definitions (NAME="Z:/path"), those absolute paths would differ in every clone, so the compiler
+# cache could never serve a fresh clone. After every target is defined, each such definition of an
+# executable becomes NAME=vortano_test_path(i), answered by a small generated source of its own:
+# only that source is compiled per clone, and the tests read the same paths as before.
+function(vortano_paths_out_of_flags)
+  set(dirs ${CMAKE_SOURCE_DIR})
+  set(targets)
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(t DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(sub DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND targets ${t})
+    list(APPEND dirs ${sub})
+  endwhile()
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    get_target_property(defs ${t} COMPILE_DEFINITIONS)
+    if(NOT type STREQUAL "EXECUTABLE" OR NOT defs)
+      continue()
+    endif()
+    set(kept)
+    set(paths)
+    set(i 0)
+    foreach(d ${defs})
+      if(d MATCHES "^([A-Za-z0-9_]+)=\"(Z:[^\"]*)\"$")
+        list(APPEND kept "${CMAKE_MATCH_1}=vortano_test_path(${i})")
+        string(APPEND paths "        \"${CMAKE_MATCH_2}\",\n")
+        math(EXPR i "${i} + 1")
+      else()
+        list(APPEND kept "${d}")
+      endif()
+    endforeach()
+    if(i EQUAL 0)
+      continue()
+    endif()
+    set_property(TARGET ${t} PROPERTY COMPILE_DEFINITIONS ${kept})
+    set(src ${CMAKE_BINARY_DIR}/test-paths/${t}.cpp)
+    file(GENERATE OUTPUT ${src} CONTENT "#include \"test_paths.h\"
+
+const char* vortano_test_path(int which)
+{
+    static const char* const paths[] = {
+${paths}    };
+    return paths[which];
+}
+")
+    target_sources(${t} PRIVATE ${src})
+    target_include_directories(${t} PRIVATE ${VORTANO_SOURCE_DIR}/cmake)
+    target_compile_options(${t} PRIVATE $<$<COMPILE_LANGUAGE:C,CXX>:-include${VORTANO_SOURCE_DIR}/cmake/test_paths.h>)
+  endforeach()
 endfunction()

@@ -7,6 +7,8 @@
 #   VORTANO_OPT   optimisation flag; default -O3 for the shipped i686 tree, -O1 for the x86_64 tree
 #   VORTANO_ASSERTIONS  ON or OFF: the standard library's bounds and iterator checks; default ON
 #                 for the x86_64 tree (it runs the tests), OFF for the shipped i686 tree
+#   VORTANO_PCH   ON or OFF (default): precompiled third-party headers for the larger targets;
+#                 measured on 2 cores they saved nothing (our own and Boost.Units headers dominate)
 set -euo pipefail
 . "$(dirname "$0")/env.sh"
 "$VORTANO_ROOT/tools/setup.sh"
@@ -15,6 +17,9 @@ bdir=${BUILD_DIR:-$VORTANO_ROOT/build/$arch}
 deps=$(cat "$VORTANO_CACHE/deps-$arch.path")
 # A compiler cache outside the checkout keeps fresh clones (CI) from compiling everything again.
 export CCACHE_DIR="$VORTANO_CACHE/ccache" CCACHE_BASEDIR="$VORTANO_ROOT" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=4G
+# What the cache needs to serve sources compiled with a precompiled header; the header's checksum
+# is kept beside it, so that its contents (which name the build folder) do not enter the hash.
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime,pch_external_checksum
 tests=${VORTANO_BUILD_TESTS:-ON}
 benches=${VORTANO_BUILD_BENCHES:-ON}
 # The x86_64 tree exists to run the tests where 32-bit code cannot run; at -O1 its
@@ -24,12 +29,13 @@ opt_default=-O3; [ "$arch" = i686 ] || opt_default=-O1
 opt=${VORTANO_OPT:-$opt_default}
 assertions_default=OFF; [ "$arch" = i686 ] || assertions_default=ON
 assertions=${VORTANO_ASSERTIONS:-$assertions_default}
-if [ ! -f "$bdir/build.ninja" ] || [ "$(cat "$bdir/.deps" 2>/dev/null)" != "$deps $tests $benches $opt $assertions" ]; then
+pch=${VORTANO_PCH:-OFF}
+if [ ! -f "$bdir/build.ninja" ] || [ "$(cat "$bdir/.deps" 2>/dev/null)" != "$deps $tests $benches $opt $assertions $pch" ]; then
   cmake -S "$VORTANO_ROOT" -B "$bdir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_CXX_FLAGS_RELEASE="$opt -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="$opt -DNDEBUG" \
     -DCMAKE_TOOLCHAIN_FILE="$VORTANO_ROOT/cmake/mingw-$arch.cmake" -DVORTANO_DEPS_DIR="$deps" \
     -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DVORTANO_BUILD_TESTS="$tests" \
-    -DVORTANO_BUILD_BENCHES="$benches" -DVORTANO_LIBRARY_ASSERTIONS="$assertions" >/dev/null
-  echo "$deps $tests $benches $opt $assertions" > "$bdir/.deps"
+    -DVORTANO_BUILD_BENCHES="$benches" -DVORTANO_LIBRARY_ASSERTIONS="$assertions" -DVORTANO_PCH="$pch" >/dev/null
+  echo "$deps $tests $benches $opt $assertions $pch" > "$bdir/.deps"
 fi
 cmake --build "$bdir" "$@"

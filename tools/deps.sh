@@ -23,7 +23,10 @@ if [ -f "$out/.done" ]; then echo "$out"; exit 0; fi
 echo "Building dependencies for $arch into $out:$versions" >&2
 srcroot=$VORTANO_CACHE/src
 mkdir -p "$srcroot"
-# Sources are fetched and unpacked (Debian patches applied) once, whatever the architecture.
+# Sources are fetched and unpacked (Debian patches applied) once, whatever the architecture; the
+# two architectures' builds may run at the same time, so one unpacks while the other waits.
+exec 8>"$srcroot/.lock"
+flock 8
 for p in $packages; do
   v=$(src_version "$p"); [ -n "$v" ] || { echo "no source package $p (is there a deb-src entry?)" >&2; exit 1; }
   d=$srcroot/$p-$v
@@ -35,6 +38,7 @@ for p in $packages; do
   fi
   eval "SRC_$(echo "$p" | tr -c 'a-z0-9\n' '_')=\$d"
 done
+flock -u 8
 
 # An interrupted build resumes: each library is skipped once its archive exists.
 mkdir -p "$out.tmp/include" "$out.tmp/lib"
@@ -54,13 +58,14 @@ compile_lib() {
   local name=$1; shift; local flags=()
   have "$name" && return 0
   while [ "$1" != "--" ]; do flags+=("$1"); shift; done; shift
-  local objdir=$work/$name; mkdir -p "$objdir"
+  local objdir=$work/$name started=$SECONDS; mkdir -p "$objdir"
   local i=0 f; for f; do i=$((i + 1)); printf '%05d %s\n' "$i" "$f"; done | xargs -P "$jobs" -I{} sh -c '
     n=${1%% *}; job=${1#* }; f=${job%% *}; own=${job#"$f"}; shift; o="$0/${n}_$(basename "$f").o"
     case "$f" in *.c) c='"$CC"';; *) c='"$CXX"';; esac
     $c -c "$f" -o "$o" "$@" $own || { echo "failed: $f" >&2; exit 255; }' "$objdir" {} "${flags[@]}"
   rm -f "$O/lib/lib$name.a"
   $AR rcs "$O/lib/lib$name.a" "$objdir"/*.o
+  echo "lib$name: $# sources, $((SECONDS - started)) s" >&2
 }
 
 # bzip2

@@ -68,13 +68,22 @@ if ! vortano_host_runs_32bit && ! vortano_i386_emulator >/dev/null; then
 fi
 
 # Both architectures' dependencies: i686 for the shipped programs, x86_64 where this host
-# cannot run 32-bit code (see env.sh). One after the other: each build already uses every core,
-# and they share the unpacked sources.
+# cannot run 32-bit code (see env.sh). At the same time: each build has single-file steps
+# (GoogleTest, the JPEG library's configuration) that would leave cores idle.
 archs="i686"; vortano_host_runs_32bit || archs="i686 x86_64"
+pids=""
 for a in $archs; do
-  if ! "$VORTANO_ROOT/tools/deps.sh" "$a" > "$VORTANO_CACHE/deps-$a.path.new" 2> "$VORTANO_CACHE/deps-$a.log"; then
+  "$VORTANO_ROOT/tools/deps.sh" "$a" > "$VORTANO_CACHE/deps-$a.path.new" 2> "$VORTANO_CACHE/deps-$a.log" &
+  pids="$pids $!"
+done
+# shellcheck disable=SC2086
+set -- $pids
+for a in $archs; do
+  if ! wait "$1"; then
+    wait
     echo "dependency build for $a failed:" >&2; tail -n 40 "$VORTANO_CACHE/deps-$a.log" >&2; exit 1
   fi
+  shift
   # Replaced whole: a build of another run reads it outside the lock, and an emptied file made it
   # configure without its dependencies.
   mv -f "$VORTANO_CACHE/deps-$a.path.new" "$VORTANO_CACHE/deps-$a.path"

@@ -352,7 +352,7 @@ TEST_F(PipeEditor, EditsRemovesAndReportsBadLinesWhileLoading)
 
 TEST_F(PipeEditor, ListColumnsStandUnderTheirHeadingsInBothOrders)
 {
-    CopyFileA(GRIDSMITH_SAMPLES "\\Carbon Steel.PTBL", tables("Carbon Steel.PTBL").c_str(), FALSE);
+    CopyFileA((std::string(GRIDSMITH_SAMPLES) + "\\Carbon Steel.PTBL").c_str(), tables("Carbon Steel.PTBL").c_str(), FALSE);
     run_.run(p_.environment(), [&](driver& d) {
         HWND e = open_editor(d);
         d.click(e, ids::browse_button);
@@ -376,7 +376,7 @@ TEST_F(PipeEditor, ListColumnsStandUnderTheirHeadingsInBothOrders)
 
 TEST_F(PipeEditor, EditThenCancelOnAnUnchangedTableAsksNothing)
 {
-    CopyFileA(GRIDSMITH_SAMPLES "\\Carbon Steel.PTBL", tables("Carbon Steel.PTBL").c_str(), FALSE);
+    CopyFileA((std::string(GRIDSMITH_SAMPLES) + "\\Carbon Steel.PTBL").c_str(), tables("Carbon Steel.PTBL").c_str(), FALSE);
     const std::string before = read_file(tables("Carbon Steel.PTBL"));
     run_.run(p_.environment(), [&](driver& d) {
         HWND e = open_editor(d);

@@ -380,7 +380,7 @@ TEST_F(ValveEditor, AFailedSaveKeepsTheChangesMarked)
 
 TEST_F(ValveEditor, RowFieldsStandUnderTheirHeadingsInBothLayouts)
 {
-    CopyFileA(GRIDSMITH_SAMPLES "\\Standard Fittings.VTBL", tables("Standard Fittings.VTBL").c_str(), FALSE);
+    CopyFileA((std::string(GRIDSMITH_SAMPLES) + "\\Standard Fittings.VTBL").c_str(), tables("Standard Fittings.VTBL").c_str(), FALSE);
     struct row_case {
         int row;
         std::vector<column> columns;
@@ -412,7 +412,7 @@ TEST_F(ValveEditor, RowFieldsStandUnderTheirHeadingsInBothLayouts)
 
 TEST_F(ValveEditor, EditThenCancelOnAnUnchangedTableAsksNothing)
 {
-    CopyFileA(GRIDSMITH_SAMPLES "\\Standard Fittings.VTBL", tables("Standard Fittings.VTBL").c_str(), FALSE);
+    CopyFileA((std::string(GRIDSMITH_SAMPLES) + "\\Standard Fittings.VTBL").c_str(), tables("Standard Fittings.VTBL").c_str(), FALSE);
     const std::string before = read_file(tables("Standard Fittings.VTBL"));
     run_.run(p_.environment(), [&](driver& d) {
         HWND e = open_editor(d);

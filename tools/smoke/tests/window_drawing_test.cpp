@@ -5,6 +5,7 @@
 #include <gdiplus.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -93,7 +94,10 @@ TEST(Smoke, WindowPaintsThroughGdiplusAndReadsBackItsPixels) {
         Gdiplus::Bitmap picture(bmp, nullptr);
         CLSID png;
         ASSERT_TRUE(EncoderClsid(L"image/png", &png));
-        EXPECT_EQ(picture.Save(L"" VORTANO_TEST_OUTPUT L"/smoke.png", &png, nullptr), Gdiplus::Ok);
+        const std::string name = std::string(VORTANO_TEST_OUTPUT) + "/smoke.png";
+        std::wstring wide(name.size(), L'\0');
+        wide.resize(MultiByteToWideChar(CP_UTF8, 0, name.data(), int(name.size()), &wide[0], int(wide.size())));
+        EXPECT_EQ(picture.Save(wide.c_str(), &png, nullptr), Gdiplus::Ok);
     }
     SelectObject(mem, old);
     DeleteObject(bmp);

@@ -11,7 +11,7 @@ using namespace custom_print_test;
 
 namespace {
 
-const std::string tables = VORTANO_TEST_DATA "/fluids";
+const std::string tables = std::string(VORTANO_TEST_DATA) + "/fluids";
 
 class FluidStateTable : public ::testing::Test {
 protected:
