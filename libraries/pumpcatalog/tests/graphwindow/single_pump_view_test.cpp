@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <regex>
 #include <string>
 
 using namespace view_fixture;
@@ -353,9 +354,10 @@ TEST(SinglePumpView, KeysMouseAndReadout)
     SendMessageA(view->pane, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
     ASSERT_EQ(view->window.readouts.size(), 1u);
     const std::string& readout = view->window.readouts[0];
-    EXPECT_EQ(readout.rfind("Flow: ", 0), 0u) << readout;
-    EXPECT_NE(readout.find("US gpm"), std::string::npos) << readout;
-    EXPECT_NE(readout.find(" ft"), std::string::npos) << readout;
+    // Both axis captions as the pane draws them: the flow caption whole, the head caption cut
+    // at its dash into name and unit.
+    EXPECT_TRUE(std::regex_match(readout, std::regex(R"(Flow: [0-9.]+ Flow - US gpm - Head : [0-9.]+ ft)")))
+        << readout;
     SendMessageA(view->pane, WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
     ASSERT_EQ(view->window.readouts.size(), 2u);
     EXPECT_EQ(view->window.readouts[1], "") << "off every pane the status clears";
