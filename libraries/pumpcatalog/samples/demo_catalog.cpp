@@ -199,6 +199,9 @@ std::unique_ptr<CPumpCatalog> make_demo_catalog(std::size_t pump_count)
     catalog->flags.set_convert_power_to_efficiency(true);
     // The program's own motors, so that every configuration of a search gets one.
     catalog->set_motor_table(CMotorTable::make_default());
+    // Motors sized for the most power the configured curve takes: the rule a catalog gets when
+    // its settings name none. Without a rule no configuration gets a motor.
+    catalog->motor_sizing_criteria = CPumpCatalog::design_curve_sizing;
     // The warnings and exclusions every catalog of the program carries by default.
     catalog->critic_factories = critics::critic_factory_collection::default_collection(0.1, catalog->flags);
     // Pump identifiers are derived from their names, so that the file is the same on every build.

@@ -154,3 +154,32 @@ TEST(DemonstrationCatalogData, PumpsStateMinimumFlowsSpheresAndSpecificSpeeds)
         EXPECT_NEAR(pump->suction_specific_speed->value_in(0), k.nss_us, 0.01);
     }
 }
+
+// Opening the catalog hands its sizing rule to the criteria, and the search then gives each
+// configuration a motor. 3x4-10 meets 300 gpm at 90 ft trimmed to about 0.96 of its
+// 10.5 in impeller: by affinity its shut-off is 118 x 0.93 = 109.7 ft and its run-out
+// 650 x 0.964 = 627 gpm, where it gives 0.28 x 109.7 = 30.7 ft at 5/9 of 76 % = 42.2 %:
+// 627 x 30.7 / (3960 x 0.422) = 11.5 hp, the most along the curve (11.4 hp at 0.9 of run-out).
+// Even the bounding published curves, 12.8 hp (full impeller) and 10.0 hp (0.92), leave the
+// next standard NEMA size at 15 hp; sized at the duty point alone (9.6 hp) it would be 10 hp.
+TEST(DemonstrationCatalogData, OpeningTheCatalogSizesMotorsOnTheDesignCurve)
+{
+    EXPECT_EQ(demo()->get_motor_sizing_criteria(), CPumpCatalog::design_curve_sizing);
+
+    auto c = criteria(300, 90);
+    for (const auto& t : demo()->get_pump_types()) c->select_pump_type(t, true);
+    for (auto s : demo()->get_speeds()) c->select_speed(s, true);
+    c->set_motor_sizing_method(demo()->get_motor_sizing_criteria());
+    const auto found = tdr::pump_catalog::search::pump_search().search(*demo(), *c);
+    bool seen = false;
+    for (const auto& r : found) {
+        if (r.pump->props.size != "3x4-10") continue;
+        seen = true;
+        const auto cp = r.pump->make_configured_pump(*r.configuration);
+        ASSERT_TRUE(cp.motor);
+        EXPECT_DOUBLE_EQ(cp.motor->get_hp(), 15.0);
+        EXPECT_EQ(cp.motor->get_standard(), "NEMA");
+        EXPECT_FALSE(cp.motor->get_frame().empty());
+    }
+    EXPECT_TRUE(seen);
+}
