@@ -41,6 +41,18 @@ public:
     }
 
 private:
+    // Whether the box has a button with its caption: until then it is still being built.
+    static BOOL CALLBACK find_captioned_button(HWND child, LPARAM param)
+    {
+        char cls[32] = {};
+        GetClassNameA(child, cls, sizeof cls);
+        if (lstrcmpiA(cls, "Button") == 0 && GetWindowTextLengthA(child) > 0) {
+            *reinterpret_cast<bool*>(param) = true;
+            return FALSE;
+        }
+        return TRUE;
+    }
+
     static BOOL CALLBACK collect(HWND child, LPARAM param)
     {
         char cls[32] = {};
@@ -59,7 +71,12 @@ private:
         HWND answered = nullptr;
         while (!stop_) {
             const HWND box = own_top_window("#32770", caption_.c_str());
-            if (box != nullptr && box != answered) {
+            bool built = false;
+            if (box != nullptr && box != answered && IsWindowVisible(box))
+                EnumChildWindows(box, find_captioned_button, reinterpret_cast<LPARAM>(&built));
+            // A box caught while it is still being built has neither text nor button captions yet
+            // (seen on a slow machine): it is read once it is built.
+            if (built) {
                 std::string text;
                 EnumChildWindows(box, collect, reinterpret_cast<LPARAM>(&text));
                 {
