@@ -214,7 +214,7 @@ def main(argv):
         failed = True
     # The known ones only go: one moved down leaves the list with it.
     for path, inc in sorted(known - {(u[0], u[1]) for u in upward}):
-        print(f"{path}: no longer includes {inc}; take its 'known' line out of {PUMPCATALOG}/layers.txt")
+        print(f"{path}: its include of {inc} no longer goes up; take its 'known' line out of {PUMPCATALOG}/layers.txt")
         failed = True
     if len(argv) > 2:
         for path, inc, target, owner in library_upward(root, read_link_map(argv[2]), layers):

@@ -13,10 +13,10 @@
 #include <tdr/pumpcatalog/catalog/configured_pump.h>
 #include <tdr/pumpcatalog/configuration/options.h>
 #include <tdr/pumpcatalog/graphwindow/graph_window_ids.h>
-#include <tdr/pumpcatalog/graphwindow/life_cycle_cost.h>
 #include <tdr/pumpcatalog/graphwindow/singlepumpanalyst.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
+#include <tdr/pumpcatalog/selection_list/life_cycle_cost.h>
 #include <tdr/utility/dialogs.h>
 #include <tdr/utility/print_job.h>
 

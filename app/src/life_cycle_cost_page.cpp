@@ -9,7 +9,7 @@
 #include <tdr/gui/dialog_helpers.h>
 #include <tdr/gui/help_system.h>
 #include <tdr/gui/language.h>
-#include <tdr/pumpcatalog/graphwindow/life_cycle_cost.h>
+#include <tdr/pumpcatalog/selection_list/life_cycle_cost.h>
 #include <tdr/utility/dialogs.h>
 #include <tdr/utility/numbers.h>
 

@@ -8,8 +8,8 @@
 
 #include <tdr/gui/grid.h>
 #include <tdr/pumpcatalog/configuration/options.h>
-#include <tdr/pumpcatalog/graphwindow/life_cycle_cost.h>
 #include <tdr/pumpcatalog/pump.h>
+#include <tdr/pumpcatalog/selection_list/life_cycle_cost.h>
 #include <tdr/utility/dialogs.h>
 
 #include <algorithm>

@@ -11,7 +11,6 @@
 #include <tdr/gui/help_system.h>
 #include <tdr/gui/language.h>
 #include <tdr/pumpcatalog/graphing/graphspec.h>
-#include <tdr/pumpcatalog/graphwindow/life_cycle_cost.h>
 #include <tdr/pumpcatalog/graphwindow/pump_analyzer.h>
 #include <tdr/pumpcatalog/printing/custom_pump_printout.h>
 #include <tdr/pumpcatalog/printing/data_sheet_printout.h>
@@ -20,9 +19,10 @@
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
+#include <tdr/pumpcatalog/selection_list/life_cycle_cost.h>
 #include <tdr/utility/dialogs.h>
-#include <tdr/utility/save_file.h>
 #include <tdr/utility/logging.h>
+#include <tdr/utility/save_file.h>
 
 #include <commdlg.h>
 

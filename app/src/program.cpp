@@ -4,11 +4,11 @@
 #include <tdr/datatables/units.h>
 #include <tdr/gui/help_system.h>
 #include <tdr/gui/language.h>
-#include <tdr/pumpcatalog/graphwindow/life_cycle_cost.h>
 #include <tdr/pumpcatalog/headcalculator.h>
 #include <tdr/pumpcatalog/printing/pump_report.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
+#include <tdr/pumpcatalog/selection_list/life_cycle_cost.h>
 #include <tdr/utility/ini_file.h>
 #include <tdr/utility/logging.h>
 

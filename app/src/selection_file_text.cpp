@@ -1,6 +1,6 @@
 #include "selection_file_text.h"
 
-#include <tdr/gui/percent_encoding.h>
+#include <tdr/utility/percent_encoding.h>
 
 #include <cerrno>
 #include <climits>

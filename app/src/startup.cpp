@@ -14,10 +14,10 @@
 #include <tdr/gui/language.h>
 #include <tdr/gui/splash.h>
 #include <tdr/gui/toolbar_manager.h>
-#include <tdr/pumpcatalog/graphwindow/life_cycle_cost.h>
 #include <tdr/pumpcatalog/headcalculator.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
+#include <tdr/pumpcatalog/selection_list/life_cycle_cost.h>
 #include <tdr/utility/crc.h>
 #include <tdr/utility/dialogs.h>
 #include <tdr/utility/files.h>

@@ -18,22 +18,22 @@
 #include <tdr/gui/grid.h>
 #include <tdr/gui/help_system.h>
 #include <tdr/gui/language.h>
+#include <tdr/pumpcatalog/catalog/universal_catalog_loader.h>
 #include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/graphing/graphspec.h>
 #include <tdr/pumpcatalog/graphwindow/analysis_view_ids.h>
 #include <tdr/pumpcatalog/graphwindow/graph_window_ids.h>
-#include <tdr/pumpcatalog/graphwindow/life_cycle_cost.h>
 #include <tdr/pumpcatalog/graphwindow/pump_analyzer.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
-#include <tdr/pumpcatalog/catalog/universal_catalog_loader.h>
-#include <tdr/pumpcatalog/search/pump_selection.h>
-#include <tdr/utility/testing/emf_texts.h>
-#include <tdr/utility/language_source.h>
-#include <tdr/pumpcatalog/graphing/graphspec.h>
 #include <tdr/pumpcatalog/rendering/pump_graph.h>
+#include <tdr/pumpcatalog/search/pump_selection.h>
+#include <tdr/pumpcatalog/selection_list/life_cycle_cost.h>
 #include <tdr/tdrgraph/axis.h>
 #include <tdr/tdrgraph/display_settings.h>
 #include <tdr/tdrgraph/graph.h>
+#include <tdr/utility/language_source.h>
+#include <tdr/utility/testing/emf_texts.h>
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "search_sheet_fixture.h"
 #include "system_data_ids.h"
 
-#include <tdr/pumpcatalog/graphwindow/life_cycle_cost.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
+#include <tdr/pumpcatalog/selection_list/life_cycle_cost.h>
 
 #include <gtest/gtest.h>
 

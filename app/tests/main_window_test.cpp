@@ -12,8 +12,8 @@
 
 #include <tdr/gui/help_system.h>
 #include <tdr/gui/language.h>
-#include <tdr/pumpcatalog/graphwindow/life_cycle_cost.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
+#include <tdr/pumpcatalog/selection_list/life_cycle_cost.h>
 #include <htmlhelp.h>
 #include <tdr/utility/folders.h>
 

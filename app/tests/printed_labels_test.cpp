@@ -11,12 +11,12 @@
 #include <tdr/pumpcatalog/configuration/options.h>
 #include <tdr/pumpcatalog/critics/critic_factory_collection.h>
 #include <tdr/pumpcatalog/graphing/graphspec.h>
-#include <tdr/pumpcatalog/graphwindow/life_cycle_cost.h>
 #include <tdr/pumpcatalog/printing/data_sheet_printout.h>
 #include <tdr/pumpcatalog/printing/pump_big_graph_printout.h>
 #include <tdr/pumpcatalog/printing/pump_report.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
+#include <tdr/pumpcatalog/selection_list/life_cycle_cost.h>
 #include <tdr/utility/testing/emf_texts.h>
 
 #include <gtest/gtest.h>

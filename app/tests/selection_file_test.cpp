@@ -14,12 +14,12 @@
 #include <tdr/pumpcatalog/calcs/speedcurvetype.h>
 #include <tdr/pumpcatalog/catalog/configured_pump.h>
 #include <tdr/pumpcatalog/configuration/multi_stage_options.h>
-#include <tdr/pumpcatalog/graphwindow/life_cycle_cost.h>
 #include <tdr/pumpcatalog/motors/motor_list.h>
 #include <tdr/pumpcatalog/motors/motor_selector_factory.h>
 #include <tdr/pumpcatalog/printing/pump_report.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
+#include <tdr/pumpcatalog/selection_list/life_cycle_cost.h>
 #include <tdr/pumpcatalog/speed_rpm.h>
 #include <tdr/utility/testing/emf_texts.h>
 #include <tdr/utility/testing/failing_disk.h>

@@ -1,13 +1,13 @@
 #include <tdr/gui/language.h>
 
-#include <tdr/gui/percent_encoding.h>
-#include <tdr/gui/text_table.h>
 #include <tdr/utility/dialogs.h>
 #include <tdr/utility/folders.h>
 #include <tdr/utility/ini_file.h>
 #include <tdr/utility/language_source.h>
 #include <tdr/utility/logging.h>
 #include <tdr/utility/numbers.h>
+#include <tdr/utility/percent_encoding.h>
+#include <tdr/utility/text_table.h>
 
 #include <windows.h>
 #undef LoadString
@@ -536,6 +536,22 @@ public:
         return language.LocalizeDecimal(text);
     }
     std::string text_of(const CLanguage& language, int number) override { return language.GetStdString(number); }
+    std::string with_language_name(const CLanguage& language, const std::string& text, std::size_t size,
+                                   int langid) override
+    {
+        std::vector<char> buffer(std::max(size, text.size() + 1), '\0');
+        std::copy(text.begin(), text.end(), buffer.begin());
+        language.AppendLanguageName(buffer.data(), size, langid);
+        return buffer.data();
+    }
+    std::vector<int> available_languages(const CLanguage& language) override
+    {
+        return language.GetAvailableLanguages();
+    }
+    std::string language_code(const CLanguage& language, int langid) override
+    {
+        return language.GetLanguageCode(langid);
+    }
 };
 
 // Lives until the process ends, like the language it speaks for.

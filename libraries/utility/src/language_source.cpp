@@ -82,5 +82,23 @@ std::string language_text(const CLanguage& language, int number)
     return source != nullptr ? source->text_of(language, number) : std::string();
 }
 
+std::string with_language_name(const CLanguage& language, const std::string& text, std::size_t size, int langid)
+{
+    language_source* source = current_source;
+    return source != nullptr ? source->with_language_name(language, text, size, langid) : text;
+}
+
+std::vector<int> available_languages(const CLanguage& language)
+{
+    language_source* source = current_source;
+    return source != nullptr ? source->available_languages(language) : std::vector<int>();
+}
+
+std::string language_code(const CLanguage& language, int langid)
+{
+    language_source* source = current_source;
+    return source != nullptr ? source->language_code(language, langid) : std::string();
+}
+
 } // namespace utility
 } // namespace tdr

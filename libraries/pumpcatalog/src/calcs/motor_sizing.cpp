@@ -3,7 +3,6 @@
 
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/unit_mapping.h>
-#include <tdr/pumpcatalog/search/pump_selection.h>
 
 namespace tdr {
 namespace pump_catalog {
@@ -11,8 +10,6 @@ namespace calcs {
 
 namespace {
 
-using datatables::unit_ids::kg_per_m3;
-using datatables::unit_ids::kilowatts;
 using datatables::unit_ids::metres;
 
 boost::optional<power_quantity> limiting_power(const configured_hydraulics& hydraulics,
@@ -61,24 +58,6 @@ power_quantity sizing_power_for_method(const configured_hydraulics& hydraulics, 
     default: break;
     }
     return power ? *power : si<power_quantity>(0.0);
-}
-
-UnitValue<POWER> motor_sizing_power(const configured_hydraulics& hydraulics, const CPumpSelection& selection)
-{
-    boost::optional<density_quantity> density;
-    if (const auto fluid = selection.get_fluid())
-        density = si<density_quantity>(fluid->GetDensity().value_in(kg_per_m3));
-
-    // Without a design point the flow and head are 0, which sizes for nothing.
-    const auto design = selection.get_design_point().value_or(
-        search::design_point(UnitValue<FLOW>(0, 0.0), UnitValue<HEAD>(8, 0.0)));
-    const power_quantity p = design_point_power(hydraulics, design, density);
-    const power_quantity w = sizing_power_for_method(hydraulics, selection.get_motor_sizing_method(), p);
-
-    const UnitValue<POWER> kw(kilowatts, w.value() / 1000.0);
-    const auto units = selection.get_units();
-    const int unit = (units ? *units : Units::Default()).current_unit<POWER>();
-    return UnitValue<POWER>(unit, kw.value_in(unit));
 }
 
 } // namespace calcs

@@ -5,7 +5,6 @@
 #include <tdr/pumpcatalog/calcs/duty_point.h>
 #include <tdr/pumpcatalog/configuration/options.h>
 #include <tdr/pumpcatalog/pump.h>
-#include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/pumpcatalog/search/speed_search.h>
 #include <tdr/pumpcatalog/speed_rpm.h>
 
@@ -86,17 +85,6 @@ boost::optional<curve_point> get_operating_point(const CPump& pump, const config
 {
     return calculate_operating_point(pump.circulator_mode, pump.get_pump_flags(), hydraulics, curve, fluid,
                                      calc_at_design_flow, static_head, design_flow, design_head, catalog_flags);
-}
-
-boost::optional<curve_point> get_operating_point_for_selection(const CPump& pump,
-                                                               const configured_hydraulics& hydraulics,
-                                                               const performance_curve& curve,
-                                                               const CPumpSelection& criteria,
-                                                               const catalog::catalog_flags& catalog_flags)
-{
-    return get_operating_point(pump, hydraulics, curve, criteria.get_fluid(), criteria.get_rating_options(),
-                               criteria.get_static_head(), criteria.get_rated_flow(), criteria.get_rated_head(),
-                               catalog_flags);
 }
 
 boost::optional<curve_point> operating_point_at_flow(const UnitValue<FLOW>& flow, const CPump& pump,

@@ -3,10 +3,6 @@
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/datatables/unit_ids.h>
-#include <tdr/pumpcatalog/graphing/graph_objects.h>
-#include <tdr/pumpcatalog/search/pump_selection.h>
-
-#include <memory>
 
 namespace tdr {
 namespace pump_catalog {
@@ -23,15 +19,6 @@ bool point_in_selection_window(const selection_window_test& window, double flow_
     return window(flow_m3s, head_m, false, 0.0);
 }
 
-bool secondary_design_point_in_selection_window(const selection_window_test& window,
-                                                const graphing::CDesignPoint& design_points)
-{
-    graphing::CDesignPoint::point secondary(0.0, 0.0);
-    design_points.GetPointInDisplayUnits(1, secondary);
-    if (secondary.first == 0.0) return true;
-    return point_in_selection_window(window, units::gpm.to_base(secondary.first), units::ft.to_base(secondary.second));
-}
-
 bool operating_points_in_selection_window(const selection_window_test& window,
                                           const std::vector<resistance_curve_entry>& entries, const CFluid* fluid)
 {
@@ -41,16 +28,6 @@ bool operating_points_in_selection_window(const selection_window_test& window,
         if (!point_in_selection_window(window, flow, head)) return false;
     }
     return true;
-}
-
-bool all_points_in_selection_window(const selection_window_test& window,
-                                    const std::vector<resistance_curve_entry>& entries,
-                                    const CPumpSelection& criteria)
-{
-    if (!secondary_design_point_in_selection_window(window, criteria.get_design_points())) return false;
-    const auto shared = criteria.get_fluid();
-    const std::unique_ptr<CFluid> fluid(shared ? new CFluid(*shared) : nullptr);
-    return operating_points_in_selection_window(window, entries, fluid.get());
 }
 
 } // namespace calcs

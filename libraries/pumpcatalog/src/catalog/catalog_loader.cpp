@@ -3,7 +3,6 @@
 #include "record_bytes.h"
 
 #include <tdr/datatables/unit_catalogue.h>
-#include <tdr/gui/text_table.h>
 #include <tdr/pumpcatalog/archive/catalog_iarchive.h>
 #include <tdr/pumpcatalog/catalog/archive_keys.h>
 #include <tdr/pumpcatalog/catalog/binary_io.h>
@@ -20,6 +19,7 @@
 #include <tdr/utility/file_names.h>
 #include <tdr/utility/logging.h>
 #include <tdr/utility/numbers.h>
+#include <tdr/utility/text_table.h>
 
 #include <boost/algorithm/string/case_conv.hpp>
 #include <boost/algorithm/string/predicate.hpp>

@@ -2,7 +2,7 @@
 
 #include "catalog/settings_file_read.h"
 
-#include <tdr/gui/language.h>
+#include <tdr/utility/language_source.h>
 #include <tdr/utility/logging.h>
 
 #include <algorithm>
@@ -65,10 +65,8 @@ bool language_section(const char* section, const CLanguage* language, int langid
 {
     if (!language && langid == 0) return false;
     const std::string base = section ? section : "";
-    std::vector<char> buffer(base.size() + 128, '\0');
-    std::copy(base.begin(), base.end(), buffer.begin());
-    (language ? *language : GetLanguage()).AppendLanguageName(buffer.data(), buffer.size(), langid);
-    name = buffer.data();
+    const CLanguage* speaking = language ? language : tdr::utility::process_language();
+    name = speaking ? tdr::utility::with_language_name(*speaking, base, base.size() + 128, langid) : base;
     return true;
 }
 
@@ -338,16 +336,17 @@ LocalizedResourceMap CIniFile::GetLocalizedResourceMap(const std::string& sectio
 std::vector<std::string> LocalizedSectionCodes(const CLanguage& language)
 {
     std::vector<std::string> codes;
-    const std::vector<int> languages = language.GetAvailableLanguages();
+    const std::vector<int> languages = tdr::utility::available_languages(language);
     for (int langid : languages)
-        if (langid != languages.front()) codes.push_back(language.GetLanguageCode(langid));
+        if (langid != languages.front()) codes.push_back(tdr::utility::language_code(language, langid));
     return codes;
 }
 
 std::vector<std::string> LocalizedSectionCodes()
 {
-    const CLanguage table;
-    return LocalizedSectionCodes(table);
+    // A fresh table, as the program's language folder holds it now.
+    const tdr::utility::language_ptr table = tdr::utility::make_language(1033);
+    return table ? LocalizedSectionCodes(*table) : std::vector<std::string>();
 }
 
 } // namespace catalog

@@ -1,7 +1,7 @@
 #include <tdr/pumpcatalog/critics/collect_critiques.h>
 
-#include <tdr/gui/language.h>
 #include <tdr/pumpcatalog/critics/run_critics.h>
+#include <tdr/utility/language_source.h>
 
 namespace tdr {
 namespace pump_catalog {
@@ -15,7 +15,9 @@ std::vector<std::string> collect_critiques(const critic_factory_collection& coll
     run_critics(collection, candidate, pump, criteria, collect_all_critiques(&found, false));
     std::vector<std::string> texts;
     texts.reserve(found.size());
-    for (const auto& c : found) texts.push_back(c->text(language.GetStdString(10000 + c->code()), language.GetLangId()));
+    for (const auto& c : found)
+        texts.push_back(c->text(tdr::utility::language_text(language, 10000 + c->code()),
+                                tdr::utility::language_id(language)));
     return texts;
 }
 

@@ -18,6 +18,7 @@
 #include <tdr/pumpcatalog/motors/motor_selector.h>
 #include <tdr/pumpcatalog/motors/motor_selector_factory.h>
 #include <tdr/pumpcatalog/pump_kinds.h>
+#include <tdr/pumpcatalog/search/criteria_calcs.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/pumpcatalog/speed_rpm.h>
 #include <tdr/utility/numbers.h>

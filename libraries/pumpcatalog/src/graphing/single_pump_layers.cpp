@@ -16,6 +16,7 @@
 #include <tdr/pumpcatalog/iso/iso_line.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/pump_kinds.h>
+#include <tdr/pumpcatalog/search/criteria_calcs.h>
 #include <tdr/tdrgraph/graph.h>
 
 #include <memory>

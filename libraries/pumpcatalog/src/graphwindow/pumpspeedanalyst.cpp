@@ -172,10 +172,5 @@ void PumpSpeedAnalyst::set_speeds(const std::vector<unsigned>& speeds)
 
 void PumpSpeedAnalyst::get_speed_range(unsigned& high, unsigned& low) const
 {
-    high = 0;
-    low = ~0u;
-    for (const auto& c : curves) {
-        high = std::max(high, c.Speed());
-        low = std::min(low, c.Speed());
-    }
+    tdr::pump_catalog::rendering::get_speed_range(curves, high, low);
 }

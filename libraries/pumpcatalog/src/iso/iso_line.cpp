@@ -3,7 +3,7 @@
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/datatables/unit_ids.h>
 #include <tdr/datatables/units.h>
-#include <tdr/pumpcatalog/calcs/iso_efficiency.h>
+#include <tdr/pumpcatalog/iso/iso_efficiency.h>
 #include <tdr/tdrgraph/axes.h>
 #include <tdr/utility/language_source.h>
 #include <tdr/utility/numbers.h>

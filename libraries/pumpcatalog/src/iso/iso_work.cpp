@@ -1,8 +1,8 @@
 #include <tdr/pumpcatalog/iso/iso_work.h>
 
 #include <tdr/datatables/unit_catalogue.h>
-#include <tdr/pumpcatalog/calcs/iso_efficiency.h>
 #include <tdr/pumpcatalog/calcs/pump_curve_utils.h>
+#include <tdr/pumpcatalog/iso/iso_efficiency.h>
 
 #include <algorithm>
 

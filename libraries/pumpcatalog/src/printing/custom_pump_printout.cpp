@@ -1,9 +1,8 @@
 #include <tdr/pumpcatalog/printing/custom_pump_printout.h>
 
 #include <tdr/pumpcatalog/graphing/graphspec.h>
-#include <tdr/pumpcatalog/graphwindow/pump_analyzer.h>
-#include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/printing/pump_report.h>
+#include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/rendering/graph_to_image.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/pumpcatalog/serialization/custom_print_db.h>
@@ -52,7 +51,7 @@ std::string viscosity_correction_text(const tdr::pump_catalog::calcs::configured
 }
 
 custom_pump_printout::custom_pump_printout(CPumpReport* job, pump_ptr pump, criteria_ptr criteria, catalog_ptr catalog,
-                                           PumpAnalyzer* analyzer,
+                                           const tdr::pump_catalog::rendering::analysis_view* analyzer,
                                            const tdr::pump_catalog::configured_pump& configured, const Units& units,
                                            const std::string& connect_string)
     : PumpPrintout(job, std::move(pump), std::move(criteria), std::move(catalog), analyzer, configured),

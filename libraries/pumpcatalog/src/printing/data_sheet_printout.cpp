@@ -12,7 +12,6 @@
 #include <tdr/pumpcatalog/configuration/options.h>
 #include <tdr/pumpcatalog/critics/collect_critiques.h>
 #include <tdr/pumpcatalog/graphing/graphspec.h>
-#include <tdr/pumpcatalog/graphwindow/pump_analyzer.h>
 #include <tdr/pumpcatalog/printing/energy_tables.h>
 #include <tdr/pumpcatalog/printing/pump_report.h>
 #include <tdr/pumpcatalog/printing/report_blocks.h>
@@ -32,7 +31,7 @@ using tdr::pump_catalog::calcs::performance_curve;
 namespace units = tdr::units;
 
 PumpDataSheetPrintout::PumpDataSheetPrintout(CPumpReport* print_job, pump_ptr catalog_pump, criteria_ptr selection,
-                                             catalog_ptr open_catalog, PumpAnalyzer* view,
+                                             catalog_ptr open_catalog, const tdr::pump_catalog::rendering::analysis_view* view,
                                              const tdr::pump_catalog::configured_pump& configured_pump,
                                              CLifeCycleCost* cost_model, std::vector<unsigned char> logo_file,
                                              critic_list critic_factories)

@@ -6,12 +6,11 @@
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/unit_ids.h>
 #include <tdr/datatables/units.h>
-#include <tdr/gui/language.h>
 #include <tdr/pumpcatalog/calcs/duty_point.h>
 #include <tdr/pumpcatalog/calcs/speedcurvetype.h>
+#include <tdr/pumpcatalog/printing/pump_report.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
-#include <tdr/pumpcatalog/printing/pump_report.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/utility/numbers.h>
 #include <tdr/utility/win32_handles.h>

@@ -11,10 +11,10 @@
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/graphing/graph_objects.h>
 #include <tdr/pumpcatalog/graphing/graphspec.h>
-#include <tdr/pumpcatalog/graphwindow/pumpspeedanalyst.h>
 #include <tdr/pumpcatalog/printing/pump_report.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
+#include <tdr/pumpcatalog/rendering/analysis_view.h>
 #include <tdr/pumpcatalog/rendering/pump_graph.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/utility/logging.h>
@@ -60,7 +60,7 @@ unsigned printed_stages(const CPump& pump, const tdr::pump_catalog::calcs::confi
 } // namespace
 
 PumpBigGraphPrintout::PumpBigGraphPrintout(CPumpReport* print_job, pump_ptr catalog_pump, criteria_ptr selection,
-                                           catalog_ptr open_catalog, PumpAnalyzer* view,
+                                           catalog_ptr open_catalog, const tdr::pump_catalog::rendering::analysis_view* view,
                                            const std::vector<unsigned char>& logo_image,
                                            const tdr::pump_catalog::configured_pump& configured_pump)
     : PumpPrintout(print_job, std::move(catalog_pump), std::move(selection), std::move(open_catalog), view,
@@ -223,15 +223,14 @@ std::string PumpBigGraphPrintout::speed_or_air_text(const CGraphSpec& spec, cons
                       pump->air_consumption_unit_label(units).c_str());
     }
     if (spec.iGraph == MultSpeeds) {
-        const auto* speeds = analyzer != nullptr && analyzer->get_graph_type() == MultSpeeds
-                                 ? dynamic_cast<const PumpSpeedAnalyst*>(analyzer)
-                                 : nullptr;
-        if (speeds == nullptr || speeds->get_curves().empty()) {
+        // Only the speed view has speed curves.
+        const auto* speeds = analyzer != nullptr ? analyzer->get_speed_curves() : nullptr;
+        if (speeds == nullptr || speeds->empty()) {
             tdr::utility::log_error("Analyzer must match graph type.", __FILE__, __LINE__);
             return format("%s: 0 - 0 rpm", label(language, 609).c_str());
         }
         unsigned high = 0, low = 0;
-        speeds->get_speed_range(high, low);
+        tdr::pump_catalog::rendering::get_speed_range(*speeds, high, low);
         return format("%s: %s - %s %s", label(language, 609).c_str(),
                       catalog->format_speed_value(static_cast<std::int32_t>(low)).c_str(),
                       catalog->format_speed_value(static_cast<std::int32_t>(high)).c_str(), speed_unit.c_str());

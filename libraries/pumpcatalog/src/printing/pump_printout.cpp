@@ -13,7 +13,7 @@
 using tdr::pump_catalog::printing::logo_image;
 
 PumpPrintout::PumpPrintout(CPumpReport* print_job, pump_ptr catalog_pump, criteria_ptr selection, catalog_ptr open_catalog,
-                           PumpAnalyzer* view, const tdr::pump_catalog::configured_pump& configured_pump)
+                           const tdr::pump_catalog::rendering::analysis_view* view, const tdr::pump_catalog::configured_pump& configured_pump)
     : catalog(std::move(open_catalog)), pump(std::move(catalog_pump)), job(print_job), analyzer(view),
       criteria(std::move(selection)), configured(configured_pump), hydraulics(&configured.hydraulics)
 {

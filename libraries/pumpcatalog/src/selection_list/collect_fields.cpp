@@ -15,6 +15,7 @@
 #include <tdr/pumpcatalog/critics/run_critics.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/pump_kinds.h>
+#include <tdr/pumpcatalog/search/criteria_calcs.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/pumpcatalog/selection_list/energy_indicators.h>
 #include <tdr/pumpcatalog/selection_list/point_fields.h>

@@ -3,6 +3,7 @@
 
 #include <tdr/datatables/fluid.h>
 #include <tdr/pumpcatalog/calcs/motor_sizing.h>
+#include <tdr/pumpcatalog/search/criteria_calcs.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 
 #include <gtest/gtest.h>

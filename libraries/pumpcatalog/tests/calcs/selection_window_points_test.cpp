@@ -2,6 +2,7 @@
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/datatables/units.h>
 #include <tdr/pumpcatalog/calcs/selection_window_points.h>
+#include <tdr/pumpcatalog/search/criteria_calcs.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 
 #include <gtest/gtest.h>

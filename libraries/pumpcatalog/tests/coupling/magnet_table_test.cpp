@@ -2,7 +2,7 @@
 
 #include "../archive_helpers.h"
 
-#include <tdr/gui/text_table.h>
+#include <tdr/utility/text_table.h>
 
 #include <gtest/gtest.h>
 

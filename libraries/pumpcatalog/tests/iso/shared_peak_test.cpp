@@ -5,9 +5,9 @@
 #include "../test_curves.h"
 
 #include <tdr/datatables/unit_catalogue.h>
-#include <tdr/pumpcatalog/calcs/iso_efficiency.h>
 #include <tdr/pumpcatalog/graphing/curve_drawables.h>
 #include <tdr/pumpcatalog/iso/curveutilities.h>
+#include <tdr/pumpcatalog/iso/iso_efficiency.h>
 #include <tdr/pumpcatalog/iso/iso_line.h>
 
 #include <gtest/gtest.h>

@@ -5,9 +5,9 @@
 
 #include <tdr/pumpcatalog/configuration/multi_stage_options.h>
 #include <tdr/pumpcatalog/critics/critic.h>
-#include <tdr/pumpcatalog/graphwindow/life_cycle_cost.h>
-#include <tdr/pumpcatalog/pump_kinds.h>
 #include <tdr/pumpcatalog/printing/report_blocks.h>
+#include <tdr/pumpcatalog/pump_kinds.h>
+#include <tdr/pumpcatalog/selection_list/life_cycle_cost.h>
 #include <tdr/utility/folders.h>
 #include <tdr/utility/testing/print_queue.h>
 #include <tdr/utility/testing/scratch_folder.h>

@@ -4,13 +4,13 @@
 
 #include "report_page.h"
 
-#include "../graphwindow/worked_energy_model.h"
+#include "../selection_list/worked_energy_model.h"
 
 #include <tdr/pumpcatalog/configured_hydraulics.h>
-#include <tdr/pumpcatalog/graphwindow/life_cycle_cost.h>
 #include <tdr/pumpcatalog/printing/energy_tables.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/pump_kinds.h>
+#include <tdr/pumpcatalog/selection_list/life_cycle_cost.h>
 
 using namespace report_test;
 using namespace worked_energy;

@@ -3,7 +3,7 @@
 
 #include "report_page.h"
 
-#include "../graphwindow/worked_energy_model.h"
+#include "../selection_list/worked_energy_model.h"
 
 #include <tdr/pumpcatalog/catalog/report_images.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>

@@ -3,7 +3,7 @@
 // same configuration, and the questions asked of them at a flow.
 
 #include <tdr/pumpcatalog/calcs/pump_hydraulics.h>
-#include <tdr/pumpcatalog/calcs/transforms/viscosity_correction_info.h>
+#include <tdr/pumpcatalog/calcs/viscosity_correction_info.h>
 #include <tdr/pumpcatalog/pumps/pump_flags.h>
 #include <tdr/pumpcatalog/visitor.h>
 

@@ -4,13 +4,13 @@
 // read. Loaders fill it; afterwards it is only read.
 
 #include <tdr/pumpcatalog/catalog/document_provider.h>
-#include <tdr/pumpcatalog/catalog/localized_resource_map.h>
 #include <tdr/pumpcatalog/configuration/coupling_selector.h>
 #include <tdr/pumpcatalog/critics/critic_factory_collection.h>
 #include <tdr/pumpcatalog/motors/motor_selector_factory.h>
 #include <tdr/pumpcatalog/motors/motor_table.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/pumps/catalog_flags.h>
+#include <tdr/pumpcatalog/pumps/localized_resource_map.h>
 
 #include <boost/optional.hpp>
 #include <boost/serialization/export.hpp>

@@ -2,7 +2,7 @@
 // The catalog properties of one pump: its names, catalog, limits, motor power ranges and
 // energy figures, and its note in several languages.
 
-#include <tdr/pumpcatalog/catalog/localized_resource_map.h>
+#include <tdr/pumpcatalog/pumps/localized_resource_map.h>
 #include <tdr/pumpcatalog/quantities.h>
 
 #include <boost/serialization/string.hpp>

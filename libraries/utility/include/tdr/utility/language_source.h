@@ -3,8 +3,10 @@
 // which lives in the toolkit library above this one. It registers itself at start-up; until
 // then texts are missing and the separator is '.'.
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The toolkit's language object. The libraries below the toolkit hold it by pointer only and
 // have the language source act on it.
@@ -36,6 +38,16 @@ public:
     virtual std::string localize_decimal(const CLanguage& /*language*/, const std::string& text) { return text; }
     // The text of a number in the given language object; empty when there is none.
     virtual std::string text_of(const CLanguage& /*language*/, int /*number*/) { return {}; }
+    // The text with the display name of language `langid` (0: the object's own) appended as the
+    // language object appends it, kept shorter than size; the text itself when there is none.
+    virtual std::string with_language_name(const CLanguage& /*language*/, const std::string& text,
+                                           std::size_t /*size*/, int /*langid*/)
+    {
+        return text;
+    }
+    // The LANGIDs of the table's columns, in column order, and the code ("de", "pt-BR") of one.
+    virtual std::vector<int> available_languages(const CLanguage& /*language*/) { return {}; }
+    virtual std::string language_code(const CLanguage& /*language*/, int /*langid*/) { return {}; }
 };
 
 // The source is not owned; pass nullptr before it goes away.
@@ -61,6 +73,10 @@ int language_id(const CLanguage& language);
 std::string localize_decimal(const CLanguage& language, const std::string& text);
 // The text of a number in the given language object, empty when there is none.
 std::string language_text(const CLanguage& language, int number);
+std::string with_language_name(const CLanguage& language, const std::string& text, std::size_t size, int langid);
+// Empty until a language source is registered.
+std::vector<int> available_languages(const CLanguage& language);
+std::string language_code(const CLanguage& language, int langid);
 
 } // namespace utility
 } // namespace tdr

@@ -5,8 +5,6 @@
 #include <tdr/pumpcatalog/calcs/design_point.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 
-class CPumpSelection;
-
 namespace tdr {
 namespace pump_catalog {
 namespace calcs {
@@ -18,8 +16,6 @@ enum motor_sizing_method : int {
     size_to_max_on_max_curve = 3
 };
 
-// In the selection's power unit.
-UnitValue<POWER> motor_sizing_power(const configured_hydraulics& hydraulics, const CPumpSelection& selection);
 // 0 W for no sizing, an unknown method, or a point without power.
 power_quantity sizing_power_for_method(const configured_hydraulics& hydraulics, int method,
                                        const boost::optional<power_quantity>& design_point_power);

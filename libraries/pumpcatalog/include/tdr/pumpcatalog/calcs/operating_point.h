@@ -9,7 +9,6 @@
 #include <memory>
 
 class CFluid;
-class CPumpSelection;
 
 namespace tdr {
 namespace pump_catalog {
@@ -39,13 +38,6 @@ boost::optional<curve_point> get_operating_point(const CPump& pump, const config
                                                  const UnitValue<FLOW>& design_flow,
                                                  const UnitValue<HEAD>& design_head,
                                                  const catalog::catalog_flags& catalog_flags);
-
-// For the criteria's rated flow and head, static head, fluid and design-flow option.
-boost::optional<curve_point> get_operating_point_for_selection(const CPump& pump,
-                                                               const configured_hydraulics& hydraulics,
-                                                               const performance_curve& curve,
-                                                               const CPumpSelection& criteria,
-                                                               const catalog::catalog_flags& catalog_flags);
 
 // The point of the hydraulics at a flow, with the speed of a speed-basis curve.
 boost::optional<curve_point> operating_point_at_flow(const UnitValue<FLOW>& flow, const CPump& pump,

@@ -8,27 +8,16 @@
 #include <vector>
 
 class CFluid;
-class CPumpSelection;
-
 namespace tdr {
 namespace pump_catalog {
-namespace graphing {
-class CDesignPoint;
-}
 namespace calcs {
 
 // The warnings' one-point test bound to the configured pump whose window it checks:
 // (flow in m³/s, head in m, near-miss flag, near-miss allowance) -> inside.
 using selection_window_test = std::function<bool(double, double, bool, double)>;
 
-bool all_points_in_selection_window(const selection_window_test& window,
-                                    const std::vector<resistance_curve_entry>& entries,
-                                    const CPumpSelection& criteria);
 // With the near-miss allowance off.
 bool point_in_selection_window(const selection_window_test& window, double flow_m3s, double head_m);
-// True when there is no secondary point (its flow is 0).
-bool secondary_design_point_in_selection_window(const selection_window_test& window,
-                                                const graphing::CDesignPoint& design_points);
 // Stops at the first point outside; mass flows are turned into volume flows with the fluid.
 bool operating_points_in_selection_window(const selection_window_test& window,
                                           const std::vector<resistance_curve_entry>& entries, const CFluid* fluid);

@@ -3,7 +3,7 @@
 // and key, names compared without regard to case. A lookup adds what it does not find (with
 // an empty value), so later key lists show it; getters treat an empty value as missing.
 
-#include <tdr/pumpcatalog/catalog/localized_resource_map.h>
+#include <tdr/pumpcatalog/pumps/localized_resource_map.h>
 
 #include <cstddef>
 #include <iosfwd>

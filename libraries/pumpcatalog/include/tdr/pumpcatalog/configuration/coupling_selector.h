@@ -3,8 +3,8 @@
 // a configuration. The magnetic kind sizes the magnetic drive from the catalog's magnet table;
 // the vertical-turbine kind combines the catalog's lineshafts, column pipes and seals.
 
-#include <tdr/gui/text_table.h>
 #include <tdr/pumpcatalog/vertical_turbine/vertical_turbine_data.h>
+#include <tdr/utility/text_table.h>
 
 #include <boost/serialization/assume_abstract.hpp>
 #include <boost/serialization/base_object.hpp>

@@ -2,9 +2,9 @@
 // The magnetic drive of a magnetic-drive pump: the magnet chosen from the catalog's magnet
 // table for the fluid temperature and pump power, and the power the containment can loses.
 
-#include <tdr/gui/text_table.h>
 #include <tdr/pumpcatalog/coupling/coupling.h>
 #include <tdr/pumpcatalog/quantities.h>
+#include <tdr/utility/text_table.h>
 
 #include <boost/serialization/base_object.hpp>
 #include <boost/serialization/export.hpp>

@@ -2,7 +2,7 @@
 // Critics of the fluid, the materials, the pump type and the pressure the user asked for, and
 // of the magnet data of a magnetic drive.
 
-#include <tdr/pumpcatalog/calcs/transforms/viscosity_correction_info.h>
+#include <tdr/pumpcatalog/calcs/viscosity_correction_info.h>
 #include <tdr/pumpcatalog/catalog/configured_pump.h>
 #include <tdr/pumpcatalog/configuration/options.h>
 #include <tdr/pumpcatalog/critics/critic.h>

@@ -24,7 +24,7 @@ public:
     using header_pairs = std::vector<std::pair<std::string, std::string>>;
 
     custom_pump_printout(CPumpReport* job, pump_ptr pump, criteria_ptr criteria, catalog_ptr catalog,
-                         PumpAnalyzer* analyzer, const tdr::pump_catalog::configured_pump& configured,
+                         const tdr::pump_catalog::rendering::analysis_view* analyzer, const tdr::pump_catalog::configured_pump& configured,
                          const Units& units, const std::string& connect_string);
     ~custom_pump_printout() override;
 

@@ -19,7 +19,7 @@ public:
 
     // The cost model may be null: print then takes the selection's.
     PumpDataSheetPrintout(CPumpReport* job, pump_ptr pump, criteria_ptr criteria, catalog_ptr catalog,
-                          PumpAnalyzer* analyzer, const tdr::pump_catalog::configured_pump& configured,
+                          const tdr::pump_catalog::rendering::analysis_view* analyzer, const tdr::pump_catalog::configured_pump& configured,
                           CLifeCycleCost* life_cycle_cost, std::vector<unsigned char> logo, critic_list critics);
 
     // Text 1 is the footer's left text, text 2 the header's subject; text 3 and the owner are

@@ -12,7 +12,7 @@ class Units;
 class PumpBigGraphPrintout : public PumpPrintout {
 public:
     PumpBigGraphPrintout(CPumpReport* job, pump_ptr pump, criteria_ptr criteria, catalog_ptr catalog,
-                         PumpAnalyzer* analyzer, const std::vector<unsigned char>& logo,
+                         const tdr::pump_catalog::rendering::analysis_view* analyzer, const std::vector<unsigned char>& logo,
                          const tdr::pump_catalog::configured_pump& configured);
     ~PumpBigGraphPrintout() override;
 

@@ -13,7 +13,6 @@
 class CGraphSpec;
 class CPumpReport;
 class CPumpSelection;
-class PumpAnalyzer;
 
 namespace tdr {
 namespace pump_catalog {
@@ -21,6 +20,9 @@ class CPump;
 class CPumpCatalog;
 namespace calcs {
 class performance_curve;
+}
+namespace rendering {
+class analysis_view;
 }
 } // namespace pump_catalog
 } // namespace tdr
@@ -31,7 +33,9 @@ public:
     using pump_ptr = std::shared_ptr<tdr::pump_catalog::CPump>;
     using criteria_ptr = std::shared_ptr<CPumpSelection>;
 
-    PumpPrintout(CPumpReport* job, pump_ptr pump, criteria_ptr criteria, catalog_ptr catalog, PumpAnalyzer* analyzer,
+    // The view is the graph window's, whose graph the printout draws; null for none.
+    PumpPrintout(CPumpReport* job, pump_ptr pump, criteria_ptr criteria, catalog_ptr catalog,
+                 const tdr::pump_catalog::rendering::analysis_view* analyzer,
                  const tdr::pump_catalog::configured_pump& configured);
     virtual ~PumpPrintout();
     PumpPrintout(const PumpPrintout&) = delete;
@@ -50,7 +54,7 @@ protected:
     catalog_ptr catalog;
     pump_ptr pump;
     CPumpReport* job;
-    PumpAnalyzer* analyzer;
+    const tdr::pump_catalog::rendering::analysis_view* analyzer;
     criteria_ptr criteria;
     tdr::pump_catalog::configured_pump configured;
     // Into the copy above, for as long as the printout lives.

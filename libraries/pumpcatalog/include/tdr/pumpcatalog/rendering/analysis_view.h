@@ -5,6 +5,7 @@
 
 #include <tdr/pumpcatalog/calcs/performance_curve.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace tdr {
@@ -29,6 +30,17 @@ public:
 
     virtual bool get_speed_as_hz() const { return false; }
 };
+
+// The highest and lowest speed among the curves; (0, the largest unsigned) when there are none.
+inline void get_speed_range(const std::vector<calcs::performance_curve>& curves, unsigned& high, unsigned& low)
+{
+    high = 0;
+    low = ~0u;
+    for (const auto& c : curves) {
+        high = std::max(high, c.Speed());
+        low = std::min(low, c.Speed());
+    }
+}
 
 } // namespace rendering
 } // namespace pump_catalog

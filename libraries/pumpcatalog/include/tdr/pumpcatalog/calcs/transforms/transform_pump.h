@@ -4,7 +4,7 @@
 // per-element hooks say what it does, the base decides in which order they run.
 
 #include <tdr/pumpcatalog/calcs/pump_hydraulics.h>
-#include <tdr/pumpcatalog/calcs/transforms/viscosity_correction_info.h>
+#include <tdr/pumpcatalog/calcs/viscosity_correction_info.h>
 
 #include <memory>
 #include <vector>

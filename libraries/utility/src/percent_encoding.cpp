@@ -1,4 +1,4 @@
-#include <tdr/gui/percent_encoding.h>
+#include <tdr/utility/percent_encoding.h>
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "archive_helpers.h"
 
-#include <tdr/pumpcatalog/catalog/localized_resource_map.h>
+#include <tdr/pumpcatalog/pumps/localized_resource_map.h>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include <tdr/gui/text_table.h>
+#include <tdr/utility/text_table.h>
 
 #include <tdr/utility/line_reader.h>
 

@@ -6,8 +6,8 @@
 
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/units.h>
-#include <tdr/pumpcatalog/graphwindow/life_cycle_cost.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
+#include <tdr/pumpcatalog/selection_list/life_cycle_cost.h>
 
 #include <memory>
 

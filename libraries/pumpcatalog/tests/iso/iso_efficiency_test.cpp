@@ -1,8 +1,8 @@
 #include "../test_curves.h"
 
 #include <tdr/datatables/unit_catalogue.h>
-#include <tdr/pumpcatalog/calcs/iso_efficiency.h>
 #include <tdr/pumpcatalog/iso/curveutilities.h>
+#include <tdr/pumpcatalog/iso/iso_efficiency.h>
 
 #include <gtest/gtest.h>
 

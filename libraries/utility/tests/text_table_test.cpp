@@ -1,4 +1,4 @@
-#include <tdr/gui/text_table.h>
+#include <tdr/utility/text_table.h>
 #include <tdr/utility/testing/scratch_folder.h>
 
 #include <boost/archive/text_iarchive.hpp>

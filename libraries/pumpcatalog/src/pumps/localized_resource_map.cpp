@@ -1,4 +1,4 @@
-#include <tdr/pumpcatalog/catalog/localized_resource_map.h>
+#include <tdr/pumpcatalog/pumps/localized_resource_map.h>
 
 #include <cctype>
 

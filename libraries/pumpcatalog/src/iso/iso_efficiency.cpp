@@ -1,4 +1,4 @@
-#include <tdr/pumpcatalog/calcs/iso_efficiency.h>
+#include <tdr/pumpcatalog/iso/iso_efficiency.h>
 
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/pumpcatalog/calcs/pump_curve_utils.h>
