@@ -200,6 +200,29 @@ bool choose_in_box(const char* title, const char* name, const std::string& pictu
     return wait_until_closed(box);
 }
 
+// The Design Point Search sheet, opened from the main window; its first page holds the duty.
+struct search_sheet {
+    HWND sheet = nullptr;
+    HWND page = nullptr;
+};
+search_sheet open_design_point_search()
+{
+    road& r = the_road();
+    command(r.main, IDM_DESIGN_POINT);
+    search_sheet s;
+    s.sheet = wait_for_window(*r.vortano, "#32770", "Design Point Search");
+    if (s.sheet != nullptr) s.page = find_panel_with(s.sheet, IDC_FLOW);
+    return s;
+}
+
+// The search started with OK; true once the sheet has closed and the list stands.
+bool run_search(HWND sheet)
+{
+    const HWND main = the_road().main;
+    press(sheet, IDOK);
+    return wait_until_closed(sheet, 60000) && settle(main, 60000);
+}
+
 class MainRoad : public ::testing::Test {
 protected:
     static void TearDownTestSuite()
@@ -237,20 +260,16 @@ TEST_F(MainRoad, DesignPointSearchListsThePumpsForTheDuty)
     command(r.main, IDM_CHOOSE_CATALOG);
     ASSERT_TRUE(choose_in_box("Open Pump Catalog", "DEMO.PMP", "catalog_box.png"));
 
-    command(r.main, IDM_DESIGN_POINT);
-    const HWND sheet = wait_for_window(*r.vortano, "#32770", "Design Point Search");
-    ASSERT_NE(sheet, nullptr) << "no Design Point Search";
-    const HWND page = find_panel_with(sheet, IDC_FLOW);
-    ASSERT_NE(page, nullptr);
+    const search_sheet search = open_design_point_search();
+    ASSERT_NE(search.page, nullptr) << "no Design Point Search";
+    const HWND page = search.page;
     EXPECT_EQ(item_text(page, IDC_CATALOG_NAME), "DEMO");
     EXPECT_EQ(item_text(page, IDC_DESIGN_FLOW_UNIT), "US gpm");
     EXPECT_EQ(item_text(page, IDC_DESIGN_HEAD_UNIT), "ft");
     type_into(page, IDC_FLOW, "300");
     type_into(page, IDC_HEAD, "90");
-    screenshot(sheet, "design_point_search.png");
-    press(sheet, IDOK);
-    ASSERT_TRUE(wait_until_closed(sheet, 60000));
-    ASSERT_TRUE(settle(r.main, 60000));
+    screenshot(search.sheet, "design_point_search.png");
+    ASSERT_TRUE(run_search(search.sheet));
     for (int i = 0; i < 600 && r.grid == nullptr; ++i) {
         r.grid = find_descendant(r.main, "TDR.GRID");
         if (r.grid == nullptr || !IsWindowVisible(r.grid)) {
@@ -260,6 +279,12 @@ TEST_F(MainRoad, DesignPointSearchListsThePumpsForTheDuty)
     }
     ASSERT_NE(r.grid, nullptr) << "no selection list";
     screenshot(r.main, "main_window_list.png");
+    // The list's right-hand columns (Min Flow, Sphere, Ns, Nss), scrolled into view as the
+    // scroll bar's right end does, and back.
+    SendMessageA(r.grid, WM_HSCROLL, SB_BOTTOM, 0);
+    ASSERT_TRUE(settle(r.main));
+    screenshot(r.main, "main_window_list_right.png");
+    SendMessageA(r.grid, WM_HSCROLL, SB_TOP, 0);
 
     // The list's cells as the list report prints them, one row a line.
     ASSERT_TRUE(print_report(r.main, IDM_PRINT_LIST, "printed_list", r.list_text)) << "no printed list";
@@ -493,6 +518,24 @@ bool next_step(HWND sheet)
     return false;
 }
 
+// What a step of the wizard shows: its title and the buttons a user can see and press, in the
+// order Back, Next, Finish, Cancel, Help ("bn-ch": Back and Next, no Finish, Cancel and Help).
+std::string wizard_view(HWND sheet)
+{
+    settle(sheet);
+    std::string buttons;
+    const struct {
+        int id;
+        char letter;
+    } order[] = {{0x3023, 'b'}, {0x3024, 'n'}, {0x3025, 'f'}, {IDCANCEL, 'c'}, {IDHELP, 'h'}};
+    for (const auto& b : order) {
+        const HWND button = GetDlgItem(sheet, b.id);
+        const bool usable = button != nullptr && IsWindowVisible(button) && IsWindowEnabled(button);
+        buttons += usable ? b.letter : '-';
+    }
+    return app_test::window_text(sheet) + " [" + buttons + "]";
+}
+
 // A pipe size chosen from its drop-down list, as the mouse chooses it.
 bool choose_size(HWND page, int list, const char* size)
 {
@@ -529,36 +572,49 @@ TEST_F(MainRoad, TotalHeadWizardGivesTheHeadOfTheSystem)
     const HWND sheet = wait_for_dialog_with(*r.vortano, 0x3024 /* the wizard's Next button */);
     ASSERT_NE(sheet, nullptr) << "no total-head wizard";
     ASSERT_NE(GetDlgItem(wizard_page(sheet), IDC_FLUID_TABLES), nullptr) << "the first step is the fluid";
+    // Every step names its place in the five; a step is left with Next once it is complete, and
+    // Cancel and Help stand on every step (the discharge step had lost all but Back, steps 1 to 3
+    // their "Step n of 5").
+    EXPECT_EQ(wizard_view(sheet), "Step 1 of 5 - Fluid Properties [-n-ch]");
     screenshot(sheet, "wizard_fluid.png");
     ASSERT_TRUE(next_step(sheet));
 
     SendDlgItemMessageA(wizard_page(sheet), IDC_RADIO_FLOODED, BM_CLICK, 0, 0);
+    EXPECT_EQ(wizard_view(sheet), "Step 2 of 5 - Pump System [bn-ch]");
     screenshot(sheet, "wizard_system.png");
     ASSERT_TRUE(next_step(sheet));
 
     HWND page = wizard_page(sheet);
     EXPECT_EQ(item_text(page, IDC_PIPE_MATERIAL), "Steel A53-B36.10");
     EXPECT_EQ(item_text(page, IDC_PIPE_SCHEDULE), "40");
+    EXPECT_EQ(wizard_view(sheet), "Step 3 of 5 - Pipe Properties [b--ch]") << "no sizes chosen yet";
     ASSERT_TRUE(choose_size(page, IDC_SUCTION_SIZE, "4"));
     ASSERT_TRUE(choose_size(page, IDC_DISCHARGE_SIZE, "4"));
+    EXPECT_EQ(wizard_view(sheet), "Step 3 of 5 - Pipe Properties [bn-ch]");
     screenshot(sheet, "wizard_pipes.png");
     ASSERT_TRUE(next_step(sheet));
 
     // One side of the system: tank pressure, static head, pipe length and, on the discharge, the flow.
-    const auto side = [&](const char* pressure, const char* static_head, const char* length, const char* flow,
+    // Until its fields are filled a side offers Back only; the list's design flow, 300 US gpm,
+    // stands in the discharge step's flow field already.
+    const auto side = [&](const char* title, const char* pressure, const char* static_head, const char* length,
                           const std::string& picture) {
         const HWND step = wizard_page(sheet);
+        EXPECT_EQ(wizard_view(sheet), std::string(title) + " [b--ch]");
+        screenshot(sheet, picture + "_new.png");
         type_into(step, IDC_TANK_PRESSURE, pressure);
         type_into(step, IDC_STATIC_SUCTION_HEAD, static_head);
         type_into(step, IDC_PIPE_LENGTH, length);
-        if (flow != nullptr) type_into(step, IDC_SIDE_FLOW, flow);
-        screenshot(sheet, picture);
+        EXPECT_EQ(wizard_view(sheet), std::string(title) + " [bn-ch]");
+        screenshot(sheet, picture + ".png");
         return next_step(sheet);
     };
-    ASSERT_TRUE(side("5", "10", "20", nullptr, "wizard_suction.png"));
-    ASSERT_TRUE(side("10", "50", "200", "300", "wizard_discharge.png"));
+    ASSERT_TRUE(side("Step 4 of 5 - Suction", "5", "10", "20", "wizard_suction"));
+    EXPECT_EQ(item_text(wizard_page(sheet), IDC_SIDE_FLOW), "300");
+    ASSERT_TRUE(side("Step 5 of 5 - Discharge", "10", "50", "200", "wizard_discharge"));
 
     page = wizard_page(sheet);
+    EXPECT_EQ(wizard_view(sheet), "Total Head Calculator: Results [--fch]");
     screenshot(sheet, "wizard_results.png");
     EXPECT_TRUE(shows(item_text(page, IDC_RESULT_FLOW), 300, 0));
     EXPECT_TRUE(shows(item_text(page, IDC_RESULT_SUCTION_K), 0, 0));
@@ -638,6 +694,72 @@ TEST_F(MainRoad, IsoPowerLinesAreLabelledInTheUsersPowerUnit)
     const road& r = the_road();
     EXPECT_EQ(r.sheet_text.find("kW"), std::string::npos) << r.sheet_text;
     EXPECT_NE(r.sheet_text.find("10 hp"), std::string::npos) << r.sheet_text;
+}
+
+// Motors are sized on the most power the configured curve takes (the catalog's rule "Size To Max
+// on Design Curve") and chosen from the program's NEMA TEFC list, whose sizes run 7.5, 10, 15,
+// 20 hp: 3x4-10 takes at most 11.62 hp (its NOL power, above) and 2x3-8 at most 14.20 hp (its
+// 6 7/8-in trim blends the 7 1/8-in and 6 1/2-in curves, r = 0.84 and 0.76, by t = 0.4; their
+// run-out points i = 10 take 352.8 gpm * 67.17 ft / (3960 * 0.3778) = 15.84 hp and
+// 319.2 * 54.99 / (3960 * 0.3778) = 11.73 hp: 15.84 - 4.11 * 0.4 = 14.20 hp): both get 15 hp.
+// A pump of speed curves gets no motor from a list, whatever its power: VS-80 shows none, as the
+// catalog's motor choice leaves speed-curve pumps to the user's Motor Sizing in the graph window.
+TEST_F(MainRoad, ListedMotorsCoverThePowerOnTheDesignCurve)
+{
+    const road& r = the_road();
+    ASSERT_TRUE(r.list.has("3x4-10") && r.list.has("2x3-8") && r.list.has("VS-80")) << r.list_text;
+    EXPECT_EQ(r.list.cell("3x4-10", "Motor"), "15");
+    EXPECT_EQ(r.list.cell("2x3-8", "Motor"), "15");
+    EXPECT_EQ(r.list.cell("VS-80", "Motor"), "---");
+    EXPECT_EQ(r.list.cell("VS-80", "Frame"), "---");
+}
+
+// The printed list takes its cells from the list window, so both show one text: the catalog's
+// largest solids in inches, "%g" of the published size. 65-160 is a metric pump whose sphere is
+// 9 mm: 9 / 25.4 = 0.3543307 in, "0.354331"; 2x3-8 publishes 7/16 in, "0.4375". The window's
+// right-hand columns are in main_window_list_right.png.
+TEST_F(MainRoad, PrintedListShowsTheListsSphereTexts)
+{
+    const road& r = the_road();
+    EXPECT_EQ(r.list.cell("65-160", "Sphere"), "0.354331");
+    EXPECT_EQ(r.list.cell("2x3-8", "Sphere"), "0.4375");
+    EXPECT_EQ(r.reopened.cell("65-160", "Sphere"), "0.354331");
+}
+
+// 2x3-8 is listed at 52.5 % where its best is 68 %, without a flag: the duty lies inside the
+// catalog's selection window (its right edge crosses 90 ft near 334 gpm) and a default search
+// names no preferred operating region, so no warning applies. Once the user names one, the pump
+// is flagged. Its 6 7/8-in curve has its best-efficiency point at i = 6:
+// 211.68 - (211.68 - 191.52) * 0.4 = 203.6 gpm, and at 300 gpm (between i = 8, 271.5 gpm, 60.44 %
+// and i = 9, 305.4 gpm, 51 %) 60.44 - 9.44 * 0.840 = 52.5 %. A region of 70 % to 120 % of the
+// best-efficiency flow ends at 244.3 gpm: 300 gpm is outside, one warning. 3x4-10's best lies at
+// 376.6 gpm (above), its region 263.6 to 451.9 gpm holds 300 gpm: no warning.
+TEST_F(MainRoad, PreferredOperatingRegionFlagsADutyFarFromTheBestEfficiencyPoint)
+{
+    road& r = the_road();
+    ASSERT_NE(r.main, nullptr) << "the program did not start";
+    EXPECT_EQ(r.list.cell("2x3-8", "Eff"), "52.5");
+    EXPECT_EQ(r.list.cell("2x3-8", "Flags"), "---");
+
+    const search_sheet search = open_design_point_search();
+    ASSERT_NE(search.page, nullptr) << "no Design Point Search";
+    type_into(search.page, IDC_FLOW, "300");
+    type_into(search.page, IDC_HEAD, "90");
+    // The Advanced Criteria page, chosen by its tab.
+    SendMessageA(search.sheet, PSM_SETCURSEL, 1, 0);
+    const HWND advanced = find_panel_with(search.sheet, IDC_REGION_FROM);
+    ASSERT_NE(advanced, nullptr) << "no Advanced Criteria page";
+    type_into(advanced, IDC_REGION_FROM, "70");
+    type_into(advanced, IDC_REGION_TO, "120");
+    screenshot(search.sheet, "advanced_criteria_region.png");
+    ASSERT_TRUE(run_search(search.sheet));
+    screenshot(r.main, "main_window_list_region.png");
+
+    std::string text;
+    ASSERT_TRUE(print_report(r.main, IDM_PRINT_LIST, "printed_list_region", text)) << "no printed list";
+    const printed_list region = read_list(text);
+    EXPECT_EQ(region.cell("2x3-8", "Flags"), "1") << text;
+    EXPECT_EQ(region.cell("3x4-10", "Flags"), "---") << text;
 }
 
 } // namespace
