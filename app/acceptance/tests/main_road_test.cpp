@@ -536,6 +536,20 @@ std::string wizard_view(HWND sheet)
     return app_test::window_text(sheet) + " [" + buttons + "]";
 }
 
+// Whether the step shows that view once it has settled: a step shows before its activation has
+// set the buttons (the sheet answers while it turns the page), so the view is read until it is
+// the expected one or a second has passed.
+::testing::AssertionResult wizard_shows(HWND sheet, const std::string& expected)
+{
+    std::string view = wizard_view(sheet);
+    for (int i = 0; i < 20 && view != expected; ++i) {
+        Sleep(50);
+        view = wizard_view(sheet);
+    }
+    if (view == expected) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the wizard shows \"" << view << "\", not \"" << expected << "\"";
+}
+
 // A pipe size chosen from its drop-down list, as the mouse chooses it.
 bool choose_size(HWND page, int list, const char* size)
 {
@@ -575,22 +589,23 @@ TEST_F(MainRoad, TotalHeadWizardGivesTheHeadOfTheSystem)
     // Every step names its place in the five; a step is left with Next once it is complete, and
     // Cancel and Help stand on every step (the discharge step had lost all but Back, steps 1 to 3
     // their "Step n of 5").
-    EXPECT_EQ(wizard_view(sheet), "Step 1 of 5 - Fluid Properties [-n-ch]");
+    EXPECT_TRUE(wizard_shows(sheet, "Step 1 of 5 - Fluid Properties [-n-ch]"));
     screenshot(sheet, "wizard_fluid.png");
     ASSERT_TRUE(next_step(sheet));
 
     SendDlgItemMessageA(wizard_page(sheet), IDC_RADIO_FLOODED, BM_CLICK, 0, 0);
-    EXPECT_EQ(wizard_view(sheet), "Step 2 of 5 - Pump System [bn-ch]");
+    EXPECT_TRUE(wizard_shows(sheet, "Step 2 of 5 - Pump System [bn-ch]"));
     screenshot(sheet, "wizard_system.png");
     ASSERT_TRUE(next_step(sheet));
 
     HWND page = wizard_page(sheet);
     EXPECT_EQ(item_text(page, IDC_PIPE_MATERIAL), "Steel A53-B36.10");
     EXPECT_EQ(item_text(page, IDC_PIPE_SCHEDULE), "40");
-    EXPECT_EQ(wizard_view(sheet), "Step 3 of 5 - Pipe Properties [b--ch]") << "no sizes chosen yet";
+    EXPECT_TRUE(wizard_shows(sheet, "Step 3 of 5 - Pipe Properties [b--ch]")) << "no sizes chosen yet";
+    screenshot(sheet, "wizard_pipes_new.png");
     ASSERT_TRUE(choose_size(page, IDC_SUCTION_SIZE, "4"));
     ASSERT_TRUE(choose_size(page, IDC_DISCHARGE_SIZE, "4"));
-    EXPECT_EQ(wizard_view(sheet), "Step 3 of 5 - Pipe Properties [bn-ch]");
+    EXPECT_TRUE(wizard_shows(sheet, "Step 3 of 5 - Pipe Properties [bn-ch]"));
     screenshot(sheet, "wizard_pipes.png");
     ASSERT_TRUE(next_step(sheet));
 
@@ -600,12 +615,12 @@ TEST_F(MainRoad, TotalHeadWizardGivesTheHeadOfTheSystem)
     const auto side = [&](const char* title, const char* pressure, const char* static_head, const char* length,
                           const std::string& picture) {
         const HWND step = wizard_page(sheet);
-        EXPECT_EQ(wizard_view(sheet), std::string(title) + " [b--ch]");
+        EXPECT_TRUE(wizard_shows(sheet, std::string(title) + " [b--ch]"));
         screenshot(sheet, picture + "_new.png");
         type_into(step, IDC_TANK_PRESSURE, pressure);
         type_into(step, IDC_STATIC_SUCTION_HEAD, static_head);
         type_into(step, IDC_PIPE_LENGTH, length);
-        EXPECT_EQ(wizard_view(sheet), std::string(title) + " [bn-ch]");
+        EXPECT_TRUE(wizard_shows(sheet, std::string(title) + " [bn-ch]"));
         screenshot(sheet, picture + ".png");
         return next_step(sheet);
     };
@@ -614,7 +629,7 @@ TEST_F(MainRoad, TotalHeadWizardGivesTheHeadOfTheSystem)
     ASSERT_TRUE(side("Step 5 of 5 - Discharge", "10", "50", "200", "wizard_discharge"));
 
     page = wizard_page(sheet);
-    EXPECT_EQ(wizard_view(sheet), "Total Head Calculator: Results [--fch]");
+    EXPECT_TRUE(wizard_shows(sheet, "Total Head Calculator: Results [--fch]"));
     screenshot(sheet, "wizard_results.png");
     EXPECT_TRUE(shows(item_text(page, IDC_RESULT_FLOW), 300, 0));
     EXPECT_TRUE(shows(item_text(page, IDC_RESULT_SUCTION_K), 0, 0));
