@@ -777,4 +777,51 @@ TEST_F(MainRoad, PreferredOperatingRegionFlagsADutyFarFromTheBestEfficiencyPoint
     EXPECT_EQ(region.cell("3x4-10", "Flags"), "---") << text;
 }
 
+// The wizard run from the Design Point page's button keeps the system the last run stored (the
+// suction and discharge of the wizard test above, whose run was cancelled on its results), so a
+// user passes every step with Next; Finish puts the flow and the total head into the page's
+// fields: 300 US gpm and 62.26 ft by hand (above).
+TEST_F(MainRoad, TotalHeadWizardFromTheSearchFillsTheDuty)
+{
+    road& r = the_road();
+    ASSERT_NE(r.main, nullptr) << "the program did not start";
+    const search_sheet search = open_design_point_search();
+    ASSERT_NE(search.page, nullptr) << "no Design Point Search";
+    type_into(search.page, IDC_FLOW, "300");
+    type_into(search.page, IDC_HEAD, "10");
+    press(search.page, IDC_TOTAL_HEAD);
+    // The list goes first: the program asks (OK), and a list not saved is offered for saving (No).
+    HWND sheet = nullptr;
+    for (int i = 0; i < 400 && sheet == nullptr; ++i) {
+        for (HWND box : program_windows(*r.vortano, "#32770")) {
+            if (box == search.sheet) continue;
+            if (GetDlgItem(box, 0x3024 /* the wizard's Next button */) != nullptr) {
+                sheet = box;
+                break;
+            }
+            PostMessageA(box, WM_COMMAND, GetDlgItem(box, IDNO) != nullptr ? IDNO : IDOK, 0);
+            wait_until_closed(box);
+        }
+        if (sheet == nullptr) Sleep(50);
+    }
+    ASSERT_NE(sheet, nullptr) << "no total-head wizard";
+    const char* const steps[] = {"Step 1 of 5 - Fluid Properties [-n-ch]", "Step 2 of 5 - Pump System [bn-ch]",
+                                 "Step 3 of 5 - Pipe Properties [bn-ch]", "Step 4 of 5 - Suction [bn-ch]",
+                                 "Step 5 of 5 - Discharge [bn-ch]"};
+    for (const char* step : steps) {
+        ASSERT_TRUE(wizard_shows(sheet, step));
+        ASSERT_TRUE(next_step(sheet)) << step;
+    }
+    ASSERT_TRUE(wizard_shows(sheet, "Total Head Calculator: Results [--fch]"));
+    screenshot(sheet, "wizard_from_search_results.png");
+    PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_FINISH, 0);
+    ASSERT_TRUE(wait_until_closed(sheet));
+    ASSERT_TRUE(settle(search.sheet));
+    EXPECT_TRUE(shows(item_text(search.page, IDC_FLOW), 300, 0));
+    EXPECT_TRUE(shows(item_text(search.page, IDC_HEAD), 62.26, 0.15)) << item_text(search.page, IDC_HEAD);
+    screenshot(search.sheet, "design_point_search_from_wizard.png");
+    press(search.sheet, IDCANCEL);
+    EXPECT_TRUE(wait_until_closed(search.sheet));
+}
+
 } // namespace
