@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -184,7 +185,22 @@ int main(int argc, char** argv)
                 ++count;
             }
     }
-    std::vector<double> by_stream, by_archive;
+    // And its integers: counts, versions, class and object ids, flags.
+    std::string integers;
+    std::size_t integer_count = 0;
+    {
+        std::istringstream tokens(archive_text_copy);
+        std::string token;
+        while (tokens >> token)
+            if (token.size() < 19 && token.find_first_not_of("0123456789-") == std::string::npos &&
+                token.find_first_of("0123456789") != std::string::npos) {
+                integers += token;
+                integers += ' ';
+                ++integer_count;
+            }
+    }
+    std::vector<double> by_stream, by_archive, integers_by_stream, integers_by_archive;
+    long long integer_sum_stream = 0, integer_sum_archive = 0;
     double sum_stream = 0.0, sum_archive = 0.0;
     for (int run = 0; run < runs; ++run) {
         auto t = clock_type::now();
@@ -202,6 +218,22 @@ int main(int argc, char** argv)
             for (std::size_t i = 0; i < count; ++i) sum_archive += detail::read_decimal(in, false);
         }
         by_archive.push_back(ms_since(t));
+        t = clock_type::now();
+        {
+            std::istringstream in(integers);
+            long long v;
+            integer_sum_stream = 0;
+            while (in >> v) integer_sum_stream += v;
+        }
+        integers_by_stream.push_back(ms_since(t));
+        t = clock_type::now();
+        {
+            std::istringstream in(integers);
+            integer_sum_archive = 0;
+            for (std::size_t i = 0; i < integer_count; ++i)
+                integer_sum_archive += detail::read_signed(in, LLONG_MIN, LLONG_MAX);
+        }
+        integers_by_archive.push_back(ms_since(t));
     }
 
     const double old_total = median(old_whole), total = median(whole), alone = median(text_alone);
@@ -218,5 +250,8 @@ int main(int argc, char** argv)
     std::printf("  %.2f times the old whole load, %.2f times the archive read alone\n", total / old_total, total / alone);
     std::printf("%zu real numbers of the archive text: the stream's reader %.1f ms, the archive's %.1f ms (%s sums)\n",
                 count, median(by_stream), median(by_archive), sum_stream == sum_archive ? "same" : "OTHER");
+    std::printf("%zu integers of the archive text: the stream's reader %.1f ms, the archive's %.1f ms (%s sums)\n",
+                integer_count, median(integers_by_stream), median(integers_by_archive),
+                integer_sum_stream == integer_sum_archive ? "same" : "OTHER");
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <boost/archive/xml_archive_exception.hpp>
 #include <boost/serialization/throw_exception.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -77,6 +78,61 @@ double read_decimal(std::istream& in, bool single)
         refuse("a number out of range");
     }
     return value;
+}
+
+namespace {
+
+// The sign and magnitude of a decimal integer, or a refusal when there are no digits or the
+// magnitude exceeds `limit`.
+unsigned long long read_magnitude(std::istream& in, unsigned long long limit, bool& negative)
+{
+    std::streambuf* buffer = in.rdbuf();
+    if (!buffer || !in.good()) refuse("no number to read");
+    using traits = std::char_traits<char>;
+    int c = buffer->sgetc();
+    while (c != traits::eof() && std::isspace(static_cast<unsigned char>(c))) c = buffer->snextc();
+    negative = c == '-';
+    if (c == '+' || c == '-') c = buffer->snextc();
+    unsigned long long value = 0;
+    bool any = false, over = false;
+    while (c != traits::eof() && c >= '0' && c <= '9') {
+        const unsigned digit = static_cast<unsigned>(c - '0');
+        if (value > limit / 10 || (value == limit / 10 && digit > limit % 10)) over = true;
+        else value = value * 10 + digit;
+        any = true;
+        c = buffer->snextc();
+    }
+    if (c == traits::eof()) in.setstate(std::ios_base::eofbit);
+    if (!any || over) {
+        in.setstate(std::ios_base::failbit);
+        refuse(any ? "a number out of range" : "no number to read");
+    }
+    return value;
+}
+
+} // namespace
+
+long long read_signed(std::istream& in, long long lowest, long long highest)
+{
+    bool negative = false;
+    // The magnitude of the lowest value, written so that it cannot overflow.
+    const unsigned long long below = lowest < 0 ? static_cast<unsigned long long>(-(lowest + 1)) + 1 : 0;
+    const unsigned long long magnitude =
+        read_magnitude(in, std::max(static_cast<unsigned long long>(highest), below), negative);
+    if (negative ? magnitude > below : magnitude > static_cast<unsigned long long>(highest)) {
+        in.setstate(std::ios_base::failbit);
+        refuse("a number out of range");
+    }
+    if (!negative) return static_cast<long long>(magnitude);
+    return magnitude == 0 ? 0 : -static_cast<long long>(magnitude - 1) - 1;
+}
+
+unsigned long long read_unsigned(std::istream& in, unsigned long long highest)
+{
+    bool negative = false;
+    const unsigned long long magnitude = read_magnitude(in, highest, negative);
+    // The stream's reader takes "-n" as the type's own wrap-around of n.
+    return negative && magnitude != 0 ? (highest - magnitude + 1) & highest : magnitude;
 }
 
 } // namespace detail

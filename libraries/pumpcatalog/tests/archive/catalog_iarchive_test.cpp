@@ -110,6 +110,32 @@ std::vector<crafted_case> crafted_cases()
     };
 }
 
+// Each token as a T through the text archive and through the stream's own reader: the same
+// value, the same refusals, and the next read starting at the same place.
+template <class T>
+void expect_read_as_the_stream_reads(const std::vector<std::string>& tokens, const char* type)
+{
+    for (const std::string& t : tokens) {
+        std::istringstream expected_in(" \n" + t + " 7");
+        std::istringstream in(" \n" + t + " 7");
+        T expected{};
+        int expected_next = 0, next = 0;
+        if (expected_in >> expected) {
+            expected_in >> expected_next;
+            T read{};
+            catalog_text_iarchive ar(in, boost::archive::no_header);
+            ar >> read;
+            EXPECT_EQ(read, expected) << type << " " << t;
+            in >> next;
+            EXPECT_EQ(next, expected_next) << type << " " << t;
+        } else {
+            catalog_text_iarchive ar(in, boost::archive::no_header);
+            T read{};
+            EXPECT_THROW(ar >> read, boost::archive::archive_exception) << type << " " << t;
+        }
+    }
+}
+
 } // namespace
 
 // The library's own readers size a string or vector from the stored number before reading it,
@@ -299,4 +325,24 @@ TEST(CatalogArchive, NumbersReadAsTheStreamReadsThem)
         std::istringstream in(bad);
         EXPECT_THROW(detail::read_decimal(in, false), boost::archive::archive_exception) << bad;
     }
+}
+
+// Counts, versions, ids and flags at the edges of every integer width the archives store.
+TEST(CatalogArchive, IntegersReadAsTheStreamReadsThem)
+{
+    const std::vector<std::string> tokens = {
+        "0", "-0", "+0", "1", "-1", "+17", "007", "2", "1x", "1.5", "-", "+", "x", "- 1", "32767", "32768",
+        "-32768", "-32769", "65535", "65536", "-65535", "2147483647", "2147483648", "-2147483648",
+        "-2147483649", "4294967295", "4294967296", "-4294967295", "9223372036854775807", "9223372036854775808",
+        "-9223372036854775808", "-9223372036854775809", "18446744073709551615", "18446744073709551616",
+        "-18446744073709551615", "99999999999999999999999"};
+    expect_read_as_the_stream_reads<short>(tokens, "short");
+    expect_read_as_the_stream_reads<unsigned short>(tokens, "unsigned short");
+    expect_read_as_the_stream_reads<int>(tokens, "int");
+    expect_read_as_the_stream_reads<unsigned int>(tokens, "unsigned int");
+    expect_read_as_the_stream_reads<long>(tokens, "long");
+    expect_read_as_the_stream_reads<unsigned long>(tokens, "unsigned long");
+    expect_read_as_the_stream_reads<long long>(tokens, "long long");
+    expect_read_as_the_stream_reads<unsigned long long>(tokens, "unsigned long long");
+    expect_read_as_the_stream_reads<bool>(tokens, "bool");
 }

@@ -21,7 +21,9 @@
 #include <boost/serialization/collection_size_type.hpp>
 #include <boost/serialization/item_version_type.hpp>
 
+#include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <ios>
 #include <istream>
 #include <memory>
@@ -61,6 +63,13 @@ namespace detail {
 // switching that reader does around every number. Refuses what that reader refuses.
 double read_decimal(std::istream& in, bool single);
 
+// A decimal integer as the stream's own reader takes it for a type of that range (white space
+// skipped, then sign and digits; a minus sign before an unsigned one wraps it as that reader
+// does), refusing what that reader refuses. The counts, versions and object ids of the archive
+// come this way.
+long long read_signed(std::istream& in, long long lowest, long long highest);
+unsigned long long read_unsigned(std::istream& in, unsigned long long highest);
+
 // Numbers as both catalog archives read them, with every collection count checked against the
 // input left at `item_bytes` bytes an item at least.
 template <std::size_t item_bytes>
@@ -79,6 +88,25 @@ protected:
     // Most of a catalog's text is curve numbers.
     void load(double& t) { t = read_decimal(is, false); }
     void load(float& t) { t = static_cast<float>(read_decimal(is, true)); }
+    void load(short& t) { t = static_cast<short>(read_signed(is, SHRT_MIN, SHRT_MAX)); }
+    void load(int& t) { t = static_cast<int>(read_signed(is, INT_MIN, INT_MAX)); }
+    void load(long& t) { t = static_cast<long>(read_signed(is, LONG_MIN, LONG_MAX)); }
+    void load(long long& t) { t = read_signed(is, LLONG_MIN, LLONG_MAX); }
+    void load(unsigned short& t) { t = static_cast<unsigned short>(read_unsigned(is, USHRT_MAX)); }
+    void load(unsigned int& t) { t = static_cast<unsigned int>(read_unsigned(is, UINT_MAX)); }
+    void load(unsigned long& t) { t = static_cast<unsigned long>(read_unsigned(is, ULONG_MAX)); }
+    void load(unsigned long long& t) { t = read_unsigned(is, ULLONG_MAX); }
+    void load(bool& t) { t = read_signed(is, 0, 1) != 0; }
+    // Every object and pointer carries these.
+    void load(boost::archive::class_id_type& t)
+    {
+        t = boost::archive::class_id_type(static_cast<int>(read_signed(is, INT_LEAST16_MIN, INT_LEAST16_MAX)));
+    }
+    void load(boost::archive::object_id_type& t)
+    {
+        t = boost::archive::object_id_type(static_cast<std::size_t>(read_unsigned(is, UINT_LEAST32_MAX)));
+    }
+    void load(boost::archive::tracking_type& t) { t = boost::archive::tracking_type(read_signed(is, 0, 1) != 0); }
     void load(boost::archive::version_type& t)
     {
         unsigned int v;
