@@ -11,11 +11,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <system_error>
 
 namespace tdr {
 namespace pump_catalog {
@@ -34,6 +36,48 @@ using boost::archive::archive_exception;
 
 namespace detail {
 
+namespace {
+
+// The characters of one number: nearly all fit the array, a longer one moves to a string.
+class number_text {
+public:
+    void push_back(char c)
+    {
+        if (size_ < sizeof small_) {
+            small_[size_] = c;
+        } else {
+            if (size_ == sizeof small_) long_.assign(small_, size_);
+            long_ += c;
+        }
+        ++size_;
+    }
+    const char* begin() const { return size_ <= sizeof small_ ? small_ : long_.data(); }
+    const char* end() const { return begin() + size_; }
+
+private:
+    char small_[32];
+    std::string long_;
+    std::size_t size_ = 0;
+};
+
+// The correctly rounded value, as strtod gives it, without a copy or the C library's locale;
+// false where that conversion reports a range error, which strtod then handles.
+bool convert_in_range(const number_text& text, bool single, double& value)
+{
+    const char* first = text.begin();
+    if (*first == '+') ++first; // from_chars takes no plus sign
+    if (single) {
+        float f = 0.0f;
+        const auto r = std::from_chars(first, text.end(), f);
+        value = f;
+        return r.ec == std::errc() && r.ptr == text.end();
+    }
+    const auto r = std::from_chars(first, text.end(), value);
+    return r.ec == std::errc() && r.ptr == text.end();
+}
+
+} // namespace
+
 double read_decimal(std::istream& in, bool single)
 {
     std::streambuf* buffer = in.rdbuf();
@@ -41,9 +85,9 @@ double read_decimal(std::istream& in, bool single)
     using traits = std::char_traits<char>;
     int c = buffer->sgetc();
     while (c != traits::eof() && std::isspace(static_cast<unsigned char>(c))) c = buffer->snextc();
-    std::string token;
+    number_text token;
     const auto take = [&] {
-        token += static_cast<char>(c);
+        token.push_back(static_cast<char>(c));
         c = buffer->snextc();
     };
     const auto digits = [&] {
@@ -70,10 +114,13 @@ double read_decimal(std::istream& in, bool single)
         in.setstate(std::ios_base::failbit);
         refuse("no number to read");
     }
+    double value = 0.0;
+    if (convert_in_range(token, single, value)) return value;
+    const std::string text(token.begin(), token.end());
     char* end = nullptr;
-    const double value = single ? std::strtof(token.c_str(), &end) : std::strtod(token.c_str(), &end);
+    value = single ? std::strtof(text.c_str(), &end) : std::strtod(text.c_str(), &end);
     const double huge = single ? HUGE_VALF : HUGE_VAL;
-    if (end != token.c_str() + token.size() || value == huge || value == -huge) {
+    if (end != text.c_str() + text.size() || value == huge || value == -huge) {
         in.setstate(std::ios_base::failbit);
         refuse("a number out of range");
     }
