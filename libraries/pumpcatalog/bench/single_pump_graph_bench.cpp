@@ -60,6 +60,50 @@ std::vector<unsigned char> old_render_to_image(unsigned width, unsigned height, 
     return bytes;
 }
 
+// The export before the encoder read the section in place: a top-down section copied line by line
+// into a 24-bit bitmap of the encoder's.
+std::vector<unsigned char> copied_render_to_image(unsigned width, unsigned height,
+                                                  const rendering::image_painter& paint)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = static_cast<LONG>(width);
+    info.bmiHeader.biHeight = -static_cast<LONG>(height);
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* raw = nullptr;
+    HBITMAP section = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &raw, nullptr, 0);
+    HDC dc = CreateCompatibleDC(nullptr);
+    auto* const bits = static_cast<std::uint32_t*>(raw);
+    std::fill(bits, bits + static_cast<std::size_t>(width) * height, 0x00FFFFFFu);
+    HGDIOBJ old = SelectObject(dc, section);
+    paint(dc, RECT{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)});
+    GdiFlush();
+    SelectObject(dc, old);
+    FIBITMAP* rgb = FreeImage_Allocate(static_cast<int>(width), static_cast<int>(height), 24);
+    for (unsigned y = 0; y < height; ++y) {
+        const std::uint32_t* from = bits + static_cast<std::size_t>(y) * width;
+        BYTE* to = FreeImage_GetScanLine(rgb, static_cast<int>(height - 1 - y));
+        for (unsigned x = 0; x < width; ++x, to += 3) {
+            to[0] = static_cast<BYTE>(from[x]);
+            to[1] = static_cast<BYTE>(from[x] >> 8);
+            to[2] = static_cast<BYTE>(from[x] >> 16);
+        }
+    }
+    FIMEMORY* stream = FreeImage_OpenMemory(nullptr, 0);
+    FreeImage_SaveToMemory(FIF_PNG, rgb, stream, 0);
+    BYTE* data = nullptr;
+    DWORD size = 0;
+    FreeImage_AcquireMemory(stream, &data, &size);
+    std::vector<unsigned char> bytes(data, data + size);
+    FreeImage_CloseMemory(stream);
+    FreeImage_Unload(rgb);
+    DeleteDC(dc);
+    DeleteObject(section);
+    return bytes;
+}
+
 // How many pixels of two PNG files differ; -1 when their sizes do.
 long differing_pixels(std::vector<unsigned char> a, std::vector<unsigned char> b)
 {
@@ -82,6 +126,29 @@ long differing_pixels(std::vector<unsigned char> a, std::vector<unsigned char> b
     FreeImage_CloseMemory(ma);
     FreeImage_CloseMemory(mb);
     return differ;
+}
+
+// The milliseconds of the fastest of the rounds that encode a decoded PNG again as PNG with the flags.
+double encoding_ms(std::vector<unsigned char> png, int flags, int rounds, std::size_t& size)
+{
+    FIMEMORY* in = FreeImage_OpenMemory(png.data(), static_cast<DWORD>(png.size()));
+    FIBITMAP* dib = FreeImage_LoadFromMemory(FIF_PNG, in);
+    FreeImage_CloseMemory(in);
+    if (!dib) return -1;
+    double best = 1e300;
+    for (int i = 0; i < rounds; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        FIMEMORY* out = FreeImage_OpenMemory(nullptr, 0);
+        FreeImage_SaveToMemory(FIF_PNG, dib, out, flags);
+        best = std::min(best, milliseconds_since(start));
+        BYTE* data = nullptr;
+        DWORD bytes = 0;
+        FreeImage_AcquireMemory(out, &data, &bytes);
+        size = bytes;
+        FreeImage_CloseMemory(out);
+    }
+    FreeImage_Unload(dib);
+    return best;
 }
 
 } // namespace
@@ -114,6 +181,7 @@ int main()
     double build_and_paint = 1e300, export_png = 1e300, blank_png = 1e300, old_export = 1e300, old_blank = 1e300;
     std::size_t drawables = 0, iso_lines = 0, bytes = 0, old_bytes = 0;
     long differ = 0, differ_blank = 0;
+    std::vector<unsigned char> graph_png;
     // Painted straight into the image's device context, and through an off-screen bitmap as the
     // library's own graph export paints.
     const rendering::image_painter paint = [&](HDC target, const RECT& rect) {
@@ -126,7 +194,8 @@ int main()
                                     PixelRect{rect.left, rect.top, rect.right, rect.bottom}, ModifierKeys(), nullptr,
                                     true);
     };
-    double off_screen = 1e300, old_off_screen = 1e300;
+    double off_screen = 1e300, old_off_screen = 1e300, copied = 1e300, copied_blank = 1e300;
+    bool same_as_copied = false;
     const rendering::image_painter nothing = [](HDC, const RECT&) {};
     for (int i = 0; i < rounds; ++i) {
         auto start = std::chrono::steady_clock::now();
@@ -143,11 +212,19 @@ int main()
         const auto png = rendering::render_to_image(700, 610, 1, paint);
         export_png = std::min(export_png, milliseconds_since(start));
         bytes = png.size();
+        if (i == 0) graph_png = png;
         start = std::chrono::steady_clock::now();
         const auto old_png = old_render_to_image(700, 610, 1, paint);
         old_export = std::min(old_export, milliseconds_since(start));
         old_bytes = old_png.size();
         if (i == 0) differ = differing_pixels(png, old_png);
+        start = std::chrono::steady_clock::now();
+        const auto copied_png = copied_render_to_image(700, 610, paint);
+        copied = std::min(copied, milliseconds_since(start));
+        if (i == 0) same_as_copied = copied_png == png;
+        start = std::chrono::steady_clock::now();
+        copied_render_to_image(700, 610, nothing);
+        copied_blank = std::min(copied_blank, milliseconds_since(start));
 
         start = std::chrono::steady_clock::now();
         rendering::render_to_image(700, 610, 1, paint_off_screen);
@@ -173,6 +250,16 @@ int main()
     std::printf("the old way through a GDI+ bitmap: %.2f ms (%zu bytes), painted off screen %.2f ms, of an empty "
                 "painting %.2f ms\n",
                 old_export, old_bytes, old_off_screen, old_blank);
+    std::printf("before, copied into a 24-bit bitmap: %.2f ms, of an empty painting %.2f ms (%s bytes)\n", copied,
+                copied_blank, same_as_copied ? "the same" : "OTHER");
+    // Where the export's time goes: the encoding alone of the graph's pixels at the encoder's zlib
+    // level (6) and at its fastest (1, larger files), the rest being the painting.
+    std::size_t level_6_bytes = 0, level_1_bytes = 0;
+    const double level_6 = encoding_ms(graph_png, PNG_DEFAULT, rounds, level_6_bytes);
+    const double level_1 = encoding_ms(graph_png, PNG_Z_BEST_SPEED, rounds, level_1_bytes);
+    std::printf("encoding the graph's pixels alone: zlib level 6 (the export's) %.2f ms (%zu bytes), level 1 %.2f ms "
+                "(%zu bytes)\n",
+                level_6, level_6_bytes, level_1, level_1_bytes);
     // The old way blended smoothed edges over unpainted pixels with a dark stand-in for white.
     std::printf("pixels that differ: %ld of the graph, %ld of the empty painting\n", differ, differ_blank);
     return differ_blank == 0 ? 0 : 1;

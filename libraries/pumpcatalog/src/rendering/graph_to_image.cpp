@@ -6,6 +6,7 @@
 #include <tdr/utility/win32_handles.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 
 #include <FreeImage.h>
@@ -95,8 +96,8 @@ void output_message(FREE_IMAGE_FORMAT fif, const char* message)
 
 namespace {
 
-// Saves a 24-bit FreeImage bitmap as a file image of the format, appended to `out`.
-void save_24_bits(FIBITMAP* rgb, std::vector<unsigned char>& out, int fif, int flags)
+// Saves a FreeImage bitmap as a file image of the format, appended to `out`.
+void save_image(FIBITMAP* rgb, std::vector<unsigned char>& out, int fif, int flags)
 {
     fimemory stream(FreeImage_OpenMemory(nullptr, 0));
     if (!stream) fail("FreeImage_OpenMemory failed", __FILE__, __LINE__);
@@ -133,7 +134,7 @@ void encode_bitmap(HBITMAP bitmap, HDC dc, std::vector<unsigned char>& out, int 
 
     fibitmap rgb(FreeImage_ConvertTo24Bits(dib.get()));
     if (!rgb) fail("FreeImage_ConvertTo24Bits failed", __FILE__, __LINE__);
-    save_24_bits(rgb.get(), out, fif, flags);
+    save_image(rgb.get(), out, fif, flags);
 }
 
 std::vector<unsigned char> render_to_image(unsigned width, unsigned height, int kind, const image_painter& paint)
@@ -142,9 +143,10 @@ std::vector<unsigned char> render_to_image(unsigned width, unsigned height, int 
         utility::throw_logged<std::invalid_argument>(
             "An image of " + std::to_string(width) + " x " + std::to_string(height) + " pixels", __FILE__, __LINE__);
 
-    // Painted straight into a top-down 32-bit section over white and copied once into the
-    // encoder's 24-bit bitmap: a GDI+ bitmap cost a device context of its own, an alpha pass
-    // and three more copies of every pixel, about as long as the painting and encoding together.
+    // Painted straight into a top-down 32-bit section over white, which the encoder reads where it
+    // lies: a GDI+ bitmap cost a device context of its own, an alpha pass and three more copies of
+    // every pixel, and a 24-bit copy for the encoder as many fresh pages again. GDI+ painted a
+    // bottom-up section about twice as slowly, so the lines are turned over in place instead.
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = static_cast<LONG>(width);
@@ -168,25 +170,25 @@ std::vector<unsigned char> render_to_image(unsigned width, unsigned height, int 
         paint(dc.get(), RECT{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)});
         GdiFlush();
     }
+    // Opaque, so that the encoder takes the pixels as colour alone, as a 24-bit copy gave them.
+    for (std::size_t i = 0; i < pixels; ++i) bits[i] |= 0xFF000000u;
 
     start_freeimage();
     freeimage_message().clear();
     FreeImage_SetOutputMessage(output_message);
-    fibitmap rgb(FreeImage_Allocate(static_cast<int>(width), static_cast<int>(height), 24));
-    if (!rgb) fail("FreeImage_Allocate failed", __FILE__, __LINE__);
-    // FreeImage keeps its lines bottom-up, in the same blue-green-red order.
-    for (unsigned y = 0; y < height; ++y) {
-        const std::uint32_t* from = bits + static_cast<std::size_t>(y) * width;
-        BYTE* to = FreeImage_GetScanLine(rgb.get(), static_cast<int>(height - 1 - y));
-        for (unsigned x = 0; x < width; ++x, to += 3) {
-            const std::uint32_t p = from[x];
-            to[0] = static_cast<BYTE>(p);
-            to[1] = static_cast<BYTE>(p >> 8);
-            to[2] = static_cast<BYTE>(p >> 16);
-        }
-    }
+    const std::size_t pitch = static_cast<std::size_t>(width) * 4;
+    if (pitch > static_cast<std::size_t>(INT_MAX)) fail("An image line too long to encode", __FILE__, __LINE__);
+    const fibitmap wrapped(FreeImage_ConvertFromRawBitsEx(FALSE, static_cast<BYTE*>(raw_bits), FIT_BITMAP,
+                                                          static_cast<int>(width), static_cast<int>(height),
+                                                          static_cast<int>(pitch), 32, FI_RGBA_RED_MASK,
+                                                          FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, TRUE));
+    if (!wrapped) fail("FreeImage_ConvertFromRawBitsEx failed", __FILE__, __LINE__);
+    // The PNG writer turns opaque 32-bit lines into 24-bit ones itself; the others want 24 bits.
+    const int fif = image_format_to_fif(kind);
+    fibitmap rgb(fif == FIF_PNG ? nullptr : FreeImage_ConvertTo24Bits(wrapped.get()));
+    if (fif != FIF_PNG && !rgb) fail("FreeImage_ConvertTo24Bits failed", __FILE__, __LINE__);
     std::vector<unsigned char> bytes;
-    save_24_bits(rgb.get(), bytes, image_format_to_fif(kind), image_save_flags(kind));
+    save_image(rgb ? rgb.get() : wrapped.get(), bytes, fif, image_save_flags(kind));
     return bytes;
 }
 
