@@ -66,7 +66,7 @@ void fluid_editor::OnLoad()
     const layout_fonts f = fonts();
     HFONT frame = f.frame, bold = f.bold, plain = f.plain;
 
-    HWND tabs = AddControl(WC_TABCONTROLA, "", WS_CLIPSIBLINGS | WS_TABSTOP, ids::SSTab1, {120, 120, 9480, 4900}, bold);
+    HWND tabs = AddControl(WC_TABCONTROLA, "", WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP, ids::SSTab1, {120, 120, 9480, 4900}, bold);
     const char* captions[] = {"Header Information", "Vapor Pressure Formulas", "Liquid Formulas", "Vapor Formulas"};
     for (int i = 0; i < 4; ++i) {
         TCITEMA tab{};
@@ -88,14 +88,14 @@ void fluid_editor::OnLoad()
 
     // The pages' controls stand on the tab control as its siblings and paint the window's own
     // colour; a pane in another colour (a themed tab control draws it white) would show between
-    // them in stripes. A blank label covers the pane in the window's colour instead.
+    // them in stripes. A blank label inside the tab control covers the pane in the window's colour;
+    // as the tab's own child it lies under the page controls, not among them.
     RECT pane{};
     GetClientRect(tabs, &pane);
     SendMessageA(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&pane));
-    MapWindowPoints(tabs, hwnd(), reinterpret_cast<POINT*>(&pane), 2);
-    HWND cover = AddControl("STATIC", "", SS_LEFT | WS_CLIPSIBLINGS, ids::tab_pane, {0, 0, 0, 0}, nullptr);
-    SetWindowPos(cover, HWND_BOTTOM, pane.left, pane.top, pane.right - pane.left, pane.bottom - pane.top,
-                 SWP_NOACTIVATE);
+    CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_LEFT, pane.left, pane.top, pane.right - pane.left,
+                    pane.bottom - pane.top, tabs, reinterpret_cast<HMENU>(static_cast<INT_PTR>(ids::tab_pane)),
+                    GetModuleHandleA(nullptr), nullptr);
     // Below every control it carries, so that clicks reach the fields on its pages.
     SetWindowPos(tabs, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     loading_file_ = false;

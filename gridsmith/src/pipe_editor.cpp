@@ -78,8 +78,8 @@ void pipe_editor::OnLoad()
     AddLabel(ids::col2_right, "", in_data(3960, 600, 900, 255), bold);
     AddLabel(ids::inside_heading, "Inside Diameter", in_data(5040, 480, 1800, 255), bold);
     AddLabel(ids::wall_heading, "Wall Thick.", in_data(7080, 480, 1200, 255), bold);
-    AddLabel(ids::IDia_units, "", in_data(5040, 720, 600, 255), bold);
-    AddLabel(ids::WT_units, "", in_data(7080, 720, 600, 255), bold);
+    AddLabel(ids::IDia_units, "", in_data(5040, 750, 600, 255), bold);
+    AddLabel(ids::WT_units, "", in_data(7080, 750, 600, 255), bold);
     AddList(ids::pipe_data_list, in_data(360, 1050, 8412, 2100), fixed, LBS_USETABSTOPS | WS_HSCROLL);
     AddOption(ids::sort_list_sched, "sort list by schedule", in_data(492, 3285, 2700, 300), bold, true);
     AddOption(ids::sort_list_size, "sort list by size", in_data(3360, 3285, 2500, 300), bold, false);

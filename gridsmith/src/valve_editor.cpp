@@ -44,6 +44,19 @@ const table_kind valve_tables{"Open Valve Data Table",
 
 const data_field data_fields[] = {{ids::data1, ids::Label1}, {ids::data3, ids::Label3}, {ids::data2, ids::Label2}};
 
+// The width of a label's text in its own font.
+int text_width(HWND label)
+{
+    const std::string text = WindowText(label);
+    HDC dc = GetDC(label);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(label, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    return size.cx;
+}
+
 }  // namespace
 
 valve_editor::valve_editor()
@@ -147,7 +160,11 @@ void valve_editor::align_columns(HWND list, HFONT font)
         RECT r;
         GetWindowRect(heading, &r);
         MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&r), 2);
-        SetWindowPos(heading, nullptr, place.left + 4 + at[i] * char_width, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        // As wide as its text; the icon column starts near the list's right edge, so its heading
+        // ends at that edge instead of running out of the frame into the buttons beside it.
+        const int width = text_width(heading) + 2;
+        const int left = std::min(static_cast<int>(place.left) + 4 + at[i] * char_width, static_cast<int>(place.right) - width);
+        SetWindowPos(heading, nullptr, left, r.top, width, r.bottom - r.top, SWP_NOZORDER);
     }
 }
 

@@ -465,9 +465,7 @@ std::pair<int, int> driver::text_span(HWND form, int id)
     return {r.left, r.left + size.cx};
 }
 
-// The forms lay some controls over a panel behind them; only cut texts and controls outside the
-// form count here.
-std::vector<std::string> driver::layout_faults(HWND form) { return tdr::testing::layout_faults(form, false); }
+std::vector<std::string> driver::layout_faults(HWND form) { return tdr::testing::layout_faults(form); }
 
 void expect_under_headings(driver& d, HWND form, int list_id, int index, const std::vector<column>& columns)
 {

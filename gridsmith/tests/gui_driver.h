@@ -88,7 +88,7 @@ public:
     std::pair<int, int> text_span(HWND form, int id);
     // The colour the screen shows at a point of the window's client area.
     COLORREF pixel(HWND form, POINT at);
-    // The window's cut captions and the controls that lie outside it, each described.
+    // The window's cut captions, the controls that lie outside it and those over each other, each described.
     std::vector<std::string> layout_faults(HWND form);
 };
 
