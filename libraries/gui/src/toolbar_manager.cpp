@@ -21,9 +21,11 @@ constexpr int button_image_size = 18;
 // The strips' background, which the toolbar shows as the button face.
 constexpr COLORREF strip_background = RGB(192, 192, 192);
 
-// The disabled form of a strip of button images: every pixel of a picture becomes a grey as
-// light as the pixel was, between mid grey and white; the background stays transparent.
-HIMAGELIST make_disabled_images(HINSTANCE instance, int bitmap, int images)
+// The button images of a strip, transparent where the strip shows its background grey. The
+// toolbar's own loading would mask with the system's face colour, which is that grey on few
+// systems, and leave a grey square behind every picture. The disabled form: every pixel of a
+// picture becomes a grey as light as the pixel was, between mid grey and white.
+HIMAGELIST make_images(HINSTANCE instance, int bitmap, int images, bool disabled)
 {
     const tdr::utility::gdi_object<HBITMAP> strip(static_cast<HBITMAP>(
         LoadImageA(instance, MAKEINTRESOURCEA(bitmap), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
@@ -41,26 +43,27 @@ HIMAGELIST make_disabled_images(HINSTANCE instance, int bitmap, int images)
     const HDC screen = GetDC(nullptr);
     const bool read = GetDIBits(screen, strip.get(), 0, static_cast<UINT>(size.bmHeight), pixels.data(), &info,
                                 DIB_RGB_COLORS) != 0;
-    tdr::utility::gdi_object<HBITMAP> grey;
+    tdr::utility::gdi_object<HBITMAP> copy;
     if (read) {
-        for (RGBQUAD& p : pixels) {
-            if (RGB(p.rgbRed, p.rgbGreen, p.rgbBlue) == strip_background) continue;
-            const int light = (p.rgbRed * 30 + p.rgbGreen * 59 + p.rgbBlue * 11) / 100;
-            BYTE shade = static_cast<BYTE>(128 + light / 2);
-            // A picture's pixel never becomes the transparent colour.
-            if (shade == GetRValue(strip_background)) --shade;
-            p.rgbRed = p.rgbGreen = p.rgbBlue = shade;
-        }
-        grey.reset(CreateCompatibleBitmap(screen, size.bmWidth, size.bmHeight));
-        if (grey && SetDIBits(screen, grey.get(), 0, static_cast<UINT>(size.bmHeight), pixels.data(), &info,
+        if (disabled)
+            for (RGBQUAD& p : pixels) {
+                if (RGB(p.rgbRed, p.rgbGreen, p.rgbBlue) == strip_background) continue;
+                const int light = (p.rgbRed * 30 + p.rgbGreen * 59 + p.rgbBlue * 11) / 100;
+                BYTE shade = static_cast<BYTE>(128 + light / 2);
+                // A picture's pixel never becomes the transparent colour.
+                if (shade == GetRValue(strip_background)) --shade;
+                p.rgbRed = p.rgbGreen = p.rgbBlue = shade;
+            }
+        copy.reset(CreateCompatibleBitmap(screen, size.bmWidth, size.bmHeight));
+        if (copy && SetDIBits(screen, copy.get(), 0, static_cast<UINT>(size.bmHeight), pixels.data(), &info,
                               DIB_RGB_COLORS) == 0)
-            grey.reset();
+            copy.reset();
     }
     ReleaseDC(nullptr, screen);
-    if (!grey) return nullptr;
+    if (!copy) return nullptr;
     const HIMAGELIST list =
         ImageList_Create(button_image_size, button_image_size, ILC_COLOR24 | ILC_MASK, images > 0 ? images : 1, 0);
-    if (list != nullptr && ImageList_AddMasked(list, grey.get(), strip_background) < 0) {
+    if (list != nullptr && ImageList_AddMasked(list, copy.get(), strip_background) < 0) {
         ImageList_Destroy(list);
         return nullptr;
     }
@@ -213,8 +216,10 @@ CToolbarManager::~CToolbarManager()
     if (customize_manager == this) customize_manager = nullptr;
     for (ToolbarEntry& entry : entries_) {
         // A toolbar that outlives its manager must not paint with the manager's images.
-        if (entry.toolbar != nullptr && IsWindow(entry.toolbar))
+        if (entry.toolbar != nullptr && IsWindow(entry.toolbar)) {
+            SendMessageA(entry.toolbar, TB_SETIMAGELIST, 0, 0);
             SendMessageA(entry.toolbar, TB_SETDISABLEDIMAGELIST, 0, 0);
+        }
         entry.buttons.clear();
         entry.frame.reset();
     }
@@ -413,12 +418,19 @@ bool CToolbarManager::ParseLayout(const char* path)
 
 HWND CToolbarManager::MakeToolbar(int id, int images, const TBBUTTON* buttons, int count)
 {
-    const HWND toolbar = CreateToolbarEx(rebar_, toolbar_style, static_cast<UINT>(id), images,
-                                         images > 0 ? instance_ : nullptr, images > 0 ? static_cast<UINT_PTR>(bitmap_) : 0,
-                                         buttons, count, button_image_size, button_image_size, button_image_size,
-                                         button_image_size, sizeof(TBBUTTON));
+    const HWND toolbar = CreateToolbarEx(rebar_, toolbar_style, static_cast<UINT>(id), 0, nullptr, 0, buttons, count,
+                                         button_image_size, button_image_size, button_image_size, button_image_size,
+                                         sizeof(TBBUTTON));
     if (toolbar != nullptr && images > 0) {
-        if (!disabled_images_) disabled_images_.reset(make_disabled_images(instance_, bitmap_, images));
+        if (!enabled_images_) enabled_images_.reset(make_images(instance_, bitmap_, images, false));
+        if (!disabled_images_) disabled_images_.reset(make_images(instance_, bitmap_, images, true));
+        if (enabled_images_) {
+            SendMessageA(toolbar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(enabled_images_.get()));
+        } else {
+            // Pictures on a face-coloured square are better than none.
+            TBADDBITMAP strip = {instance_, static_cast<UINT_PTR>(bitmap_)};
+            SendMessageA(toolbar, TB_ADDBITMAP, static_cast<WPARAM>(images), reinterpret_cast<LPARAM>(&strip));
+        }
         if (disabled_images_)
             SendMessageA(toolbar, TB_SETDISABLEDIMAGELIST, 0, reinterpret_cast<LPARAM>(disabled_images_.get()));
     }

@@ -343,6 +343,8 @@ button_picture paint_button(HWND toolbar, int command)
     const HDC memory = CreateCompatibleDC(screen);
     const HBITMAP picture = CreateCompatibleBitmap(screen, client.right, client.bottom);
     const HGDIOBJ old = SelectObject(memory, picture);
+    // The flat toolbar leaves its background to the bar behind it, which shows the face colour.
+    FillRect(memory, &client, GetSysColorBrush(COLOR_BTNFACE));
     SendMessageA(toolbar, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT | PRF_ERASEBKGND);
     button_picture b;
     b.width = r.right - r.left;
@@ -402,9 +404,9 @@ bool grey(COLORREF c) { return GetRValue(c) == GetGValue(c) && GetGValue(c) == G
 } // namespace
 
 // As in the program: the strip's background grey is not the system's face colour, so the mask
-// the toolbar makes with the face colour covers the whole cell, and a disabled form the toolbar
-// derived from it would be a flat shadow-grey square. The disabled pictures keep their outline,
-// in greys only.
+// the toolbar makes with the face colour covers the whole cell: an enabled picture would stand on
+// a grey square, and a disabled form the toolbar derived from it would be a flat shadow-grey
+// square. Both forms keep the picture's outline on the face; the disabled one in greys only.
 TEST_F(ToolbarStates, DisabledButtonsShowAGreyedFormOfTheirIcon)
 {
     ASSERT_NE(GetSysColor(COLOR_BTNFACE), RGB(192, 192, 192)) << "the program's condition: a face unlike the strip";
@@ -440,8 +442,14 @@ TEST_F(ToolbarStates, DisabledButtonsShowAGreyedFormOfTheirIcon)
         const auto mask = picture_mask(button.image);
         ASSERT_EQ(mask.size(), static_cast<std::size_t>(image_size * image_size));
         const int ink = static_cast<int>(std::count(mask.begin(), mask.end(), true));
+        // The strip's background is transparent in either form: no pixel of the button shows it.
+        EXPECT_EQ(std::count(b.pixels.begin(), b.pixels.end(), RGB(192, 192, 192)), 0)
+            << "image " << button.image << ": the strip's grey shows around the picture";
         if (button.enabled) {
             EXPECT_GT(coloured, 0) << "the enabled picture keeps its colours";
+            EXPECT_LE(outline_mismatch(b, face, mask), ink / 5)
+                << "image " << button.image << ": the enabled picture keeps its outline (" << ink << " pixels of ink, "
+                << drawn << " drawn)";
             continue;
         }
         EXPECT_EQ(coloured, 0) << "image " << button.image << ": the disabled picture is grey";

@@ -145,7 +145,9 @@ private:
     struct image_list_deleter {
         void operator()(HIMAGELIST list) const { ImageList_Destroy(list); }
     };
-    // The greyed images that disabled buttons show, made from the strip once for all toolbars.
+    // The buttons' images and the greyed ones that disabled buttons show, made from the strip
+    // once for all toolbars.
+    std::unique_ptr<_IMAGELIST, image_list_deleter> enabled_images_;
     std::unique_ptr<_IMAGELIST, image_list_deleter> disabled_images_;
 
     WNDPROC customize_previous_ = nullptr;
