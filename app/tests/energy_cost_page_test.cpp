@@ -18,6 +18,7 @@
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/pumpcatalog/selection_list/life_cycle_cost.h>
+#include <tdr/utility/testing/pixels.h>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,16 @@ POINT cell_point(HWND g, int column, int row)
     int y = grid::row_height(g, grid::header);
     for (int r = 1; r < row; ++r) y += grid::row_height(g, r);
     return {x + grid::column_width_in_pixels(g, column) / 2, y + grid::row_height(g, row) / 2};
+}
+
+// The dark pixels of a text drawn in a font, unclipped.
+int ink_of(HFONT font, const std::string& text)
+{
+    const tdr::testing::picture p = app_test::drawn_text(font, text);
+    int ink = 0;
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x) ink += app_test::dark(p.at(x, y));
+    return ink;
 }
 
 HWND visible_child(HWND g, const char* class_name)
@@ -393,3 +404,42 @@ TEST_F(EnergyCostPage, VariableSpeedNeedsCurvesAndAPumpThatChangesSpeed)
 }
 
 } // namespace
+
+// The grid draws each header whole: every word of it shows, nothing cut or ended with dots, at
+// the columns' own widths. Measured in ink: the dark pixels of the header cell against those of
+// its words drawn one by one, unclipped.
+TEST_F(EnergyCostPage, HeadersShowWholeAtTheirColumnWidths)
+{
+    ASSERT_NE(pump_, nullptr);
+    attach(pump_);
+    run([&](modal_driver& d, HWND sheet, HWND, HWND g) {
+        ui_.run([&] {
+            const HFONT font = reinterpret_cast<HFONT>(SendMessageA(g, WM_GETFONT, 0, 0));
+            const tdr::testing::picture shown = tdr::testing::picture::of_window(g);
+            const int widths[] = {60, 60, 68, 69, 50, 50, 120};
+            int left = 0;
+            for (int c = COL_FLOW; c <= COL_CURVE; ++c) {
+                const int width = grid::column_width_in_pixels(g, c);
+                EXPECT_EQ(width, widths[c - 1]) << c;
+                const std::string header = grid::cell_text(g, c, grid::header);
+                int words = 0;
+                std::string word;
+                for (char ch : header + " ") {
+                    if (ch != ' ' && ch != '\n') {
+                        word += ch;
+                        continue;
+                    }
+                    if (!word.empty()) words += ink_of(font, word);
+                    word.clear();
+                }
+                int cell = 0;
+                for (int y = 0; y < grid::row_height(g, grid::header); ++y)
+                    for (int x = left; x < left + width; ++x) cell += app_test::dark(shown.at(x, y));
+                EXPECT_EQ(cell, words) << "column " << c << ": \"" << header << "\"";
+                left += width;
+            }
+        });
+        d.screenshot(sheet, "energy_cost_headers.png");
+        d.press_cancel(sheet);
+    });
+}

@@ -3,8 +3,11 @@
 #include "waiting.h"
 
 #include <tdr/utility/testing/layout_check.h>
+#include <tdr/utility/testing/pixels.h>
 #include <tdr/utility/testing/screenshot.h>
+#include <tdr/utility/win32_handles.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -183,6 +186,46 @@ bool text_fits(HWND control) { return tdr::testing::layout_detail::cut_text(cont
 bool save_screenshot(HWND window, const std::string& name)
 {
     return tdr::testing::save_screenshot(window, std::string(VORTANO_TEST_OUTPUT) + "\\" + name);
+}
+
+tdr::testing::picture drawn_text(HFONT font, const std::string& text)
+{
+    const int width = 64 * (static_cast<int>(text.size()) + 2), height = 64;
+    const HDC screen = GetDC(nullptr);
+    const tdr::utility::memory_dc memory(CreateCompatibleDC(screen));
+    const tdr::utility::gdi_object<HBITMAP> bitmap(CreateCompatibleBitmap(screen, width, height));
+    ReleaseDC(nullptr, screen);
+    if (!memory || !bitmap) return {};
+    const tdr::utility::selection selected(memory.get(), bitmap.get());
+    const tdr::utility::selection font_in(memory.get(), font);
+    const RECT all = {0, 0, width, height};
+    SetBkColor(memory.get(), RGB(255, 255, 255));
+    ExtTextOutA(memory.get(), 0, 0, ETO_OPAQUE, &all, nullptr, 0, nullptr);
+    SetTextColor(memory.get(), RGB(0, 0, 0));
+    SetBkMode(memory.get(), TRANSPARENT);
+    RECT box = all;
+    DrawTextA(memory.get(), text.c_str(), static_cast<int>(text.size()), &box,
+              DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER | DT_NOCLIP);
+    return tdr::testing::picture::of_dc(memory.get(), width, height);
+}
+
+bool dark(COLORREF c) { return GetRValue(c) < 128 || GetGValue(c) < 128 || GetBValue(c) < 128; }
+
+int drawn_width(HFONT font, const std::string& text)
+{
+    const tdr::testing::picture p = drawn_text(font, text);
+    if (p.empty()) return -1;
+    int right = 0;
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = right; x < p.width(); ++x)
+            if (dark(p.at(x, y))) right = x + 1;
+    const HDC screen = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(screen, font);
+    SIZE extent = {};
+    GetTextExtentPoint32A(screen, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    return std::max(right, static_cast<int>(extent.cx));
 }
 
 } // namespace app_test

@@ -2,6 +2,7 @@
 // Runs Vortano.exe as a user would, in a profile of its own: a copy of the program folder, and
 // the user's application-data and documents folders pointed at scratch folders for the run.
 
+#include <tdr/utility/testing/pixels.h>
 #include <tdr/utility/testing/scratch_folder.h>
 
 #include <windows.h>
@@ -67,5 +68,13 @@ std::vector<std::string> menu_texts(HMENU menu);
 bool save_screenshot(HWND window, const std::string& name);
 // Whether a control's text fits it in its own font (a static wrapped at its width).
 bool text_fits(HWND control);
+// A text drawn black on white in a font, on one line and unclipped, at the picture's left edge.
+tdr::testing::picture drawn_text(HFONT font, const std::string& text);
+// Whether a pixel shows ink.
+bool dark(COLORREF c);
+// How wide a text shows in a font: the pixels from its start to the right edge of its last
+// drawn pixel, drawn unclipped on one line as the grid draws it. Not its advance widths: those
+// have been seen to end a few pixels short of what is drawn.
+int drawn_width(HFONT font, const std::string& text);
 
 } // namespace app_test

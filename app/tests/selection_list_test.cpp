@@ -44,44 +44,8 @@ using tdr::pump_catalog::CPump;
 
 namespace {
 
+using app_test::drawn_width;
 using app_test::pump_messages;
-
-// How wide a text shows in a font: the pixels from its start to the right edge of its last
-// drawn pixel, drawn unclipped as the grid draws it. Not its advance widths: those have been
-// seen to end a few pixels short of what is drawn.
-int drawn_width(HFONT font, const std::string& text)
-{
-    const int width = 64 * (static_cast<int>(text.size()) + 2), height = 64;
-    const HDC screen = GetDC(nullptr);
-    const tdr::utility::memory_dc memory(CreateCompatibleDC(screen));
-    const BITMAPINFO info = tdr::testing::top_down_bitmap_info(width, height);
-    void* bits = nullptr;
-    const tdr::utility::gdi_object<HBITMAP> bitmap(
-        CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    ReleaseDC(nullptr, screen);
-    if (!memory || !bitmap || bits == nullptr) return -1;
-    const tdr::utility::selection selected(memory.get(), bitmap.get());
-    const tdr::utility::selection font_in(memory.get(), font);
-    const RECT all = {0, 0, width, height};
-    SetBkColor(memory.get(), RGB(255, 255, 255));
-    ExtTextOutA(memory.get(), 0, 0, ETO_OPAQUE, &all, nullptr, 0, nullptr);
-    SetTextColor(memory.get(), RGB(0, 0, 0));
-    SetBkMode(memory.get(), TRANSPARENT);
-    RECT box = {0, 0, width, height};
-    DrawTextA(memory.get(), text.c_str(), static_cast<int>(text.size()), &box,
-              DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER | DT_NOCLIP);
-    GdiFlush();
-    const auto* quads = static_cast<const RGBQUAD*>(bits);
-    int right = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = right; x < width; ++x) {
-            const RGBQUAD& q = quads[static_cast<std::size_t>(y) * width + x];
-            if (q.rgbRed < 128 || q.rgbGreen < 128 || q.rgbBlue < 128) right = x + 1;
-        }
-    SIZE extent = {};
-    GetTextExtentPoint32A(memory.get(), text.c_str(), static_cast<int>(text.size()), &extent);
-    return std::max(right, static_cast<int>(extent.cx));
-}
 
 // Deals with the modal windows of this thread while the test thread sits in their loop: each
 // tick hands the visible dialog (message boxes included) to the handler.

@@ -970,7 +970,9 @@ void grid_control::draw_cell(HDC dc, int c, int r, const RECT& rect, bool focuse
         if (text.find('\n') == std::string::npos) {
             format |= DT_SINGLELINE | DT_VCENTER;
         } else {
-            // Two-line headers: centred as a block.
+            // Two-line headers: centred as a block. A header line wider than its column wraps at
+            // its spaces rather than losing its end.
+            if (heading) format |= DT_WORDBREAK;
             RECT measure = box;
             DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &measure, format | DT_CALCRECT);
             const int h = measure.bottom - measure.top;
