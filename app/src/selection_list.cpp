@@ -270,7 +270,6 @@ void CSelectionListWindow::CreateGrid()
     grid::set_mode(g, grid::select_rows);
     grid::set_column_count(g, LIST_COLUMN_COUNT);
     grid::set_row_count(g, 0);
-    grid::set_option(g, 21, true);
     grid::set_number_format(g, GetLanguage().DecimalSeparator(), GetLanguage().ThousandSeparator());
     SetColumnHeaders();
     grid::set_type(g, grid::row_block(grid::header, grid::header), grid::cell_type::text_cell());
