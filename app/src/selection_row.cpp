@@ -130,6 +130,234 @@ void energy_fields(row_writer& row, const std::shared_ptr<CPump>& pump, const co
         row.none();
 }
 
+// The duty at the design point, in US gpm, ft and hp: an NPSH pump is read at the design head,
+// every other pump at the design flow.
+struct duty_values {
+    std::pair<double, double> design{0.0, 0.0};
+    double flow = 0.0, head = 0.0, npshr = 0.0, efficiency = 0.0, power = 0.0;
+};
+
+duty_values duty_at_design(const std::shared_ptr<CPump>& pump, const CPumpSelection& criteria,
+                           const configured_pump& configured)
+{
+    const auto& hydraulics = configured.hydraulics;
+    const bool npsh_pump = pump->get_curve_type() == 'N';
+    duty_values duty;
+    if (!criteria.get_design_points().GetPointInDisplayUnits(0, duty.design)) duty.design = {0.0, 0.0};
+    duty.flow = npsh_pump ? 0.0 : duty.design.first;
+    if (npsh_pump && duty.design.second != 0) {
+        const auto found = hydraulics.curve.flow_at_head(
+            tdr::pump_catalog::length_quantity::from_value(duty.design.second * 0.3048), false, false);
+        if (found) duty.flow = gpm_of(*found);
+    }
+    const boost::optional<curve_point> point =
+        duty.flow != 0
+            ? hydraulics.get_point_at_flow(nullptr, UnitValue<FLOW>(GPM, duty.flow), pump->get_pump_flags(), nullptr)
+            : boost::optional<curve_point>();
+    if (point) {
+        const curve_point& p = *point;
+        duty.head = ft_of(p.head());
+        if (const auto v = p.npshr()) duty.npshr = ft_of(*v);
+        if (const auto v = p.efficiency()) duty.efficiency = *v;
+        if (const auto v = p.power()) duty.power = hp_of(*v);
+    }
+    return duty;
+}
+
+// The row's fields in column order; each step writes a run of neighbouring columns.
+class row_fields {
+public:
+    row_fields(row_writer& w, const std::shared_ptr<CPump>& pump, const configured_pump& configured,
+               const Units& units, const CFluid* fluid, const duty_values& duty)
+        : w_(w), pump_(pump), configured_(configured), hydraulics_(configured.hydraulics),
+          curve_(configured.hydraulics.curve), units_(units), fluid_(fluid), duty_(duty),
+          npsh_pump_(pump->get_curve_type() == 'N')
+    {
+    }
+
+    void warnings_and_identity(const CPumpSelection& criteria)
+    {
+        const std::uint32_t warnings = pump_->compute_results(configured_, criteria);
+        if (warnings != 0)
+            w_.number(static_cast<double>(std::bitset<32>(warnings).count()));
+        else
+            w_.none();
+        w_.text(pump_->props.mfg_type);
+        w_.text(pump_->props.size);
+        optional_text(pump_->props.vendor_id);
+        optional_text(pump_->props.impeller_id);
+    }
+
+    void stages_speed_and_trim()
+    {
+        const bool bowl = pump_->props.bowl_size && pump_->props.bowl_size->value() != 0;
+        if (pump_->get_max_stages() > 1 || bowl)
+            w_.number(hydraulics_.options ? hydraulics_.options->stage_count() : 1);
+        else
+            w_.none();
+        w_.number(curve_.get_basis() ? curve_.Speed() : 0u);
+        const auto& curves = hydraulics_.hydraulics.Curves;
+        if (!curves.empty() && curves.front().curve_type() == 'L')
+            w_.text(curve_.get_label(&GetLanguage()));
+        else
+            w_.number(curve_.get_basis() ? curve_.Trim() : 0.0);
+    }
+
+    // Head and flow at the duty, then the shut-off head.
+    void duty_and_shutoff()
+    {
+        if (duty_.head != 0) {
+            double shown = units_.ConvertToUser(HEAD, duty_.head, FT, fluid_);
+            if (!npsh_pump_) shown = rounded(shown);
+            w_.number(shown);
+        } else {
+            w_.none();
+        }
+        if (duty_.flow != 0) {
+            double shown = units_.ConvertToUser(FLOW, duty_.flow, GPM, fluid_);
+            if (npsh_pump_) shown = rounded(shown);
+            w_.number(shown);
+        } else {
+            w_.none();
+        }
+        const double shutoff = curve_.size() != 0 ? ft_of(curve_.first().head()) : 0.0;
+        if (shutoff != 0)
+            rounded_number(units_.ConvertToUser(HEAD, shutoff, FT, fluid_));
+        else
+            w_.none();
+    }
+
+    // The efficiency (an air pump's air consumption) at the duty, then the best efficiency.
+    void efficiencies()
+    {
+        if (duty_.efficiency != 0) {
+            if (pump_->is_pump_type('A')) {
+                std::string shown;
+                const double value = pump_->air_consumption_in_display_unit(duty_.efficiency, shown, units_.IsUS());
+                w_.number(value, shown);
+            } else {
+                const std::string shown = pump_->get_eff_rounder().round(duty_.efficiency);
+                w_.number(std::atof(shown.c_str()), shown);
+            }
+        } else {
+            w_.none();
+        }
+        if (curve_.size() == 0) {
+            w_.none();
+            return;
+        }
+        const curve_point& bep = curve_.get_pt(curve_.get_bep_index());
+        if (bep.efficiency()) {
+            std::string shown = pump_->get_eff_rounder().round(*bep.efficiency());
+            // Marks a duty at or right of the best-efficiency point.
+            if (gpm_of(bep.flow()) <= duty_.design.first) shown += " \xAC";
+            w_.number_text(shown);
+        } else {
+            w_.none();
+        }
+    }
+
+    // NPSHr and power at the duty, the most power on the curve, then the motor.
+    void npshr_power_and_motor()
+    {
+        if (duty_.npshr != 0)
+            rounded_number(units_.ConvertToUser(NPSH, duty_.npshr, FT, fluid_));
+        else
+            w_.none();
+        power(duty_.power);
+        const auto nol = curve_.size() >= 2 ? hydraulics_.get_max_power_point() : boost::none;
+        power(nol && nol->power() ? hp_of(*nol->power()) : 0.0);
+        const auto& motor = configured_.motor;
+        if (motor && motor->get_speed() != 0) {
+            w_.number(units_.GetUserUnit(POWER) == HP ? motor->get_hp() : motor->get_kW());
+            w_.text(motor->get_frame());
+        } else {
+            w_.none();
+            w_.none();
+        }
+    }
+
+    // The largest curve of a set of several and its most power, the power limit, the minimum flow.
+    void largest_curve_and_limits()
+    {
+        const auto& curves = hydraulics_.hydraulics.Curves;
+        if (curves.size() == 1 || curves.empty()) {
+            w_.none();
+            w_.none();
+        } else {
+            if (pump_->get_curve_type() == 'L')
+                w_.text(curves.front().get_label(&GetLanguage()));
+            else
+                w_.number(curves.front().getCurveValue());
+            const auto top = curves.front().size() >= 2 ? hydraulics_.get_max_power_point(curves.front()) : boost::none;
+            power(top && top->power() ? hp_of(*top->power()) : 0.0);
+        }
+        if (pump_->props.power_limit) {
+            const double kw = pump_->props.power_limit->value() / 1000.0;
+            w_.number(units_.IsUS() ? Units::Default().Convert(POWER, kw, KW, HP) : kw);
+        } else {
+            w_.none();
+        }
+        const auto& rule = hydraulics_.hydraulics.MinFlow;
+        const double min_flow =
+            !rule.is_unset() && curve_.size() >= 2 ? hydraulics_.get_min_flow().value_in(GPM) : 0.0;
+        if (min_flow != 0)
+            rounded_number(units_.ConvertToUser(FLOW, min_flow, GPM, fluid_));
+        else
+            w_.none();
+    }
+
+    void sizes_and_specific_speeds()
+    {
+        length(pump_->props.sphere_size);
+        length(pump_->props.bowl_size);
+        specific_speed(pump_->pump_specific_speed);
+        specific_speed(pump_->suction_specific_speed);
+    }
+
+private:
+    void optional_text(const std::string& value)
+    {
+        if (value.empty())
+            w_.none();
+        else
+            w_.text(value);
+    }
+    // A number rounded as the list shows it, its text with the digits it has.
+    void rounded_number(double shown) { w_.number(rounded(shown), FormatNumberText(shown)); }
+    void power(double hp)
+    {
+        if (hp == 0)
+            w_.none();
+        else
+            rounded_number(units_.ConvertToUser(POWER, hp, HP));
+    }
+    void length(const boost::optional<tdr::pump_catalog::length_quantity>& value)
+    {
+        if (!value)
+            w_.none();
+        else
+            w_.number(Units::Default().Convert(LENGTH, value->value(), 0, units_.IsUS() ? INCH : MM));
+    }
+    void specific_speed(const boost::optional<tdr::pump_catalog::pumps::specific_speed>& ns)
+    {
+        if (!ns)
+            w_.none();
+        else
+            w_.number(std::ceil(ns->value_in(units_.GetUnitSystem())));
+    }
+
+    row_writer& w_;
+    const std::shared_ptr<CPump>& pump_;
+    const configured_pump& configured_;
+    const tdr::pump_catalog::calcs::configured_hydraulics& hydraulics_;
+    const performance_curve& curve_;
+    const Units& units_;
+    const CFluid* fluid_;
+    const duty_values& duty_;
+    const bool npsh_pump_;
+};
+
 } // namespace
 
 std::string CSelectionListWindow::FormatRow(const std::shared_ptr<CPump>& pump, int row,
@@ -138,188 +366,17 @@ std::string CSelectionListWindow::FormatRow(const std::shared_ptr<CPump>& pump, 
     const ProgramState& state = program();
     const CPumpSelection& criteria = *state.criteria;
     const Units& units = state.units ? *state.units : Units::Default();
-    const CFluid* fluid = criteria.get_fluid().get();
-    const auto& hydraulics = configured.hydraulics;
-    const performance_curve& curve = hydraulics.curve;
-    const auto& curves = hydraulics.hydraulics.Curves;
-    const char type = pump->get_curve_type();
-    const bool npsh_pump = type == 'N';
-
-    // The duty point, in US gpm, ft and hp.
-    std::pair<double, double> design(0.0, 0.0);
-    if (!criteria.get_design_points().GetPointInDisplayUnits(0, design)) design = {0.0, 0.0};
-    double flow = npsh_pump ? 0.0 : design.first;
-    if (npsh_pump && design.second != 0) {
-        const auto found =
-            curve.flow_at_head(tdr::pump_catalog::length_quantity::from_value(design.second * 0.3048), false, false);
-        if (found) flow = gpm_of(*found);
-    }
-    const boost::optional<curve_point> point =
-        flow != 0 ? hydraulics.get_point_at_flow(nullptr, UnitValue<FLOW>(GPM, flow), pump->get_pump_flags(), nullptr)
-                  : boost::optional<curve_point>();
-    double head = 0.0, npshr = 0.0, efficiency = 0.0, power = 0.0;
-    if (point) {
-        const curve_point& p = *point;
-        head = ft_of(p.head());
-        if (const auto v = p.npshr()) npshr = ft_of(*v);
-        if (const auto v = p.efficiency()) efficiency = *v;
-        if (const auto v = p.power()) power = hp_of(*v);
-    }
+    const duty_values duty = duty_at_design(pump, criteria, configured);
 
     row_writer w(Grid(), row);
-
-    const std::uint32_t warnings = pump->compute_results(configured, criteria);
-    if (warnings != 0)
-        w.number(static_cast<double>(std::bitset<32>(warnings).count()));
-    else
-        w.none();
-
-    w.text(pump->props.mfg_type);
-    w.text(pump->props.size);
-    if (pump->props.vendor_id.empty()) w.none(); else w.text(pump->props.vendor_id);
-    if (pump->props.impeller_id.empty()) w.none(); else w.text(pump->props.impeller_id);
-
-    const bool bowl = pump->props.bowl_size && pump->props.bowl_size->value() != 0;
-    if (pump->get_max_stages() > 1 || bowl)
-        w.number(hydraulics.options ? hydraulics.options->stage_count() : 1);
-    else
-        w.none();
-
-    w.number(curve.get_basis() ? curve.Speed() : 0u);
-
-    if (!curves.empty() && curves.front().curve_type() == 'L')
-        w.text(curve.get_label(&GetLanguage()));
-    else
-        w.number(curve.get_basis() ? curve.Trim() : 0.0);
-
-    if (head != 0) {
-        double shown = units.ConvertToUser(HEAD, head, FT, fluid);
-        if (!npsh_pump) shown = rounded(shown);
-        w.number(shown);
-    } else {
-        w.none();
-    }
-
-    if (flow != 0) {
-        double shown = units.ConvertToUser(FLOW, flow, GPM, fluid);
-        if (npsh_pump) shown = rounded(shown);
-        w.number(shown);
-    } else {
-        w.none();
-    }
-
-    const double shutoff = curve.size() != 0 ? ft_of(curve.first().head()) : 0.0;
-    if (shutoff != 0) {
-        const double shown = units.ConvertToUser(HEAD, shutoff, FT, fluid);
-        w.number(rounded(shown), FormatNumberText(shown));
-    } else {
-        w.none();
-    }
-
-    if (efficiency != 0) {
-        if (pump->is_pump_type('A')) {
-            std::string shown;
-            const double value = pump->air_consumption_in_display_unit(efficiency, shown, units.IsUS());
-            w.number(value, shown);
-        } else {
-            const std::string shown = pump->get_eff_rounder().round(efficiency);
-            w.number(std::atof(shown.c_str()), shown);
-        }
-    } else {
-        w.none();
-    }
-
-    if (curve.size() != 0) {
-        const curve_point& bep = curve.get_pt(curve.get_bep_index());
-        if (bep.efficiency()) {
-            std::string shown = pump->get_eff_rounder().round(*bep.efficiency());
-            // Marks a duty at or right of the best-efficiency point.
-            if (gpm_of(bep.flow()) <= design.first) shown += " \xAC";
-            w.number_text(shown);
-        } else {
-            w.none();
-        }
-    } else {
-        w.none();
-    }
-
-    auto power_field = [&](double hp) {
-        if (hp == 0) {
-            w.none();
-            return;
-        }
-        const double shown = units.ConvertToUser(POWER, hp, HP);
-        w.number(rounded(shown), FormatNumberText(shown));
-    };
-    if (npshr != 0) {
-        const double shown = units.ConvertToUser(NPSH, npshr, FT, fluid);
-        w.number(rounded(shown), FormatNumberText(shown));
-    } else {
-        w.none();
-    }
-    power_field(power);
-
-    const bool whole_curve = curve.size() >= 2;
-    const auto nol = whole_curve ? hydraulics.get_max_power_point() : boost::none;
-    power_field(nol && nol->power() ? hp_of(*nol->power()) : 0.0);
-
-    if (configured.motor && configured.motor->get_speed() != 0) {
-        w.number(units.GetUserUnit(POWER) == HP ? configured.motor->get_hp() : configured.motor->get_kW());
-        w.text(configured.motor->get_frame());
-    } else {
-        w.none();
-        w.none();
-    }
-
+    row_fields fields(w, pump, configured, units, criteria.get_fluid().get(), duty);
+    fields.warnings_and_identity(criteria);
+    fields.stages_speed_and_trim();
+    fields.duty_and_shutoff();
+    fields.efficiencies();
+    fields.npshr_power_and_motor();
     energy_fields(w, pump, configured);
-
-    if (curves.size() == 1 || curves.empty()) {
-        w.none();
-        w.none();
-    } else {
-        if (type == 'L')
-            w.text(curves.front().get_label(&GetLanguage()));
-        else
-            w.number(curves.front().getCurveValue());
-        const auto top = curves.front().size() >= 2 ? hydraulics.get_max_power_point(curves.front()) : boost::none;
-        power_field(top && top->power() ? hp_of(*top->power()) : 0.0);
-    }
-
-    if (pump->props.power_limit) {
-        const double kw = pump->props.power_limit->value() / 1000.0;
-        w.number(units.IsUS() ? Units::Default().Convert(POWER, kw, KW, HP) : kw);
-    } else {
-        w.none();
-    }
-
-    const auto& rule = hydraulics.hydraulics.MinFlow;
-    const double min_flow = !rule.is_unset() && whole_curve ? hydraulics.get_min_flow().value_in(GPM) : 0.0;
-    if (min_flow != 0) {
-        const double shown = units.ConvertToUser(FLOW, min_flow, GPM, fluid);
-        w.number(rounded(shown), FormatNumberText(shown));
-    } else {
-        w.none();
-    }
-
-    auto length_field = [&](const boost::optional<tdr::pump_catalog::length_quantity>& length) {
-        if (!length) {
-            w.none();
-            return;
-        }
-        w.number(Units::Default().Convert(LENGTH, length->value(), 0, units.IsUS() ? INCH : MM));
-    };
-    length_field(pump->props.sphere_size);
-    length_field(pump->props.bowl_size);
-
-    auto specific_speed_field = [&](const boost::optional<tdr::pump_catalog::pumps::specific_speed>& ns) {
-        if (!ns) {
-            w.none();
-            return;
-        }
-        w.number(std::ceil(ns->value_in(units.GetUnitSystem())));
-    };
-    specific_speed_field(pump->pump_specific_speed);
-    specific_speed_field(pump->suction_specific_speed);
-
+    fields.largest_curve_and_limits();
+    fields.sizes_and_specific_speeds();
     return w.result();
 }
