@@ -62,8 +62,6 @@ std::shared_ptr<CSpline> spline_through(const std::vector<double>& x, const std:
     return spline;
 }
 
-bool nonzero(const boost::optional<double>& v) { return v && *v != 0.0; }
-
 // The highest efficiency on the curve that is an iso value, starting from point 0's; with a
 // limit the walk stops once that limit is exceeded.
 double top_iso_efficiency(const performance_curve& curve, const iso_line_finder& find,

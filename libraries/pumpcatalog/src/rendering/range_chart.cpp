@@ -50,8 +50,6 @@ const std::vector<CFamilyPolygon::window_point>& CFamilyPolygon::GetWindowPoints
     return family_->window_points;
 }
 
-int CFamilyPolygon::GetMinimumStages() const { return family_->minimum_stages; }
-
 int CFamilyPolygon::GetMaximumStages() const { return family_->maximum_stages; }
 
 bool CFamilyPolygon::IsStagingPrecalculated() const { return family_->staging_precalculated; }

@@ -44,21 +44,6 @@ const char* const listed_create_statement =
 
 } // namespace
 
-const std::vector<std::string>& pump_results_listed_columns()
-{
-    static const std::vector<std::string> columns = {
-        "impeller_diameter", "FlagCount", "Type", "Size", "Curve", "Impeller", "stages", "speed", "Diameter",
-        "AirPressure", "head", "flow", "shutoff_head", "AirConsumption", "efficiency", "BestEfficiency", "NPSHr",
-        "power", "NOL_power", "MotorPower", "Frame", "max_curve_label", "max_curve_power", "PowerLimit", "MinFlow",
-        "sphere", "BowlSize", "PumpSpecificSpeed", "SuctionSpecificSpeed", "casing_material_name",
-        "casing_material_factor", "impeller_material_name", "impeller_material_factor", "ThumbnailGraph", "BEP_FLOW",
-        "EYE_AREA", "MAX_LATERAL", "MAX_SPEED", "MIN_SPEED", "NOL_POWER_FLOW", "MAX_CURVE_POWER_FLOW",
-        "PRESSURE_LIMIT", "SHUTOFF_DP", "TEMPERATURE_LIMIT", "THRUST_K_FACTOR", "discharge_velocity",
-        "suction_velocity", "lineshaft_diameter", "net_shaft_elongation", "hydraulic_thrust", "total_thrust",
-        "column_diameter", "lineshaft_material", "column_loss_at_design_flow"};
-    return columns;
-}
-
 const std::vector<std::string>& pump_results_added_columns()
 {
     static const std::vector<std::string> columns = {

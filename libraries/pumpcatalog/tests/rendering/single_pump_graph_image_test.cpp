@@ -48,7 +48,6 @@ const CAxes* pane_of(const TDRGraph& graph, const std::string& y_axis)
     return nullptr;
 }
 
-double gpm(flow_quantity q) { return tdr::units::gpm.from_base(q.value()); }
 double ft(length_quantity h) { return tdr::units::ft.from_base(h.value()); }
 
 struct demo_case {

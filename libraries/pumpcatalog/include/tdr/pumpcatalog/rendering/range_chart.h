@@ -37,7 +37,6 @@ public:
     void DrawBackground(CAxes& pane) override;
 
     const std::vector<window_point>& GetWindowPoints() const;
-    int GetMinimumStages() const;
     int GetMaximumStages() const;
     bool IsStagingPrecalculated() const;
 

@@ -23,9 +23,7 @@ struct configured_pump;
 
 namespace serialization {
 
-// The columns every table has had, in table order, with the thumbnail's.
-const std::vector<std::string>& pump_results_listed_columns();
-// A column for each further name the result fields go by, after the listed ones.
+// A column for each further name the result fields go by, after those every table has had.
 const std::vector<std::string>& pump_results_added_columns();
 std::string pump_results_create_statement();
 void create_pump_results_table(const std::string& connect_string);
