@@ -262,6 +262,27 @@ TEST_F(MainRoad, DesignPointSearchListsThePumpsForTheDuty)
 
     const search_sheet search = open_design_point_search();
     ASSERT_NE(search.page, nullptr) << "no Design Point Search";
+    // The tab strip, the user's way to the Advanced Criteria page, stays on the screen through a
+    // full redraw (read at once, before the sheet's thread has gone idle) and through a redraw of
+    // the sheet alone: the sheet's erasing once painted over it.
+    const HWND tabs = find_descendant(search.sheet, WC_TABCONTROLA);
+    ASSERT_NE(tabs, nullptr);
+    struct redraw {
+        const char* name;
+        UINT flags;
+    };
+    for (const redraw& how : {redraw{"full", RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW},
+                              redraw{"sheet alone", RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN | RDW_UPDATENOW}}) {
+        for (int round = 0; round < 3; ++round) {
+            RedrawWindow(search.sheet, nullptr, nullptr, how.flags);
+            for (int item : {0, 1}) {
+                // Inside the tab's frame lines only its caption has the text colour.
+                RECT caption = tab_item_screen_rect(tabs, item);
+                InflateRect(&caption, -3, -3);
+                EXPECT_GT(text_pixels(caption), 20) << how.name << " redraw " << round << ", tab " << item;
+            }
+        }
+    }
     const HWND page = search.page;
     EXPECT_EQ(item_text(page, IDC_CATALOG_NAME), "DEMO");
     EXPECT_EQ(item_text(page, IDC_DESIGN_FLOW_UNIT), "US gpm");

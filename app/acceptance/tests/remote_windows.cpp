@@ -1,6 +1,9 @@
 #include "remote_windows.h"
 
+#include <tdr/utility/testing/pixels.h>
 #include <tdr/utility/testing/screenshot.h>
+
+#include <commctrl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -189,6 +192,37 @@ double number_in(const std::string& text)
 bool screenshot(HWND window, const std::string& name)
 {
     return tdr::testing::save_screenshot(window, output_folder() + "\\" + name);
+}
+
+RECT tab_item_screen_rect(HWND tab, int item)
+{
+    RECT rect{};
+    DWORD process_id = 0;
+    GetWindowThreadProcessId(tab, &process_id);
+    // The message takes a pointer: the rectangle lives in the tab's process.
+    const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process_id);
+    if (process == nullptr) return rect;
+    void* remote = VirtualAllocEx(process, nullptr, sizeof rect, MEM_COMMIT, PAGE_READWRITE);
+    if (remote != nullptr) {
+        DWORD_PTR answer = 0;
+        RECT read{};
+        if (SendMessageTimeoutA(tab, TCM_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(remote),
+                                SMTO_NORMAL, 10000, &answer) != 0 &&
+            answer != 0 && ReadProcessMemory(process, remote, &read, sizeof read, nullptr)) {
+            MapWindowPoints(tab, nullptr, reinterpret_cast<POINT*>(&read), 2);
+            rect = read;
+        }
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    }
+    CloseHandle(process);
+    return rect;
+}
+
+int text_pixels(const RECT& screen_rect)
+{
+    const tdr::testing::picture shown = tdr::testing::picture::of_screen(screen_rect);
+    if (shown.empty()) return -1;
+    return tdr::testing::count_showing(shown, shown.rect(), GetSysColor(COLOR_BTNTEXT), shown.dominant(shown.rect()));
 }
 
 pdf_queue_folder::pdf_queue_folder()

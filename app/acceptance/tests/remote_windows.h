@@ -50,6 +50,13 @@ double number_in(const std::string& text);
 // Saves what the window shows into the build tree's test output.
 bool screenshot(HWND window, const std::string& name);
 
+// A tab's rectangle on the screen (TCM_GETITEMRECT asked in the tab control's own process);
+// empty when the control does not answer.
+RECT tab_item_screen_rect(HWND tab, int item);
+// How many pixels of the screen rectangle show a caption's text colour over the colour most of
+// it has; -1 when the screen cannot be read.
+int text_pixels(const RECT& screen_rect);
+
 // The run's PDF queue (tools/print/cups.sh): a document printed after `mark()` is the next
 // complete PDF that lands in its folder. Empty folder when the run has no print server.
 class pdf_queue_folder {

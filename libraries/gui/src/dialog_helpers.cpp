@@ -339,6 +339,9 @@ int CALLBACK PropertySheetCallback(HWND sheet, UINT message, LPARAM lparam)
         DWORD value = 0;
         std::memcpy(&value, style, sizeof value);
         value &= ~static_cast<DWORD>(DS_CONTEXTHELP);
+        // The sheet's own erasing would otherwise paint over its tab strip and pages until
+        // they repaint, and whenever the sheet alone is redrawn they stay blank.
+        value |= WS_CLIPCHILDREN;
         std::memcpy(style, &value, sizeof value);
     } else if (message == PSCB_INITIALIZED) {
         const LONG_PTR current = GetWindowLongPtrA(sheet, DWLP_DLGPROC);

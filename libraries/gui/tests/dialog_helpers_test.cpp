@@ -380,7 +380,7 @@ TEST(PropertySheets, PageRecordFlags)
     }
 }
 
-TEST(PropertySheets, PrecreateTakesTheHelpStyleFromEitherTemplateForm)
+TEST(PropertySheets, PrecreateTakesTheHelpStyleAndClipsChildrenInEitherTemplateForm)
 {
     const DWORD style = WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_CONTEXTHELP;
     struct Case {
@@ -397,7 +397,7 @@ TEST(PropertySheets, PrecreateTakesTheHelpStyleFromEitherTemplateForm)
         std::memcpy(bytes + c.style_at, &style, sizeof style);
         unsigned char expected[32];
         std::memcpy(expected, bytes, sizeof bytes);
-        const DWORD without = style & ~static_cast<DWORD>(DS_CONTEXTHELP);
+        const DWORD without = (style & ~static_cast<DWORD>(DS_CONTEXTHELP)) | WS_CLIPCHILDREN;
         std::memcpy(expected + c.style_at, &without, sizeof without);
         EXPECT_EQ(PropertySheetCallback(nullptr, PSCB_PRECREATE, reinterpret_cast<LPARAM>(bytes)), 1);
         EXPECT_EQ(std::memcmp(bytes, expected, sizeof bytes), 0) << c.extended;

@@ -43,8 +43,8 @@ constexpr double blend_tolerance = 32.0;
 // Less than half the colour is mostly background: too faint to count.
 constexpr double least_share = 0.5;
 
-// The top left width x height pixels of a device context, top row first.
-inline std::vector<COLORREF> copy_pixels(HDC source, int width, int height)
+// The width x height pixels of a device context from (x, y), top row first.
+inline std::vector<COLORREF> copy_pixels(HDC source, int width, int height, int x = 0, int y = 0)
 {
     std::vector<COLORREF> pixels;
     if (width <= 0 || height <= 0) return pixels;
@@ -54,7 +54,7 @@ inline std::vector<COLORREF> copy_pixels(HDC source, int width, int height)
     const utility::gdi_object<HBITMAP> bitmap(CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!memory || !bitmap || !bits) return pixels;
     const utility::selection selected(memory.get(), bitmap.get());
-    BitBlt(memory.get(), 0, 0, width, height, source, 0, 0, SRCCOPY);
+    BitBlt(memory.get(), 0, 0, width, height, source, x, y, SRCCOPY);
     GdiFlush();
     const auto* quads = static_cast<const RGBQUAD*>(bits);
     const std::size_t n = static_cast<std::size_t>(width) * height;
@@ -88,6 +88,13 @@ public:
         Sleep(200);
         const utility::window_dc dc(window);
         return picture(r.right, r.bottom, pixels_detail::copy_pixels(dc.get(), r.right, r.bottom));
+    }
+    // A rectangle of the screen as it shows now, windows of other processes too.
+    static picture of_screen(const RECT& r)
+    {
+        const utility::window_dc screen(nullptr);
+        return picture(r.right - r.left, r.bottom - r.top,
+                       pixels_detail::copy_pixels(screen.get(), r.right - r.left, r.bottom - r.top, r.left, r.top));
     }
     // The top left width x height pixels of a device context (a memory DC with a bitmap in it).
     static picture of_dc(HDC dc, int width, int height)
