@@ -11,7 +11,7 @@
 #include <tdr/gui/help_system.h>
 #include <tdr/gui/language.h>
 #include <tdr/pumpcatalog/catalog/configured_pump.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/graphwindow/graph_window_ids.h>
 #include <tdr/pumpcatalog/graphwindow/singlepumpanalyst.h>
 #include <tdr/pumpcatalog/pump.h>

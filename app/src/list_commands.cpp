@@ -7,7 +7,7 @@
 #include "tool_window.h"
 
 #include <tdr/gui/grid.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/selection_list/life_cycle_cost.h>
 #include <tdr/utility/dialogs.h>

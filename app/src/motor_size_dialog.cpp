@@ -9,7 +9,7 @@
 #include <tdr/pumpcatalog/calcs/curve_functions.h>
 #include <tdr/pumpcatalog/calcs/motor_sizing.h>
 #include <tdr/pumpcatalog/catalog/configured_pump.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/motors/motor_selector.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/search/criteria_calcs.h>

@@ -12,7 +12,7 @@
 #include <tdr/datatables/units.h>
 #include <tdr/gui/help_system.h>
 #include <tdr/gui/language.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/headcalculator.h>
 #include <tdr/pumpcatalog/motors/motor_list.h>
 #include <tdr/pumpcatalog/motors/motor_table.h>

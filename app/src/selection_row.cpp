@@ -7,7 +7,7 @@
 #include <tdr/gui/grid.h>
 #include <tdr/gui/language.h>
 #include <tdr/pumpcatalog/catalog/configured_pump.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/pumpcatalog/selection_list/life_cycle_cost.h>

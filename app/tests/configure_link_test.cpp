@@ -4,7 +4,7 @@
 
 #include "search/search_fixtures.h"
 
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/motors/motor_selector_factory.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/utility/folders.h>

@@ -19,7 +19,7 @@
 #include <tdr/gui/help_system.h>
 #include <tdr/gui/language.h>
 #include <tdr/pumpcatalog/catalog/universal_catalog_loader.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/graphing/graphspec.h>
 #include <tdr/pumpcatalog/graphwindow/analysis_view_ids.h>
 #include <tdr/pumpcatalog/graphwindow/graph_window_ids.h>

@@ -15,7 +15,7 @@
 #include <tdr/gui/grid.h>
 #include <tdr/gui/language.h>
 #include <tdr/pumpcatalog/catalog/configured_pump.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/pumps/pump_curve_container.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>

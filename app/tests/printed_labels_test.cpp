@@ -8,8 +8,8 @@
 #include <tdr/datatables/units.h>
 #include <tdr/gui/language.h>
 #include <tdr/pumpcatalog/catalog/report_images.h>
-#include <tdr/pumpcatalog/configuration/options.h>
-#include <tdr/pumpcatalog/critics/critic_factory_collection.h>
+#include <tdr/pumpcatalog/configuration_options.h>
+#include <tdr/pumpcatalog/critic_factory_collection.h>
 #include <tdr/pumpcatalog/graphing/graphspec.h>
 #include <tdr/pumpcatalog/printing/data_sheet_printout.h>
 #include <tdr/pumpcatalog/printing/pump_big_graph_printout.h>

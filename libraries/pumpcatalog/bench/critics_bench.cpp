@@ -9,8 +9,8 @@
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/datatables/units.h>
 #include <tdr/pumpcatalog/catalog/configured_pump.h>
-#include <tdr/pumpcatalog/configuration/options.h>
-#include <tdr/pumpcatalog/critics/critic_factory_collection.h>
+#include <tdr/pumpcatalog/configuration_options.h>
+#include <tdr/pumpcatalog/critic_factory_collection.h>
 #include <tdr/pumpcatalog/critics/run_critics.h>
 #include <tdr/pumpcatalog/critics/selection_window.h>
 #include <tdr/pumpcatalog/pump_catalog.h>

@@ -5,7 +5,7 @@
 #include "demo_criteria.h"
 #include "graph_bench_support.h"
 
-#include <tdr/pumpcatalog/critics/critic_factory_collection.h>
+#include <tdr/pumpcatalog/critic_factory_collection.h>
 #include <tdr/pumpcatalog/graphing/graphspec.h>
 #include <tdr/pumpcatalog/printing/data_sheet_printout.h>
 #include <tdr/pumpcatalog/printing/pump_report.h>

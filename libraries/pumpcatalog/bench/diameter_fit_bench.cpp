@@ -6,7 +6,7 @@
 #include "best_of.h"
 
 #include <tdr/datatables/fluid.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/coupling/coupling.h>
 #include <tdr/pumpcatalog/pump.h>

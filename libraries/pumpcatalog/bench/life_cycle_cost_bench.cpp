@@ -7,7 +7,7 @@
 #include <tdr/datatables/units.h>
 #include <tdr/pumpcatalog/calcs/speedcurvetype.h>
 #include <tdr/pumpcatalog/catalog/srcfactory.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/pumpcatalog/selection_list/life_cycle_cost.h>

@@ -9,7 +9,7 @@
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/units.h>
 #include <tdr/pumpcatalog/catalog/configured_pump.h>
-#include <tdr/pumpcatalog/critics/critic_factory_collection.h>
+#include <tdr/pumpcatalog/critic_factory_collection.h>
 #include <tdr/pumpcatalog/critics/run_critics.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/search/pump_search.h>

@@ -7,7 +7,7 @@
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/units.h>
 #include <tdr/pumpcatalog/catalog/configured_pump.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/search/configuration_builder.h>
 #include <tdr/pumpcatalog/search/pump_search.h>

@@ -2,7 +2,7 @@
 
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/pumpcatalog/calcs/speedcurvetype.h>
-#include <tdr/pumpcatalog/critics/critic_factory_collection.h>
+#include <tdr/pumpcatalog/critic_factory_collection.h>
 #include <tdr/pumpcatalog/motors/motor_table.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/pump_factory.h>

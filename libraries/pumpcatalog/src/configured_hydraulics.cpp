@@ -2,7 +2,7 @@
 
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/datatables/unit_ids.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/minimum_flow.h>
 #include <tdr/pumpcatalog/speed_rpm.h>
 #include <tdr/utility/logging.h>

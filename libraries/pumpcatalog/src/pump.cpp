@@ -2,6 +2,7 @@
 
 #include <tdr/pumpcatalog/archive/bounded_collections.h>
 #include <tdr/pumpcatalog/archive/catalog_iarchive.h>
+#include <tdr/pumpcatalog/motors/motor_list.h>
 #include <tdr/pumpcatalog/pump_kinds.h>
 #include <tdr/utility/logging.h>
 #include <tdr/utility/numbers.h>

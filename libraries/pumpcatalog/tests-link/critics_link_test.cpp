@@ -2,7 +2,7 @@
 // collection: every factory class a collection may name must reach it through that function's
 // own references, or the collection fails to load as an unregistered class.
 
-#include <tdr/pumpcatalog/critics/critic_factory_collection.h>
+#include <tdr/pumpcatalog/critic_factory_collection.h>
 
 #include <boost/core/demangle.hpp>
 

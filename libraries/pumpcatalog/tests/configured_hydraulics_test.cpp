@@ -1,6 +1,6 @@
 #include "test_curves.h"
 
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 
 #include <gtest/gtest.h>

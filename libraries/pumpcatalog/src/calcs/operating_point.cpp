@@ -3,9 +3,9 @@
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/datatables/unit_ids.h>
 #include <tdr/pumpcatalog/calcs/duty_point.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/calcs/speed_search.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/pump.h>
-#include <tdr/pumpcatalog/search/speed_search.h>
 #include <tdr/pumpcatalog/speed_rpm.h>
 
 namespace tdr {

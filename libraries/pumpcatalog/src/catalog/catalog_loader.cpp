@@ -9,7 +9,7 @@
 #include <tdr/pumpcatalog/catalog/catalog_settings.h>
 #include <tdr/pumpcatalog/catalog/indexeddocumentprovider.h>
 #include <tdr/pumpcatalog/configuration/coupling_selector.h>
-#include <tdr/pumpcatalog/critics/critic_factory_collection.h>
+#include <tdr/pumpcatalog/critic_factory_collection.h>
 #include <tdr/pumpcatalog/motors/motor_selector_factory.h>
 #include <tdr/pumpcatalog/motors/motor_table.h>
 #include <tdr/pumpcatalog/pump.h>

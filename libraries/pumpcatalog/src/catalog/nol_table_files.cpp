@@ -1,8 +1,8 @@
 #include <tdr/pumpcatalog/catalog/nol_table_files.h>
 
 #include <tdr/datatables/unit_catalogue.h>
-#include <tdr/pumpcatalog/motors/nol_power_table.h>
 #include <tdr/pumpcatalog/pump.h>
+#include <tdr/pumpcatalog/pumps/nol_power_table.h>
 #include <tdr/pumpcatalog/speed_rpm.h>
 #include <tdr/utility/file_names.h>
 #include <tdr/utility/logging.h>

@@ -11,7 +11,7 @@
 #include <tdr/pumpcatalog/calcs/transforms/viscosity_corrections.h>
 #include <tdr/pumpcatalog/catalog/configured_pump.h>
 #include <tdr/pumpcatalog/configuration/multi_stage_options.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/coupling/coupling.h>
 #include <tdr/pumpcatalog/coupling/magnetic_coupling.h>

@@ -8,7 +8,6 @@
 #include <tdr/pumpcatalog/coupling/magnetic_coupling.h>
 #include <tdr/pumpcatalog/coupling/vertical_turbine_coupling.h>
 #include <tdr/pumpcatalog/pump.h>
-#include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/utility/logging.h>
 
 #include <boost/archive/text_oarchive.hpp>
@@ -47,21 +46,21 @@ bool magnetic_coupling_selector::equals(const coupling_selector& other) const
 }
 
 coupling_list magnetic_coupling_selector::select(const calcs::configured_hydraulics& hydraulics,
-                                                const CPumpSelection& criteria, const CPump& pump) const
+                                                const coupling_criteria& criteria, const CPump& pump) const
 {
     const auto power_hp = coupling::magnet_sizing_power(hydraulics, pump);
     if (!power_hp) return {};
     return {std::make_shared<coupling::magnetic_coupling>(pump, *power_hp, criteria.get_fluid(), hp_table, settings)};
 }
 
-bool vertical_turbine_coupling_selector::applies(const CPumpSelection& criteria) const
+bool vertical_turbine_coupling_selector::applies(const coupling_criteria& criteria) const
 {
     return criteria.setting_depth && criteria.setting_depth->value() != 0.0 && criteria.column_pipe_schedule &&
            !criteria.column_pipe_schedule->empty();
 }
 
 coupling_list vertical_turbine_coupling_selector::select(const calcs::configured_hydraulics&,
-                                                        const CPumpSelection& criteria, const CPump& pump) const
+                                                        const coupling_criteria& criteria, const CPump& pump) const
 {
     using namespace filters;
     if (!criteria.setting_depth || !column_data) return {};

@@ -1,4 +1,4 @@
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 
 #include <tdr/pumpcatalog/configuration/multi_stage_options.h>
 

@@ -3,7 +3,7 @@
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/datatables/unit_ids.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 
 namespace tdr {
 namespace pump_catalog {

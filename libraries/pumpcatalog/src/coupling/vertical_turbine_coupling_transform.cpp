@@ -4,7 +4,7 @@
 #include <tdr/datatables/unit_ids.h>
 #include <tdr/pumpcatalog/calcs/transforms/column_loss_transforms.h>
 #include <tdr/pumpcatalog/calcs/transforms/vertical_turbine_transforms.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/utility/logging.h>
 
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include <tdr/pumpcatalog/critics/critic.h>
+#include <tdr/pumpcatalog/critic.h>
 
 #include <algorithm>
 

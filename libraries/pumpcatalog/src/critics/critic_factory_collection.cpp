@@ -1,4 +1,4 @@
-#include <tdr/pumpcatalog/critics/critic_factory_collection.h>
+#include <tdr/pumpcatalog/critic_factory_collection.h>
 
 #include <tdr/pumpcatalog/archive/bounded_collections.h>
 #include <tdr/pumpcatalog/catalog/archive_keys.h>

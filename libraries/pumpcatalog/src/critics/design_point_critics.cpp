@@ -3,7 +3,7 @@
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/unit_ids.h>
 #include <tdr/pumpcatalog/calcs/duty_point.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/critics/selection_window.h>
 #include <tdr/pumpcatalog/graphing/graph_objects.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>

@@ -4,7 +4,7 @@
 #include <tdr/datatables/unit_ids.h>
 #include <tdr/pumpcatalog/calcs/curve_visitors.h>
 #include <tdr/pumpcatalog/calcs/transforms/column_loss_transforms.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/coupling/coupling.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/pumpcatalog/vertical_turbine/calculate_elongation.h>

@@ -3,7 +3,7 @@
 #include "layer_common.h"
 
 #include <tdr/datatables/unit_ids.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/graphing/duty_point_marker.h>
 #include <tdr/pumpcatalog/graphing/graphspec.h>

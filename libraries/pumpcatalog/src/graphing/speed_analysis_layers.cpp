@@ -5,7 +5,7 @@
 #include <tdr/pumpcatalog/calcs/curve_functions.h>
 #include <tdr/pumpcatalog/calcs/curve_visitors.h>
 #include <tdr/pumpcatalog/calcs/pump_curve_utils.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/graphing/companion_layers.h>
 #include <tdr/pumpcatalog/graphing/curve_drawables.h>

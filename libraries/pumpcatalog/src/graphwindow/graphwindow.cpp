@@ -5,7 +5,7 @@
 #include <tdr/gui/message_list.h>
 #include <tdr/gui/pane_layout.h>
 #include <tdr/gui/toolbar_manager.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/graphwindow/analysis_view_ids.h>
 #include <tdr/pumpcatalog/graphwindow/graph_window_ids.h>
 #include <tdr/pumpcatalog/graphwindow/pump_info_sheet.h>

@@ -2,7 +2,7 @@
 
 #include <tdr/gui/language.h>
 #include <tdr/gui/pane_layout.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/graphing/graphspec.h>
 #include <tdr/pumpcatalog/graphwindow/analysis_view_ids.h>
 #include <tdr/pumpcatalog/pump.h>

@@ -9,7 +9,7 @@
 #include <tdr/gui/message_list.h>
 #include <tdr/pumpcatalog/calcs/pump_curve_utils.h>
 #include <tdr/pumpcatalog/catalog/configured_pump.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/critics/collect_critiques.h>
 #include <tdr/pumpcatalog/graphwindow/analysis_view_ids.h>
 #include <tdr/pumpcatalog/pump.h>

@@ -4,7 +4,7 @@
 #include <tdr/gui/language.h>
 #include <tdr/pumpcatalog/calcs/curve_visitors.h>
 #include <tdr/pumpcatalog/calcs/speedcurvetype.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/graphing/graphspec.h>
 #include <tdr/pumpcatalog/graphwindow/analysis_view_ids.h>

@@ -12,7 +12,7 @@
 #include <tdr/pumpcatalog/calcs/pump_curve_utils.h>
 #include <tdr/pumpcatalog/calcs/speedcurvetype.h>
 #include <tdr/pumpcatalog/configuration/multi_stage_options.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/graphing/graphspec.h>
 #include <tdr/pumpcatalog/graphwindow/analysis_view_ids.h>
 #include <tdr/pumpcatalog/graphwindow/graph_window_ids.h>

@@ -7,7 +7,7 @@
 #include <tdr/pumpcatalog/calcs/motor_sizing.h>
 #include <tdr/pumpcatalog/calcs/operating_point.h>
 #include <tdr/pumpcatalog/calcs/speedcurvetype.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/speed_rpm.h>
 

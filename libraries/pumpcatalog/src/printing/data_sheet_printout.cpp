@@ -9,7 +9,7 @@
 #include <tdr/pumpcatalog/calcs/curve_basis_text.h>
 #include <tdr/pumpcatalog/calcs/curve_functions.h>
 #include <tdr/pumpcatalog/calcs/pump_curve_utils.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/critics/collect_critiques.h>
 #include <tdr/pumpcatalog/graphing/graphspec.h>
 #include <tdr/pumpcatalog/printing/energy_tables.h>

@@ -7,7 +7,7 @@
 #include <tdr/datatables/units.h>
 #include <tdr/gui/language.h>
 #include <tdr/pumpcatalog/calcs/curve_functions.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/graphing/graph_objects.h>
 #include <tdr/pumpcatalog/graphing/graphspec.h>

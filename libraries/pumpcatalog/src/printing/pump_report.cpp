@@ -4,7 +4,7 @@
 #include "logo_image.h"
 
 #include <tdr/gui/language.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/speed_rpm.h>

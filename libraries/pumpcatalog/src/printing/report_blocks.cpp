@@ -6,7 +6,7 @@
 #include <tdr/datatables/units.h>
 #include <tdr/gui/language.h>
 #include <tdr/pumpcatalog/calcs/pump_curve_utils.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/motors/motor_selector_factory.h>
 #include <tdr/pumpcatalog/pump.h>

@@ -7,7 +7,7 @@
 #include <tdr/datatables/units.h>
 #include <tdr/pumpcatalog/calcs/pump_curve_utils.h>
 #include <tdr/pumpcatalog/calcs/selection_window_drawing.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/graphing/graphspec.h>
 #include <tdr/pumpcatalog/pump.h>

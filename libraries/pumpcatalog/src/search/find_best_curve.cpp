@@ -3,16 +3,16 @@
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/datatables/unit_ids.h>
+#include <tdr/pumpcatalog/calcs/speed_search.h>
 #include <tdr/pumpcatalog/catalog/configured_pump.h>
 #include <tdr/pumpcatalog/configuration/multi_stage_options.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/pumps/pump_curve_container.h>
-#include <tdr/pumpcatalog/search/speed_search.h>
 #include <tdr/utility/logging.h>
 
-#include "closing_search.h"
+#include "../calcs/closing_search.h"
 
 #include <algorithm>
 #include <cmath>

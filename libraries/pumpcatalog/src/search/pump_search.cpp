@@ -4,16 +4,16 @@
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/datatables/unit_ids.h>
 #include <tdr/pumpcatalog/calcs/pump_curve_utils.h>
+#include <tdr/pumpcatalog/calcs/speed_search.h>
 #include <tdr/pumpcatalog/calcs/speedcurvetype.h>
 #include <tdr/pumpcatalog/catalog/configured_pump.h>
 #include <tdr/pumpcatalog/configuration/coupling_selector.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/critics/run_critics.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/pump_kinds.h>
 #include <tdr/pumpcatalog/search/configuration_builder.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
-#include <tdr/pumpcatalog/search/speed_search.h>
 #include <tdr/utility/logging.h>
 
 #include <algorithm>

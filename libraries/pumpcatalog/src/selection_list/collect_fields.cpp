@@ -10,8 +10,8 @@
 #include <tdr/pumpcatalog/calcs/operating_point.h>
 #include <tdr/pumpcatalog/catalog/configured_pump.h>
 #include <tdr/pumpcatalog/configuration/multi_stage_options.h>
-#include <tdr/pumpcatalog/configuration/options.h>
-#include <tdr/pumpcatalog/critics/critic_factory_collection.h>
+#include <tdr/pumpcatalog/configuration_options.h>
+#include <tdr/pumpcatalog/critic_factory_collection.h>
 #include <tdr/pumpcatalog/critics/run_critics.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/pump_kinds.h>

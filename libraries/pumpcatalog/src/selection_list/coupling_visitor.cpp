@@ -7,7 +7,7 @@
 #include <tdr/datatables/unit_ids.h>
 #include <tdr/pipe_table/ptbl_file_reader.h>
 #include <tdr/pumpcatalog/calcs/transforms/column_loss_transforms.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/coupling/magnetic_coupling.h>
 #include <tdr/pumpcatalog/coupling/vertical_turbine_coupling.h>

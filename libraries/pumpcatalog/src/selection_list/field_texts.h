@@ -2,7 +2,7 @@
 // How result fields write numbers, and the conversions into the selection's units.
 
 #include <tdr/datatables/units.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/quantities.h>
 
 #include <string>

@@ -6,13 +6,13 @@
 #include <tdr/datatables/units.h>
 #include <tdr/pumpcatalog/calcs/curve_visitors.h>
 #include <tdr/pumpcatalog/calcs/design_point.h>
+#include <tdr/pumpcatalog/calcs/speed_search.h>
 #include <tdr/pumpcatalog/catalog/configured_pump.h>
 #include <tdr/pumpcatalog/catalog/srcfactory.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/graphing/graph_objects.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
-#include <tdr/pumpcatalog/search/speed_search.h>
 #include <tdr/pumpcatalog/speed_rpm.h>
 #include <tdr/utility/logging.h>
 

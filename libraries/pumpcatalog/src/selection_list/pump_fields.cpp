@@ -7,7 +7,7 @@
 #include <tdr/pumpcatalog/calcs/curve_visitors.h>
 #include <tdr/pumpcatalog/catalog/configured_pump.h>
 #include <tdr/pumpcatalog/configuration/multi_stage_options.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/coupling/coupling.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>

@@ -2,6 +2,7 @@
 #include "test_curves.h"
 
 #include <tdr/pumpcatalog/archive/bounded_collections.h>
+#include <tdr/pumpcatalog/motors/motor_list.h>
 #include <tdr/pumpcatalog/pump_kinds.h>
 
 #include <boost/archive/archive_exception.hpp>

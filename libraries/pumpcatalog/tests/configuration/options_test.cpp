@@ -1,4 +1,4 @@
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 
 #include <tdr/datatables/fluid.h>
 #include <tdr/pumpcatalog/calcs/speedcurvetype.h>

@@ -2,7 +2,7 @@
 #include "../test_curves.h"
 
 #include <tdr/datatables/fluid.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/coupling/magnetic_coupling.h>
 #include <tdr/pumpcatalog/coupling/magnetic_coupling_transform.h>
 

@@ -9,8 +9,8 @@
 #include <tdr/datatables/units.h>
 #include <tdr/pumpcatalog/calcs/speedcurvetype.h>
 #include <tdr/pumpcatalog/catalog/configured_pump.h>
-#include <tdr/pumpcatalog/configuration/options.h>
-#include <tdr/pumpcatalog/critics/critic.h>
+#include <tdr/pumpcatalog/configuration_options.h>
+#include <tdr/pumpcatalog/critic.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/pump_kinds.h>
 #include <tdr/pumpcatalog/pumps/pump_curve_container.h>

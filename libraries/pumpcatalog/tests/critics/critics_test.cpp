@@ -1,5 +1,5 @@
+#include <tdr/pumpcatalog/critic_factory_collection.h>
 #include <tdr/pumpcatalog/critics/critic_factories.h>
-#include <tdr/pumpcatalog/critics/critic_factory_collection.h>
 #include <tdr/pumpcatalog/critics/pump_warning_critic.h>
 
 #include "archive_helpers.h"

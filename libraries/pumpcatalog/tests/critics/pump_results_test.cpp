@@ -1,7 +1,7 @@
 #include "critic_fixtures.h"
 
 #include <tdr/datatables/unit_catalogue.h>
-#include <tdr/pumpcatalog/critics/critic_factory_collection.h>
+#include <tdr/pumpcatalog/critic_factory_collection.h>
 #include <tdr/pumpcatalog/critics/pump_warning_critic.h>
 #include <tdr/pumpcatalog/critics/run_critics.h>
 #include <tdr/pumpcatalog/motors/motor_selector.h>

@@ -3,7 +3,7 @@
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/pumpcatalog/critics/critic_factories.h>
 #include <tdr/pumpcatalog/critics/selection_window.h>
-#include <tdr/pumpcatalog/motors/nol_power_table.h>
+#include <tdr/pumpcatalog/pumps/nol_power_table.h>
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/units.h>
 #include <tdr/pumpcatalog/calcs/speedcurvetype.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/graphing/pump_curves.h>
 #include <tdr/pumpcatalog/graphing/pump_graph_layers.h>

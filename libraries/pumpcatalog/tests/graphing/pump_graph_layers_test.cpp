@@ -1,7 +1,7 @@
 #include "../test_curves.h"
 #include "pump_graph_fixture.h"
 
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/graphing/pump_graph_layers.h>
 #include <tdr/pumpcatalog/pump.h>

@@ -2,7 +2,7 @@
 // inside its modal loop; the graph window's title.
 #include "view_fixture.h"
 
-#include <tdr/pumpcatalog/critics/critic_factory_collection.h>
+#include <tdr/pumpcatalog/critic_factory_collection.h>
 #include <tdr/pumpcatalog/critics/pump_warning_critic.h>
 #include <tdr/pumpcatalog/configuration/multi_stage_options.h>
 #include <tdr/pumpcatalog/graphwindow/pump_info_sheet.h>

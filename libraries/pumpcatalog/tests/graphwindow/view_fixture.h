@@ -8,7 +8,7 @@
 #include "../search/search_fixtures.h"
 
 #include <tdr/gui/language.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/graphwindow/analysis_view_ids.h>
 #include <tdr/pumpcatalog/graphwindow/pump_analyzer.h>
 #include <tdr/pumpcatalog/minimum_flow.h>

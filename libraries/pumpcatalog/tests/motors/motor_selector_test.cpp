@@ -1,4 +1,4 @@
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/motors/motor_selector.h>
 #include <tdr/pumpcatalog/motors/motor_selector_factory.h>
 #include <tdr/pumpcatalog/pump.h>

@@ -4,7 +4,7 @@
 
 #include "report_page.h"
 
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/motors/motor_table.h>
 #include <tdr/pumpcatalog/pumps/pump_curve_container.h>
 #include <tdr/pumpcatalog/speed_rpm.h>

@@ -4,7 +4,7 @@
 #include "data_sheet_fixture.h"
 
 #include <tdr/pumpcatalog/configuration/multi_stage_options.h>
-#include <tdr/pumpcatalog/critics/critic.h>
+#include <tdr/pumpcatalog/critic.h>
 #include <tdr/pumpcatalog/printing/report_blocks.h>
 #include <tdr/pumpcatalog/pump_kinds.h>
 #include <tdr/pumpcatalog/selection_list/life_cycle_cost.h>

@@ -3,9 +3,9 @@
 
 #include "report_page.h"
 
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/motors/motor_selector_factory.h>
 #include <tdr/pumpcatalog/motors/motor_table.h>
-#include <tdr/pumpcatalog/configuration/options.h>
 #include <tdr/pumpcatalog/printing/report_blocks.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/pump_catalog.h>

@@ -2,7 +2,7 @@
 #include "../search/search_fixtures.h"
 
 #include <tdr/pumpcatalog/catalog/configured_pump.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/rendering/graph_to_image.h>
 #include <tdr/pumpcatalog/rendering/pump_graph.h>
 

@@ -1,7 +1,7 @@
 #include "../graphing/pump_graph_fixture.h"
 #include "../search/search_fixtures.h"
 
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/graphing/curve_drawables.h>
 #include <tdr/pumpcatalog/graphing/pump_curves.h>

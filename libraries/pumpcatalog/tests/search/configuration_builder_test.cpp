@@ -39,7 +39,7 @@ std::string magnet_of(const options& o)
 // Proposes the given magnets and notes which coupling each configuration it was asked about held.
 struct listing_selector : coupling_selector {
     explicit listing_selector(std::vector<std::string> ids) : ids(std::move(ids)) {}
-    coupling_list select(const configured_hydraulics& h, const CPumpSelection&, const CPump&) const override
+    coupling_list select(const configured_hydraulics& h, const coupling_criteria&, const CPump&) const override
     {
         asked.push_back(h.options ? std::to_string(h.options->stage_count()) + " " + magnet_of(*h.options) : "?");
         coupling_list list;

@@ -2,7 +2,7 @@
 
 #include <tdr/pumpcatalog/catalog/configured_pump.h>
 #include <tdr/pumpcatalog/catalog/universal_catalog_loader.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/search/pump_search.h>

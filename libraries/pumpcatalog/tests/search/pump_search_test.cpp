@@ -3,17 +3,17 @@
 #include "../catalog/vertical_turbine_test_pump.h"
 #include "../vertical_turbine/vt_fixtures.h"
 
+#include <tdr/pumpcatalog/calcs/speed_search.h>
 #include <tdr/pumpcatalog/catalog/configured_pump.h>
 #include <tdr/pumpcatalog/configuration/coupling_selector.h>
-#include <tdr/pumpcatalog/configuration/options.h>
-#include <tdr/pumpcatalog/critics/critic.h>
+#include <tdr/pumpcatalog/configuration_options.h>
+#include <tdr/pumpcatalog/critic.h>
 #include <tdr/pumpcatalog/motors/motor_selector_factory.h>
 #include <tdr/pumpcatalog/motors/motor_table.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/pumps/speed_curve_container.h>
 #include <tdr/pumpcatalog/search/configuration_builder.h>
 #include <tdr/pumpcatalog/search/pump_search.h>
-#include <tdr/pumpcatalog/search/speed_search.h>
 #include <tdr/utility/testing/scratch_folder.h>
 
 #include <boost/uuid/string_generator.hpp>

@@ -9,7 +9,7 @@
 
 #include <tdr/pumpcatalog/calcs/speedcurvetype.h>
 #include <tdr/pumpcatalog/catalog/universal_catalog_loader.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/search/pump_search.h>
 #include <tdr/utility/crc.h>

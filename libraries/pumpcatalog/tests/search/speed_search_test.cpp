@@ -2,7 +2,7 @@
 
 #include <tdr/pumpcatalog/calcs/operating_point.h>
 #include <tdr/pumpcatalog/calcs/resistance_curve_set.h>
-#include <tdr/pumpcatalog/search/speed_search.h>
+#include <tdr/pumpcatalog/calcs/speed_search.h>
 
 #include <boost/optional/optional_io.hpp>
 

@@ -5,7 +5,7 @@
 #include "../calcs/us_units.h"
 #include "../test_curves.h"
 
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/pumps/speed_curve_container.h>

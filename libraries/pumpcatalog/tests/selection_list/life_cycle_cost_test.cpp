@@ -5,10 +5,10 @@
 
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/units.h>
+#include <tdr/pumpcatalog/calcs/speed_search.h>
 #include <tdr/pumpcatalog/catalog/srcfactory.h>
 #include <tdr/pumpcatalog/motors/motor_selector_factory.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
-#include <tdr/pumpcatalog/search/speed_search.h>
 #include <tdr/pumpcatalog/selection_list/life_cycle_cost.h>
 
 #include <boost/optional/optional_io.hpp>

@@ -5,7 +5,7 @@
 #include "../search/search_fixtures.h"
 
 #include <tdr/pumpcatalog/catalog/configured_pump.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/motors/motor.h>
 #include <tdr/pumpcatalog/selection_list/collect_fields.h>

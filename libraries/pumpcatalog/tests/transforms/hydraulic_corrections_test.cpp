@@ -1,4 +1,4 @@
-#include <tdr/pumpcatalog/calcs/transforms/hydraulic_corrections.h>
+#include <tdr/pumpcatalog/calcs/hydraulic_corrections.h>
 
 #include "archive_helpers.h"
 

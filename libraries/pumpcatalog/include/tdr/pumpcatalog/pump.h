@@ -5,9 +5,8 @@
 
 #include <tdr/pumpcatalog/calcs/performance_curve.h>
 #include <tdr/pumpcatalog/materials.h>
-#include <tdr/pumpcatalog/motors/motor_list.h>
-#include <tdr/pumpcatalog/motors/nol_power_table.h>
 #include <tdr/pumpcatalog/pump_properties.h>
+#include <tdr/pumpcatalog/pumps/nol_power_table.h>
 #include <tdr/pumpcatalog/pumps/pump_curve_container.h>
 #include <tdr/pumpcatalog/pumps/specific_speed.h>
 #include <tdr/pumpcatalog/pumps/stage.h>
@@ -18,10 +17,11 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-
-class CPumpSelection;
 #include <string>
 #include <vector>
+
+class CMotorList;
+class CPumpSelection;
 
 namespace tdr {
 namespace pump_catalog {

@@ -3,9 +3,11 @@
 // a configuration. The magnetic kind sizes the magnetic drive from the catalog's magnet table;
 // the vertical-turbine kind combines the catalog's lineshafts, column pipes and seals.
 
+#include <tdr/datatables/dynamic_quantity.h>
 #include <tdr/pumpcatalog/vertical_turbine/vertical_turbine_data.h>
 #include <tdr/utility/text_table.h>
 
+#include <boost/optional.hpp>
 #include <boost/serialization/assume_abstract.hpp>
 #include <boost/serialization/base_object.hpp>
 #include <boost/serialization/export.hpp>
@@ -19,7 +21,7 @@
 #include <string>
 #include <vector>
 
-class CPumpSelection;
+class CFluid;
 
 namespace tdr {
 namespace pump_catalog {
@@ -47,14 +49,30 @@ struct criteria_exception : Base, criteria_error {
     using Base::Base;
 };
 
+// What a coupling selector reads of the selection criteria, which the criteria record
+// provides; the selectors stay below the search that owns the record.
+struct coupling_criteria {
+    using length_quantity = tdr::units::dynamic_quantity<tdr::units::length>;
+
+    virtual ~coupling_criteria() = default;
+    virtual std::shared_ptr<CFluid> get_fluid() const = 0;
+
+    boost::optional<std::string> seal_key;
+    boost::optional<length_quantity> setting_depth;
+    boost::optional<std::string> column_pipe_schedule;
+    boost::optional<std::string> column_pipe_size;
+    boost::optional<std::string> lineshaft_material;
+    boost::optional<length_quantity> lineshaft_diameter;
+};
+
 class coupling_selector {
 public:
     virtual ~coupling_selector() = default;
     // One coupling per one that fits the configuration and the criteria; possibly none.
-    virtual coupling_list select(const calcs::configured_hydraulics& hydraulics, const CPumpSelection& criteria,
+    virtual coupling_list select(const calcs::configured_hydraulics& hydraulics, const coupling_criteria& criteria,
                                  const CPump& pump) const = 0;
     // Whether the selector takes part in this search.
-    virtual bool applies(const CPumpSelection&) const { return true; }
+    virtual bool applies(const coupling_criteria&) const { return true; }
     // True for the very same object, false for another kind, else the kind's own comparison.
     virtual bool equals(const coupling_selector& other) const = 0;
 
@@ -68,7 +86,7 @@ class magnetic_coupling_selector : public coupling_selector {
 public:
     // The magnetic drive sized for the power at the configuration's minimum flow; none when
     // that point or its power is missing.
-    coupling_list select(const calcs::configured_hydraulics& hydraulics, const CPumpSelection& criteria,
+    coupling_list select(const calcs::configured_hydraulics& hydraulics, const coupling_criteria& criteria,
                          const CPump& pump) const override;
     // Equal settings, and both without a magnet table or both with equal tables.
     bool equals(const coupling_selector& other) const override;
@@ -103,10 +121,10 @@ public:
     // Every lineshaft with every column pipe size wider than it that the criteria and the
     // pump's constraints allow, with the criteria's seal. Unknown seal keys, sizes, materials
     // and diameters are logged and thrown.
-    coupling_list select(const calcs::configured_hydraulics& hydraulics, const CPumpSelection& criteria,
+    coupling_list select(const calcs::configured_hydraulics& hydraulics, const coupling_criteria& criteria,
                          const CPump& pump) const override;
     // A setting depth other than 0 and a column pipe schedule are given.
-    bool applies(const CPumpSelection& criteria) const override;
+    bool applies(const coupling_criteria& criteria) const override;
     // The column data compared by value.
     bool equals(const coupling_selector& other) const override;
 

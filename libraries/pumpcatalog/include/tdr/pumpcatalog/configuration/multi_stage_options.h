@@ -4,7 +4,7 @@
 // front of regular stages. All carry the well settings of a vertical turbine.
 
 #include <tdr/pumpcatalog/calcs/performance_curve.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/well_settings.h>
 
 #include <string>

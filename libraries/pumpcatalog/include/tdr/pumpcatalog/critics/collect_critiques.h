@@ -2,7 +2,7 @@
 // The warnings of a chosen result as texts in the user's language: every critic runs to the
 // end, and each critique becomes language text 10000 + its code.
 
-#include <tdr/pumpcatalog/critics/critic_factory_collection.h>
+#include <tdr/pumpcatalog/critic_factory_collection.h>
 
 #include <string>
 #include <vector>

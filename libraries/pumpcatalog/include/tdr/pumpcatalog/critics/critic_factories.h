@@ -3,7 +3,7 @@
 // judge the duty point, the operating range, fluid and materials, and the vertical-turbine
 // drive train.
 
-#include <tdr/pumpcatalog/critics/critic.h>
+#include <tdr/pumpcatalog/critic.h>
 #include <tdr/pumpcatalog/pumps/catalog_flags.h>
 
 #include <boost/serialization/export.hpp>

@@ -4,8 +4,8 @@
 
 #include <tdr/pumpcatalog/calcs/viscosity_correction_info.h>
 #include <tdr/pumpcatalog/catalog/configured_pump.h>
-#include <tdr/pumpcatalog/configuration/options.h>
-#include <tdr/pumpcatalog/critics/critic.h>
+#include <tdr/pumpcatalog/configuration_options.h>
+#include <tdr/pumpcatalog/critic.h>
 #include <tdr/pumpcatalog/pump_kinds.h>
 
 #include <boost/optional.hpp>

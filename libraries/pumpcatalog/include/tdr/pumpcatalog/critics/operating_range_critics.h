@@ -4,7 +4,7 @@
 
 #include <tdr/pumpcatalog/calcs/design_point.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
-#include <tdr/pumpcatalog/critics/critic.h>
+#include <tdr/pumpcatalog/critic.h>
 #include <tdr/pumpcatalog/pump_kinds.h>
 #include <tdr/pumpcatalog/pumps/catalog_flags.h>
 

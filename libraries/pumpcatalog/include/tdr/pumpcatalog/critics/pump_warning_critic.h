@@ -2,7 +2,7 @@
 // One critic per bit of a pump's warning word: a catalog's collection decides, warning by
 // warning, which are reported and which drop a configuration from the search.
 
-#include <tdr/pumpcatalog/critics/critic.h>
+#include <tdr/pumpcatalog/critic.h>
 
 #include <boost/serialization/base_object.hpp>
 #include <boost/serialization/export.hpp>

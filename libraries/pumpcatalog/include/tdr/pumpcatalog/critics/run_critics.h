@@ -2,8 +2,8 @@
 // Runs the critics of a collection over one candidate of a search and hands each critic's
 // critiques to a collector, which may stop the run.
 
-#include <tdr/pumpcatalog/critics/critic.h>
-#include <tdr/pumpcatalog/critics/critic_factory_collection.h>
+#include <tdr/pumpcatalog/critic.h>
+#include <tdr/pumpcatalog/critic_factory_collection.h>
 
 class CPumpSelection;
 

@@ -4,7 +4,7 @@
 
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/coupling/vertical_turbine_coupling.h>
-#include <tdr/pumpcatalog/critics/critic.h>
+#include <tdr/pumpcatalog/critic.h>
 #include <tdr/pumpcatalog/pump.h>
 
 #include <boost/optional.hpp>

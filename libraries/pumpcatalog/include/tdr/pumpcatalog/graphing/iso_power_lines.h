@@ -2,8 +2,8 @@
 // The lines of constant power on a pump's head pane: one per motor rating that suits the pump,
 // traced through a fine family of curves sampled between and beyond the catalog curves.
 
+#include <tdr/pumpcatalog/calcs/hydraulic_corrections.h>
 #include <tdr/pumpcatalog/calcs/performance_curve.h>
-#include <tdr/pumpcatalog/calcs/transforms/hydraulic_corrections.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/graphing/iso_hp_line.h>
 #include <tdr/pumpcatalog/motors/motor.h>

@@ -5,8 +5,8 @@
 
 #include <tdr/pumpcatalog/calcs/design_point.h>
 #include <tdr/pumpcatalog/motors/motor_list.h>
-#include <tdr/pumpcatalog/motors/nol_power_table.h>
 #include <tdr/pumpcatalog/pumps/catalog_flags.h>
+#include <tdr/pumpcatalog/pumps/nol_power_table.h>
 
 #include <boost/optional.hpp>
 #include <boost/serialization/base_object.hpp>

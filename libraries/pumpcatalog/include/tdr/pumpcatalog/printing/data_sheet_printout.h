@@ -4,7 +4,7 @@
 // pump's note, the performance graph and the energy table, or the energy and life-cycle cost
 // tables alone.
 
-#include <tdr/pumpcatalog/critics/critic_factory_collection.h>
+#include <tdr/pumpcatalog/critic_factory_collection.h>
 #include <tdr/pumpcatalog/printing/pump_printout.h>
 
 #include <memory>

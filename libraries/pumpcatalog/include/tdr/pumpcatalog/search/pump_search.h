@@ -3,8 +3,8 @@
 // fitted, configured, judged by the catalog's critics and the rated-point test, in catalog
 // order and within a pump in its builder's order. Nothing is ranked here.
 
-#include <tdr/pumpcatalog/critics/critic_factory_collection.h>
 #include <tdr/pumpcatalog/calcs/design_point.h>
+#include <tdr/pumpcatalog/critic_factory_collection.h>
 
 #include <boost/optional.hpp>
 

@@ -6,10 +6,11 @@
 #include <tdr/datatables/dynamic_quantity.h>
 #include <tdr/datatables/unitvalue.h>
 #include <tdr/pumpcatalog/calcs/design_point.h>
+#include <tdr/pumpcatalog/calcs/hydraulic_corrections.h>
 #include <tdr/pumpcatalog/calcs/npsh_available.h>
 #include <tdr/pumpcatalog/calcs/performance_curve.h>
 #include <tdr/pumpcatalog/calcs/resistance_curve_set.h>
-#include <tdr/pumpcatalog/calcs/transforms/hydraulic_corrections.h>
+#include <tdr/pumpcatalog/configuration/coupling_selector.h>
 #include <tdr/pumpcatalog/graphing/graph_objects.h>
 #include <tdr/pumpcatalog/visitor.h>
 #include <tdr/utility/language_source.h>
@@ -28,7 +29,7 @@ class CMotorList;
 class CMotorTable;
 class Units;
 
-class CPumpSelection {
+class CPumpSelection : public tdr::pump_catalog::configuration::coupling_criteria {
 public:
     using motor_list_ptr = std::shared_ptr<const CMotorList>;
     using line_ptr = std::shared_ptr<tdr::pump_catalog::graphing::CCrossFlowLine>;
@@ -79,7 +80,7 @@ public:
     std::string get_pump_filter() const { return pump_filter; }
     // The identifier text of the one pump a search may configure; empty for every pump.
     void set_pump_filter(const std::string& identifier) { pump_filter = identifier; }
-    std::shared_ptr<CFluid> get_fluid() const { return fluid; }
+    std::shared_ptr<CFluid> get_fluid() const override { return fluid; }
     CLanguage* get_language() const { return language; }
     std::int32_t get_motor_sizing_method() const { return motor_sizing_method; }
     void set_motor_sizing_method(std::int32_t method) { motor_sizing_method = method; }
@@ -169,15 +170,10 @@ public:
     tdr::pump_catalog::graphing::CResistanceCurve make_resistance_curve(
         const tdr::pump_catalog::calcs::performance_curve& curve) const;
 
-    // Written directly by the custom-print loader; cleared and copied with the record.
-    boost::optional<std::string> seal_key;
+    // Written directly by the custom-print loader; cleared and copied with the record, as are
+    // the coupling criteria of the base.
     boost::optional<double> discharge_cv;
     boost::optional<pressure_quantity> suction_pressure;
-    boost::optional<length_quantity> setting_depth;
-    boost::optional<std::string> column_pipe_schedule;
-    boost::optional<std::string> column_pipe_size;
-    boost::optional<std::string> lineshaft_material;
-    boost::optional<length_quantity> lineshaft_diameter;
     std::string casing_material;
     std::string impeller_material;
 

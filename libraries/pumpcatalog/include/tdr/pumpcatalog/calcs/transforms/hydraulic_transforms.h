@@ -2,7 +2,7 @@
 // The user's hydraulic corrections as curve transforms: factors on flow, head, efficiency and
 // NPSHr, and a power added to every point.
 
-#include <tdr/pumpcatalog/calcs/transforms/hydraulic_corrections.h>
+#include <tdr/pumpcatalog/calcs/hydraulic_corrections.h>
 #include <tdr/pumpcatalog/calcs/transforms/transform_pump.h>
 
 #include <memory>

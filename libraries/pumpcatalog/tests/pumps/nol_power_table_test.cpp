@@ -1,4 +1,4 @@
-#include <tdr/pumpcatalog/motors/nol_power_table.h>
+#include <tdr/pumpcatalog/pumps/nol_power_table.h>
 
 #include "archive_helpers.h"
 

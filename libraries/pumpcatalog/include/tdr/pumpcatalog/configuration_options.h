@@ -4,8 +4,8 @@
 // The multi-stage kinds derive from it.
 
 #include <tdr/datatables/unitvalue.h>
+#include <tdr/pumpcatalog/calcs/hydraulic_corrections.h>
 #include <tdr/pumpcatalog/calcs/motor_curve.h>
-#include <tdr/pumpcatalog/calcs/transforms/hydraulic_corrections.h>
 #include <tdr/pumpcatalog/materials.h>
 #include <tdr/pumpcatalog/quantities.h>
 #include <tdr/pumpcatalog/visitor.h>

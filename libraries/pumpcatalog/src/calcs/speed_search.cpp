@@ -1,10 +1,10 @@
-#include <tdr/pumpcatalog/search/speed_search.h>
+#include <tdr/pumpcatalog/calcs/speed_search.h>
 
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/datatables/unit_ids.h>
 #include <tdr/pumpcatalog/calcs/duty_point.h>
-#include <tdr/pumpcatalog/configuration/options.h>
+#include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/speed_rpm.h>

@@ -1,4 +1,4 @@
-#include <tdr/pumpcatalog/motors/nol_power_table.h>
+#include <tdr/pumpcatalog/pumps/nol_power_table.h>
 #include <tdr/datatables/unit_ids.h>
 
 #include <boost/algorithm/string/classification.hpp>

@@ -2,7 +2,7 @@
 // The ordered critic factories of a catalog: which warnings its pumps get, and which of them
 // drop a configuration from the search.
 
-#include <tdr/pumpcatalog/critics/critic.h>
+#include <tdr/pumpcatalog/critic.h>
 #include <tdr/pumpcatalog/pumps/catalog_flags.h>
 
 #include <boost/serialization/nvp.hpp>
