@@ -23,6 +23,79 @@ function(vortano_precompile target)
   endif()
 endfunction()
 
+# Unity builds (VORTANO_UNITY): a target's C++ sources compiled about VORTANO_UNITY_BATCH at a
+# time, one generated source including several of ours, so that the headers they share (Boost.Units,
+# MPL, serialization, our models) are parsed once per batch instead of once per source. The
+# generated sources name ours by paths relative to themselves: their text and the paths the
+# compiler sees are the same in every clone, so the compiler cache serves a fresh clone as before.
+# A folder's libraries opt in with vortano_unity_here(), a test program with vortano_unity(<name>),
+# once their sources can share a batch: within one the anonymous namespaces of all its files are
+# one, so their helpers must not clash, and a `using namespace` at file scope reaches the files
+# after it. A source that cannot share a batch carries the source property VORTANO_NO_UNITY.
+# Headers given after FIRST open every batch: one whose macros another header undoes must not
+# arrive in the middle of a batch, after that header (<windows.h> and tdrgraph's axes.h).
+set(VORTANO_UNITY_BATCH 8 CACHE STRING "Sources per generated source of a unity build")
+function(vortano_unity target)
+  cmake_parse_arguments(A "" "" "FIRST" ${ARGN})
+  if(NOT VORTANO_UNITY OR NOT TARGET ${target})
+    return()
+  endif()
+  set(opening "")
+  foreach(h IN LISTS A_FIRST)
+    string(APPEND opening "#include ${h}\n")
+  endforeach()
+  get_target_property(srcs ${target} SOURCES)
+  set(kept)
+  set(batched)
+  foreach(s IN LISTS srcs)
+    get_filename_component(abs "${s}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    get_source_file_property(alone "${abs}" VORTANO_NO_UNITY)
+    get_source_file_property(generated "${abs}" GENERATED)
+    if(abs MATCHES "\\.cpp$" AND NOT alone AND NOT generated AND NOT s MATCHES "^\\$<")
+      list(APPEND batched "${abs}")
+    else()
+      list(APPEND kept "${s}")
+    endif()
+  endforeach()
+  # A target with fewer sources than a batch gains little.
+  list(LENGTH batched count)
+  if(count LESS VORTANO_UNITY_BATCH)
+    return()
+  endif()
+  # Sources of one folder go together: they tend to include the same headers.
+  list(SORT batched)
+  # As many batches as the batch size asks, the sources spread evenly over them.
+  math(EXPR batches "(${count} + ${VORTANO_UNITY_BATCH} - 1) / ${VORTANO_UNITY_BATCH}")
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/unity)
+  set(k 0)
+  set(n 0)
+  set(text "${opening}")
+  foreach(abs IN LISTS batched)
+    file(RELATIVE_PATH rel ${dir} ${abs})
+    string(APPEND text "#include \"${rel}\"\n")
+    math(EXPR k "${k} + 1")
+    math(EXPR next "${k} * ${batches} / ${count}")
+    if(NOT next EQUAL n)
+      file(CONFIGURE OUTPUT ${dir}/${target}_${n}.cpp CONTENT "${text}")
+      list(APPEND kept ${dir}/${target}_${n}.cpp)
+      set(n ${next})
+      set(text "${opening}")
+    endif()
+  endforeach()
+  set_property(TARGET ${target} PROPERTY SOURCES ${kept})
+endfunction()
+
+# Every library of the calling folder; arguments as vortano_unity's.
+function(vortano_unity_here)
+  get_property(targets DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY)$")
+      vortano_unity(${t} ${ARGN})
+    endif()
+  endforeach()
+endfunction()
+
 # A library folder: include/ is public, src/ (any depth) is compiled.
 function(vortano_library name)
   cmake_parse_arguments(A "SHARED" "" "DEPS;PRIVATE_DEPS" ${ARGN})

@@ -9,6 +9,8 @@
 #                 for the x86_64 tree (it runs the tests), OFF for the shipped i686 tree
 #   VORTANO_PCH   ON or OFF (default): precompiled third-party headers for the larger targets;
 #                 measured on 2 cores they saved nothing (our own and Boost.Units headers dominate)
+#   VORTANO_UNITY  ON (default) or OFF: the folders that call vortano_unity_here() compile their
+#                 sources eight to a compiler run; OFF when editing one of their sources often
 set -euo pipefail
 . "$(dirname "$0")/env.sh"
 "$VORTANO_ROOT/tools/setup.sh"
@@ -30,12 +32,14 @@ opt=${VORTANO_OPT:-$opt_default}
 assertions_default=OFF; [ "$arch" = i686 ] || assertions_default=ON
 assertions=${VORTANO_ASSERTIONS:-$assertions_default}
 pch=${VORTANO_PCH:-OFF}
-if [ ! -f "$bdir/build.ninja" ] || [ "$(cat "$bdir/.deps" 2>/dev/null)" != "$deps $tests $benches $opt $assertions $pch" ]; then
+unity=${VORTANO_UNITY:-ON}
+if [ ! -f "$bdir/build.ninja" ] || [ "$(cat "$bdir/.deps" 2>/dev/null)" != "$deps $tests $benches $opt $assertions $pch $unity" ]; then
   cmake -S "$VORTANO_ROOT" -B "$bdir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_CXX_FLAGS_RELEASE="$opt -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="$opt -DNDEBUG" \
     -DCMAKE_TOOLCHAIN_FILE="$VORTANO_ROOT/cmake/mingw-$arch.cmake" -DVORTANO_DEPS_DIR="$deps" \
     -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DVORTANO_BUILD_TESTS="$tests" \
-    -DVORTANO_BUILD_BENCHES="$benches" -DVORTANO_LIBRARY_ASSERTIONS="$assertions" -DVORTANO_PCH="$pch" >/dev/null
-  echo "$deps $tests $benches $opt $assertions $pch" > "$bdir/.deps"
+    -DVORTANO_BUILD_BENCHES="$benches" -DVORTANO_LIBRARY_ASSERTIONS="$assertions" -DVORTANO_PCH="$pch" \
+    -DVORTANO_UNITY="$unity" >/dev/null
+  echo "$deps $tests $benches $opt $assertions $pch $unity" > "$bdir/.deps"
 fi
 cmake --build "$bdir" "$@"

@@ -19,7 +19,7 @@ using namespace tdr::pump_catalog::pumps;
 namespace {
 
 constexpr int inch = 4;
-UnitValue<LENGTH> in(double v) { return UnitValue<LENGTH>(inch, v); }
+UnitValue<LENGTH> inches(double v) { return UnitValue<LENGTH>(inch, v); }
 
 void add_points(performance_curve& c, double scale)
 {
@@ -31,14 +31,14 @@ void add_points(performance_curve& c, double scale)
 
 performance_curve diameter_curve(double d, unsigned rpm = 1750)
 {
-    performance_curve c(std::make_shared<DiameterCurveType>(in(d), rpm, false, ""), 0, {});
+    performance_curve c(std::make_shared<DiameterCurveType>(inches(d), rpm, false, ""), 0, {});
     add_points(c, d / 10.0);
     return c;
 }
 
 performance_curve speed_curve(unsigned rpm)
 {
-    performance_curve c(std::make_shared<SpeedCurveType>(rpm, in(10), false, ""), 0, {});
+    performance_curve c(std::make_shared<SpeedCurveType>(rpm, inches(10), false, ""), 0, {});
     add_points(c, rpm / 3550.0);
     return c;
 }
@@ -61,7 +61,7 @@ Container with_curves(Container container, std::vector<performance_curve> curves
 
 diameter_curve_container diameter_pump()
 {
-    return with_curves(diameter_curve_container(in(0.125), UnitValue<LENGTH>(3, 0.0), {}),
+    return with_curves(diameter_curve_container(inches(0.125), UnitValue<LENGTH>(3, 0.0), {}),
                        {diameter_curve(10), diameter_curve(9), diameter_curve(8)});
 }
 
@@ -89,11 +89,11 @@ TEST(DiameterContainer, GivesPublishedCurvesAndBlendsBetweenThem)
     const auto pump = diameter_pump();
     const auto h = pump.get_hydraulics();
 
-    const auto nine = pump.generate_curve(DiameterCurveType(in(9), 3500u, false, ""), h, {}, 1.5, false);
+    const auto nine = pump.generate_curve(DiameterCurveType(inches(9), 3500u, false, ""), h, {}, 1.5, false);
     expect_same_points(nine, h.Curves[1]);
     EXPECT_EQ(nine.Speed(), 3500u);
 
-    const auto half = pump.generate_curve(DiameterCurveType(in(8.5), 3500u, false, ""), h, {}, 1.5, false);
+    const auto half = pump.generate_curve(DiameterCurveType(inches(8.5), 3500u, false, ""), h, {}, 1.5, false);
     const auto expected = generate_blended_curve(h.Curves[1], h.Curves[2], 0.5, gpm_end(h.Curves[0]),
                                                  ft_shutoff(h.Curves[0]), {}, false, true, false, true);
     expect_same_points(half, expected);
@@ -110,7 +110,7 @@ TEST(DiameterContainer, RequestsOutsideThePublishedRangeAreRefusedAlike)
     const auto h = pump.get_hydraulics();
     for (double d : {10.5, 7.5, 0.0}) {
         try {
-            pump.generate_curve(DiameterCurveType(in(d), 1750u, false, ""), h, {}, 1.5, false);
+            pump.generate_curve(DiameterCurveType(inches(d), 1750u, false, ""), h, {}, 1.5, false);
             ADD_FAILURE() << d << " gave a curve";
         } catch (const std::exception& e) {
             EXPECT_STREQ(e.what(), "Curve trim not within range.") << d;
@@ -121,15 +121,15 @@ TEST(DiameterContainer, RequestsOutsideThePublishedRangeAreRefusedAlike)
 TEST(DiameterContainer, ListsTrimsLargestFirstAndComparesIncrementsWithTolerance)
 {
     auto pump = diameter_pump();
-    pump.set_us_cut_increment(in(0.5));
+    pump.set_us_cut_increment(inches(0.5));
     const auto texts = pump.trim_texts(true);
     EXPECT_EQ(texts, (std::vector<std::string>{"10", "9.5", "9", "8.5", "8"}));
     EXPECT_EQ(pump.curve_labels(true, nullptr).size(), 3u);
 
     auto other = pump;
-    other.set_us_cut_increment(in(0.5 + 1e-7));
+    other.set_us_cut_increment(inches(0.5 + 1e-7));
     EXPECT_TRUE(pump.equals(other));
-    other.set_us_cut_increment(in(0.25));
+    other.set_us_cut_increment(inches(0.25));
     EXPECT_FALSE(pump.equals(other));
     EXPECT_FALSE(pump.equals(label_curve_container()));
 }
@@ -140,7 +140,8 @@ TEST(CurveContainer, EmptyContainerHasNoTypeAndNoBasis)
     EXPECT_EQ(empty.curve_type(), 0);
     EXPECT_FALSE(empty.make_basis());
     EXPECT_FALSE(empty.is_diameter() || empty.is_NPSH() || empty.is_label() || empty.is_air_pressure());
-    EXPECT_THROW(pump_curve_container::curve_value(SpeedCurveType(1750u, in(10), false, "")), std::invalid_argument);
+    EXPECT_THROW(pump_curve_container::curve_value(SpeedCurveType(1750u, inches(10), false, "")),
+                 std::invalid_argument);
 }
 
 TEST(CurveContainer, LabelledRequestsFindTheFirstEqualLabel)
@@ -161,22 +162,23 @@ TEST(CurveContainer, SpeedRescalingOfTheCurveSet)
 {
     const auto pump = diameter_pump();
     const auto h = pump.get_hydraulics();
-    EXPECT_EQ(pump.scaled_hydraulics(DiameterCurveType(in(9), 1750u, false, ""), h, 1.5), h);
+    EXPECT_EQ(pump.scaled_hydraulics(DiameterCurveType(inches(9), 1750u, false, ""), h, 1.5), h);
 
-    const auto doubled = pump.scaled_hydraulics(DiameterCurveType(in(9), 3500u, false, ""), h, 1.5);
+    const auto doubled = pump.scaled_hydraulics(DiameterCurveType(inches(9), 3500u, false, ""), h, 1.5);
     EXPECT_DOUBLE_EQ(doubled.Curves[2].get_pt(1).flow().value(), 2 * h.Curves[2].get_pt(1).flow().value());
     EXPECT_EQ(doubled.Curves[2].Speed(), 3500u);
-    const auto top = pump.top_curve_scaled_hydraulics(DiameterCurveType(in(9), 3500u, false, ""), h, 1.5);
+    const auto top = pump.top_curve_scaled_hydraulics(DiameterCurveType(inches(9), 3500u, false, ""), h, 1.5);
     EXPECT_DOUBLE_EQ(top.Curves[0].get_pt(1).flow().value(), 2 * h.Curves[0].get_pt(1).flow().value());
     EXPECT_DOUBLE_EQ(top.Curves[1].get_pt(1).flow().value(), h.Curves[1].get_pt(1).flow().value());
-    const auto relabelled = pump.relabelled_hydraulics(DiameterCurveType(in(9), 3500u, false, ""), h, 1.5);
+    const auto relabelled = pump.relabelled_hydraulics(DiameterCurveType(inches(9), 3500u, false, ""), h, 1.5);
     EXPECT_EQ(relabelled.Curves[0].points(), h.Curves[0].points());
     EXPECT_EQ(relabelled.Curves[0].Speed(), 3500u);
 
     // Curves published at 0 rpm cannot be brought to a speed.
     const auto unrated = with_curves(diameter_curve_container(), {diameter_curve(10, 0)});
-    EXPECT_THROW(unrated.scaled_hydraulics(DiameterCurveType(in(10), 1750u, false, ""), unrated.get_hydraulics(), 1.5),
-                 std::domain_error);
+    EXPECT_THROW(
+        unrated.scaled_hydraulics(DiameterCurveType(inches(10), 1750u, false, ""), unrated.get_hydraulics(), 1.5),
+        std::domain_error);
 }
 
 TEST(SpeedContainer, ClampsAndBlendsRequestedSpeeds)
@@ -194,7 +196,7 @@ TEST(SpeedContainer, ClampsAndBlendsRequestedSpeeds)
     for (const auto& c : cases) {
         const auto pump = speed_pump(boost::none, c.stored_max);
         const auto h = pump.get_hydraulics();
-        const auto curve = pump.generate_curve(SpeedCurveType(c.requested, in(9), false, ""), h, {}, 1.5, false);
+        const auto curve = pump.generate_curve(SpeedCurveType(c.requested, inches(9), false, ""), h, {}, 1.5, false);
         if (c.faster < 0) {
             expect_same_points(curve, h.Curves[static_cast<std::size_t>(c.fraction)]);
         } else {
@@ -232,13 +234,13 @@ TEST(SpeedContainer, DiameterChangeScalesTheCurveSet)
 {
     const auto pump = speed_pump();
     const auto h = pump.get_hydraulics();
-    const auto scaled = pump.scaled_hydraulics(SpeedCurveType(3550u, in(9), false, ""), h, 1.5);
+    const auto scaled = pump.scaled_hydraulics(SpeedCurveType(3550u, inches(9), false, ""), h, 1.5);
     EXPECT_DOUBLE_EQ(scaled.Curves[1].get_pt(2).flow().value(), 0.9 * h.Curves[1].get_pt(2).flow().value());
     EXPECT_DOUBLE_EQ(scaled.Curves[1].get_pt(2).head().value(), 0.81 * h.Curves[1].get_pt(2).head().value());
     get_diameter_visitor diameter;
     scaled.Curves[2].get_basis()->accept(diameter);
     EXPECT_DOUBLE_EQ(diameter.diameter->value(), 9.0);
-    const auto top = pump.top_curve_scaled_hydraulics(SpeedCurveType(3550u, in(9), false, ""), h, 1.5);
+    const auto top = pump.top_curve_scaled_hydraulics(SpeedCurveType(3550u, inches(9), false, ""), h, 1.5);
     EXPECT_DOUBLE_EQ(top.Curves[1].get_pt(2).flow().value(), h.Curves[1].get_pt(2).flow().value());
 }
 
@@ -246,7 +248,7 @@ TEST(SingleSpeedContainer, ScalesItsCurveByAffinity)
 {
     const auto pump = with_curves(single_speed_curve_container(), {speed_curve(1750)});
     const auto h = pump.get_hydraulics();
-    const auto c = pump.generate_curve(SpeedCurveType(3500u, in(10), false, ""), h, {}, 1.5, false);
+    const auto c = pump.generate_curve(SpeedCurveType(3500u, inches(10), false, ""), h, {}, 1.5, false);
     for (std::size_t i = 0; i < c.size(); ++i) {
         EXPECT_DOUBLE_EQ(c.get_pt(i).flow().value(), 2 * h.Curves[0].get_pt(i).flow().value());
         EXPECT_DOUBLE_EQ(c.get_pt(i).head().value(), 4 * h.Curves[0].get_pt(i).head().value());
@@ -256,7 +258,7 @@ TEST(SingleSpeedContainer, ScalesItsCurveByAffinity)
     EXPECT_EQ(speed_to_rpm(*pump.test_speed()), 1750u);
 
     const auto unrated = with_curves(single_speed_curve_container(), {speed_curve(0)});
-    EXPECT_THROW(unrated.generate_curve(SpeedCurveType(3500u, in(10), false, ""), unrated.get_hydraulics(), {}, 1.5,
+    EXPECT_THROW(unrated.generate_curve(SpeedCurveType(3500u, inches(10), false, ""), unrated.get_hydraulics(), {}, 1.5,
                                         false),
                  std::domain_error);
 }

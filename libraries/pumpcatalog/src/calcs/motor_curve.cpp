@@ -1,5 +1,7 @@
 #include <tdr/pumpcatalog/calcs/motor_curve.h>
 
+#include "optional_quantity.h"
+
 #include <tdr/math/interpolate_curve.h>
 #include <tdr/utility/logging.h>
 
@@ -33,13 +35,6 @@ double output_of(const motor_data_point& p) { return p.power_output.value(); }
 double input_of(const motor_data_point& p) { return p.power_input.value(); }
 double speed_of(const motor_data_point& p) { return p.motor_speed.value(); }
 
-template <class Q>
-boost::optional<Q> as(const boost::optional<double>& v)
-{
-    if (!v) return boost::none;
-    return Q::from_value(*v);
-}
-
 } // namespace
 
 const motor_data_point& motor_curve::get_pt(unsigned i) const
@@ -52,17 +47,17 @@ const motor_data_point& motor_curve::get_pt(unsigned i) const
 
 boost::optional<speed_quantity> motor_curve::speed_at_output_power(power_quantity output) const
 {
-    return as<speed_quantity>(lookup(points_, output.value(), output_of, speed_of));
+    return optional_quantity<speed_quantity>(lookup(points_, output.value(), output_of, speed_of));
 }
 
 boost::optional<power_quantity> motor_curve::input_power_at_speed(speed_quantity speed) const
 {
-    return as<power_quantity>(lookup(points_, speed.value(), speed_of, input_of));
+    return optional_quantity<power_quantity>(lookup(points_, speed.value(), speed_of, input_of));
 }
 
 boost::optional<power_quantity> motor_curve::input_power_at_output_power(power_quantity output) const
 {
-    return as<power_quantity>(lookup(points_, output.value(), output_of, input_of));
+    return optional_quantity<power_quantity>(lookup(points_, output.value(), output_of, input_of));
 }
 
 } // namespace calcs

@@ -1,5 +1,7 @@
 #include <tdr/pumpcatalog/calcs/performance_curve.h>
 
+#include "optional_quantity.h"
+
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/datatables/unit_ids.h>
 #include <tdr/math/interpolate_curve.h>
@@ -35,13 +37,6 @@ boost::optional<double> evaluate(It first, It last, double x, bool low, bool hig
     return math::interpolate_curve<adapter::access<X, Y>>(first, last, x, rule(high), rule(low));
 }
 
-template <class Q>
-boost::optional<Q> as(const boost::optional<double>& v)
-{
-    if (!v) return boost::none;
-    return Q::from_value(*v);
-}
-
 template <class Pred>
 iterator first_where(const performance_curve::point_vector& pts, Pred pred)
 {
@@ -51,8 +46,8 @@ iterator first_where(const performance_curve::point_vector& pts, Pred pred)
 bool has_positive(const boost::optional<double>& v) { return v && *v > 0.0; }
 bool has_positive(const boost::optional<power_quantity>& v) { return v && v->value() > 0.0; }
 
-double gpm(double si) { return units::gpm.from_base(si); }
-double feet(double si) { return units::ft.from_base(si); }
+double gpm_of_si(double si) { return units::gpm.from_base(si); }
+double feet_of_si(double si) { return units::ft.from_base(si); }
 
 } // namespace
 
@@ -170,14 +165,15 @@ void performance_curve::cache_larger_flow(const UnitValue<FLOW>& a, const UnitVa
 boost::optional<length_quantity> performance_curve::head_at_flow(flow_quantity q, bool low, bool high) const
 {
     if (points_.empty()) return boost::none;
-    return as<length_quantity>(math::interpolate_curve<adapter::access<adapter::flow, adapter::head>>(
+    return optional_quantity<length_quantity>(math::interpolate_curve<adapter::access<adapter::flow, adapter::head>>(
         points_.begin(), points_.end(), q.value(), rule(high), rule(low)));
 }
 
 boost::optional<length_quantity> performance_curve::npshr_at_flow(flow_quantity q, bool low, bool high) const
 {
     const auto from = first_where(points_, [](const curve_point& p) { return bool(p.npshr()); });
-    return as<length_quantity>(evaluate<adapter::flow, adapter::npshr>(from, points_.cend(), q.value(), low, high));
+    return optional_quantity<length_quantity>(
+        evaluate<adapter::flow, adapter::npshr>(from, points_.cend(), q.value(), low, high));
 }
 
 boost::optional<thrust_factor_quantity> performance_curve::thrust_factor_at_flow(flow_quantity q, bool low,
@@ -185,7 +181,7 @@ boost::optional<thrust_factor_quantity> performance_curve::thrust_factor_at_flow
 {
     if (points_.size() < 2 || !points_[1].thrust_factor()) return boost::none;
     const auto from = first_where(points_, [](const curve_point& p) { return bool(p.thrust_factor()); });
-    return as<thrust_factor_quantity>(
+    return optional_quantity<thrust_factor_quantity>(
         evaluate<adapter::flow, adapter::thrust_factor>(from, points_.cend(), q.value(), low, high));
 }
 
@@ -194,7 +190,7 @@ boost::optional<force_quantity> performance_curve::hydraulic_thrust_at_flow(flow
 {
     if (points_.empty() || !points_.back().hydraulic_thrust()) return boost::none;
     const auto from = first_where(points_, [](const curve_point& p) { return bool(p.hydraulic_thrust()); });
-    return as<force_quantity>(
+    return optional_quantity<force_quantity>(
         evaluate<adapter::flow, adapter::hydraulic_thrust>(from, points_.cend(), q.value(), low, high));
 }
 
@@ -202,7 +198,7 @@ boost::optional<force_quantity> performance_curve::total_thrust_at_flow(flow_qua
 {
     if (points_.empty() || !points_.back().total_thrust()) return boost::none;
     const auto from = first_where(points_, [](const curve_point& p) { return bool(p.total_thrust()); });
-    return as<force_quantity>(
+    return optional_quantity<force_quantity>(
         evaluate<adapter::flow, adapter::total_thrust>(from, points_.cend(), q.value(), low, high));
 }
 
@@ -210,7 +206,8 @@ boost::optional<power_quantity> performance_curve::power_at_flow(flow_quantity q
 {
     if (points_.size() < 2 || !points_.back().power()) return boost::none;
     const auto from = first_where(points_, [](const curve_point& p) { return has_positive(p.power()); });
-    return as<power_quantity>(evaluate<adapter::flow, adapter::power>(from, points_.cend(), q.value(), low, high));
+    return optional_quantity<power_quantity>(
+        evaluate<adapter::flow, adapter::power>(from, points_.cend(), q.value(), low, high));
 }
 
 boost::optional<double> performance_curve::efficiency_at_flow(flow_quantity q, bool low, bool high) const
@@ -224,7 +221,7 @@ boost::optional<power_quantity> performance_curve::input_power_at_flow(flow_quan
 {
     if (points_.size() < 2 || !points_.back().input_power()) return boost::none;
     const auto from = first_where(points_, [](const curve_point& p) { return bool(p.input_power()); });
-    return as<power_quantity>(
+    return optional_quantity<power_quantity>(
         evaluate<adapter::flow, adapter::input_power>(from, points_.cend(), q.value(), low, high));
 }
 
@@ -242,7 +239,8 @@ boost::optional<flow_quantity> performance_curve::flow_at_head(length_quantity h
     while (top + 1 < points_.size() && points_[top + 1].head().value() >= points_[top].head().value()) ++top;
     // Reversed, the falling part ascends in head.
     const point_vector falling(points_.rbegin(), points_.rend() - static_cast<std::ptrdiff_t>(top));
-    return as<flow_quantity>(evaluate<adapter::head, adapter::flow>(falling.begin(), falling.end(), h.value(), low, high));
+    return optional_quantity<flow_quantity>(
+        evaluate<adapter::head, adapter::flow>(falling.begin(), falling.end(), h.value(), low, high));
 }
 
 boost::optional<flow_quantity> performance_curve::flow_at_power(power_quantity p, bool low, bool high) const
@@ -250,7 +248,8 @@ boost::optional<flow_quantity> performance_curve::flow_at_power(power_quantity p
     if (points_.size() < 3) return boost::none;
     const auto from = points_.begin() + 1;
     if (std::any_of(from, points_.end(), [](const curve_point& pt) { return !pt.power(); })) return boost::none;
-    return as<flow_quantity>(evaluate<adapter::power, adapter::flow>(from, points_.cend(), p.value(), low, high));
+    return optional_quantity<flow_quantity>(
+        evaluate<adapter::power, adapter::flow>(from, points_.cend(), p.value(), low, high));
 }
 
 namespace {
@@ -298,11 +297,11 @@ double hp(double w) { return units::hp_elec.from_base(w); }
 
 boost::optional<UnitValue<HEAD>> performance_curve::head_at(const UnitValue<FLOW>& q, bool low, bool high) const
 {
-    return in_unit<UnitValue<HEAD>>(head_at_flow(si_flow(q), low, high), 8, feet);
+    return in_unit<UnitValue<HEAD>>(head_at_flow(si_flow(q), low, high), 8, feet_of_si);
 }
 boost::optional<UnitValue<HEAD>> performance_curve::npshr_at(const UnitValue<FLOW>& q, bool low, bool high) const
 {
-    return in_unit<UnitValue<HEAD>>(npshr_at_flow(si_flow(q), low, high), 8, feet);
+    return in_unit<UnitValue<HEAD>>(npshr_at_flow(si_flow(q), low, high), 8, feet_of_si);
 }
 boost::optional<double> performance_curve::efficiency_at(const UnitValue<FLOW>& q, bool low, bool high) const
 {
@@ -327,10 +326,10 @@ int performance_curve::nearest_point_index(double flow, double head, double flow
     int best = -1;
     double best_distance = std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i < points_.size(); ++i) {
-        const double q = gpm(points_[i].flow().value());
+        const double q = gpm_of_si(points_[i].flow().value());
         if (!(q > 0.0)) continue;
         const double dq = (q - flow) / flow_scale;
-        const double dh = (feet(points_[i].head().value()) - head) / head_scale;
+        const double dh = (feet_of_si(points_[i].head().value()) - head) / head_scale;
         const double distance = dq * dq + dh * dh;
         if (distance < best_distance) {
             best_distance = distance;

@@ -14,7 +14,7 @@ namespace critics {
 
 namespace {
 
-constexpr int pascal = 7;
+constexpr int pascals = 7;
 
 std::string material_key(const configuration::material_choice& choice) { return choice ? choice->first.key : ""; }
 
@@ -127,7 +127,7 @@ critique_list max_working_pressure_critic::check()
     }
     const auto& rating = *max_pressure;
     if (!rating || rating->value() == 0.0 || max_working_pressure->value() == 0.0) return {};
-    if (max_working_pressure->value_in(pascal) > rating->value()) return {std::make_shared<critique>(353, action, 2)};
+    if (max_working_pressure->value_in(pascals) > rating->value()) return {std::make_shared<critique>(353, action, 2)};
     return {};
 }
 

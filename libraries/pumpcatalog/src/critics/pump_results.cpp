@@ -38,7 +38,7 @@ using datatables::unit_ids::length_metres;
 using datatables::unit_ids::us_gpm;
 
 constexpr int scfm = 19;
-constexpr int pascal = 7;
+constexpr int pascals = 7;
 constexpr int feet_of_fluid = 8;
 
 constexpr std::uint32_t bit(int n) { return std::uint32_t(1) << n; }
@@ -251,7 +251,7 @@ void check_pressure(const result_inputs& in, std::uint32_t& flags)
         if (suction.value() != 0.0 || in.s.get_max_working_pressure().value() != 0.0) flags |= bit(29);
         return;
     }
-    const double p_max = in.units.ConvertToUser(PRESSURE, in.pump.props.max_pressure->value(), pascal, in.f);
+    const double p_max = in.units.ConvertToUser(PRESSURE, in.pump.props.max_pressure->value(), pascals, in.f);
     const double s0 = in.units.ConvertToUser(PRESSURE, in.h0_ft, feet_of_fluid, in.f);
     if (p_max == 0.0) return;
     if (suction.value() == 0.0) {

@@ -1,5 +1,6 @@
 #include <tdr/pumpcatalog/graphing/companion_layers.h>
 
+#include "dash_styles.h"
 #include "layer_common.h"
 
 #include <tdr/datatables/fluid.h>
@@ -25,9 +26,6 @@ using datatables::unit_ids::kg_per_m3;
 using datatables::unit_ids::kilowatts;
 
 namespace {
-
-constexpr int solid = 0;
-constexpr int dashed = 1;
 
 // A companion is drawn for the top curve, the selected one, or every curve when the pump does
 // not restrict it to the top.

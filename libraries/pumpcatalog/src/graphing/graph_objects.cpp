@@ -1,5 +1,7 @@
 #include <tdr/pumpcatalog/graphing/graph_objects.h>
 
+#include "dash_styles.h"
+
 #include <tdr/datatables/unit_ids.h>
 #include <tdr/datatables/units.h>
 #include <tdr/pumpcatalog/graphing/graphspec.h>
@@ -19,9 +21,6 @@ using datatables::unit_ids::feet;
 using datatables::unit_ids::us_gpm;
 
 namespace {
-
-constexpr int solid = 0;
-constexpr int dashed = 1;
 
 void line(CAxes& pane, DevicePoint from, DevicePoint to, COLORREF colour, double width, int dash_style)
 {

@@ -24,8 +24,8 @@ using calcs::performance_curve;
 
 constexpr double water_density_lb_ft3 = 62.3159837;
 
-double gpm(const curve_point& p) { return units::gpm.from_base(p.flow().value()); }
-double feet(const curve_point& p) { return units::ft.from_base(p.head().value()); }
+double flow_gpm(const curve_point& p) { return units::gpm.from_base(p.flow().value()); }
+double head_ft(const curve_point& p) { return units::ft.from_base(p.head().value()); }
 double hp_of(const boost::optional<power_quantity>& p) { return p ? units::hp_elec.from_base(p->value()) : 0.0; }
 
 // Points from the start up to, not including, the first whose flow and head are both 0.
@@ -102,8 +102,8 @@ curve_set_limits get_curve_set_limits(const std::vector<performance_curve>& curv
             const double power = hp_of(p.power());
             limits.max_power_hp = std::max(limits.max_power_hp, power);
             if (power > 0.0 && power < limits.min_power_hp) limits.min_power_hp = power;
-            limits.max_flow_gpm = std::max(limits.max_flow_gpm, gpm(p));
-            limits.max_head_ft = std::max(limits.max_head_ft, feet(p));
+            limits.max_flow_gpm = std::max(limits.max_flow_gpm, flow_gpm(p));
+            limits.max_head_ft = std::max(limits.max_head_ft, head_ft(p));
         }
     }
     return limits;
@@ -168,8 +168,8 @@ std::vector<power_table> build_power_tables(const std::vector<performance_curve>
                                            ? fluid->GetDensity()
                                            : UnitValue<DENSITY>(datatables::unit_ids::lb_per_ft3, water_density_lb_ft3);
     const performance_curve& first = curves.front();
-    const double flow_scale = gpm(first.last());
-    const double head_scale = feet(first.first());
+    const double flow_scale = flow_gpm(first.last());
+    const double head_scale = head_ft(first.first());
     const double addend_hp = units::hp_elec.from_base(corrections.power_addend.value_in(datatables::unit_ids::kilowatts) * 1000.0);
 
     double H = start;
@@ -211,8 +211,8 @@ std::vector<power_table> build_power_tables(const std::vector<performance_curve>
         const std::size_t count = std::min<std::size_t>(sample.size(), power_table::size);
         for (std::size_t j = 0; j < count; ++j) {
             const curve_point& p = sample.get_pt(j);
-            t.head[j] = feet(p);
-            t.flow[j] = gpm(p);
+            t.head[j] = head_ft(p);
+            t.flow[j] = flow_gpm(p);
             t.power[j] = hp_of(p.power());
         }
     }
@@ -275,7 +275,7 @@ void finish_iso_power_lines(iso_hp_line_list& lines, const std::vector<performan
         if (flags.iso_power_best_fit) line->MakeBestFit();
     }
     if (flags.iso_power_motor_weeding && lines.size() > 2 && !curves.empty() && curves.front().size() > 0) {
-        const double shutoff = feet(curves.front().first());
+        const double shutoff = head_ft(curves.front().first());
         std::size_t b = 0;
         while (b + 1 < lines.size()) {
             if (lines[b]->IsTooCloseTo(*lines[b + 1], shutoff)) {

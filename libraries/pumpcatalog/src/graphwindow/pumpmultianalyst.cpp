@@ -17,7 +17,7 @@ namespace {
 
 using namespace tdr::pump_catalog;
 
-constexpr int text_title = 466;
+constexpr int text_multi_title = 466;
 constexpr int text_too_many_pumps = 471;
 
 // Water at 998.2 kg/m³ stands in for a selection without a fluid.
@@ -32,7 +32,7 @@ density_quantity density_of(const CFluid* fluid)
 
 PumpMultiAnalyst::~PumpMultiAnalyst() { curves.clear(); }
 
-std::string PumpMultiAnalyst::get_title() { return cached_title(text_title); }
+std::string PumpMultiAnalyst::get_title() { return cached_title(text_multi_title); }
 
 LRESULT PumpMultiAnalyst::control_panel_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {

@@ -22,7 +22,7 @@ namespace {
 
 using namespace tdr::pump_catalog;
 
-constexpr int text_title = 467;
+constexpr int text_speed_title = 467;
 constexpr int text_speed_out_of_range = 515;
 constexpr int text_rpm = 582;
 constexpr int text_speed = 609;
@@ -77,7 +77,7 @@ std::string limited(std::string text, std::size_t length)
 
 PumpSpeedAnalyst::~PumpSpeedAnalyst() { curves.clear(); }
 
-std::string PumpSpeedAnalyst::get_title() { return cached_title(text_title); }
+std::string PumpSpeedAnalyst::get_title() { return cached_title(text_speed_title); }
 
 void PumpSpeedAnalyst::set_up()
 {

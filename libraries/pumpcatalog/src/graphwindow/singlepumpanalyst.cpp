@@ -46,7 +46,7 @@ constexpr int text_below_curve = 239;
 constexpr int text_beyond_curve = 340;
 constexpr int text_head_unreachable = 367;
 constexpr int text_curve = 431;
-constexpr int text_title = 603;
+constexpr int text_single_title = 603;
 constexpr int text_duty_point = 281;
 
 double rounded(double value)
@@ -100,7 +100,7 @@ double rpm_of(const calcs::performance_curve& curve) { return speed_in_rpm(curve
 
 } // namespace
 
-std::string SinglePumpAnalyst::get_title() { return cached_title(text_title); }
+std::string SinglePumpAnalyst::get_title() { return cached_title(text_single_title); }
 
 void SinglePumpAnalyst::paint(HDC dc, const RECT* rect, CGraphSpec* spec)
 {

@@ -139,9 +139,9 @@ void IsoLine::Draw(CAxes& pane)
     const std::vector<Point>& generated = GetPoints();
     if (control.size() < 2 || generated.empty()) return;
 
-    const bool small = pane.GetPlotRect().height() < 101;
-    const int pen_width = small ? 1 : pen_width_;
-    if (!small) {
+    const bool small_plot = pane.GetPlotRect().height() < 101;
+    const int pen_width = small_plot ? 1 : pen_width_;
+    if (!small_plot) {
         const std::string text = GetLabelText();
         if (kind_ == 1) {
             const Point at = ToUser(control.front());

@@ -1,6 +1,7 @@
 #include <tdr/pumpcatalog/printing/energy_tables.h>
 
 #include "block_text.h"
+#include "duty_values.h"
 
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/unit_catalogue.h>
@@ -34,12 +35,6 @@ namespace ids = tdr::datatables::unit_ids;
 double user_power_of_load(const Units& units, double hp)
 {
     return units.ConvertToUser(POWER, tdr::units::hp_elec.to_base(hp), ids::watts);
-}
-
-double rounded(double value)
-{
-    std::string unused;
-    return FormatNumber(value, unused);
 }
 
 std::string number_text(double value)

@@ -6,9 +6,9 @@ using tdr::pump_catalog::calcs::NpshAvailable;
 
 namespace {
 
-const UnitValue<DENSITY> water(0, 62.4);
+const UnitValue<DENSITY> water_density(0, 62.4);
 UnitValue<PRESSURE> psi(double v) { return UnitValue<PRESSURE>(0, v); }
-UnitValue<LENGTH> ft(double v) { return UnitValue<LENGTH>(5, v); }
+UnitValue<LENGTH> length_ft(double v) { return UnitValue<LENGTH>(5, v); }
 UnitValue<HEAD> head_ft(double v) { return UnitValue<HEAD>(8, v); }
 
 // A pressure as a column of a liquid, through SI units: h = p / (rho g).
@@ -21,33 +21,33 @@ double feet_of_liquid(double psi, double lb_per_ft3)
 
 TEST(NpshAvailable, ComputesFromSuctionConditions)
 {
-    NpshAvailable n(water, psi(0.5));
-    const auto a = n.compute_npsha(psi(0.0), psi(14.7), ft(10), ft(0), head_ft(2));
+    NpshAvailable n(water_density, psi(0.5));
+    const auto a = n.compute_npsha(psi(0.0), psi(14.7), length_ft(10), length_ft(0), head_ft(2));
     EXPECT_EQ(a.unit(), 8);
     EXPECT_NEAR(a.value(), feet_of_liquid(14.2, 62.4) + 10.0 - 2.0, 1e-6);
     EXPECT_NEAR(a.value(), 40.8, 0.05);
 
     // A light hydrocarbon (44.9 lb/ft3, 8 psi vapour pressure): 6.7 psi is 21.49 ft of it.
     NpshAvailable light(UnitValue<DENSITY>(0, 44.9), psi(8.0));
-    const auto b = light.compute_npsha(psi(0.0), psi(14.7), ft(10), ft(0), head_ft(2));
+    const auto b = light.compute_npsha(psi(0.0), psi(14.7), length_ft(10), length_ft(0), head_ft(2));
     EXPECT_NEAR(b.value(), feet_of_liquid(6.7, 44.9) + 10.0 - 2.0, 1e-6);
     EXPECT_NEAR(b.value(), 29.49, 0.01);
     EXPECT_DOUBLE_EQ(n.get_npsha().value(), a.value());
 
     // The elevations count only by their difference, in any length unit.
-    const auto lower = n.compute_npsha(psi(0.0), psi(14.7), UnitValue<LENGTH>(4, 60.0), ft(-5), head_ft(2));
+    const auto lower = n.compute_npsha(psi(0.0), psi(14.7), UnitValue<LENGTH>(4, 60.0), length_ft(-5), head_ft(2));
     EXPECT_NEAR(lower.value(), a.value(), 1e-9);
 }
 
 TEST(NpshAvailable, MissingFluidDataGivesNoNpsha)
 {
-    NpshAvailable n(water, psi(0.5));
+    NpshAvailable n(water_density, psi(0.5));
     n.set_npsha(head_ft(25), 1.0);
-    const NpshAvailable no_vapour(water, psi(0.0));
+    const NpshAvailable no_vapour(water_density, psi(0.0));
     const NpshAvailable no_density(UnitValue<DENSITY>(0, 0.0), psi(0.5));
     for (NpshAvailable m : {no_vapour, no_density}) {
         m.set_npsha(head_ft(25), 1.0);
-        EXPECT_EQ(m.compute_npsha(psi(5), psi(14.7), ft(10), ft(0), head_ft(2)).value(), 0.0);
+        EXPECT_EQ(m.compute_npsha(psi(5), psi(14.7), length_ft(10), length_ft(0), head_ft(2)).value(), 0.0);
         EXPECT_EQ(m.get_npsha().value(), 25.0);
     }
 }

@@ -37,7 +37,7 @@ std::shared_ptr<CPumpSelection> criteria()
     return record;
 }
 
-resistance_curve_entry entry(int flow_unit, double flow, double head_ft)
+resistance_curve_entry unit_entry(int flow_unit, double flow, double head_ft)
 {
     resistance_curve_entry e;
     e.flow = UnitValue<FLOW>(flow_unit, flow);
@@ -63,7 +63,7 @@ TEST(SelectionWindowPoints, SecondaryDesignPointInSiUnits)
     recording_window window;
     auto record = criteria();
     record->set_advanced_criteria(0, 0, 300, 90, 0, 0);
-    EXPECT_TRUE(all_points_in_selection_window(window.test(), {entry(0, 100, 50)}, *record));
+    EXPECT_TRUE(all_points_in_selection_window(window.test(), {unit_entry(0, 100, 50)}, *record));
     ASSERT_EQ(window.asked.size(), 2u);
     EXPECT_NEAR(window.asked[0].first, units::gpm.to_base(300.0), 1e-12);
     EXPECT_NEAR(window.asked[0].second, 90 * 0.3048, 1e-12);
@@ -71,7 +71,7 @@ TEST(SelectionWindowPoints, SecondaryDesignPointInSiUnits)
     // Outside: the system curves are not looked at.
     window.asked.clear();
     record->set_advanced_criteria(0, 0, 400, 90, 0, 0);
-    EXPECT_FALSE(all_points_in_selection_window(window.test(), {entry(0, 100, 50)}, *record));
+    EXPECT_FALSE(all_points_in_selection_window(window.test(), {unit_entry(0, 100, 50)}, *record));
     EXPECT_EQ(window.asked.size(), 1u);
 }
 
@@ -80,13 +80,13 @@ TEST(SelectionWindowPoints, OperatingPointsStopAtTheFirstOutside)
     recording_window window;
     const auto record = criteria();
     EXPECT_FALSE(all_points_in_selection_window(
-        window.test(), {entry(0, 100, 50), entry(0, 100, 200), entry(0, 100, 50)}, *record));
+        window.test(), {unit_entry(0, 100, 50), unit_entry(0, 100, 200), unit_entry(0, 100, 50)}, *record));
     EXPECT_EQ(window.asked.size(), 2u);
     EXPECT_NEAR(window.asked[1].second, 200 * 0.3048, 1e-12);
 
     // 36 000 kg/hr of a fluid of 1000 kg/m³ is 0.01 m³/s.
     window.asked.clear();
-    EXPECT_TRUE(all_points_in_selection_window(window.test(), {entry(13, 36000, 50)}, *record));
+    EXPECT_TRUE(all_points_in_selection_window(window.test(), {unit_entry(13, 36000, 50)}, *record));
     ASSERT_EQ(window.asked.size(), 1u);
     EXPECT_NEAR(window.asked[0].first, 0.01, 1e-9);
 }

@@ -113,7 +113,7 @@ TEST(ConfigurationChain, EveryStepInItsOrder)
     ASSERT_EQ(h.curve.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
-        const curve_point& p = h.curve.get_pt(i);
+        const tdr::pump_catalog::calcs::curve_point& p = h.curve.get_pt(i);
         const expected_point& e = expected[i];
         EXPECT_NEAR(p.flow().value(), e.q, 1e-12);
         EXPECT_NEAR(p.head().value(), e.h, 1e-9 * e.h);

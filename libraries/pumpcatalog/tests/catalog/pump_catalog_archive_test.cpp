@@ -24,7 +24,7 @@ using catalog_ptr = std::shared_ptr<CPumpCatalog>;
 
 namespace {
 
-std::string fixture(const std::string& name)
+std::string fixture_path(const std::string& name)
 {
     std::ifstream in(std::string(VORTANO_TEST_DATA) + "/catalog/" + name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -68,7 +68,7 @@ TEST(PumpCatalogArchive, ACatalogOfEveryPumpKindRoundTripsThroughBothArchives)
 
 TEST(PumpCatalogArchive, VersionZeroKeepsNotesAndLeavesFlagsAndTemplatesEmpty)
 {
-    const auto c = from_xml_text(fixture("catalog_v0.xml"));
+    const auto c = from_xml_text(fixture_path("catalog_v0.xml"));
     EXPECT_EQ(c->get_archive_version(), 0);
     EXPECT_EQ(c->get_file_format(), 2);
     EXPECT_EQ(c->get_catalog_name(), "ABC.old");
@@ -84,7 +84,7 @@ TEST(PumpCatalogArchive, VersionZeroKeepsNotesAndLeavesFlagsAndTemplatesEmpty)
 
 TEST(PumpCatalogArchive, VersionFourCarriesFlagsLogoAndTablesOver)
 {
-    const auto c = from_text(fixture("catalog_v4.txt"));
+    const auto c = from_text(fixture_path("catalog_v4.txt"));
     EXPECT_EQ(c->get_archive_version(), 4);
     EXPECT_EQ(c->get_catalog_name(), "ABC.old");
     EXPECT_EQ(c->vortano_version, 410);
@@ -102,7 +102,7 @@ TEST(PumpCatalogArchive, VersionFourCarriesFlagsLogoAndTablesOver)
 
 TEST(PumpCatalogArchive, VersionFiveTakesFlagsWholeAndItsLogo)
 {
-    const auto c = from_xml_text(fixture("catalog_v5.xml"));
+    const auto c = from_xml_text(fixture_path("catalog_v5.xml"));
     EXPECT_EQ(c->flags.head_tolerance(), 3u);
     EXPECT_EQ(c->flags.flags.at("vendor_option"), "x");
     EXPECT_EQ(c->logos, (std::map<std::string, CPumpCatalog::byte_vector>{{"Path", {137, 80}}}));
@@ -112,7 +112,7 @@ TEST(PumpCatalogArchive, VersionFiveTakesFlagsWholeAndItsLogo)
 
 TEST(PumpCatalogArchive, VersionSixLowerCasesAliasKeysOnly)
 {
-    const auto c = from_xml_text(fixture("catalog_v6.xml"));
+    const auto c = from_xml_text(fixture_path("catalog_v6.xml"));
     EXPECT_EQ(c->get_catalog_name(), "ABC");
     for (const char* key : {"Magnet Size", "MAGNET SIZE", "magnet size"})
         EXPECT_EQ(c->get_result_alias(key, "none"), "Magnet") << key;
@@ -125,7 +125,7 @@ TEST(PumpCatalogArchive, VersionSixLowerCasesAliasKeysOnly)
 
 TEST(PumpCatalogArchive, RefusesNewerVersionsAndDamagedArchives)
 {
-    std::string newer = fixture("catalog_v5.xml");
+    std::string newer = fixture_path("catalog_v5.xml");
     newer.replace(newer.find("version=\"5\" object_id"), 11, "version=\"10\"");
     try {
         from_xml_text(newer);
@@ -134,11 +134,11 @@ TEST(PumpCatalogArchive, RefusesNewerVersionsAndDamagedArchives)
         EXPECT_STREQ(e.what(), "Unsupported .pmp format version 10.  Versions up to 9 are supported.");
     }
 
-    std::string truncated = fixture("catalog_v4.txt");
+    std::string truncated = fixture_path("catalog_v4.txt");
     truncated.resize(truncated.find("Pump Curve"));
     EXPECT_THROW(from_text(truncated), boost::archive::archive_exception);
 
-    std::string crafted = fixture("catalog_v4.txt");
+    std::string crafted = fixture_path("catalog_v4.txt");
     crafted.replace(crafted.find(" 3 0 1 2 3 "), 11, " 3000000000 0 1 2 3 ");
     EXPECT_THROW(from_text(crafted), boost::archive::archive_exception) << "a logo longer than the file";
 }

@@ -19,7 +19,7 @@ using tdr::pump_catalog::calcs::transforms::viscosity_correction_info;
 
 namespace {
 
-std::shared_ptr<CFluid> liquid(const UnitValue<VISCOSITY>& viscosity, double kg_per_m3)
+std::shared_ptr<CFluid> viscous_liquid(const UnitValue<VISCOSITY>& viscosity, double kg_per_m3)
 {
     auto f = std::make_shared<CFluid>();
     f->SetUserFluidValues("test liquid", 3, UnitValue<TEMPERATURE>(), UnitValue<PRESSURE>(),
@@ -48,7 +48,7 @@ TEST(ViscousConfiguration, CentrifugalPumpMatchesTheMethodPointByPoint)
     ASSERT_TRUE(pump);
     options o = trim_options(1750);
     o.curve = std::make_shared<DiameterCurveType>(inches(10.5), 1750u, false, "");
-    o.fluid = liquid(UnitValue<VISCOSITY>(1, 100.0), 900.0);
+    o.fluid = viscous_liquid(UnitValue<VISCOSITY>(1, 100.0), 900.0);
 
     const performance_curve water = pump->configure_without_transforms(o).curve;
     const auto viscous = pump->configure(o);
@@ -93,7 +93,7 @@ TEST(ViscousConfiguration, CentrifugalPumpMatchesTheMethodPointByPoint)
     EXPECT_EQ(flags, expected);
 
     // Water changes nothing and leaves the default record.
-    o.fluid = liquid(UnitValue<VISCOSITY>(1, 1.0), 998.2);
+    o.fluid = viscous_liquid(UnitValue<VISCOSITY>(1, 1.0), 998.2);
     const auto thin = pump->configure(o);
     EXPECT_EQ(thin.viscosity_corrections, viscosity_correction_info());
     EXPECT_EQ(thin.curve.get_pt(3).flow(), water.get_pt(3).flow());
@@ -106,7 +106,7 @@ TEST(ViscousConfiguration, DiscPumpDividesItsCurves)
     ASSERT_TRUE(dynamic_cast<const tdr::pump_catalog::Disc_Pump*>(pump.get()));
     options o = trim_options(1150);
     o.curve = std::make_shared<DiameterCurveType>(inches(12), 1150u, false, "");
-    o.fluid = liquid(UnitValue<VISCOSITY>(0, 1750.0), 1000.0);
+    o.fluid = viscous_liquid(UnitValue<VISCOSITY>(0, 1750.0), 1000.0);
 
     const performance_curve water = pump->configure_without_transforms(o).curve;
     const auto viscous = pump->configure(o);
@@ -147,7 +147,7 @@ options air_options(double cp)
 {
     options o;
     o.curve = std::make_shared<AirPressureCurveType>(UnitValue<PRESSURE>(0, 100.0), "");
-    o.fluid = liquid(UnitValue<VISCOSITY>(0, cp), 1000.0);
+    o.fluid = viscous_liquid(UnitValue<VISCOSITY>(0, cp), 1000.0);
     return o;
 }
 

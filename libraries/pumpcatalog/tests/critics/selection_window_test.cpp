@@ -12,13 +12,13 @@ namespace units = tdr::units;
 
 namespace {
 
-double gpm(double v) { return units::gpm.to_base(v); }
-double ft(double v) { return units::ft.to_base(v); }
+double gpm_base(double v) { return units::gpm.to_base(v); }
+double ft_base(double v) { return units::ft.to_base(v); }
 
 performance_curve us_curve(std::initializer_list<std::pair<double, double>> points)
 {
     performance_curve c;
-    for (const auto& [q, h] : points) c.push_back(point(gpm(q), ft(h)));
+    for (const auto& [q, h] : points) c.push_back(point(gpm_base(q), ft_base(h)));
     return c;
 }
 
@@ -33,7 +33,7 @@ curve_list two_curves(double second_runout = 600)
 window_points window(std::initializer_list<std::pair<double, double>> corners)
 {
     window_points w;
-    for (const auto& [q, h] : corners) w.emplace_back(gpm(q), ft(h));
+    for (const auto& [q, h] : corners) w.emplace_back(gpm_base(q), ft_base(h));
     return w;
 }
 
@@ -53,9 +53,9 @@ TEST(SelectionWindow, PointFourWithoutHeadLeavesAFourCornerWindow)
                                    us_curve({{0, 60}, {200, 55}, {400, 45}, {600, 30}})};
     const auto four = window({{100, 100}, {300, 80}, {100, 30}, {300, 20}, {500, 0}});
     const auto five = window({{100, 100}, {300, 80}, {100, 30}, {300, 20}, {500, 10}});
-    EXPECT_FALSE(in_selection_window(four, curves, gpm(350), ft(40), false, 0, 0, false));
-    EXPECT_TRUE(in_selection_window(five, curves, gpm(350), ft(40), false, 0, 0, false));
-    EXPECT_TRUE(in_selection_window(four, curves, gpm(200), ft(60), false, 0, 0, false));
+    EXPECT_FALSE(in_selection_window(four, curves, gpm_base(350), ft_base(40), false, 0, 0, false));
+    EXPECT_TRUE(in_selection_window(five, curves, gpm_base(350), ft_base(40), false, 0, 0, false));
+    EXPECT_TRUE(in_selection_window(four, curves, gpm_base(200), ft_base(60), false, 0, 0, false));
 }
 
 TEST(SelectionWindow, WithoutNearMissTheRegionStillTriesOnePercent)
@@ -64,29 +64,29 @@ TEST(SelectionWindow, WithoutNearMissTheRegionStillTriesOnePercent)
     // The upper edge at 390 ft is raised by 1 % of 450 ft to 394.5 ft.
     const auto w = window({{100, 390}, {300, 390}, {100, 320}, {300, 320}, {0, 0}});
     // 396 ft is above it; 1 % lower, 392 ft, is inside.
-    EXPECT_TRUE(selection_window_contains(w, curves, gpm(200), ft(396), false, 0, 0, false));
-    EXPECT_FALSE(selection_window_contains(w, curves, gpm(200), ft(400), false, 0, 0, false));
+    EXPECT_TRUE(selection_window_contains(w, curves, gpm_base(200), ft_base(396), false, 0, 0, false));
+    EXPECT_FALSE(selection_window_contains(w, curves, gpm_base(200), ft_base(400), false, 0, 0, false));
 
     // A window reaching above the pump: 442 ft lies under the raised curve (444.4 ft at
     // 200 gpm) but over the curve's 440 ft, which without a margin fails the covering curve.
     const auto tall = window({{100, 600}, {300, 600}, {100, 300}, {300, 300}, {0, 0}});
-    EXPECT_TRUE(selection_window_contains(tall, curves, gpm(200), ft(442), false, 0, 0, false));
-    EXPECT_FALSE(in_selection_window(tall, curves, gpm(200), ft(442), false, 0, 0, false));
-    EXPECT_TRUE(in_selection_window(tall, curves, gpm(200), ft(442), false, 1, 0, false));
+    EXPECT_TRUE(selection_window_contains(tall, curves, gpm_base(200), ft_base(442), false, 0, 0, false));
+    EXPECT_FALSE(in_selection_window(tall, curves, gpm_base(200), ft_base(442), false, 0, 0, false));
+    EXPECT_TRUE(in_selection_window(tall, curves, gpm_base(200), ft_base(442), false, 1, 0, false));
     // Above every head of the window and the curves: the bounds refuse it whatever the margin.
-    EXPECT_FALSE(selection_window_contains(tall, curves, gpm(200), ft(700), false, 5, 0, false));
+    EXPECT_FALSE(selection_window_contains(tall, curves, gpm_base(200), ft_base(700), false, 5, 0, false));
 }
 
 TEST(SelectionWindow, LargestFlowNeedsALaterCurveReachingFurther)
 {
     const auto w = window({{100, 430}, {650, 380}, {100, 250}, {650, 200}, {0, 0}});
     // Both curves end at 600 gpm: none reaches past it.
-    EXPECT_FALSE(in_selection_window(w, two_curves(), gpm(600), ft(300), false, 0, 0, false));
+    EXPECT_FALSE(in_selection_window(w, two_curves(), gpm_base(600), ft_base(300), false, 0, 0, false));
     // The second runs to 700 gpm and covers 600 gpm.
-    EXPECT_TRUE(selection_window_contains(w, two_curves(700), gpm(600), ft(300), false, 0, 0, false));
-    EXPECT_TRUE(in_selection_window(w, two_curves(700), gpm(600), ft(300), false, 0, 0, false));
+    EXPECT_TRUE(selection_window_contains(w, two_curves(700), gpm_base(600), ft_base(300), false, 0, 0, false));
+    EXPECT_TRUE(in_selection_window(w, two_curves(700), gpm_base(600), ft_base(300), false, 0, 0, false));
     // Beyond every flow.
-    EXPECT_FALSE(in_selection_window(w, two_curves(700), gpm(701), ft(300), false, 0, 0, false));
+    EXPECT_FALSE(in_selection_window(w, two_curves(700), gpm_base(701), ft_base(300), false, 0, 0, false));
 }
 
 TEST(SelectionWindow, WithoutAWindowTheBandOfTheCurvesIsTheRegion)
@@ -95,15 +95,15 @@ TEST(SelectionWindow, WithoutAWindowTheBandOfTheCurvesIsTheRegion)
     // at 0), the band between the first curve and the last curve's chord (300 ft at 0 gpm to
     // 240 ft at 600 gpm) is the region.
     for (const auto& w : {window_points{}, window({{100, 390}, {300, 390}, {100, 320}}), window_points(5)}) {
-        EXPECT_TRUE(in_selection_window(w, two_curves(), gpm(200), ft(350), false, 0, 0, false)) << w.size();
-        EXPECT_FALSE(in_selection_window(w, two_curves(), gpm(200), ft(200), false, 0, 0, false)) << w.size();
+        EXPECT_TRUE(in_selection_window(w, two_curves(), gpm_base(200), ft_base(350), false, 0, 0, false)) << w.size();
+        EXPECT_FALSE(in_selection_window(w, two_curves(), gpm_base(200), ft_base(200), false, 0, 0, false)) << w.size();
     }
     // And so is a low-NPSH stage's, whatever its window.
     const auto w = window({{100, 390}, {300, 390}, {100, 320}, {300, 320}, {0, 0}});
-    EXPECT_FALSE(in_selection_window(w, two_curves(), gpm(200), ft(420), false, 0, 0, false));
-    EXPECT_TRUE(in_selection_window(w, two_curves(), gpm(200), ft(420), false, 0, 0, true));
+    EXPECT_FALSE(in_selection_window(w, two_curves(), gpm_base(200), ft_base(420), false, 0, 0, false));
+    EXPECT_TRUE(in_selection_window(w, two_curves(), gpm_base(200), ft_base(420), false, 0, 0, true));
     // No curves: nothing to test against.
-    EXPECT_FALSE(in_selection_window(w, {}, gpm(200), ft(350), false, 0, 0, false));
+    EXPECT_FALSE(in_selection_window(w, {}, gpm_base(200), ft_base(350), false, 0, 0, false));
 }
 
 TEST(SelectionWindow, NearMissCriticJudgesTheDesignPoint)
@@ -119,21 +119,21 @@ TEST(SelectionWindow, NearMissCriticJudgesTheDesignPoint)
     const in_selection_window_near_miss_critic_factory factory;
     using F = std::vector<finding>;
     // Criteria in m³/s and m.
-    EXPECT_EQ(findings(factory, cp, *pump, *criteria(gpm(200), ft(350))), F{});
-    EXPECT_EQ(findings(factory, cp, *pump, *criteria(gpm(500), ft(350))), (F{{301, 0, 2}}));
+    EXPECT_EQ(findings(factory, cp, *pump, *criteria(gpm_base(200), ft_base(350))), F{});
+    EXPECT_EQ(findings(factory, cp, *pump, *criteria(gpm_base(500), ft_base(350))), (F{{301, 0, 2}}));
     // A near miss of 10 % brings 420 ft down to 378 ft.
-    auto near = criteria(gpm(200), ft(420));
+    auto near = criteria(gpm_base(200), ft_base(420));
     EXPECT_EQ(findings(factory, cp, *pump, *near), (F{{301, 0, 2}}));
     near->set_design_point_criteria(0, 0, -1, 10, -1);
     EXPECT_EQ(findings(factory, cp, *pump, *near), F{});
 
     // A fire pump (a non-overloading table for one stage and a rated flow) is never judged.
-    pump->props.rated_flow = Q(gpm(200));
+    pump->props.rated_flow = Q(gpm_base(200));
     pump->nol_power_table = NOLPowerTable(1, {{1.0, UnitValue<POWER>(1, 1.0)}});
-    EXPECT_EQ(findings(factory, cp, *pump, *criteria(gpm(500), ft(350))), F{});
+    EXPECT_EQ(findings(factory, cp, *pump, *criteria(gpm_base(500), ft_base(350))), F{});
     // Either alone is no fire pump.
     pump->props.rated_flow = boost::none;
-    EXPECT_EQ(findings(factory, cp, *pump, *criteria(gpm(500), ft(350))), (F{{301, 0, 2}}));
+    EXPECT_EQ(findings(factory, cp, *pump, *criteria(gpm_base(500), ft_base(350))), (F{{301, 0, 2}}));
 }
 
 TEST(SelectionWindow, FixedSpeedCirculatorWithOneCatalogCurve)
@@ -146,6 +146,6 @@ TEST(SelectionWindow, FixedSpeedCirculatorWithOneCatalogCurve)
     const auto cp = configured_on(*pump, *pump->circulator_curve);
     const in_selection_window_near_miss_critic_factory factory;
     using F = std::vector<finding>;
-    EXPECT_EQ(findings(factory, cp, *pump, *criteria(gpm(200), ft(437))), F{});
-    EXPECT_EQ(findings(factory, cp, *pump, *criteria(gpm(200), ft(90))), (F{{301, 0, 2}}));
+    EXPECT_EQ(findings(factory, cp, *pump, *criteria(gpm_base(200), ft_base(437))), F{});
+    EXPECT_EQ(findings(factory, cp, *pump, *criteria(gpm_base(200), ft_base(90))), (F{{301, 0, 2}}));
 }

@@ -169,7 +169,7 @@ std::vector<performance_curve> three_diameter_pump()
             diameter_curve(8.0, h8, {{80, 60}, {140, 63}, {180, 65}, {190, 65.5}, {200, 65}, {240, 63}, {300, 60}})};
 }
 
-std::vector<double> flows_of(const iso::iso_efficiency_line& line)
+std::vector<double> line_flows(const iso::iso_efficiency_line& line)
 {
     std::vector<double> flows;
     for (const auto& p : line.points) flows.push_back(units::gpm.from_base(p.flow));
@@ -183,7 +183,7 @@ void expect_flows(const std::vector<iso::iso_efficiency_line>& lines, const std:
     for (std::size_t i = 0; i < lines.size(); ++i) {
         EXPECT_EQ(lines[i].value, values[i]) << i;
         EXPECT_FALSE(lines[i].closed) << i;
-        const auto got = flows_of(lines[i]);
+        const auto got = line_flows(lines[i]);
         ASSERT_EQ(got.size(), flows[i].size()) << "line " << i;
         for (std::size_t j = 0; j < got.size(); ++j) EXPECT_NEAR(got[j], flows[i][j], 1e-6) << i << "/" << j;
     }
@@ -268,7 +268,7 @@ TEST(IsoEfficiencyLines, OnlyTheSingleCurveFormSortsAndOnlyWhenNoLineTurnsBetwee
     const auto turning = iso_efficiency_lines_for_curve(curves, curves[0]);
     const auto all = iso_efficiency_lines_for_curves(curves);
     ASSERT_EQ(turning.size(), all.size());
-    for (std::size_t i = 0; i < all.size(); ++i) EXPECT_EQ(flows_of(turning[i]), flows_of(all[i])) << i;
+    for (std::size_t i = 0; i < all.size(); ++i) EXPECT_EQ(line_flows(turning[i]), line_flows(all[i])) << i;
 }
 
 TEST(IsoEfficiencyLines, PointsAtTheSamePlaceAreKeptOnce)

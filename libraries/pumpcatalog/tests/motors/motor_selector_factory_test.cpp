@@ -23,7 +23,7 @@ Motor motor(const char* row, const char* standard = "NEMA", const char* enclosur
 const char* const row_10hp = "10\t7.5\t1800\t215T\t89.8\t90.3\t89.5\t81.7";
 const char* const row_15hp = "15\t11.2\t1800\t254T\t91\t91.2\t90.6\t85";
 
-CMotorList nema_tefc()
+CMotorList nema_tefc_list()
 {
     return *make_motor_list({Motor(), motor(row_10hp), motor(row_15hp)});
 }
@@ -35,14 +35,14 @@ catalog::catalog_flags hz_flags()
     return flags;
 }
 
-search::design_point duty()
+search::design_point design_duty()
 {
     return search::design_point(UnitValue<FLOW>(0, 250), UnitValue<HEAD>(0, 80));
 }
 
 struct settings_args {
     int motor_method = size_to_design_point;
-    boost::optional<search::design_point> design_point = duty();
+    boost::optional<search::design_point> design_point = design_duty();
     UnitValue<HEAD> static_head = UnitValue<HEAD>(0, 10);
     int unit_system = 1;
     catalog::catalog_flags flags = hz_flags();
@@ -61,7 +61,7 @@ std::shared_ptr<keyed_motor_selector_factory> keyed(const settings_args& a = set
 }
 
 template <class Factory>
-std::shared_ptr<Factory> listed(const settings_args& a = settings_args(), const CMotorList& list = nema_tefc())
+std::shared_ptr<Factory> listed(const settings_args& a = settings_args(), const CMotorList& list = nema_tefc_list())
 {
     return std::make_shared<Factory>(list, a.motor_method, a.design_point, a.static_head, a.unit_system, a.flags,
                                      a.at_test_speed, a.calc_at_design_flow, a.service_factor);
@@ -69,7 +69,7 @@ std::shared_ptr<Factory> listed(const settings_args& a = settings_args(), const 
 
 std::vector<factory_ptr> one_of_each()
 {
-    return {std::make_shared<fixed_motor_selector_factory>(motor(row_10hp), nema_tefc()), keyed(),
+    return {std::make_shared<fixed_motor_selector_factory>(motor(row_10hp), nema_tefc_list()), keyed(),
             listed<mfg_motor_list_selector_factory>(), listed<motor_list_selector_factory>()};
 }
 
@@ -130,7 +130,7 @@ TEST(MotorSelectorFactory, CloneKeepsEveryMemberAndEqualityComparesThem)
     const auto m = std::static_pointer_cast<mfg_motor_list_selector_factory>(
         listed<mfg_motor_list_selector_factory>()->clone());
     EXPECT_EQ(m->settings().service_factor, 1.15);
-    EXPECT_EQ(m->motors(), nema_tefc());
+    EXPECT_EQ(m->motors(), nema_tefc_list());
     EXPECT_TRUE(m->settings().criteria_calc_duty_point_at_design_point_flow);
 }
 
@@ -175,14 +175,14 @@ TEST(MotorSelectorFactory, MotorListsDoNotTakePartInEquality)
     EXPECT_FALSE(renamed->equals(*listed<mfg_motor_list_selector_factory>()));
     EXPECT_EQ(renamed->enclosure(), "ODP");
 
-    const fixed_motor_selector_factory a(motor(row_10hp), nema_tefc());
+    const fixed_motor_selector_factory a(motor(row_10hp), nema_tefc_list());
     const fixed_motor_selector_factory b(motor(row_10hp), other);
-    const fixed_motor_selector_factory c(motor(row_15hp), nema_tefc());
+    const fixed_motor_selector_factory c(motor(row_15hp), nema_tefc_list());
     EXPECT_TRUE(a.equals(b));
     EXPECT_FALSE(a.equals(c));
 
     auto keyed_other_map = std::make_shared<keyed_motor_selector_factory>(
-        keyed_motor_selector_factory::motor_map_type{{"K1", motor(row_10hp)}}, size_to_design_point, duty(),
+        keyed_motor_selector_factory::motor_map_type{{"K1", motor(row_10hp)}}, size_to_design_point, design_duty(),
         UnitValue<HEAD>(0, 10), 1, hz_flags(), false, true, 1.15);
     EXPECT_FALSE(keyed()->equals(*keyed_other_map));
 }
@@ -219,9 +219,10 @@ TEST(MotorSelectorFactory, WhatEachKindAnswers)
 
 TEST(MotorSelectorFactory, SelectorsOfEachKind)
 {
-    const auto fixed = std::make_shared<fixed_motor_selector_factory>(motor(row_10hp), nema_tefc())->make_selector();
+    const auto fixed =
+        std::make_shared<fixed_motor_selector_factory>(motor(row_10hp), nema_tefc_list())->make_selector();
     EXPECT_TRUE(fixed->selected_motor() == motor(row_10hp));
-    EXPECT_TRUE(fixed->motor_list() == nema_tefc());
+    EXPECT_TRUE(fixed->motor_list() == nema_tefc_list());
     EXPECT_FALSE(fixed->sizing_power());
 
     const auto from_keyed = keyed()->make_selector();
@@ -237,7 +238,7 @@ TEST(MotorSelectorFactory, SelectorsOfEachKind)
     EXPECT_FALSE(dynamic_cast<mfg_motor_list_selector*>(from_list.get()));
     EXPECT_TRUE(dynamic_cast<mfg_motor_list_selector*>(from_mfg.get()));
     for (const auto& s : {from_list, from_mfg}) {
-        EXPECT_TRUE(s->motor_list() == nema_tefc());
+        EXPECT_TRUE(s->motor_list() == nema_tefc_list());
         auto& dynamic = dynamic_cast<dynamic_motor_selector&>(*s);
         EXPECT_FALSE(dynamic.is_ready());
         // The hydraulics alone do not make it ready.
@@ -317,7 +318,7 @@ TEST(MotorSelectorFactoryArchive, KeyedVersionZeroAndOneFillTheLaterMembers)
     const auto& k1 = dynamic_cast<const keyed_motor_selector_factory&>(*loaded);
     EXPECT_EQ(k1.settings().unit_system, 2);
     ASSERT_TRUE(k1.settings().design_point);
-    EXPECT_EQ(*k1.settings().design_point, duty());
+    EXPECT_EQ(*k1.settings().design_point, design_duty());
     EXPECT_TRUE(k1.select_motor_at_test_speed());
     EXPECT_EQ(k1.settings().service_factor, 1.0);
 }
@@ -348,7 +349,7 @@ TEST(MotorSelectorFactoryArchive, LoadedFactoriesKeepEverySettingAfterTheLoad)
                           : dynamic_cast<const motor_list_selector_factory&>(*kept[i]).settings();
         EXPECT_EQ(s.motor_method, given.motor_method) << i;
         ASSERT_TRUE(s.design_point) << i;
-        EXPECT_EQ(*s.design_point, duty()) << i;
+        EXPECT_EQ(*s.design_point, design_duty()) << i;
         EXPECT_EQ(s.static_head.value(), 10.0) << i;
         EXPECT_EQ(s.unit_system, 1) << i;
         EXPECT_TRUE(s.catalog_flags == hz_flags()) << i;
@@ -365,7 +366,7 @@ TEST(MotorSelectorFactoryArchive, LoadedFactoriesKeepEverySettingAfterTheLoad)
     EXPECT_EQ(v1.motor_method, size_to_design_point);
     EXPECT_EQ(v1.unit_system, 2);
     ASSERT_TRUE(v1.design_point);
-    EXPECT_EQ(*v1.design_point, duty());
+    EXPECT_EQ(*v1.design_point, design_duty());
     EXPECT_TRUE(v1.select_motor_at_test_speed);
     EXPECT_EQ(v1.service_factor, 1.0);
     EXPECT_FALSE(v1.criteria_calc_duty_point_at_design_point_flow);

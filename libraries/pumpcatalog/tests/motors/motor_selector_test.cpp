@@ -13,18 +13,18 @@ using namespace tdr::pump_catalog::motors;
 
 namespace {
 
-Motor motor(const char* row)
+Motor row_motor(const char* row)
 {
     return parse_motor_line(row, "NEMA", "TEFC");
 }
 
-const char* const row_10hp = "10\t7.5\t1800\t215T\t89.8\t90.3\t89.5\t81.7";
-const char* const row_15hp = "15\t11.2\t1800\t254T\t91\t91.2\t90.6\t85";
+const char* const row_10 = "10\t7.5\t1800\t215T\t89.8\t90.3\t89.5\t81.7";
+const char* const row_15 = "15\t11.2\t1800\t254T\t91\t91.2\t90.6\t85";
 
-keyed_motor_selector_factory keyed()
+keyed_motor_selector_factory keyed_factory()
 {
-    keyed_motor_selector_factory::motor_map_type map{{"K1", motor(row_10hp)}, {"K1", motor(row_15hp)},
-                                                     {"K2", motor(row_15hp)}};
+    keyed_motor_selector_factory::motor_map_type map{{"K1", row_motor(row_10)}, {"K1", row_motor(row_15)},
+                                                     {"K2", row_motor(row_15)}};
     return keyed_motor_selector_factory(map, size_to_design_point, boost::none, UnitValue<HEAD>(), 1,
                                         catalog::catalog_flags(), true, false, 1.0);
 }
@@ -82,7 +82,7 @@ TEST(KeyedMotorSelector, TakesTheMotorsOfThePumpsKey)
     };
     const Case cases[] = {{"K1", true, 2}, {"K2", true, 1}, {"K9", true, 0}, {"", false, -1}};
     for (const auto& c : cases) {
-        const auto selector = keyed().make_selector();
+        const auto selector = keyed_factory().make_selector();
         auto& keyed_selector = dynamic_cast<keyed_motor_selector&>(*selector);
         CPump pump = pump_with_key(c.key);
         pump.accept(*selector);
@@ -93,15 +93,15 @@ TEST(KeyedMotorSelector, TakesTheMotorsOfThePumpsKey)
         const auto list = selector->motor_list();
         EXPECT_EQ(list ? static_cast<int>(list->size()) : -1, c.motors) << c.key;
         if (c.motors == 2) {
-            EXPECT_EQ(list->motor_at(0), motor(row_10hp));
-            EXPECT_EQ(list->motor_at(1), motor(row_15hp));
+            EXPECT_EQ(list->motor_at(0), row_motor(row_10));
+            EXPECT_EQ(list->motor_at(1), row_motor(row_15));
         }
     }
 }
 
 TEST(MotorListSelector, IsReadyOnceThePumpAndItsHydraulicsAreRecorded)
 {
-    const CMotorList motors = *make_motor_list({Motor(), motor(row_10hp)});
+    const CMotorList motors = *make_motor_list({Motor(), row_motor(row_10)});
     motor_list_selector_factory factory(motors, size_to_design_point, boost::none, UnitValue<HEAD>(), 1,
                                         catalog::catalog_flags(), true, false, 1.0);
     const auto selector = factory.make_selector();
@@ -168,7 +168,7 @@ TEST(FirePumpMotorSelectorFactory, OnlyTheServiceFactorIsComparedAndStored)
     const fire_pump_motor_selector_factory c(std::vector<double>{10, 15}, 1.0);
     EXPECT_TRUE(a.equals(b));
     EXPECT_FALSE(a.equals(c));
-    EXPECT_FALSE(a.equals(keyed()));
+    EXPECT_FALSE(a.equals(keyed_factory()));
     EXPECT_FALSE(a.motors_empty());
     EXPECT_TRUE(b.motors_empty());
     const auto copy = std::static_pointer_cast<fire_pump_motor_selector_factory>(a.clone());

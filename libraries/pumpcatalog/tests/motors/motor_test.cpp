@@ -15,7 +15,7 @@ using pumpcatalog_test::xml_archive;
 
 namespace {
 
-const double inf = std::numeric_limits<double>::infinity();
+const double infinite = std::numeric_limits<double>::infinity();
 
 Motor nema_10hp()
 {
@@ -32,7 +32,7 @@ UnitValue<POWER> watts(double value)
     return UnitValue<POWER>(2, value);
 }
 
-UnitValue<TEMPERATURE> degF(double value)
+UnitValue<TEMPERATURE> deg_f(double value)
 {
     return UnitValue<TEMPERATURE>(0, value);
 }
@@ -49,7 +49,7 @@ TEST(MotorRow, ReadsRatingsAndBuildsTheCurveFromTheEfficiencies)
     EXPECT_EQ(m.get_standard(), "NEMA");
     EXPECT_EQ(m.get_enclosure(), "TEFC");
     EXPECT_EQ(m.get_eff75(), 90.3);
-    EXPECT_EQ(m.get_max_temperature().value(), inf);
+    EXPECT_EQ(m.get_max_temperature().value(), infinite);
     EXPECT_EQ(m.get_motor_margin(), 1.0);
 
     // (7460 W + 7500 W) / 2 = 7480 W at full load.
@@ -70,14 +70,14 @@ TEST(MotorRow, OptionalFieldsAndSingleRatings)
         double max_temperature, margin, full_load_output;
     };
     const Case cases[] = {
-        {"10\t7.5\t1800\t215T\t89.8\t90.3\t89.5\t81.7\t*\t*", inf, 1.0, 7480},
-        {"10\t7.5\t1800\t215T\t89.8\t90.3\t89.5\t81.7\t\t", inf, 1.0, 7480},
+        {"10\t7.5\t1800\t215T\t89.8\t90.3\t89.5\t81.7\t*\t*", infinite, 1.0, 7480},
+        {"10\t7.5\t1800\t215T\t89.8\t90.3\t89.5\t81.7\t\t", infinite, 1.0, 7480},
         {"10\t7.5\t1800\t215T\t89.8\t90.3\t89.5\t81.7\t 140 \t1.15\textra", 140, 1.15, 7480},
-        {"10\t7.5\t1800\t215T\t89.8\t90.3\t89.5\t81.7\t*\t1.15", inf, 1.15, 7480},
+        {"10\t7.5\t1800\t215T\t89.8\t90.3\t89.5\t81.7\t*\t1.15", infinite, 1.15, 7480},
         // A row that states one rating has its curve on that rating, not half of it.
-        {"10\t0\t1800\t215T\t89.8\t90.3\t89.5\t81.7", inf, 1.0, 7460},
-        {"0\t7.5\t1800\t215T\t89.8\t90.3\t89.5\t81.7", inf, 1.0, 7500},
-        {" 10 \t 7.5\t 1800 \t215T\t89.8\t90.3\t89.5\t81.7", inf, 1.0, 7480},
+        {"10\t0\t1800\t215T\t89.8\t90.3\t89.5\t81.7", infinite, 1.0, 7460},
+        {"0\t7.5\t1800\t215T\t89.8\t90.3\t89.5\t81.7", infinite, 1.0, 7500},
+        {" 10 \t 7.5\t 1800 \t215T\t89.8\t90.3\t89.5\t81.7", infinite, 1.0, 7480},
     };
     for (const auto& c : cases) {
         const Motor m = parse_motor_line(c.row, "S", "E");
@@ -137,7 +137,7 @@ TEST(Motor, InputAndEfficiencyAtALoad)
 
 TEST(Motor, SpeedAtALoadFollowsTheCurveSpeeds)
 {
-    Motor m(1800, 10, 7.5, "215T", 1.0, "NEMA", "TEFC", inf);
+    Motor m(1800, 10, 7.5, "215T", 1.0, "NEMA", "TEFC", infinite);
     EXPECT_FALSE(m.speed_at_power(W(100)));
 
     const double rpm = 1.0 / 60.0;
@@ -188,7 +188,7 @@ TEST(Motor, SuitabilityForARequest)
         motor_sizing_request r;
         r.speed = c.speed;
         r.required_power = watts(c.required_watts);
-        r.fluid_temperature = degF(c.fluid_degF);
+        r.fluid_temperature = deg_f(c.fluid_degF);
         r.ignore_speed = c.ignore_speed;
         r.unit_system = c.unit_system;
         r.service_factor = c.service_factor;
@@ -201,14 +201,14 @@ TEST(Motor, SuitabilityForARequest)
     EXPECT_EQ(hot_limited.is_suitable_without_limits(1800, boost::none, UnitValue<TEMPERATURE>(2, 59), false, 1, 1.0),
               motor_fits);
     // Pump limits come before the temperature.
-    EXPECT_EQ(hot_limited.is_suitable(1800, boost::none, degF(200), false, boost::none, W(5 * 746.0), boost::none,
+    EXPECT_EQ(hot_limited.is_suitable(1800, boost::none, deg_f(200), false, boost::none, W(5 * 746.0), boost::none,
                                       boost::none, 1, 1.0),
               motor_above_pump_maximum);
 }
 
 TEST(Motor, PowerRangeOfThePump)
 {
-    const Motor m100(3600, 100.03, 100.03, "405TS", 1.0, "S", "E", inf);
+    const Motor m100(3600, 100.03, 100.03, "405TS", 1.0, "S", "E", infinite);
     const Motor m10 = nema_10hp();
     const optional_power none;
     struct Case {
@@ -266,7 +266,7 @@ TEST(Motor, EqualityIgnoresMarginEfficienciesAndCurveSpeeds)
         parse_motor_line("10\t7.5\t1800\t215T\t89.8\t90.3\t89.5\t81.7", "IEC", "TEFC"),
         parse_motor_line("10\t7.5\t1800\t215T\t89.8\t90.3\t89.5\t81.7", "NEMA", "ODP"),
         parse_motor_line("10\t7.5\t1800\t215T\t89.9\t90.3\t89.5\t81.7", "NEMA", "TEFC"),
-        Motor(1800, 10, 7.5, "215T", 1.0, "NEMA", "TEFC", inf),
+        Motor(1800, 10, 7.5, "215T", 1.0, "NEMA", "TEFC", infinite),
     };
     for (const auto& d : differing) EXPECT_NE(a, d) << d.get_speed() << " " << d.get_frame();
 }
@@ -338,7 +338,7 @@ TEST(MotorArchive, VersionZeroRebuildsTheCurveFromItsRating)
     for (const Motor& m : {from_xml<Motor>(xml, "motor"), from_text}) {
         EXPECT_EQ(m.get_speed(), 1750u);
         EXPECT_EQ(m.get_vendor_id(), "");
-        EXPECT_EQ(m.get_max_temperature().value(), inf);
+        EXPECT_EQ(m.get_max_temperature().value(), infinite);
         // The whole 10 hp, not half of it with the missing kW rating.
         const double outputs[] = {1865, 3730, 5595, 7460};
         ASSERT_EQ(m.get_motor_curve().size(), 4u);

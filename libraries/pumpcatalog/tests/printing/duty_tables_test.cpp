@@ -331,7 +331,7 @@ TEST(DutyTables, GenuineZeroIsPrintedAndAnEmptyCurveOnlyDashes)
 }
 
 // Air-operated: curves at 100 psi air whose efficiency column is the air consumption in scfm.
-std::shared_ptr<AODD_Pump> air_pump()
+std::shared_ptr<AODD_Pump> aodd_pump()
 {
     pump_hydraulics h;
     performance_curve c(std::make_shared<AirPressureCurveType>(UnitValue<PRESSURE>(0, 100.0), ""), 0, {});
@@ -354,7 +354,7 @@ TEST(DutyTables, AirOperatedPumpShowsAirInPlaceOfPower)
         const char* air;
     } cases[] = {{US_UNITS, 12, "100 psi g"}, {METRIC_UNITS, 0.34, "6.9 bar g"}};
     for (const auto& c : cases) {
-        sheet s(air_pump(), c.system);
+        sheet s(aodd_pump(), c.system);
         const Units& units = *s.page.selection->get_units();
         s.page.selection->set_design_point_criteria(units.ConvertToUser(FLOW, 20, 0),
                                                     units.ConvertToUser(HEAD, 150, 8), 0, 0, -1);

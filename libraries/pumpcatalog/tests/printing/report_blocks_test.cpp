@@ -17,8 +17,8 @@ using namespace pumpcatalog_test;
 
 namespace {
 
-constexpr int x = 200;
-constexpr int y = 300;
+constexpr int block_x = 200;
+constexpr int block_y = 300;
 
 TEST(CriteriaBlock, DesignPointWithItsRuleAgainstTheBep)
 {
@@ -40,7 +40,7 @@ TEST(CriteriaBlock, DesignPointWithItsRuleAgainstTheBep)
         page.selection->set_design_point_criteria(c.flow, c.head, c.rule, 0, -1);
         SearchCriteriaPrintable block(page.selection);
         EXPECT_EQ(block.title(), " Search Criteria:");
-        EXPECT_DOUBLE_EQ(block.print(page.job, 20, x, y), c.height) << c.flow_line;
+        EXPECT_DOUBLE_EQ(block.print(page.job, 20, block_x, block_y), c.height) << c.flow_line;
         const HDC measure = CreateCompatibleDC(nullptr);
         SelectObject(measure, page.job.normal_font);
         SIZE flow_label{};
@@ -48,21 +48,21 @@ TEST(CriteriaBlock, DesignPointWithItsRuleAgainstTheBep)
         DeleteDC(measure);
         const auto* title = page.find(" Search Criteria:");
         ASSERT_NE(title, nullptr);
-        EXPECT_EQ(title->x, x);
-        EXPECT_EQ(title->y, y);
+        EXPECT_EQ(title->x, block_x);
+        EXPECT_EQ(title->y, block_y);
         const auto* flow = page.find(c.flow_line);
         const auto* head = page.find(c.head_line);
         ASSERT_NE(flow, nullptr) << page.all();
         ASSERT_NE(head, nullptr) << c.head_line;
-        EXPECT_EQ(flow->x, x + 50);
-        EXPECT_EQ(flow->y, y + 60);
-        EXPECT_EQ(head->x, x + 500);
-        EXPECT_EQ(head->y, y + 60);
+        EXPECT_EQ(flow->x, block_x + 50);
+        EXPECT_EQ(flow->y, block_y + 60);
+        EXPECT_EQ(head->x, block_x + 500);
+        EXPECT_EQ(head->y, block_y + 60);
         if (c.rule_line != nullptr) {
             const auto* rule = page.find(c.rule_line);
             ASSERT_NE(rule, nullptr) << c.rule_line;
-            EXPECT_EQ(rule->x, x + 50 + flow_label.cx) << "below the first character of the flow value";
-            EXPECT_EQ(rule->y, y + 100);
+            EXPECT_EQ(rule->x, block_x + 50 + flow_label.cx) << "below the first character of the flow value";
+            EXPECT_EQ(rule->y, block_y + 100);
         }
         EXPECT_EQ(page.texts().size(), c.rule_line ? 4u : 3u);
     }
@@ -72,18 +72,18 @@ TEST(LimitsBlock, OnlyTheLimitsSetInTheirOwnUnits)
 {
     {
         report_page page;
-        EXPECT_EQ(PrintLimitsBlock(page.selection, page.job, 20, x, y), 0.0);
+        EXPECT_EQ(PrintLimitsBlock(page.selection, page.job, 20, block_x, block_y), 0.0);
         EXPECT_TRUE(page.texts().empty());
     }
     {
         // A near-miss of 0 is still a near-miss.
         report_page page;
         page.selection->set_near_miss_percent(0.0);
-        EXPECT_EQ(PrintLimitsBlock(page.selection, page.job, 20, x, y), 2.0);
+        EXPECT_EQ(PrintLimitsBlock(page.selection, page.job, 20, block_x, block_y), 2.0);
         const auto* line = page.find("Near miss:  0 percent");
         ASSERT_NE(line, nullptr);
-        EXPECT_EQ(line->x, x + 50);
-        EXPECT_EQ(line->y, y);
+        EXPECT_EQ(line->x, block_x + 50);
+        EXPECT_EQ(line->y, block_y);
     }
     {
         report_page page;
@@ -92,7 +92,7 @@ TEST(LimitsBlock, OnlyTheLimitsSetInTheirOwnUnits)
                                    UnitValue<TEMPERATURE>(), UnitValue<PRESSURE>(kpa, 350), UnitValue<PRESSURE>(), 8500);
         page.selection->set_design_point_criteria(250, 80, 0, 0, -1);
         page.selection->set_advanced_criteria(0, 0, 120, 40, 70, 10);
-        EXPECT_EQ(PrintLimitsBlock(page.selection, page.job, 20, x, y), 7.0);
+        EXPECT_EQ(PrintLimitsBlock(page.selection, page.job, 20, block_x, block_y), 7.0);
         const char* lines[] = {"Secondary point:  120 US gpm, 40 ft", "Max. suction pressure:  350 kPa g",
                                "Max. power:  30 kW", "Max. suction specific speed:  8500 (Nss)",
                                "Min. trim:  70 % of max. diameter", "Min. head rise:  10 % to shut-off"};
@@ -100,14 +100,14 @@ TEST(LimitsBlock, OnlyTheLimitsSetInTheirOwnUnits)
         for (const char* text : lines) {
             const auto* line = page.find(text);
             ASSERT_NE(line, nullptr) << page.all();
-            EXPECT_EQ(line->y, y + 40 * row++) << text;
+            EXPECT_EQ(line->y, block_y + 40 * row++) << text;
         }
     }
     {
         report_page page(false, METRIC_UNITS);
         page.selection->set_limits(UnitValue<POWER>(), UnitValue<LENGTH>(), UnitValue<TEMPERATURE>(),
                                    UnitValue<PRESSURE>(), UnitValue<PRESSURE>(), 160);
-        PrintLimitsBlock(page.selection, page.job, 20, x, y);
+        PrintLimitsBlock(page.selection, page.job, 20, block_x, block_y);
         EXPECT_NE(page.find("Max. suction specific speed:  160 (S)"), nullptr);
     }
 }
@@ -121,7 +121,7 @@ TEST(LimitsBlock, PreferredRegionNeedsItsAfterBepPercentage)
     for (const auto& c : cases) {
         report_page page;
         page.selection->set_advanced_criteria(c.after, c.before, 0, 0, 0, 0);
-        const double height = PrintLimitsBlock(page.selection, page.job, 20, x, y);
+        const double height = PrintLimitsBlock(page.selection, page.job, 20, block_x, block_y);
         if (c.line != nullptr) {
             EXPECT_NE(page.find(c.line), nullptr);
             EXPECT_EQ(height, 2.0);
@@ -143,11 +143,11 @@ TEST(NpshLine, AvailableNpshWithItsMarginRatio)
     for (const auto& c : cases) {
         report_page page;
         page.selection->get_npsh_available().set_npsha(UnitValue<HEAD>(Units::FindUnitByLabel("ft", HEAD), c.npsha), c.margin);
-        EXPECT_EQ(PrintNpshAvailable(page.selection, page.job, 20, x, y), 2.0);
+        EXPECT_EQ(PrintNpshAvailable(page.selection, page.job, 20, block_x, block_y), 2.0);
         const auto* line = page.find(c.line);
         ASSERT_NE(line, nullptr) << c.line;
-        EXPECT_EQ(line->x, x) << "not indented";
-        EXPECT_EQ(line->y, y);
+        EXPECT_EQ(line->x, block_x) << "not indented";
+        EXPECT_EQ(line->y, block_y);
     }
 }
 
@@ -157,9 +157,9 @@ TEST(ReportBlocks, CommaLanguageShowsCommasInNumbersButNotInLabels)
     page.selection->set_design_point_criteria(1.5, 2.25, 0, 0.5, -1);
     page.selection->set_advanced_criteria(0, 0, 0, 0, 72.5, 0);
     page.selection->get_npsh_available().set_npsha(UnitValue<HEAD>(Units::FindUnitByLabel("ft", HEAD), 12.5), 1.25);
-    SearchCriteriaPrintable(page.selection).print(page.job, 20, x, y);
-    PrintLimitsBlock(page.selection, page.job, 20, x, y + 400);
-    PrintNpshAvailable(page.selection, page.job, 20, x, y + 800);
+    SearchCriteriaPrintable(page.selection).print(page.job, 20, block_x, block_y);
+    PrintLimitsBlock(page.selection, page.job, 20, block_x, block_y + 400);
+    PrintNpshAvailable(page.selection, page.job, 20, block_x, block_y + 800);
     EXPECT_NE(page.find("Menge:  1,5 US gpm"), nullptr) << page.all();
     EXPECT_NE(page.find("Hoehe:  2,25 ft"), nullptr);
     EXPECT_NE(page.find("Fehltreffer:  0,5 Prozent"), nullptr);
@@ -181,25 +181,26 @@ TEST(MotorBlock, MotorLinesInTwoColumns)
     page.selection->set_motor_sizing_method(2);
     auto pump = std::make_shared<CPump>();
     const Motor motor(1750, 15, 11, "254T", 1.0, "NEMA", "TEFC", 40);
-    EXPECT_DOUBLE_EQ(PrintMotorBlock(page.selection, motor_catalog(), page.job, 20, x, y, pump, motor, nullptr), 6.5);
+    EXPECT_DOUBLE_EQ(
+        PrintMotorBlock(page.selection, motor_catalog(), page.job, 20, block_x, block_y, pump, motor, nullptr), 6.5);
     const struct {
         const char* text;
         int x;
         double row;
     } lines[] = {
-        {" Motor:", x, 0},
-        {"Standard:  NEMA", x + 50, 1.5},
-        {"Rated power:  15 hp", x + 500, 1.5},
-        {"Enclosure:  TEFC", x + 50, 2.5},
-        {"Speed:  1750 rpm", x + 500, 2.5},
-        {"Frame:  254T", x + 500, 3.5},
-        {"Sizing:  Max. on design curve", x + 50, 4.5},
+        {" Motor:", block_x, 0},
+        {"Standard:  NEMA", block_x + 50, 1.5},
+        {"Rated power:  15 hp", block_x + 500, 1.5},
+        {"Enclosure:  TEFC", block_x + 50, 2.5},
+        {"Speed:  1750 rpm", block_x + 500, 2.5},
+        {"Frame:  254T", block_x + 500, 3.5},
+        {"Sizing:  Max. on design curve", block_x + 50, 4.5},
     };
     for (const auto& l : lines) {
         const auto* t = page.find(l.text);
         ASSERT_NE(t, nullptr) << l.text;
         EXPECT_EQ(t->x, l.x) << l.text;
-        EXPECT_EQ(t->y, page.y(y, l.row)) << l.text;
+        EXPECT_EQ(t->y, page.y(block_y, l.row)) << l.text;
     }
     EXPECT_EQ(page.texts().size(), 7u);
 }
@@ -208,7 +209,7 @@ TEST(MotorBlock, NoMotorSpeedShowsDashesAndEmptyTextsToo)
 {
     report_page page;
     auto pump = std::make_shared<CPump>();
-    PrintMotorBlock(page.selection, motor_catalog(), page.job, 20, x, y, pump, Motor(), nullptr);
+    PrintMotorBlock(page.selection, motor_catalog(), page.job, 20, block_x, block_y, pump, Motor(), nullptr);
     for (const char* text : {"  ---", "Speed:  ---", "Frame:  ---", "Standard:  ---", "Enclosure:  ---"})
         EXPECT_NE(page.find(text), nullptr) << text;
 }
@@ -224,7 +225,7 @@ TEST(MotorBlock, PowerUnitsAndSpeedsAsFrequency)
     for (const auto& p : powers) {
         report_page page;
         page.selection->get_units()->SetUserUnit(POWER, p.power_unit);
-        PrintMotorBlock(page.selection, motor_catalog(), page.job, 20, x, y, std::make_shared<CPump>(),
+        PrintMotorBlock(page.selection, motor_catalog(), page.job, 20, block_x, block_y, std::make_shared<CPump>(),
                         Motor(1750, 15, 11, "", 1.0, "", "", 40), nullptr);
         EXPECT_NE(page.find(p.power), nullptr) << p.power;
     }
@@ -236,7 +237,7 @@ TEST(MotorBlock, PowerUnitsAndSpeedsAsFrequency)
         report_page page(true); // no decimal comma in the speed line
         auto catalog = motor_catalog();
         catalog->flags.set_speed_as_hz(true);
-        PrintMotorBlock(page.selection, catalog, page.job, 20, x, y, std::make_shared<CPump>(),
+        PrintMotorBlock(page.selection, catalog, page.job, 20, block_x, block_y, std::make_shared<CPump>(),
                         Motor(s.rpm, 15, 11, "", 1.0, "", "", 40), nullptr);
         const std::string german = std::string(s.line).replace(0, 5, "Drehzahl");
         EXPECT_NE(page.find(german), nullptr) << german;
@@ -263,7 +264,7 @@ TEST(MotorBlock, SizingLineFollowsTheFactoryOrTheSelection)
     for (const auto& c : cases) {
         report_page page;
         page.selection->set_motor_sizing_method(c.method);
-        EXPECT_DOUBLE_EQ(PrintMotorBlock(page.selection, motor_catalog(), page.job, 20, x, y,
+        EXPECT_DOUBLE_EQ(PrintMotorBlock(page.selection, motor_catalog(), page.job, 20, block_x, block_y,
                                          c.pump ? std::make_shared<CPump>() : nullptr, Motor(), c.o),
                          6.5);
         EXPECT_NE(page.find(c.line), nullptr) << c.line;
@@ -295,13 +296,13 @@ TEST(MotorBlock, WithoutMotorDataANoteTakesItsPlace)
         auto flags = pump->get_pump_flags();
         flags.no_motor_sizing = c.no_sizing;
         pump->set_pump_flags(flags);
-        EXPECT_DOUBLE_EQ(PrintMotorBlock(page.selection, catalog, page.job, 20, x, y, pump,
+        EXPECT_DOUBLE_EQ(PrintMotorBlock(page.selection, catalog, page.job, 20, block_x, block_y, pump,
                                          Motor(1750, 15, 11, "", 1, "", "", 40), nullptr),
                          3.5);
         const auto* note = page.find(c.note);
         ASSERT_NE(note, nullptr) << c.note;
-        EXPECT_EQ(note->x, x + 50);
-        EXPECT_EQ(note->y, page.y(y, 1.5));
+        EXPECT_EQ(note->x, block_x + 50);
+        EXPECT_EQ(note->y, page.y(block_y, 1.5));
         EXPECT_EQ(page.texts().size(), 2u);
     }
 }

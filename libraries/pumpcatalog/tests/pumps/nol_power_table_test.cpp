@@ -11,7 +11,7 @@ using namespace pumpcatalog_test;
 
 namespace {
 
-constexpr int hp = 1;
+constexpr int hp_unit = 1;
 
 NOLPowerTable loaded(const std::string& text, int stages = 1, int* result = nullptr)
 {
@@ -41,7 +41,7 @@ TEST(NOLPowerTable, LooksUpTheExactOrNextHigherRating)
             continue;
         }
         ASSERT_TRUE(p) << c.key;
-        EXPECT_EQ(p->unit(), hp);
+        EXPECT_EQ(p->unit(), hp_unit);
         EXPECT_DOUBLE_EQ(p->value(), c.expected_hp) << c.key;
     }
     EXPECT_EQ(t.largest_power(1, 1)->value(), 20.0);
@@ -110,7 +110,7 @@ TEST(NOLPowerTable, AFieldThatIsNotANumberThrowsAndStoresNothing)
 {
     for (const char* text : {"PSI\tHP\n100\t5\nabc\t6\n", "PSI\tHP\n100\t\n", "PSI\tHP\n100\t5x\n",
                              "PSI\tHP\nnan\t5\n", "PSI\tHP\n100\tinf\n"}) {
-        NOLPowerTable t(1, {{50.0, UnitValue<POWER>(hp, 1.0)}});
+        NOLPowerTable t(1, {{50.0, UnitValue<POWER>(hp_unit, 1.0)}});
         std::istringstream in(text);
         EXPECT_THROW(t.load(in, 1), boost::bad_lexical_cast) << text;
         EXPECT_TRUE(t.empty(1)) << text;
@@ -120,8 +120,8 @@ TEST(NOLPowerTable, AFieldThatIsNotANumberThrowsAndStoresNothing)
 TEST(NOLPowerTable, LoadingReplacesEveryStageCount)
 {
     NOLPowerTable t;
-    t.insert(1, {{10.0, UnitValue<POWER>(hp, 1.0)}});
-    t.insert(2, {{20.0, UnitValue<POWER>(hp, 2.0)}});
+    t.insert(1, {{10.0, UnitValue<POWER>(hp_unit, 1.0)}});
+    t.insert(2, {{20.0, UnitValue<POWER>(hp_unit, 2.0)}});
     std::istringstream in(fire_pump);
     ASSERT_EQ(t.load(in, 1), 0);
     EXPECT_FALSE(t.has_stages(2));
@@ -135,10 +135,10 @@ TEST(NOLPowerTable, LoadingReplacesEveryStageCount)
 
 TEST(NOLPowerTable, InsertKeepsExistingRows)
 {
-    NOLPowerTable t(1, {{10.0, UnitValue<POWER>(hp, 1.0)}});
-    t.insert(1, {{99.0, UnitValue<POWER>(hp, 9.0)}});
+    NOLPowerTable t(1, {{10.0, UnitValue<POWER>(hp_unit, 1.0)}});
+    t.insert(1, {{99.0, UnitValue<POWER>(hp_unit, 9.0)}});
     EXPECT_EQ(t.pressures(1), std::vector<double>{10.0});
-    t.insert(4, {{99.0, UnitValue<POWER>(hp, 9.0)}});
+    t.insert(4, {{99.0, UnitValue<POWER>(hp_unit, 9.0)}});
     EXPECT_TRUE(t.contains(99.0, 4));
 }
 
@@ -146,7 +146,7 @@ TEST(NOLPowerTable, EqualityComparesStageCountsKeysAndPowers)
 {
     const NOLPowerTable base = loaded(fire_pump);
     NOLPowerTable other_power = base;
-    other_power.table[1][150] = UnitValue<POWER>(hp, 16);
+    other_power.table[1][150] = UnitValue<POWER>(hp_unit, 16);
     NOLPowerTable other_key = loaded("PSI\tHP\n100\t12.5\n151\t15\n200\t20\n");
     NOLPowerTable other_stage = loaded(fire_pump, 2);
     NOLPowerTable extra_stage = base;
@@ -179,7 +179,7 @@ TEST(NOLPowerTableArchive, OlderVersionsStoreOneStage)
                                                       "version=\"0\">" +
                                             row + "</psi_to_power_map></t>");
         const auto t = from_xml<NOLPowerTable>(xml, "t");
-        EXPECT_EQ(t, NOLPowerTable(1, {{100.0, UnitValue<POWER>(hp, 12.5)}})) << version;
+        EXPECT_EQ(t, NOLPowerTable(1, {{100.0, UnitValue<POWER>(hp_unit, 12.5)}})) << version;
     }
     const std::string empty_rows = xml_archive(
         "<t class_id=\"0\" tracking_level=\"0\" version=\"1\"><psi_to_power_map class_id=\"1\" tracking_level=\"0\" "

@@ -23,7 +23,7 @@ using tdr::pump_catalog::calcs::configured_hydraulics;
 
 namespace {
 
-std::shared_ptr<CPumpCatalog> demo()
+std::shared_ptr<CPumpCatalog> demo_pumps()
 {
     static const std::shared_ptr<CPumpCatalog> catalog =
         tdr::pump_catalog::catalog::load_catalog(std::string(VORTANO_TEST_DATA) + "/../../samples/DEMO.PMP", true);
@@ -68,11 +68,11 @@ TEST(SinglePumpGraphImage, TrimmedAndSpeedPumpsDrawWhereTheModelSays)
     for (const demo_case& c : cases) {
         SCOPED_TRACE(c.size);
         auto selection = criteria(c.design_gpm, c.design_ft, true);
-        for (const auto& t : demo()->get_pump_types()) selection->select_pump_type(t, true);
-        for (auto s : demo()->get_speeds()) selection->select_speed(s, true);
+        for (const auto& t : demo_pumps()->get_pump_types()) selection->select_pump_type(t, true);
+        for (auto s : demo_pumps()->get_speeds()) selection->select_speed(s, true);
         selection->set_motor_sizing_method(2);
         selection->set_static_head(UnitValue<HEAD>(8, c.static_ft));
-        const auto found = tdr::pump_catalog::search::pump_search().search(*demo(), *selection);
+        const auto found = tdr::pump_catalog::search::pump_search().search(*demo_pumps(), *selection);
         const auto result = std::find_if(found.begin(), found.end(),
                                          [&](const auto& r) { return r.pump->props.size == c.size; });
         ASSERT_NE(result, found.end());

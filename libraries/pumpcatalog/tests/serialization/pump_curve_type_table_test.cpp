@@ -16,7 +16,7 @@ using tdr::pump_catalog::speed_quantity;
 
 namespace {
 
-const char* const golden_create =
+const char* const golden_curve_types_create =
     "CREATE TABLE PumpCurveType ( PumpCurveTypeID INTEGER PRIMARY KEY AUTO_INCREMENT, pump_curve_type VARCHAR(32), "
     "diameter_trim DOUBLE, diameter_trim_unit VARCHAR(32), diameter_speed INTEGER, diameter_speed_unit VARCHAR(32), "
     "diameter_trim_id VARCHAR(32), speed_speed INTEGER, speed_speed_unit VARCHAR(32), speed_diameter DOUBLE, "
@@ -54,12 +54,12 @@ void expect_failure(Call call, const std::string& text)
 
 TEST(CurveTypeStatement, TwentyFourColumnsWithTheLabelTextsWider)
 {
-    EXPECT_EQ(pump_curve_type_create_statement(), golden_create);
+    EXPECT_EQ(pump_curve_type_create_statement(), golden_curve_types_create);
 }
 
 TEST_F(CurveTypes, TableIsCreatedOnSqliteOnce)
 {
-    EXPECT_EQ(stored_schema("PUMPCURVETYPE"), as_sent_to_sqlite(golden_create));
+    EXPECT_EQ(stored_schema("PUMPCURVETYPE"), as_sent_to_sqlite(golden_curve_types_create));
     save_curve_type(dsn(), std::make_shared<LabelCurveType>("A", 1800, false, "").get());
     create_pump_curve_type_table(dsn());
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM PumpCurveType"), "1");

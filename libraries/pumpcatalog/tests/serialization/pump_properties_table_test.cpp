@@ -16,7 +16,7 @@ using tdr::pump_catalog::si;
 
 namespace {
 
-const char* const golden_create =
+const char* const golden_properties_create =
     "CREATE TABLE pump_properties ( id INTEGER PRIMARY KEY AUTO_INCREMENT, Size VARCHAR(128)"
     ", Type VARCHAR(128), TestSpeed VARCHAR(128), SynchronousSpeed VARCHAR(128)"
     ", MinimumSpeed VARCHAR(128), MaximumSpeed VARCHAR(128), CutIncrementUS VARCHAR(128)"
@@ -54,7 +54,7 @@ protected:
     }
 };
 
-speed_quantity rpm(double value)
+speed_quantity speed_rpm(double value)
 {
     return speed_quantity::from_value(value / 60.0);
 }
@@ -71,7 +71,7 @@ std::pair<double, std::string> split(const std::string& text)
 
 TEST(PumpPropertiesStatement, FiftyTwoTextColumnsAfterTheKey)
 {
-    EXPECT_EQ(pump_properties_create_statement(), golden_create);
+    EXPECT_EQ(pump_properties_create_statement(), golden_properties_create);
 }
 
 TEST(PumpPropertiesNumbers, SeventeenSignificantDigitsAndNamedSpecialValues)
@@ -95,7 +95,7 @@ TEST(PumpPropertiesNumbers, SeventeenSignificantDigitsAndNamedSpecialValues)
 
 TEST_F(PumpPropertiesTable, IsCreatedOnSqliteOnceWithEveryColumn)
 {
-    EXPECT_EQ(stored_schema("PUMP_PROPERTIES"), as_sent_to_sqlite(golden_create));
+    EXPECT_EQ(stored_schema("PUMP_PROPERTIES"), as_sent_to_sqlite(golden_properties_create));
     EXPECT_EQ(column_count("pump_properties"), 53);
     // A second creation fails silently and the table keeps its rows.
     write_pump_properties_row(dsn(), air_pump(), *criteria(0, 0));
@@ -122,10 +122,10 @@ TEST_F(PumpPropertiesTable, SpeedsAreCutOrRoundedAsEachColumnSays)
 {
     auto pump = diameter_pump();
     pumps::catalog_speeds speeds;
-    speeds.synch = rpm(1799.5);
-    speeds.test = rpm(1750.9);
-    speeds.min = rpm(899.99);
-    speeds.max = rpm(3600);
+    speeds.synch = speed_rpm(1799.5);
+    speeds.test = speed_rpm(1750.9);
+    speeds.min = speed_rpm(899.99);
+    speeds.max = speed_rpm(3600);
     set_speeds(*pump, speeds);
     EXPECT_EQ(written(pump, true, "TestSpeed, SynchronousSpeed, MinimumSpeed, MaximumSpeed"),
               (std::vector<std::string>{"1750", "1800", "899", "3600"}));

@@ -92,7 +92,7 @@ TEST(ArchiveCatalogFile, ReadsTheUnencryptedAndUncompressedLayerCombinations)
 {
     const CPumpCatalog original = small_catalog();
     const std::string z(1, '\0');
-    const std::string xml = boost_serializer<xml_archive>().save(&original);
+    const std::string xml = boost_serializer<tdr::pump_catalog::catalog::file::xml_archive>().save(&original);
     const std::string text = boost_serializer<text_archive>().save(&original);
     ASSERT_EQ(xml.find("<catalog class_id=\"0\""), xml.find("<catalog"));
     ASSERT_EQ(text.compare(0, 28, "22 serialization::archive 15"), 0);
