@@ -4,8 +4,8 @@
 # a folder of 32-bit programs on a host that cannot run them runs under the i386 emulation.
 #   VORTANO_32BIT_TESTS  what the run without arguments adds on a host without 32-bit execution:
 #                        "ci" (default: the shipped programs' smoke run and the tests of the
-#                        utility, datatables, pipe and dtl libraries), "all" (every 32-bit test)
-#                        or "none"
+#                        utility, datatables, pipe and dtl libraries and of pumpcatalog's model),
+#                        "all" (every 32-bit test) or "none"
 set -euo pipefail
 . "$(dirname "$0")/env.sh"
 # What this host can run is decided once, after set-up (a fresh machine has no Wine before it) and
@@ -62,9 +62,10 @@ if [ "$tests32" != none ]; then
   fi
 fi
 check=$VORTANO_ROOT/build/i686-check
-# Not pumpcatalog's: its 170 test sources would add about 25 minutes to a cold run on 2 cores.
-ci_labels='^(programs|utility|datatables|pipe|dtl)$'
-ci_targets="Vortano gridsmith programs_tests utility_tests datatables_tests pipe_tests dtl_tests"
+# Of pumpcatalog's tests the model's (label pumpcatalog_model), not its graph, printouts and windows.
+ci_labels='^(programs|utility|datatables|pipe|dtl|pumpcatalog_model)$'
+ci_targets="Vortano gridsmith programs_tests utility_tests datatables_tests pipe_tests dtl_tests
+  pumpcatalog_tests pumpcatalog_link_tests pumpcatalog_critics_link_tests"
 build32() {
   VORTANO_ARCH=i686 BUILD_DIR=$check VORTANO_OPT=-O1 VORTANO_BUILD_BENCHES=OFF VORTANO_BUILD_TESTS=$1 \
     "$VORTANO_ROOT/tools/build.sh" "${@:2}"

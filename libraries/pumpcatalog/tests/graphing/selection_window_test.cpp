@@ -60,7 +60,7 @@ struct WindowGraph {
 
 } // namespace
 
-TEST(SelectionWindow, FillsBeneathTheCurvesAndInsideTheEnvelope)
+TEST(SelectionWindowPaint, FillsBeneathTheCurvesAndInsideTheEnvelope)
 {
     WindowGraph w(pump_curves());
     // A line across the window, added before it: the window still lies beneath it.
@@ -84,7 +84,7 @@ TEST(SelectionWindow, FillsBeneathTheCurvesAndInsideTheEnvelope)
     EXPECT_FALSE(w.g.ColourNear(window_colour, 130, 45, 1)) << "below the window";
 }
 
-TEST(SelectionWindow, FourAndFivePointsWidenDifferentEdges)
+TEST(SelectionWindowPaint, FourAndFivePointsWidenDifferentEdges)
 {
     struct Case {
         const char* what;
@@ -106,7 +106,7 @@ TEST(SelectionWindow, FourAndFivePointsWidenDifferentEdges)
     }
 }
 
-TEST(SelectionWindow, WidenedBelowZeroHeadIsClippedToTheAxis)
+TEST(SelectionWindowPaint, WidenedBelowZeroHeadIsClippedToTheAxis)
 {
     // The lower edge, 20 to 10 ft, lowered by 50 % of the last curve's 60 ft, ends at -10 to -20 ft.
     WindowGraph w(pump_curves());
@@ -122,7 +122,7 @@ TEST(SelectionWindow, WidenedBelowZeroHeadIsClippedToTheAxis)
     EXPECT_EQ(w.WindowPixels(left, origin.y + 2, right, w.g.target.height()), 0);
 }
 
-TEST(SelectionWindow, CurveBandFillsBetweenFirstAndLastCurve)
+TEST(SelectionWindowPaint, CurveBandFillsBetweenFirstAndLastCurve)
 {
     WindowGraph w(pump_curves());
     w.window->SetCurveBand(true);
@@ -151,7 +151,7 @@ private:
     std::vector<performance_curve> curves_;
 };
 
-TEST(SelectionWindow, WithoutWindowPointsTheFrameReachesTenTimesTheRunOutFlow)
+TEST(SelectionWindowPaint, WithoutWindowPointsTheFrameReachesTenTimesTheRunOutFlow)
 {
     WindowGraph w(pump_curves(), 3000, 1100);
     auto cutout = std::make_shared<EnvelopeCutout>(pump_curves());
@@ -166,7 +166,7 @@ TEST(SelectionWindow, WithoutWindowPointsTheFrameReachesTenTimesTheRunOutFlow)
     EXPECT_EQ(w.WindowPixels(edge + 2, 0, w.g.target.width(), w.g.target.height()), 0);
 }
 
-TEST(SelectionWindow, PaintsNothingWithoutUsablePointsOrCurves)
+TEST(SelectionWindowPaint, PaintsNothingWithoutUsablePointsOrCurves)
 {
     const auto five = window_points({{80, 85}, {180, 75}, {80, 55}, {180, 45}, {0, 0}});
     auto six = five;
@@ -197,7 +197,7 @@ TEST(SelectionWindow, PaintsNothingWithoutUsablePointsOrCurves)
     }
 }
 
-TEST(SelectionWindow, RangesInTheUsersUnits)
+TEST(SelectionWindowPaint, RangesInTheUsersUnits)
 {
     const auto points = window_points({{80, 85}, {180, 75}, {80, 55}, {180, 45}, {0, 0}});
     CSelectionWindow window(pump_curves());
