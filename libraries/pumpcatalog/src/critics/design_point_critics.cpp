@@ -1,5 +1,7 @@
 #include <tdr/pumpcatalog/critics/design_point_critics.h>
 
+#include "fluid_values.h"
+
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/unit_ids.h>
 #include <tdr/pumpcatalog/calcs/duty_point.h>
@@ -15,15 +17,9 @@ namespace critics {
 
 namespace {
 
-using datatables::unit_ids::cubic_metres_per_second;
 using datatables::unit_ids::metres;
 
 constexpr std::int32_t category = 2;
-
-double flow_m3s(const UnitValue<FLOW>& flow, const std::shared_ptr<CFluid>& fluid)
-{
-    return flow.value_in_fluid(cubic_metres_per_second, fluid.get());
-}
 
 double head_m(const UnitValue<HEAD>& head, const std::shared_ptr<CFluid>& fluid)
 {

@@ -1,5 +1,7 @@
 #include <tdr/pumpcatalog/critics/operating_range_critics.h>
 
+#include "fluid_values.h"
+
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/unit_ids.h>
 #include <tdr/pumpcatalog/calcs/air_consumption.h>
@@ -17,13 +19,7 @@ namespace critics {
 
 namespace {
 
-using datatables::unit_ids::cubic_metres_per_second;
 using datatables::unit_ids::us_gpm;
-
-double flow_m3s(const UnitValue<FLOW>& flow, const std::shared_ptr<CFluid>& fluid)
-{
-    return flow.value_in_fluid(cubic_metres_per_second, fluid.get());
-}
 
 // The design point, when the criteria's design points are usable.
 boost::optional<search::design_point> valid_design_point(const CPumpSelection& criteria)

@@ -1,5 +1,7 @@
 #include <tdr/pumpcatalog/graphwindow/singlepumpanalyst.h>
 
+#include "printing/duty_values.h"
+
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/datatables/unit_ids.h>
@@ -49,11 +51,7 @@ constexpr int text_curve = 431;
 constexpr int text_single_title = 603;
 constexpr int text_duty_point = 281;
 
-double rounded(double value)
-{
-    std::string text;
-    return FormatNumber(value, text);
-}
+using tdr::pump_catalog::printing::rounded;
 
 // Six significant digits, as the trim field shows it.
 double six_digits(double value)
