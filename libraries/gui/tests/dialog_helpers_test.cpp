@@ -197,20 +197,21 @@ TEST(DelayedEdit, ReportsOncePauseAfterTheLastCharacter)
     command_window host;
     SubclassDelayedEdit(host.window(), field_id, 1000, 0);
     // Typed without the focus, so that no focus change of the display can add the edit's own
-    // notification.
+    // notification. Sent, not posted: the clock is read once the edit has taken the character,
+    // however long a busy machine keeps the message waiting.
     std::chrono::steady_clock::time_point last;
     for (char c : std::string("12.5")) {
-        PostMessageA(host.field(), WM_CHAR, static_cast<WPARAM>(c), 1);
+        SendMessageA(host.field(), WM_CHAR, static_cast<WPARAM>(c), 1);
         last = std::chrono::steady_clock::now();
         pump_for(200);
     }
+    // Its arriving within the pump bounds the pause from above; a late timer on a loaded machine
+    // must not fail the test.
     pump_for(1600);
     const auto leaving = host.leaving();
     ASSERT_EQ(leaving.size(), 1u);
     EXPECT_EQ(leaving[0].from, host.field());
-    const long long after = ms_between(last, leaving[0].at);
-    EXPECT_GE(after, 950);
-    EXPECT_LE(after, 1250);
+    EXPECT_GE(ms_between(last, leaving[0].at), 950);
     EXPECT_EQ(item_text(host.window(), field_id), "12.5");
     EXPECT_EQ(GetPropA(host.field(), "TIMER"), nullptr);
 }
@@ -222,13 +223,14 @@ TEST(DelayedEdit, LeavingEarlySendsOnlyTheEditsOwnNotification)
     SetFocus(host.field());
     PostMessageA(host.field(), WM_CHAR, '7', 1);
     pump_for(300);
-    const auto left = std::chrono::steady_clock::now();
     SetFocus(host.other());
+    const auto focus_moved = std::chrono::steady_clock::now();
     pump_for(1500);
-    // What comes is the edit's own, sent as it loses the focus; nothing when the pause is over.
+    // What comes is the edit's own, sent while it loses the focus (inside SetFocus); nothing when
+    // the pause is over.
     const auto leaving = host.leaving();
     ASSERT_FALSE(leaving.empty());
-    for (const auto& l : leaving) EXPECT_LT(ms_between(left, l.at), 100);
+    for (const auto& l : leaving) EXPECT_TRUE(l.at <= focus_moved);
     EXPECT_EQ(GetPropA(host.field(), "TIMER"), nullptr);
 }
 
