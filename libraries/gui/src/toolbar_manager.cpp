@@ -21,44 +21,63 @@ constexpr int button_image_size = 18;
 // The strips' background, which the toolbar shows as the button face.
 constexpr COLORREF strip_background = RGB(192, 192, 192);
 
-// The button images of a strip, transparent where the strip shows its background grey. The
-// toolbar's own loading would mask with the system's face colour, which is that grey on few
-// systems, and leave a grey square behind every picture. The disabled form: every pixel of a
-// picture becomes a grey as light as the pixel was, between mid grey and white.
-HIMAGELIST make_images(HINSTANCE instance, int bitmap, int images, bool disabled)
+// A strip's pixels, read once for both image lists.
+struct strip_pixels {
+    BITMAPINFO info = {};
+    std::vector<RGBQUAD> pixels; // empty when the strip could not be read
+};
+
+strip_pixels read_strip(HINSTANCE instance, int bitmap)
 {
-    const tdr::utility::gdi_object<HBITMAP> strip(static_cast<HBITMAP>(
+    strip_pixels strip;
+    const tdr::utility::gdi_object<HBITMAP> loaded(static_cast<HBITMAP>(
         LoadImageA(instance, MAKEINTRESOURCEA(bitmap), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
     BITMAP size = {};
-    if (!strip || GetObjectA(strip.get(), sizeof size, &size) == 0 || size.bmWidth <= 0 || size.bmHeight <= 0)
-        return nullptr;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = size.bmWidth;
-    info.bmiHeader.biHeight = -size.bmHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    std::vector<RGBQUAD> pixels(static_cast<std::size_t>(size.bmWidth) * static_cast<std::size_t>(size.bmHeight));
+    if (!loaded || GetObjectA(loaded.get(), sizeof size, &size) == 0 || size.bmWidth <= 0 || size.bmHeight <= 0)
+        return strip;
+    BITMAPINFOHEADER& header = strip.info.bmiHeader;
+    header.biSize = sizeof header;
+    header.biWidth = size.bmWidth;
+    header.biHeight = -size.bmHeight;
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    header.biCompression = BI_RGB;
+    strip.pixels.resize(static_cast<std::size_t>(size.bmWidth) * static_cast<std::size_t>(size.bmHeight));
     const HDC screen = GetDC(nullptr);
-    const bool read = GetDIBits(screen, strip.get(), 0, static_cast<UINT>(size.bmHeight), pixels.data(), &info,
-                                DIB_RGB_COLORS) != 0;
-    tdr::utility::gdi_object<HBITMAP> copy;
-    if (read) {
-        if (disabled)
-            for (RGBQUAD& p : pixels) {
-                if (RGB(p.rgbRed, p.rgbGreen, p.rgbBlue) == strip_background) continue;
-                const int light = (p.rgbRed * 30 + p.rgbGreen * 59 + p.rgbBlue * 11) / 100;
-                BYTE shade = static_cast<BYTE>(128 + light / 2);
-                // A picture's pixel never becomes the transparent colour.
-                if (shade == GetRValue(strip_background)) --shade;
-                p.rgbRed = p.rgbGreen = p.rgbBlue = shade;
-            }
-        copy.reset(CreateCompatibleBitmap(screen, size.bmWidth, size.bmHeight));
-        if (copy && SetDIBits(screen, copy.get(), 0, static_cast<UINT>(size.bmHeight), pixels.data(), &info,
-                              DIB_RGB_COLORS) == 0)
-            copy.reset();
+    if (GetDIBits(screen, loaded.get(), 0, static_cast<UINT>(size.bmHeight), strip.pixels.data(), &strip.info,
+                  DIB_RGB_COLORS) == 0)
+        strip.pixels.clear();
+    ReleaseDC(nullptr, screen);
+    return strip;
+}
+
+// The disabled form: every pixel of a picture becomes a grey as light as the pixel was, between
+// mid grey and white.
+void grey_out(std::vector<RGBQUAD>& pixels)
+{
+    for (RGBQUAD& p : pixels) {
+        if (RGB(p.rgbRed, p.rgbGreen, p.rgbBlue) == strip_background) continue;
+        const int light = (p.rgbRed * 30 + p.rgbGreen * 59 + p.rgbBlue * 11) / 100;
+        BYTE shade = static_cast<BYTE>(128 + light / 2);
+        // A picture's pixel never becomes the transparent colour.
+        if (shade == GetRValue(strip_background)) --shade;
+        p.rgbRed = p.rgbGreen = p.rgbBlue = shade;
     }
+}
+
+// The button images of a strip, transparent where the strip shows its background grey. The
+// toolbar's own loading would mask with the system's face colour, which is that grey on few
+// systems, and leave a grey square behind every picture.
+HIMAGELIST make_images(const strip_pixels& strip, int images)
+{
+    if (strip.pixels.empty()) return nullptr;
+    const LONG width = strip.info.bmiHeader.biWidth;
+    const LONG height = -strip.info.bmiHeader.biHeight;
+    const HDC screen = GetDC(nullptr);
+    tdr::utility::gdi_object<HBITMAP> copy(CreateCompatibleBitmap(screen, width, height));
+    if (copy && SetDIBits(screen, copy.get(), 0, static_cast<UINT>(height), strip.pixels.data(), &strip.info,
+                          DIB_RGB_COLORS) == 0)
+        copy.reset();
     ReleaseDC(nullptr, screen);
     if (!copy) return nullptr;
     const HIMAGELIST list =
@@ -422,8 +441,14 @@ HWND CToolbarManager::MakeToolbar(int id, int images, const TBBUTTON* buttons, i
                                          button_image_size, button_image_size, button_image_size, button_image_size,
                                          sizeof(TBBUTTON));
     if (toolbar != nullptr && images > 0) {
-        if (!enabled_images_) enabled_images_.reset(make_images(instance_, bitmap_, images, false));
-        if (!disabled_images_) disabled_images_.reset(make_images(instance_, bitmap_, images, true));
+        if (!enabled_images_ || !disabled_images_) {
+            strip_pixels strip = read_strip(instance_, bitmap_);
+            if (!enabled_images_) enabled_images_.reset(make_images(strip, images));
+            if (!disabled_images_) {
+                grey_out(strip.pixels);
+                disabled_images_.reset(make_images(strip, images));
+            }
+        }
         if (enabled_images_) {
             SendMessageA(toolbar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(enabled_images_.get()));
         } else {
