@@ -135,14 +135,16 @@ void energy_fields(row_writer& row, const std::shared_ptr<CPump>& pump, const co
 struct duty_values {
     std::pair<double, double> design{0.0, 0.0};
     double flow = 0.0, head = 0.0, npshr = 0.0, efficiency = 0.0, power = 0.0;
+    bool npsh_pump = false;
 };
 
 duty_values duty_at_design(const std::shared_ptr<CPump>& pump, const CPumpSelection& criteria,
                            const configured_pump& configured)
 {
     const auto& hydraulics = configured.hydraulics;
-    const bool npsh_pump = pump->get_curve_type() == 'N';
     duty_values duty;
+    duty.npsh_pump = pump->get_curve_type() == 'N';
+    const bool npsh_pump = duty.npsh_pump;
     if (!criteria.get_design_points().GetPointInDisplayUnits(0, duty.design)) duty.design = {0.0, 0.0};
     duty.flow = npsh_pump ? 0.0 : duty.design.first;
     if (npsh_pump && duty.design.second != 0) {
@@ -170,8 +172,7 @@ public:
     row_fields(row_writer& w, const std::shared_ptr<CPump>& pump, const configured_pump& configured,
                const Units& units, const CFluid* fluid, const duty_values& duty)
         : w_(w), pump_(pump), configured_(configured), hydraulics_(configured.hydraulics),
-          curve_(configured.hydraulics.curve), units_(units), fluid_(fluid), duty_(duty),
-          npsh_pump_(pump->get_curve_type() == 'N')
+          curve_(configured.hydraulics.curve), units_(units), fluid_(fluid), duty_(duty)
     {
     }
 
@@ -208,14 +209,14 @@ public:
     {
         if (duty_.head != 0) {
             double shown = units_.ConvertToUser(HEAD, duty_.head, FT, fluid_);
-            if (!npsh_pump_) shown = rounded(shown);
+            if (!duty_.npsh_pump) shown = rounded(shown);
             w_.number(shown);
         } else {
             w_.none();
         }
         if (duty_.flow != 0) {
             double shown = units_.ConvertToUser(FLOW, duty_.flow, GPM, fluid_);
-            if (npsh_pump_) shown = rounded(shown);
+            if (duty_.npsh_pump) shown = rounded(shown);
             w_.number(shown);
         } else {
             w_.none();
@@ -355,7 +356,6 @@ private:
     const Units& units_;
     const CFluid* fluid_;
     const duty_values& duty_;
-    const bool npsh_pump_;
 };
 
 } // namespace
