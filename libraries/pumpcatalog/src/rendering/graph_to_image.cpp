@@ -96,6 +96,14 @@ void output_message(FREE_IMAGE_FORMAT fif, const char* message)
 
 namespace {
 
+// FreeImage started, with its messages caught for this encoding alone.
+void begin_encoding()
+{
+    start_freeimage();
+    freeimage_message().clear();
+    FreeImage_SetOutputMessage(output_message);
+}
+
 // Saves a FreeImage bitmap as a file image of the format, appended to `out`.
 void save_image(FIBITMAP* rgb, std::vector<unsigned char>& out, int fif, int flags)
 {
@@ -114,9 +122,7 @@ void save_image(FIBITMAP* rgb, std::vector<unsigned char>& out, int fif, int fla
 
 void encode_bitmap(HBITMAP bitmap, HDC dc, std::vector<unsigned char>& out, int fif, int flags)
 {
-    start_freeimage();
-    freeimage_message().clear();
-    FreeImage_SetOutputMessage(output_message);
+    begin_encoding();
 
     BITMAP info{};
     if (GetObjectA(bitmap, sizeof info, &info) != static_cast<int>(sizeof info))
@@ -173,9 +179,7 @@ std::vector<unsigned char> render_to_image(unsigned width, unsigned height, int 
     // Opaque, so that the encoder takes the pixels as colour alone, as a 24-bit copy gave them.
     for (std::size_t i = 0; i < pixels; ++i) bits[i] |= 0xFF000000u;
 
-    start_freeimage();
-    freeimage_message().clear();
-    FreeImage_SetOutputMessage(output_message);
+    begin_encoding();
     const std::size_t pitch = static_cast<std::size_t>(width) * 4;
     if (pitch > static_cast<std::size_t>(INT_MAX)) fail("An image line too long to encode", __FILE__, __LINE__);
     const fibitmap wrapped(FreeImage_ConvertFromRawBitsEx(FALSE, static_cast<BYTE*>(raw_bits), FIT_BITMAP,
