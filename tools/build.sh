@@ -13,8 +13,8 @@
 #                 sources eight to a compiler run; OFF when editing one of their sources often
 set -euo pipefail
 . "$(dirname "$0")/env.sh"
-"$VORTANO_ROOT/tools/setup.sh"
 arch=${VORTANO_ARCH:-$(vortano_run_arch)}
+"$VORTANO_ROOT/tools/setup.sh" "$arch"
 bdir=${BUILD_DIR:-$VORTANO_ROOT/build/$arch}
 deps=$(cat "$VORTANO_CACHE/deps-$arch.path")
 # A compiler cache outside the checkout keeps fresh clones (CI) from compiling everything again.

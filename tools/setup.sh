@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Prepares a Debian 12 machine (as root) to build and test Vortano: packages, then the
 # cross-built dependencies. Idempotent: a second run finds everything in place.
+# Arguments: the architectures whose dependencies to build (default: every one the tests use);
+# tools/build.sh asks only for the one it builds, so a first start does not wait for the other.
 set -euo pipefail
 . "$(dirname "$0")/env.sh"
 
@@ -71,6 +73,7 @@ fi
 # cannot run 32-bit code (see env.sh). At the same time: each build has single-file steps
 # (GoogleTest, the JPEG library's configuration) that would leave cores idle.
 archs="i686"; vortano_host_runs_32bit || archs="i686 x86_64"
+[ $# -eq 0 ] || archs="$*"
 pids=""
 for a in $archs; do
   "$VORTANO_ROOT/tools/deps.sh" "$a" > "$VORTANO_CACHE/deps-$a.path.new" 2> "$VORTANO_CACHE/deps-$a.log" &
