@@ -14,7 +14,6 @@ namespace gridsmith {
 
 namespace {
 
-const char* const entry_error = "Data Entry Error";
 const char* const incomplete_warning =
     "Fluid Table is incomplete and will not be available for use in Piping Design.  See online Help for table "
     "requirements.";
@@ -24,7 +23,8 @@ const table_kind fluid_tables{"Open Fluid Data Table",
                               "Fluid Data Tables (*.ftbl)|*.ftbl|All Files (*.*)|*.*",
                               ".FTBL",
                               62,
-                              "Table name must be 62 characters or less."};
+                              "Table name must be 62 characters or less.",
+                              false};
 
 int panel_id(int panel, int part) { return ids::fluid_panel_control(panel, part); }
 int box_id(int panel, int k) { return panel_id(panel, ids::panel_box_A + k); }
@@ -260,6 +260,7 @@ void fluid_editor::tab_clicked()
 
 void fluid_editor::OnCommand(int id, int code, HWND)
 {
+    if (table_button(id, code)) return;
     auto& s = program().editor;
     int part = 0;
     const int panel = panel_of(id, part);
@@ -284,21 +285,6 @@ void fluid_editor::OnCommand(int id, int code, HWND)
             s.NewTableMode = id == ids::NewTable2;
             OpenFluidTable();
         }
-        break;
-    case ids::print_ftable_button:
-        if (code == BN_CLICKED) print_table();
-        break;
-    case ids::save_ftable_button:
-        if (code == BN_CLICKED) {
-            WriteFluidTable();
-            s.SaveStatus = save_status::none;
-        }
-        break;
-    case ids::cancel_ftable_button:
-        if (code == BN_CLICKED) close_clicked();
-        break;
-    case ids::help_ftable_button:
-        if (code == BN_CLICKED) ShowHelp(nullptr, 4 + tab_);
         break;
     case ids::liquid_only:
         if (code == BN_CLICKED) narrow_to_liquid();
@@ -432,6 +418,12 @@ void fluid_editor::select_state(fluid_state state)
     Check(ids::vapor_only, state == fluid_state::vapor_only);
 }
 
+void fluid_editor::save_table()
+{
+    WriteFluidTable();
+    program().editor.SaveStatus = save_status::none;
+}
+
 void fluid_editor::print_table()
 {
     fluid_printout table;
@@ -516,7 +508,7 @@ void fluid_editor::apply_reset(reset kind)
 void fluid_editor::OpenFluidTable()
 {
     auto& s = program().editor;
-    if (!leave_open_table()) return;
+    if (leave_open_table() == save_question::stop) return;
     chosen_table chosen;
     if (!choose_table(chosen)) {
         apply_reset(reset::clearing);
@@ -567,26 +559,13 @@ void fluid_editor::WriteFluidTable()
     // What the fluid's state implies stays in the form even when a check then fails.
     if (t.equation != equation) set_position(ids::st_equation, t.equation);
     if (t.acentric_factor != acentric) SetText(ids::acentric_factor, t.acentric_factor);
-    auto refuse = [&](const std::string& message, int focus) {
-        Message(message, entry_error, MB_OK);
-        SetFocus(item(focus));
-        s.SaveStatus = save_status::refused;
-    };
-    if (refused) return refuse(refused.message, refused.focus);
+    if (refused) return refuse_save(refused.message, refused.focus);
     const std::string name = Text(ids::fluid_name);
-    if (name.size() > 62) return refuse("Table name must be less than 62 characters.", ids::fluid_name);
-    if (name.empty()) return refuse("Table name not entered.", ids::fluid_name);
+    if (name.size() > 62) return refuse_save("Table name must be less than 62 characters.", ids::fluid_name);
+    if (name.empty()) return refuse_save("Table name not entered.", ids::fluid_name);
 
-    std::string path = program().CurrentTablesFolder + name;
-    if (!HasExtension(path, ".FTBL")) path += ".FTBL";
-    const bool existed = FileExists(path);
-    if (existed && lstrcmpiA(path.c_str(), s.CurrentTablePath.c_str()) != 0 &&
-        Message("File exists. Overwrite?", "File Exists", MB_YESNO) != IDYES) {
-        // Declined: the open table keeps its path, so the next save asks again.
-        s.SaveStatus = save_status::declined;
-        return;
-    }
-    s.CurrentTablePath = path;
+    const save_target target = claim_save_target(name);
+    if (target.declined) return;
 
     const fluid_texts before = t;
     const std::string bytes = FluidTableText(t);
@@ -596,29 +575,13 @@ void fluid_editor::WriteFluidTable()
                 SetText(box_id(p, k), t.panels[p].coefficients[k]);
     for (const auto& caption : IncompleteFluidRecords(t)) Message(incomplete_warning, caption, MB_OK);
 
-    const file_result written = WriteFileSafely(path, bytes);
-    if (!written) {
-        Message(existed ? "Write access to your file was denied.\n\n" + written.message : written.message, entry_error,
-                MB_OK);
-        s.SaveStatus = save_status::failed;
-        return;
-    }
-    s.UnsavedChanges = false;
-    s.SaveStatus = save_status::saved;
+    if (!finish_save(WriteFileSafely(target.path, bytes), target)) return;
     if (name.size() > 30)
         Message("The table is saved, but Vortano lists only tables whose names have at most 30 characters: it will "
                 "not list " + name + ".",
                 MB_OK | MB_ICONWARNING);
 }
 
-bool fluid_editor::close_table()
-{
-    auto& s = program().editor;
-    if (s.UnsavedChanges && ask_to_save() == save_question::stop) return false;
-    apply_reset(reset::cancel);
-    s.UnsavedChanges = false;
-    return true;
-}
 
 void fluid_editor::narrow_to_liquid()
 {

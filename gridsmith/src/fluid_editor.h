@@ -31,11 +31,12 @@ private:
     bool ReadFluidFile(const std::string& path);
     void WriteFluidTable();
     void write_table() override { WriteFluidTable(); }
-    void print_table();
-    bool close_table() override;
+    void save_table() override;
+    void print_table() override;
 
     enum class reset { new_table, clearing, cancel };
     void apply_reset(reset kind);
+    void empty_table() override { apply_reset(reset::cancel); }
     fluid_texts collect() const;
     void show(const fluid_texts& texts);
     void fill_lists();

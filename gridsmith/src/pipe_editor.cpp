@@ -30,7 +30,8 @@ const table_kind pipe_tables{"Open Pipe Data Table",
                              "Pipe Data Tables (*.ptbl)|*.ptbl|All Files (*.*)|*.*",
                              ".PTBL",
                              30,
-                             "Table name must be less than 30 characters."};
+                             "Table name must be less than 30 characters.",
+                             true};
 
 }  // namespace
 
@@ -119,6 +120,7 @@ void pipe_editor::OnLoad()
 
 void pipe_editor::OnCommand(int id, int code, HWND)
 {
+    if (table_button(id, code)) return;
     auto& s = program().editor;
     switch (id) {
     case ids::browse_button:
@@ -129,18 +131,6 @@ void pipe_editor::OnCommand(int id, int code, HWND)
         break;
     case ids::NewFile:
         if (code == BN_CLICKED) new_table();
-        break;
-    case ids::pipe_Cancel_Button:
-        if (code == BN_CLICKED) close_clicked();
-        break;
-    case ids::pipe_Help_Button:
-        if (code == BN_CLICKED) ShowHelp(nullptr, 2);
-        break;
-    case ids::pipe_Save_Table_Button:
-        if (code == BN_CLICKED) save_table();
-        break;
-    case ids::pipe_Print_Button:
-        if (code == BN_CLICKED) print_table();
         break;
     case ids::pipe_standard:
         if (code == EN_CHANGE && !guard_) {
@@ -229,17 +219,6 @@ void pipe_editor::set_unit_labels(bool us)
         SetText(id, us ? "in" : "mm");
 }
 
-bool pipe_editor::close_table()
-{
-    auto& s = program().editor;
-    if (s.UnsavedChanges) {
-        const save_question q = ask_to_save();
-        if (q != save_question::go_on) return false;
-    }
-    empty_editor();
-    return true;
-}
-
 void pipe_editor::empty_editor()
 {
     auto& s = program().editor;
@@ -262,15 +241,9 @@ void pipe_editor::empty_editor()
 bool pipe_editor::OpenPipeTable()
 {
     auto& s = program().editor;
-    if (!s.CurrentTablePath.empty() && s.UnsavedChanges) {
-        const save_question q = ask_to_save();
-        if (q == save_question::stop) return false;
-        if (q == save_question::saved) {
-            s.UnsavedChanges = false;
-            return true;
-        }
-    }
-    s.UnsavedChanges = false;
+    const save_question q = leave_open_table();
+    if (q == save_question::stop) return false;
+    if (q == save_question::saved) return true;
     chosen_table chosen;
     if (!choose_table(chosen)) {
         empty_editor();
@@ -349,36 +322,19 @@ void pipe_editor::save_table()
 {
     auto& s = program().editor;
     s.SaveStatus = save_status::none;
-    struct refusal {
-        const char* message;
-        int focus;
-    };
-    auto refuse = [&](const refusal& r) {
-        Message(r.message, entry_error, MB_OK);
-        SetFocus(item(r.focus));
-        s.SaveStatus = save_status::refused;
-    };
     const std::string name = Text(ids::pipe_table_name);
-    if (Text(ids::pipe_version).empty()) return refuse({"Version number not entered.", ids::pipe_version});
-    if (Text(ids::roughness).empty()) return refuse({"Roughness not entered.", ids::roughness});
-    if (name.size() > 30) return refuse({"Table name must be less than 30 characters.", ids::pipe_table_name});
+    if (Text(ids::pipe_version).empty()) return refuse_save("Version number not entered.", ids::pipe_version);
+    if (Text(ids::roughness).empty()) return refuse_save("Roughness not entered.", ids::roughness);
+    if (name.size() > 30) return refuse_save("Table name must be less than 30 characters.", ids::pipe_table_name);
     // A table without a name would be saved as the file ".PTBL".
-    if (name.empty()) return refuse({"Table name not entered. Use New Table to name the table.", ids::NewFile});
+    if (name.empty()) return refuse_save("Table name not entered. Use New Table to name the table.", ids::NewFile);
     if (!record_fields_empty())
-        return refuse({"Current pipe size data has not been saved.  You must either save the data or clear it before "
-                       "saving the table.",
-                       ids::Save_Button});
+        return refuse_save("Current pipe size data has not been saved.  You must either save the data or clear it "
+                           "before saving the table.",
+                           ids::Save_Button);
 
-    std::string target = program().CurrentTablesFolder + name;
-    if (!HasExtension(target, ".PTBL")) target += ".PTBL";
-    const bool existed = FileExists(target);
-    if (existed && lstrcmpiA(target.c_str(), s.CurrentTablePath.c_str()) != 0 &&
-        Message("File exists. Overwrite?", "File Exists", MB_YESNO) != IDYES) {
-        // Declined: the open table keeps its path, so the next save asks again.
-        s.SaveStatus = save_status::declined;
-        return;
-    }
-    s.CurrentTablePath = target;
+    const save_target target = claim_save_target(name);
+    if (target.declined) return;
 
     const bool by_size = order_ == pipe_layout::size;
     if (by_size) {
@@ -387,20 +343,12 @@ void pipe_editor::save_table()
     }
     pipe_table_header header{Text(ids::pipe_standard), Text(ids::pipe_version), Text(ids::roughness), Text(ids::HW_C),
                              Checked(ids::tab_units_US)};
-    const file_result written = WriteFileSafely(target, PipeTableText(header, lines_, pipe_layout::schedule));
+    const file_result written = WriteFileSafely(target.path, PipeTableText(header, lines_, pipe_layout::schedule));
     if (by_size) {
         apply_sorted(SortPipeListBySize(lines_, order_), pipe_layout::size);
         set_headings(pipe_layout::size);
     }
-    if (!written) {
-        Message(existed ? "Write access to your file was denied.\n\n" + written.message : written.message, entry_error,
-                MB_OK);
-        s.SaveStatus = save_status::failed;
-        return;
-    }
-    s.UnsavedChanges = false;
-    if (!lines_.empty()) select_line(0);
-    s.SaveStatus = save_status::saved;
+    if (finish_save(written, target) && !lines_.empty()) select_line(0);
 }
 
 bool pipe_editor::ReadPipeFile(const std::string& path)

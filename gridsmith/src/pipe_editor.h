@@ -21,14 +21,14 @@ protected:
 
 private:
     void write_table() override { save_table(); }
-    bool close_table() override;
+    void empty_table() override { empty_editor(); }
     // false when the save-changes question stopped the whole operation.
     bool OpenPipeTable();
     void UpdatePipeHeaderState();
     void new_table();
     void empty_editor();
-    void save_table();
-    void print_table();
+    void save_table() override;
+    void print_table() override;
     bool ReadPipeFile(const std::string& path);
 
     void save_record();

@@ -1,5 +1,6 @@
 #include "table_editor.h"
 
+#include <gridsmith/files.h>
 #include <gridsmith/program.h>
 
 namespace gridsmith {
@@ -49,11 +50,79 @@ form::save_question table_editor::ask_to_save()
     return AskToSaveChanges([this] { write_table(); });
 }
 
-bool table_editor::leave_open_table()
+form::save_question table_editor::settle(save_question answer) const
+{
+    return answer == save_question::saved && !kind_.completed_save_keeps_table ? save_question::go_on : answer;
+}
+
+form::save_question table_editor::leave_open_table()
 {
     auto& s = program().editor;
-    if (!s.CurrentTablePath.empty() && s.UnsavedChanges && ask_to_save() == save_question::stop) return false;
+    const save_question q =
+        !s.CurrentTablePath.empty() && s.UnsavedChanges ? settle(ask_to_save()) : save_question::go_on;
+    if (q != save_question::stop) s.UnsavedChanges = false;
+    return q;
+}
+
+bool table_editor::close_table()
+{
+    auto& s = program().editor;
+    if (s.UnsavedChanges && settle(ask_to_save()) != save_question::go_on) return false;
+    empty_table();
     s.UnsavedChanges = false;
+    return true;
+}
+
+void table_editor::refuse_save(const std::string& message, int focus)
+{
+    Message(message, "Data Entry Error", MB_OK);
+    SetFocus(item(focus));
+    program().editor.SaveStatus = save_status::refused;
+}
+
+table_editor::save_target table_editor::claim_save_target(const std::string& name)
+{
+    auto& s = program().editor;
+    save_target target{program().CurrentTablesFolder + name, false, false};
+    if (!HasExtension(target.path, kind_.extension)) target.path += kind_.extension;
+    target.existed = FileExists(target.path);
+    if (target.existed && lstrcmpiA(target.path.c_str(), s.CurrentTablePath.c_str()) != 0 &&
+        Message("File exists. Overwrite?", "File Exists", MB_YESNO) != IDYES) {
+        // Declined: the open table keeps its path, so the next save asks again.
+        s.SaveStatus = save_status::declined;
+        target.declined = true;
+        return target;
+    }
+    s.CurrentTablePath = target.path;
+    return target;
+}
+
+bool table_editor::finish_save(const file_result& written, const save_target& target)
+{
+    auto& s = program().editor;
+    if (!written) {
+        Message(target.existed ? "Write access to your file was denied.\n\n" + written.message : written.message,
+                "Data Entry Error", MB_OK);
+        s.SaveStatus = save_status::failed;
+        return false;
+    }
+    s.UnsavedChanges = false;
+    s.SaveStatus = save_status::saved;
+    return true;
+}
+
+bool table_editor::table_button(int id, int code)
+{
+    if (id != buttons_.save_table && id != buttons_.print && id != buttons_.close && id != buttons_.help) return false;
+    if (code != BN_CLICKED) return true;
+    if (id == buttons_.save_table)
+        save_table();
+    else if (id == buttons_.print)
+        print_table();
+    else if (id == buttons_.close)
+        close_clicked();
+    else
+        ShowHelp(nullptr, HelpContext());
     return true;
 }
 

@@ -40,7 +40,8 @@ const table_kind valve_tables{"Open Valve Data Table",
                               "Valve Data Tables (*.vtbl)|*.vtbl|All Files (*.*)|*.*",
                               ".VTBL",
                               29,
-                              "Table name must be less than 30 characters."};
+                              "Table name must be less than 30 characters.",
+                              false};
 
 const data_field data_fields[] = {{ids::data1, ids::Label1}, {ids::data3, ids::Label3}, {ids::data2, ids::Label2}};
 
@@ -170,6 +171,7 @@ void valve_editor::align_columns(HWND list, HFONT font)
 
 void valve_editor::OnCommand(int id, int code, HWND)
 {
+    if (table_button(id, code)) return;
     auto& s = program().editor;
     if (id >= ids::icon1 && id < ids::icon1 + 12) {
         if (code == BN_CLICKED) SetText(ids::icon_file, std::to_string(id - ids::icon1 + 1));
@@ -187,18 +189,6 @@ void valve_editor::OnCommand(int id, int code, HWND)
             s.NewTableMode = true;
             OpenValveTable();
         }
-        break;
-    case ids::Cancel_Button:
-        if (code == BN_CLICKED) close_clicked();
-        break;
-    case ids::Save_Table_Button:
-        if (code == BN_CLICKED) save_table();
-        break;
-    case ids::Print_Button:
-        if (code == BN_CLICKED) print_table();
-        break;
-    case ids::Help_Button:
-        if (code == BN_CLICKED) ShowHelp(nullptr, 3);
         break;
     case ids::save_button:
         if (code == BN_CLICKED) save_record();
@@ -270,19 +260,10 @@ void valve_editor::OnCommand(int id, int code, HWND)
     }
 }
 
-bool valve_editor::close_table()
-{
-    auto& s = program().editor;
-    if (s.UnsavedChanges && ask_to_save() == save_question::stop) return false;
-    empty_window();
-    s.UnsavedChanges = false;
-    return true;
-}
-
 void valve_editor::OpenValveTable()
 {
     auto& s = program().editor;
-    if (!leave_open_table()) return;
+    if (leave_open_table() == save_question::stop) return;
     chosen_table chosen;
     if (!choose_table(chosen)) {
         empty_window();
@@ -375,48 +356,18 @@ void valve_editor::WriteValveTable()
     s.SaveStatus = save_status::none;
     const std::string name = Text(ids::table_name);
     if (s.CurrentTablePath.empty()) s.CurrentTablePath = name;
-    if (Text(ids::version).empty()) {
-        Message("Version number not entered.", entry_error, MB_OK);
-        SetFocus(item(ids::version));
-        s.SaveStatus = save_status::refused;
-        return;
-    }
-    if (Text(ids::standard).empty()) {
-        Message("Standard not entered.", entry_error, MB_OK);
-        SetFocus(item(ids::standard));
-        s.SaveStatus = save_status::refused;
-        return;
-    }
-    if (!record_fields_empty()) {
-        Message("Current valve/fitting data has not been saved.  You must either save the data or clear it before "
-                "saving the table.",
-                entry_error, MB_OK);
-        SetFocus(item(ids::save_button));
-        s.SaveStatus = save_status::refused;
-        return;
-    }
-    std::string target = program().CurrentTablesFolder + name;
-    if (!HasExtension(target, ".VTBL")) target += ".VTBL";
-    const bool existed = FileExists(target);
-    if (existed && lstrcmpiA(target.c_str(), s.CurrentTablePath.c_str()) != 0 &&
-        Message("File exists. Overwrite?", "File Exists", MB_YESNO) != IDYES) {
-        // Declined: the open table keeps its path, so the next save asks again.
-        s.SaveStatus = save_status::declined;
-        return;
-    }
-    s.CurrentTablePath = target;
+    if (Text(ids::version).empty()) return refuse_save("Version number not entered.", ids::version);
+    if (Text(ids::standard).empty()) return refuse_save("Standard not entered.", ids::standard);
+    if (!record_fields_empty())
+        return refuse_save("Current valve/fitting data has not been saved.  You must either save the data or clear "
+                           "it before saving the table.",
+                           ids::save_button);
+    const save_target target = claim_save_target(name);
+    if (target.declined) return;
     valve_table table = model_;
     table.standard = Text(ids::standard);
     table.version = Text(ids::version);
-    const file_result written = WriteFileSafely(target, ValveTableText(table));
-    if (!written) {
-        Message(existed ? "Write access to your file was denied.\n\n" + written.message : written.message, entry_error,
-                MB_OK);
-        s.SaveStatus = save_status::failed;
-        return;
-    }
-    s.UnsavedChanges = false;
-    s.SaveStatus = save_status::saved;
+    finish_save(WriteFileSafely(target.path, ValveTableText(table)), target);
 }
 
 bool valve_editor::record_fields_empty() const

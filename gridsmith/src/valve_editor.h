@@ -21,9 +21,9 @@ private:
     void empty_window();
     void WriteValveTable();
     void write_table() override { WriteValveTable(); }
-    void save_table();
-    void print_table();
-    bool close_table() override;
+    void save_table() override;
+    void print_table() override;
+    void empty_table() override { empty_window(); }
 
     void clear_record();
     void load_record();
