@@ -1,6 +1,5 @@
 #include "catalog_browsing.h"
 
-#include "catalog_command.h"
 #include "program.h"
 #include "selection_list.h"
 #include "tool_window.h"
@@ -207,6 +206,14 @@ void AdjustHeadUnitForCatalog()
         if (unit == HEAD_M_H2O) wanted = HEAD_M;
     }
     if (wanted != unit) state.units->SetUserUnit(HEAD, wanted);
+}
+
+void ResetCatalogState()
+{
+    ProgramState& state = program();
+    if (state.criteria) state.criteria->clear_filters();
+    ClearStatusText();
+    UpdateToolbarStates();
 }
 
 int OpenCatalogFile(HWND, const std::string& path)

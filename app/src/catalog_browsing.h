@@ -38,6 +38,9 @@ std::string FormatFileDate(const char* path);
 int OpenCatalogFile(HWND owner, const std::string& path);
 // Water-column head units for a catalog of air-operated pumps, length units otherwise.
 void AdjustHeadUnitForCatalog();
+// Clears the criteria's pump types, speeds, pump filter and motor list, empties the status band
+// and refreshes the toolbars.
+void ResetCatalogState();
 
 // The dialog procedure of the Range Charts dialog over the current catalog and criteria.
 INT_PTR CALLBACK RangeChartsDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);

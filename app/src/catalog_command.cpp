@@ -3,8 +3,6 @@
 #include "catalog_browsing.h"
 #include "program.h"
 #include "selection_file.h"
-#include "selection_file_commands.h"
-#include "startup.h"
 #include "tool_window.h"
 
 #include <tdr/datatables/fluid.h>
@@ -42,14 +40,6 @@ void LoadStandardFluid(CFluid& fluid)
     const int temperature_unit = program().units->GetUserUnit(TEMPERATURE);
     fluid.LoadTable(GetDataFolder(TABLES_FOLDER), name,
                     UnitValue<TEMPERATURE>(temperature_unit, StandardTemperature(temperature_unit)));
-}
-
-void ResetCatalogState()
-{
-    ProgramState& state = program();
-    if (state.criteria) state.criteria->clear_filters();
-    ClearStatusText();
-    UpdateToolbarStates();
 }
 
 void ResetCriteria()

@@ -10,9 +10,6 @@ class CFluid;
 
 // The standard fluid table of the tables folder at the standard temperature of the user's unit.
 void LoadStandardFluid(CFluid& fluid);
-// Clears the criteria's pump types, speeds, pump filter and motor list, empties the status band
-// and refreshes the toolbars.
-void ResetCatalogState();
 // Puts fluid, criteria, loads and head calculator back to their start values.
 void ResetCriteria();
 // The folder the catalog box starts in: the current catalog's, else the ini file's catalogs folder.

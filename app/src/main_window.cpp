@@ -103,13 +103,6 @@ void RegisterHelpSets(HWND window)
     help.Register("Tutorial", "TVORTANO.CHM", std::make_unique<LocalizedHelpFileFinder>(language), "Tutorial_Help");
 }
 
-bool HasWebsite()
-{
-    if (!program_setting("Weblink", "", 9).empty()) return true;
-    const auto* documents = program().catalog ? program().catalog->get_document_provider() : nullptr;
-    return documents != nullptr && documents->has_web_link();
-}
-
 void SetMenuStates(HMENU popup, int position)
 {
     const bool list = program().selection_grid != nullptr;

@@ -18,7 +18,3 @@ void SetMenuStates(HMENU popup, int position);
 
 // The About box with the program's build and its files; modal over the main window.
 void ShowAboutBox();
-
-// True when the Manufacturer's Website command has somewhere to go: the ini key "Weblink" or
-// the current catalog's web address.
-bool HasWebsite();

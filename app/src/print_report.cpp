@@ -229,7 +229,7 @@ int print_built_in(HWND owner, report kind, PumpAnalyzer* analyzer, const std::s
         // A printout that throws still leaves no open document, progress box or disabled owner.
         print_document_guard guard(job);
         if (kind == report::selection_list) {
-            result = SelectionList().PrintList();
+            result = SelectionList().PrintList(selection_name());
         } else if (kind == report::data_sheet) {
             const auto pump = analyzer->get_pump();
             if (state.life_cycle_cost)

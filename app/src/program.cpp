@@ -105,6 +105,16 @@ bool HeadCalculatorSwitchedOff()
     return lstrcmpiA(program_setting("HeadCalculator", "Yes", 99).c_str(), "no") == 0;
 }
 
+double StandardTemperature(int temperature_unit)
+{
+    switch (temperature_unit) {
+    case 1: return 527.67;
+    case 2: return 20.0;
+    case 3: return 293.15;
+    default: return 68.0;
+    }
+}
+
 LRESULT guarded_message(const char* window, LRESULT (*handler)(HWND, UINT, WPARAM, LPARAM), HWND hwnd, UINT message,
                         WPARAM wparam, LPARAM lparam)
 {

@@ -109,3 +109,5 @@ std::string program_setting(const char* key, const char* fallback, std::size_t m
 bool write_program_setting(const char* key, const std::string& value);
 // "HeadCalculator" set to "no" in any case takes the total-head calculator away.
 bool HeadCalculatorSwitchedOff();
+// 68 °F, 527.67 °R, 20 °C or 293.15 K: the standard fluid's temperature in that unit.
+double StandardTemperature(int temperature_unit);

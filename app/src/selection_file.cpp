@@ -663,6 +663,14 @@ SelectionFileState& selection_file()
     return state;
 }
 
+void SetMainWindowTitle(HWND main_window)
+{
+    const std::string& name = selection_file().file_name;
+    const std::string& title = program().title;
+    const std::string caption = name.empty() ? title + " " : name + " - " + title + " ";
+    SetWindowTextA(main_window, caption.c_str());
+}
+
 double SelectionFileVersion(const std::string& field)
 {
     return static_cast<double>(std::strtof(field.c_str(), nullptr));

@@ -26,6 +26,9 @@ struct SelectionFileState {
 
 SelectionFileState& selection_file();
 
+// "<file name> - <title> ", or the title and a blank without a file name.
+void SetMainWindowTitle(HWND main_window);
+
 // Writes the current list; 0 on success, 1 on any failure, the old file then untouched. On
 // success the path becomes the current selection file.
 int SaveSelectionFile(HWND owner, const std::string& path);

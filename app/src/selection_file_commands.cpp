@@ -1,5 +1,6 @@
 #include "selection_file_commands.h"
 
+#include "catalog_browsing.h"
 #include "catalog_command.h"
 #include "program.h"
 #include "resource.h"
@@ -275,14 +276,6 @@ int AskSaveModified(HWND main_window)
     SendMessageA(main_window, WM_COMMAND, MAKEWPARAM(IDM_SAVE_LIST, 2), 0);
     // Unsaved work is never thrown away: a save that did not happen stops the command.
     return program().list_modified ? IDCANCEL : IDYES;
-}
-
-void SetMainWindowTitle(HWND main_window)
-{
-    const std::string& name = selection_file().file_name;
-    const std::string& title = program().title;
-    const std::string caption = name.empty() ? title + " " : name + " - " + title + " ";
-    SetWindowTextA(main_window, caption.c_str());
 }
 
 int UpdateRecentFiles(HWND main_window, bool rebuild)

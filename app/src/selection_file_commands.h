@@ -1,8 +1,7 @@
 #pragma once
 // The File menu's list commands: New, Open, Save and Save As List, the recent files at the end
 // of the menu, the file named on the command line and finishing with the chosen result; the
-// question before a changed list is thrown away, the main window's caption and the boxes that
-// list selection files.
+// question before a changed list is thrown away and the boxes that list selection files.
 
 #include <tdr/gui/browse_box.h>
 
@@ -16,8 +15,6 @@ int OnSelectionFileCommand(HWND main_window, WPARAM command, LPARAM second);
 // list first and answers IDYES only when it was saved; a cancelled or failed save answers
 // IDCANCEL, so that nothing goes on to throw the list away.
 int AskSaveModified(HWND main_window);
-// "<file name> - <title> ", or the title and a blank without a file name.
-void SetMainWindowTitle(HWND main_window);
 // Records the current file first in the recent-file list of the ini file, or with `rebuild`
 // only writes the list into the File menu; 0 when the menu has no Exit item.
 int UpdateRecentFiles(HWND main_window, bool rebuild);

@@ -208,7 +208,10 @@ void ParseColumnsText(const std::string& stored, std::vector<ListColumn>& column
     parse_entry(text, columns[0]);
 }
 
-CSelectionListWindow::CSelectionListWindow() : columns(default_columns()) {}
+CSelectionListWindow::CSelectionListWindow() : columns(default_columns())
+{
+    SetListedCount([] { return SelectionList().GetCount(); });
+}
 
 CSelectionListWindow& SelectionList()
 {

@@ -131,9 +131,10 @@ public:
     void RunSearch(HWND owner);
 
     // Prints the list as a report into the document the caller has started on the program's
-    // print job; the caller ends the document with the answer. Positive: the last page's result.
-    // Not above 0: the report failed, said why and aborted the document itself.
-    int PrintList();
+    // print job, headed by the subject (the selection file's name, empty for none); the caller
+    // ends the document with the answer. Positive: the last page's result. Not above 0: the
+    // report failed, said why and aborted the document itself.
+    int PrintList(const std::string& subject);
     // Splits the text at every separator; with a first index above 0 every piece is measured
     // against that width entry, otherwise the pieces go to entries 1, 2, 3 ... in turn. Stops
     // after the last index. A piece is measured up to a CR, as it prints.

@@ -1,7 +1,6 @@
 // The selection list printed as a report: header, criteria blocks and a table of the shown
 // columns, continued on as many pages as the rows need.
 #include "program.h"
-#include "selection_file.h"
 #include "selection_list.h"
 
 #include <tdr/datatables/units.h>
@@ -163,7 +162,7 @@ bool CSelectionListWindow::CheckPrintResult(int result, HDC dc) const
     return false;
 }
 
-int CSelectionListWindow::PrintList()
+int CSelectionListWindow::PrintList(const std::string& subject)
 {
     ProgramState& state = program();
     CPumpReport& job = print_job();
@@ -190,8 +189,6 @@ int CSelectionListWindow::PrintList()
 
     const auto logo = catalog.get_logo_paths();
     const std::string vendor = catalog.get_catalog_vendor();
-    const SelectionFileState& file = selection_file();
-    const std::string subject = file.no_file || file.file_name == "---" ? std::string() : file.file_name;
     auto print_header = [&] { return job.PrintHeader(criteria, subject, vendor, logo); };
     const std::string footer_text = state.title + " " + state.version_text;
     auto print_footer = [&] {

@@ -97,16 +97,6 @@ bool IsOpenAtStart(const std::string& command_line)
     return command_line.size() >= 5 && lstrcmpiA(command_line.c_str() + command_line.size() - 4, ".ufs") == 0;
 }
 
-double StandardTemperature(int temperature_unit)
-{
-    switch (temperature_unit) {
-    case 1: return 527.67;
-    case 2: return 20.0;
-    case 3: return 293.15;
-    default: return 68.0;
-    }
-}
-
 void ConfigureUnits(Units& units, const std::string& section, const std::string& ini_path)
 {
     using tdr::utility::ini::read;

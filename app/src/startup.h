@@ -22,8 +22,6 @@ bool IsOpenAtStart(const std::string& command_line);
 // The unit set from the program section's keys "Units", "Head", "TUnits", "PUnits", "Flow" and
 // "Density", then the atmosphere.
 void ConfigureUnits(Units& units, const std::string& section, const std::string& ini_path);
-// 68 °F, 527.67 °R, 20 °C or 293.15 K: the standard fluid's temperature in that unit.
-double StandardTemperature(int temperature_unit);
 // Sets up the main window's menu from the ini file and the help files, in the program's language.
 void PrepareMainMenu(HWND main_window);
 // The docking flag of the ini key "AutoDock": only exactly "No" turns docking off.

@@ -1,9 +1,8 @@
 #include "tool_window.h"
 
-#include "main_window.h"
 #include "program.h"
 #include "resource.h"
-#include "selection_list.h"
+#include "web_links.h"
 
 #include <tdr/gui/button_bar.h>
 #include <tdr/gui/language.h>
@@ -43,6 +42,9 @@ struct ToolWindowState {
     std::unique_ptr<CButtonBar> button_bar;
     std::unique_ptr<CToolbarManager> toolbars;
 };
+
+// Outlives the window: the list hands it over once, when it is made.
+ListedCount listed_count = nullptr;
 
 ToolWindowState& tool()
 {
@@ -422,6 +424,8 @@ int ToolCommandState(int command)
     }
 }
 
+void SetListedCount(ListedCount count) { listed_count = count; }
+
 void UpdateStatusText()
 {
     const ProgramState& state = program();
@@ -430,7 +434,7 @@ void UpdateStatusText()
     std::string text;
     if (state.selection_grid != nullptr && state.criteria && state.units) {
         // The language texts are filled as text: a "%" in a vendor's name stays what it is.
-        const std::string count = std::to_string(SelectionList().GetCount());
+        const std::string count = std::to_string(listed_count != nullptr ? listed_count() : 0);
         const std::string suction = suction_text(*state.criteria, *state.units, catalog.get());
         if (!vendor.empty())
             text = tdr::utility::substitute_arguments(

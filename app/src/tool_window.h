@@ -16,6 +16,10 @@ LRESULT CALLBACK ToolWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
 
 // The idle status text: the catalog, the list and the design point.
 void UpdateStatusText();
+// How many results the list holds, for the status text; the list hands it over when it is made,
+// none counts 0.
+using ListedCount = int (*)();
+void SetListedCount(ListedCount count);
 // Progress mode: the text with a bar of position / maximum.
 void SetProgressText(unsigned int maximum, const char* text);
 unsigned int SetProgressPos(unsigned int position);

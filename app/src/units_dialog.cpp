@@ -4,7 +4,6 @@
 #include "program.h"
 #include "resource.h"
 #include "selection_list.h"
-#include "startup.h"
 #include "tools_dialog_ids.h"
 
 #include <tdr/datatables/fluid.h>

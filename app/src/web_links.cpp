@@ -84,3 +84,10 @@ void RunWebCommand(int command)
 }
 
 void SetWebOpener(WebOpener replacement) { opener = replacement; }
+
+bool HasWebsite()
+{
+    if (!program_setting("Weblink", "", 9).empty()) return true;
+    const auto* documents = program().catalog ? program().catalog->get_document_provider() : nullptr;
+    return documents != nullptr && documents->has_web_link();
+}

@@ -7,6 +7,9 @@
 std::string WebCommandTarget(int command);
 // Opens it through the shell: web addresses (http and https) and existing documents only.
 void RunWebCommand(int command);
+// True when the Manufacturer's Website command has somewhere to go: the ini key "Weblink" or
+// the current catalog's web address.
+bool HasWebsite();
 // The update page's version part: the file version with every "." made "_".
 std::string UpdatePageVersion(const std::string& file_version);
 // Where RunWebCommand sends its target; null restores OpenDocument. Tests record the targets.

@@ -177,7 +177,7 @@ TEST_F(SelectionReport, TitlesAndUnitsStandOverTheirColumnsWithHiddenColumnsSkip
     // Diameter hidden: the columns right of it move left, titles and units with them.
     show_only({COL_TYPE, COL_SIZE, COL_SPEED, COL_HEAD, COL_EFFICIENCY, 16});
     metafile_job();
-    EXPECT_GE(SelectionList().PrintList(), 0) << "a metafile ends its pages with 0";
+    EXPECT_GE(SelectionList().PrintList(""), 0) << "a metafile ends its pages with 0";
     const auto texts = drawn();
 
     const auto* type = first_of(texts, "Type");
@@ -224,7 +224,7 @@ TEST_F(SelectionReport, GapSpreadsFewColumnsAndColumnsPastTheMarginAreLeftOut)
         SCOPED_TRACE(c.page_width);
         show_only(c.shown);
         metafile_job(c.page_width);
-        ASSERT_GE(SelectionList().PrintList(), 0) << "a metafile ends its pages with 0";
+        ASSERT_GE(SelectionList().PrintList(""), 0) << "a metafile ends its pages with 0";
         const auto texts = drawn();
         const auto* type = first_of(texts, "Type");
         ASSERT_NE(type, nullptr);
@@ -260,7 +260,7 @@ TEST_F(SelectionReport, LongListContinuesOnPagesThatRepeatTheHeadAndStopTwoLines
     // The footer on line 50: rows stop at line 47; a later page has its title on line 9, its
     // units on 10 and its first row on 12, so it holds the rows of lines 12 to 47, 36 rows.
     metafile_job(4000, 50);
-    ASSERT_GE(SelectionList().PrintList(), 0) << "a metafile ends its pages with 0";
+    ASSERT_GE(SelectionList().PrintList(""), 0) << "a metafile ends its pages with 0";
     const auto texts = drawn();
 
     const auto titles = all_of(texts, "Type");
@@ -298,7 +298,7 @@ TEST_F(SelectionReport, CellsPrintUpToACrAndAnEmptyCellKeepsTheLaterOnesInTheirC
     grid::set_block_text(g(), grid::cell_block(COL_TYPE, 1), "Alpha\rBeta");
     grid::set_block_text(g(), grid::cell_block(COL_CURVE, 1), "");
     metafile_job();
-    ASSERT_GE(SelectionList().PrintList(), 0) << "a metafile ends its pages with 0";
+    ASSERT_GE(SelectionList().PrintList(""), 0) << "a metafile ends its pages with 0";
     const auto texts = drawn();
 
     const auto* title = first_of(texts, "Type");
@@ -338,7 +338,7 @@ TEST_F(SelectionReport, FirstPageBlocksFollowTheCatalogKind)
         program().criteria->get_npsh_available().set_npsha(UnitValue<HEAD>(Units::FindUnitByLabel("ft", HEAD), 20), 1.1);
         show_only({COL_TYPE, COL_DIAMETER, COL_HEAD});
         metafile_job();
-        ASSERT_GE(SelectionList().PrintList(), 0) << "a metafile ends its pages with 0";
+        ASSERT_GE(SelectionList().PrintList(""), 0) << "a metafile ends its pages with 0";
         const auto texts = drawn();
         // Every label is in the program's table: a missing one prints as "###".
         for (const auto& t : texts) EXPECT_EQ(t.text.find("###"), std::string::npos) << t.text;
@@ -387,7 +387,7 @@ TEST_F(SelectionReport, EmptyListAndPreviewOnlyListPrintOnePage)
             show_only({});
         }
         metafile_job();
-        EXPECT_GE(SelectionList().PrintList(), 0) << "a metafile ends its pages with 0";
+        EXPECT_GE(SelectionList().PrintList(""), 0) << "a metafile ends its pages with 0";
         const auto texts = drawn();
         EXPECT_EQ(all_of(texts, "VORTANO " + program().version_text).size(), 1u);
         EXPECT_EQ(all_of(texts, "Type").size(), c.table_head ? 1u : 0u);
@@ -408,7 +408,7 @@ TEST_F(SelectionReport, UnreadableGridSays487AndLeavesNoDocumentToEnd)
     int result = 1;
     {
         said_messages said(1);
-        result = SelectionList().PrintList();
+        result = SelectionList().PrintList("");
         said.driver.join();
         ASSERT_EQ(said.texts.size(), 1u);
         EXPECT_EQ(said.texts[0], "The dialog could not be created.");
@@ -433,7 +433,7 @@ TEST_F(SelectionReport, PrintsTwoPagesOnThePdfQueue)
     DeleteFileA(pdf.c_str());
     job.SetPdfFile(pdf.c_str());
     ASSERT_NE(job.BeginDocument(nullptr, "Pump Report"), nullptr);
-    const int result = SelectionList().PrintList();
+    const int result = SelectionList().PrintList("");
     EXPECT_GT(result, 0);
     job.ReportError(result);
     EXPECT_NE(GetFileAttributesA(pdf.c_str()), INVALID_FILE_ATTRIBUTES);
@@ -458,7 +458,7 @@ TEST_F(SelectionReport, CancelledPageSays538AndTheReportStops)
     ASSERT_NE(box, nullptr);
     SendMessageA(box, WM_COMMAND, 504, 0);
     said_messages said(2);
-    const int result = SelectionList().PrintList();
+    const int result = SelectionList().PrintList("");
     EXPECT_LT(result, 0);
     job.ReportError(result);
     said.driver.join();

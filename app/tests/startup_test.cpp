@@ -1,4 +1,5 @@
 // Start-up settings read from the ini file, the menu set-up and the accelerators.
+#include "program.h"
 #include "program_fixture.h"
 #include "resource.h"
 #include "startup.h"
