@@ -1,6 +1,7 @@
 // The design-point search over a generated 1,000-pump catalog already in memory: water, US
 // units, every speed and type selected, a mid-range duty point. Milliseconds per search, and
-// where the time goes: the candidate filters, the builders' fits, the configured pumps.
+// where the time goes: the candidate filters, the builders' fits, the configured pumps; last
+// the search again on the low-fragmentation heap, which Wine gives only when asked.
 #include "../samples/demo_catalog.h"
 #include "best_of.h"
 
@@ -18,12 +19,9 @@
 #include <map>
 #include <memory>
 
+#include <windows.h>
+
 using namespace tdr::pump_catalog;
-
-namespace {
-
-
-} // namespace
 
 int main()
 {
@@ -38,6 +36,7 @@ int main()
     for (auto s : catalog->get_speeds()) criteria.select_speed(s, true);
     criteria.get_design_points().AddPointValues(UnitValue<FLOW>(0, 300.0), UnitValue<HEAD>(8, 60.0));
 
+    std::printf("%s\n", machine_note().c_str());
     const search::pump_search engine;
     search::search_results results;
     const int rounds = 10;
@@ -94,5 +93,17 @@ int main()
     std::printf("  configured pumps with motors: %.2f ms\n", configured);
     std::printf("  one configuration of %s: %.1f us, so the fits cost about %.0f configurations a pump\n",
                 probe->props.size.c_str(), configure_ms * 1000, fits / configure_ms / candidates.size());
-    return results.empty() ? 1 : 0;
+
+    // Windows puts its heaps on the low-fragmentation front end by itself; Wine only when asked,
+    // and every allocation of the search goes through them. Once on it stays on, so this is last.
+    HANDLE heaps[64];
+    const DWORD count = GetProcessHeaps(64, heaps);
+    ULONG low_fragmentation = 2;
+    for (DWORD i = 0; i < count && i < 64; ++i)
+        HeapSetInformation(heaps[i], HeapCompatibilityInformation, &low_fragmentation, sizeof low_fragmentation);
+    search::search_results again;
+    const double on_low_fragmentation = fastest_ms(rounds, [&] { again = engine.search(*catalog, criteria); });
+    std::printf("the same search on the low-fragmentation heap: %.2f ms (%.2f ms on the default heap), %zu results\n",
+                on_low_fragmentation, whole, again.size());
+    return results.empty() || again.size() != results.size() ? 1 : 0;
 }
