@@ -1,6 +1,6 @@
 // The result fields of one configured demonstration pump written into a map: microseconds per
-// result, and the share of the warning count, which runs the default critics. A custom printout
-// walks every result of a list once.
+// result with the warning count the search made, beside the old path that runs the warning
+// count's critics again. A custom printout walks every result of a list once.
 
 #include "../samples/demo_catalog.h"
 #include "demo_criteria.h"
@@ -15,6 +15,8 @@
 #include <tdr/pumpcatalog/search/pump_search.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/pumpcatalog/selection_list/collect_fields.h>
+
+#include <boost/optional.hpp>
 
 #include <cstdio>
 #include <map>
@@ -36,32 +38,45 @@ int main()
     if (chosen == nullptr) return 1;
     const configured_pump configured = chosen->pump->make_configured_pump(*chosen->configuration);
 
+    // The old path runs the warning count's critics again; the new one takes the search's count.
     std::size_t count = 0;
-    const auto walk_us = [&](bool part_load) {
+    std::map<std::string, std::string> last[2];
+    const auto walk_us = [&](bool part_load, bool from_search) {
         criteria.set_calculate_plev(part_load);
         criteria.set_design_point_load(100);
+        const boost::optional<std::size_t> known = from_search ? chosen->warning_count : boost::none;
         return microseconds_per_call(200, [&] {
             std::map<std::string, std::string> fields;
             selection_list::map_field_collector<std::map<std::string, std::string>> sink(fields);
-            selection_list::collect_fields(*chosen->pump, configured, criteria, sink, catalog->flags, true);
+            selection_list::collect_fields(*chosen->pump, configured, criteria, sink, catalog->flags, true, known);
             count = fields.size();
+            last[from_search] = std::move(fields);
         });
     };
-    const double plain = walk_us(false);
+    const double plain_old = walk_us(false, false);
+    const double plain = walk_us(false, true);
     const std::size_t plain_count = count;
-    const double part_load = walk_us(true);
+    const bool plain_same = last[0] == last[1];
+    const double part_load_old = walk_us(true, false);
+    const double part_load = walk_us(true, true);
+    const bool part_load_same = last[0] == last[1];
+    criteria.set_calculate_plev(false);
     std::size_t critiques = 0;
     const double warnings = microseconds_per_call(200, [&] {
         critics::critique_list found;
-        critics::run_critics(critics::critic_factory_collection::default_collection(0.1, catalog->flags), configured,
-                             *chosen->pump, criteria, critics::collect_all_critiques(&found, false));
+        critics::run_critics(critics::critic_factory_collection::warning_count_collection(
+                                 catalog->flags, criteria.get_rating_options()),
+                             configured, *chosen->pump, criteria, critics::collect_all_critiques(&found, false));
         critiques = found.size();
     });
     std::printf("%s\n", machine_note().c_str());
-    std::printf("result fields of 4x6-13 at 800 gpm and 150 ft: %.1f us per result (%zu fields)\n", plain,
-                plain_count);
-    std::printf("the same with part-load values: %.1f us per result (%zu fields)\n", part_load, count);
-    std::printf("the warning count alone: %.1f us (%zu critiques), %.0f %% of a result\n", warnings, critiques,
-                100.0 * warnings / plain);
+    std::printf("warning count from the search: %s\n", chosen->warning_count ? "yes" : "no");
+    std::printf("result fields of 4x6-13 at 800 gpm and 150 ft: %.1f us per result (%zu fields), "
+                "%.1f us with the critics run again (%s fields)\n",
+                plain, plain_count, plain_old, plain_same ? "same" : "OTHER");
+    std::printf("the same with part-load values: %.1f us per result (%zu fields), %.1f us with the critics run "
+                "again (%s fields)\n",
+                part_load, count, part_load_old, part_load_same ? "same" : "OTHER");
+    std::printf("the warning count's critics alone: %.1f us (%zu critiques)\n", warnings, critiques);
     return 0;
 }

@@ -34,6 +34,12 @@ critic_factory_collection critic_factory_collection::default_collection(double t
     return c;
 }
 
+critic_factory_collection critic_factory_collection::warning_count_collection(
+    const catalog::catalog_flags& flags, const boost::optional<bool>& calc_duty_point)
+{
+    return default_collection(0.1, catalog::apply_calc_duty_point_flag(flags, calc_duty_point));
+}
+
 bool critic_factory_collection::operator==(const critic_factory_collection& o) const
 {
     if (factories.size() != o.factories.size()) return false;

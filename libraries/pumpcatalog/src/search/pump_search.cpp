@@ -81,15 +81,17 @@ search_results configure_candidate(const std::shared_ptr<CPump>& pump, const CPu
         const configured_pump candidate = pump->make_configured_pump(*completed);
 
         bool keep = true;
-        critics::run_critics(critics, candidate, *pump, criteria, [&keep](const critics::critique_list& batch) {
+        std::size_t critiques = 0;
+        critics::run_critics(critics, candidate, *pump, criteria, [&](const critics::critique_list& batch) {
             if (critics::excludes(batch)) keep = false;
+            critiques += batch.size();
             return keep;
         });
         if (!keep) continue;
         if (!rated_point_acceptable(*pump, criteria.get_design_point(), *criteria.get_fluid(),
                                     completed->stage_count()))
             continue;
-        found.push_back({pump, completed});
+        found.push_back({pump, completed, critiques});
     }
     return found;
 }
@@ -158,7 +160,13 @@ search_results pump_search::search(const CPumpCatalog& catalog, const CPumpSelec
     const int head_tolerance = static_cast<int>(catalog.flags.head_tolerance());
     const auto motors = select_motor(catalog, criteria);
     const auto couplings = catalog.coupling_selector;
-    return search_configurations(std::move(pumps), criteria, critics, couplings, motors, head_tolerance);
+    search_results found =
+        search_configurations(std::move(pumps), criteria, critics, couplings, motors, head_tolerance);
+    // Other critics than the warning count's give another count.
+    if (critics != critics::critic_factory_collection::warning_count_collection(catalog.flags,
+                                                                                criteria.get_rating_options()))
+        for (auto& r : found) r.warning_count = boost::none;
+    return found;
 }
 
 candidate_list pump_search::candidates(const CPumpCatalog& catalog, const CPumpSelection& criteria) const

@@ -75,9 +75,10 @@ std::string indicator_text(const boost::optional<double>& value)
 class field_walk {
 public:
     field_walk(const CPump& pump, const configured_pump& configured, const CPumpSelection& selection,
-               field_collector& target, const catalog::catalog_flags& flags, bool head_at_design)
+               field_collector& target, const catalog::catalog_flags& flags, bool head_at_design,
+               const boost::optional<std::size_t>& known_warnings)
         : pump(pump), configured(configured), h(configured.hydraulics), selection(selection), sink(target),
-          flags(flags), head_at_design(head_at_design), fluid(selection.get_fluid()), units(*selection.get_units()),
+          flags(flags), head_at_design(head_at_design), known_warnings(known_warnings), fluid(selection.get_fluid()), units(*selection.get_units()),
           u(units, fluid.get()), aodd(dynamic_cast<const AODD_Pump*>(&pump) != nullptr)
     {
     }
@@ -110,6 +111,7 @@ private:
     watched_sink sink;
     const catalog::catalog_flags& flags;
     const bool head_at_design;
+    const boost::optional<std::size_t>& known_warnings;
     const std::shared_ptr<CFluid> fluid;
     const Units& units;
     const user_units u;
@@ -168,11 +170,18 @@ void field_walk::run()
     group({"impeller_diameter"}, [&] { set("impeller_diameter", basis_of(configured).to_string(selection.get_language())); });
 
     group({"FLAGCOUNT"}, [&] {
-        const auto collection = critics::critic_factory_collection::default_collection(
-            0.1, catalog::apply_calc_duty_point_flag(flags, selection.get_rating_options()));
-        critics::critique_list found;
-        critics::run_critics(collection, configured, pump, selection, critics::collect_all_critiques(&found, false));
-        set("FLAGCOUNT", found.empty() ? std::string(missing_field) : std::to_string(found.size()));
+        std::size_t count = 0;
+        if (known_warnings) {
+            count = *known_warnings;
+        } else {
+            const auto collection = critics::critic_factory_collection::warning_count_collection(
+                flags, selection.get_rating_options());
+            critics::critique_list found;
+            critics::run_critics(collection, configured, pump, selection,
+                                 critics::collect_all_critiques(&found, false));
+            count = found.size();
+        }
+        set("FLAGCOUNT", count == 0 ? std::string(missing_field) : std::to_string(count));
     });
 
     group({"Type", "Size", "Curve", "Impeller"}, [&] { catalog_identity(); });
@@ -369,7 +378,14 @@ void collect_power_point_fields(field_collector& sink, const std::string& name,
 void collect_fields(const CPump& pump, const configured_pump& configured, const CPumpSelection& selection,
                     field_collector& sink, const catalog::catalog_flags& flags, const bool& head_at_design)
 {
-    field_walk(pump, configured, selection, sink, flags, head_at_design).run();
+    collect_fields(pump, configured, selection, sink, flags, head_at_design, boost::none);
+}
+
+void collect_fields(const CPump& pump, const configured_pump& configured, const CPumpSelection& selection,
+                    field_collector& sink, const catalog::catalog_flags& flags, const bool& head_at_design,
+                    const boost::optional<std::size_t>& warning_count)
+{
+    field_walk(pump, configured, selection, sink, flags, head_at_design, warning_count).run();
 }
 
 } // namespace selection_list

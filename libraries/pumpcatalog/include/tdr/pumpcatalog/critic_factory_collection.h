@@ -5,6 +5,7 @@
 #include <tdr/pumpcatalog/critic.h>
 #include <tdr/pumpcatalog/pumps/catalog_flags.h>
 
+#include <boost/optional.hpp>
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/shared_ptr.hpp>
 #include <boost/serialization/vector.hpp>
@@ -24,6 +25,10 @@ struct critic_factory_collection {
     // The 39 factories of a catalog that names none; the tolerance is the design point
     // critic's range.
     static critic_factory_collection default_collection(double tolerance, catalog::catalog_flags flags);
+    // What the warning count of the result fields runs: the default collection at tolerance 0.1
+    // with the catalog flags adjusted by the criteria's rating option.
+    static critic_factory_collection warning_count_collection(const catalog::catalog_flags& flags,
+                                                              const boost::optional<bool>& calc_duty_point);
 
     // Position by position: both empty, or the same kind with the same settings.
     bool operator==(const critic_factory_collection& o) const;

@@ -8,6 +8,7 @@
 
 #include <boost/optional.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,6 +38,10 @@ namespace search {
 struct search_result {
     std::shared_ptr<CPump> pump;
     std::shared_ptr<configuration::options> configuration;
+    // How many critiques the search's critics gave this configuration under the search's
+    // criteria (all of them ran, since none dropped it). `search` keeps it only when those
+    // critics are the warning count's own collection, so that the result fields can take it.
+    boost::optional<std::size_t> warning_count;
 };
 
 using search_results = std::vector<search_result>;

@@ -8,6 +8,7 @@
 
 #include <boost/optional.hpp>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,12 @@ namespace selection_list {
 // for "head_at_design" and "BEP_head".
 void collect_fields(const CPump& pump, const configured_pump& configured, const CPumpSelection& selection,
                     field_collector& sink, const catalog::catalog_flags& flags, const bool& head_at_design);
+// The same with the warning count already known: a search result's, when the search ran the
+// warning count's own critics under these criteria (search::search_result::warning_count).
+// Without one the critics run again.
+void collect_fields(const CPump& pump, const configured_pump& configured, const CPumpSelection& selection,
+                    field_collector& sink, const catalog::catalog_flags& flags, const bool& head_at_design,
+                    const boost::optional<std::size_t>& warning_count);
 
 // name: the point's power and name + "_flow" its flow; both "---" without a point, without a
 // power or a power of 0, or when suppressed.
