@@ -3,25 +3,21 @@
 #include "tdr/utility/language_source.h"
 #include "text_format.h"
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <locale>
+#include <system_error>
 
 using tdr::utility::copy_bounded;
 using tdr::utility::printf_text;
 
 namespace {
-
-double read_back(const std::string& text)
-{
-    double value = 0;
-    std::sscanf(text.c_str(), "%lf", &value);
-    return value;
-}
 
 char c_decimal_point()
 {
@@ -29,6 +25,39 @@ char c_decimal_point()
     return conv != nullptr && conv->decimal_point != nullptr && conv->decimal_point[0] != '\0'
                ? conv->decimal_point[0]
                : '.';
+}
+
+// The C library's conversions take locks and thread-local state around every number, which
+// made them most of a result list's time; the standard library's give the same correctly
+// rounded values and digits. Texts with another decimal point, and what they refuse, still go
+// the C library's way.
+double read_back(const std::string& text)
+{
+    double value = 0;
+    if (c_decimal_point() == '.') {
+        const char* last = text.data() + text.size();
+        const auto r = std::from_chars(text.data(), last, value);
+        if (r.ec == std::errc() && r.ptr == last) return value;
+        value = 0;
+    }
+    std::sscanf(text.c_str(), "%lf", &value);
+    return value;
+}
+
+// As printf's "%-1.*f" writes the value.
+std::string fixed_text(double value, int decimals)
+{
+    if (std::isfinite(value)) {
+        char buffer[360]; // sign, 309 integer digits, point and the decimals asked for here
+        const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+        if (r.ec == std::errc()) {
+            std::string text(buffer, r.ptr);
+            const char point = c_decimal_point();
+            if (point != '.') std::replace(text.begin(), text.end(), '.', point);
+            return text;
+        }
+    }
+    return printf_text("%-1.*f", decimals, value);
 }
 
 bool has_exponent(const std::string& text) { return text.find_first_of("eE") != std::string::npos; }
@@ -46,15 +75,15 @@ double format_by_magnitude(double magnitude_of, double value, std::string& text)
 {
     const double a = std::fabs(magnitude_of);
     if (a < 0.1)
-        text = printf_text("%-1.4f", value);
+        text = fixed_text(value, 4);
     else if (a < 1)
-        text = printf_text("%-1.3f", value);
+        text = fixed_text(value, 3);
     else if (a < 10)
-        text = printf_text("%-1.2f", value);
+        text = fixed_text(value, 2);
     else if (a < 100)
-        text = printf_text("%-1.1f", value);
+        text = fixed_text(value, 1);
     else if (a < 10000000)
-        text = printf_text("%-1.0f", value);
+        text = fixed_text(value, 0);
     else
         text = printf_text("%-1.4g", RoundToSignificantDigits(value, 0));
     const double shown = read_back(text);
@@ -109,7 +138,7 @@ double FormatPrecision(double value, std::string& text)
     }
     // A run of three 9s after the point marks a value just below a shorter decimal: nudge it
     // up one place beyond the run's start.
-    const std::string digits = printf_text("%-1.20f", value);
+    const std::string digits = fixed_text(value, 20);
     const std::size_t point = digits.find(c_decimal_point());
     double nudge = 0.00001;
     if (point != std::string::npos && digits.size() > 3) {

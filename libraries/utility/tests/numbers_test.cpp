@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 
 TEST(FormatNumber, DecimalsByMagnitudeWithoutTrailingZeros)
@@ -59,6 +63,76 @@ TEST(FormatPrecision, NudgesRunsOfNines)
         char text[32];
         FormatPrecision(c.value, text);
         EXPECT_STREQ(text, c.text) << c.value;
+    }
+}
+
+namespace {
+
+// The texts as the C library writes them, for comparison with the number writers, which no
+// longer format through it.
+std::string printf_fixed(double value, int decimals)
+{
+    char text[400];
+    std::snprintf(text, sizeof text, "%-1.*f", decimals, value);
+    return text;
+}
+
+std::string trimmed(std::string text)
+{
+    if (text.find('.') == std::string::npos) return text;
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
+int decimals_for(double magnitude)
+{
+    const double a = std::fabs(magnitude);
+    return a < 0.1 ? 4 : a < 1 ? 3 : a < 10 ? 2 : a < 100 ? 1 : 0;
+}
+
+// Ties of the shown decimals (exact in binary), values just beside them, runs of nines, and a
+// spread of magnitudes with many digits.
+std::vector<double> sweep()
+{
+    std::vector<double> v = {0.125, 0.375, 2.5, 3.5, 0.0625, 0.03125, 1.125, 12.25, 12.75, 99.95, 0.09995,
+                             1e-5, 5e-5, 0.00005, 0.99995, 9.995, 1234567.5, 9999999.5, 0.5, 1.5, 1e-300, 4.35,
+                             2.675, 1.005, 0.1 + 0.2, 1.0 / 3.0, 2.0 / 3.0, 0.12999999999, 4.9999999, 299.9999};
+    for (double d : std::vector<double>(v)) {
+        v.push_back(-d);
+        v.push_back(std::nextafter(d, 0.0));
+        v.push_back(std::nextafter(d, 1e9));
+    }
+    double x = 1.2345678912345e-4;
+    for (int i = 0; i < 400; ++i) {
+        v.push_back(x);
+        v.push_back(-x * 0.7310585786);
+        x *= 1.0513;
+    }
+    return v;
+}
+
+} // namespace
+
+TEST(FormatNumber, TextsAndValuesAsTheCLibraryWritesAndReadsThem)
+{
+    for (const double value : sweep()) {
+        if (std::fabs(value) >= 10000000) continue;
+        std::string text;
+        const double shown = FormatNumber(value, text);
+        const std::string reference = printf_fixed(value, decimals_for(value));
+        EXPECT_EQ(text, trimmed(reference)) << value;
+        EXPECT_EQ(shown, std::strtod(reference.c_str(), nullptr)) << value;
+
+        // FormatPrecision moves a value one place past a run of nines in its 20 decimals.
+        const std::string digits = printf_fixed(value, 20);
+        const std::size_t point = digits.find('.');
+        const std::size_t run = digits.find("999", point + 1);
+        double nudge = 0.00001;
+        if (run != std::string::npos && run < digits.size() - 3) nudge = std::pow(10.0, -(int(run - point) + 2));
+        std::string precise;
+        FormatPrecision(value, precise);
+        EXPECT_EQ(precise, value == 0 ? "0" : trimmed(printf_fixed(value + nudge, decimals_for(value)))) << value;
     }
 }
 
