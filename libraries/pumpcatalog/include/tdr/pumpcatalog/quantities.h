@@ -3,6 +3,7 @@
 // "value" in SI base units.
 
 #include <tdr/datatables/quantity_kinds.h>
+#include <tdr/pumpcatalog/archive/address_ordered_type_info.h>
 
 #include <boost/optional.hpp>
 #include <boost/serialization/nvp.hpp>
@@ -10,6 +11,7 @@
 #include <boost/serialization/version.hpp>
 #include <boost/serialization/optional.hpp>
 #include <boost/serialization/split_free.hpp>
+#include <boost/serialization/type_info_implementation.hpp>
 #include <boost/units/quantity.hpp>
 
 namespace tdr {
@@ -57,6 +59,19 @@ void serialize(Archive& ar, boost::units::quantity<Unit, double>& q, const unsig
 {
     split_free(ar, q, version);
 }
+
+// The quantities and their optional forms are most of a catalog's objects (see the identity's
+// header for why they are not told apart by their names).
+template <class Unit>
+struct type_info_implementation<boost::units::quantity<Unit, double>> {
+    using type = tdr::pump_catalog::catalog::address_ordered_type_info<boost::units::quantity<Unit, double>>;
+};
+
+template <class Unit>
+struct type_info_implementation<boost::optional<boost::units::quantity<Unit, double>>> {
+    using type =
+        tdr::pump_catalog::catalog::address_ordered_type_info<boost::optional<boost::units::quantity<Unit, double>>>;
+};
 
 } // namespace serialization
 } // namespace boost
