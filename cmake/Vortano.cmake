@@ -83,6 +83,12 @@ function(vortano_unity target)
     endif()
   endforeach()
   set_property(TARGET ${target} PROPERTY SOURCES ${kept})
+  # GCC takes a source that a batch includes for a header: a test fixture of an anonymous
+  # namespace would warn for every test derived from it.
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
 endfunction()
 
 # Every library of the calling folder; arguments as vortano_unity's.

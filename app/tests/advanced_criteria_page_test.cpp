@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace advanced_criteria_page_test {
+
 
 using app_test::criteria;
 using app_test::modal_driver;
@@ -226,3 +228,5 @@ TEST_F(AdvancedCriteriaPage, CancellingTheQuestionLeavesTheCriteriaAsTheyWere)
     EXPECT_EQ(criteria().get_min_trim_percent(), 50);
     EXPECT_EQ(criteria().get_max_power().value(), 0);
 }
+
+} // namespace advanced_criteria_page_test

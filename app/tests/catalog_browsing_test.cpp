@@ -20,6 +20,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace catalog_browsing_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -230,3 +232,5 @@ TEST_F(CatalogOpening, OpenCatalogCommandOpensTheChosenCatalogAndResetsTheCriter
     // From an ordinary catalog to an air-operated one the criteria start afresh.
     EXPECT_DOUBLE_EQ(program().criteria->get_design_flow_value(), 0.0);
 }
+
+} // namespace catalog_browsing_test

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace configure_link_test {
+
 namespace {
 
 using namespace search_fixtures;
@@ -245,3 +247,5 @@ TEST(ConfigureLink, OfferedWhileTheProgramSectionHoldsASiteId)
     EXPECT_EQ(ConfiguratorAddress(), "https://configure.example/pump");
     OverrideIniFilePath(nullptr);
 }
+
+} // namespace configure_link_test

@@ -16,9 +16,10 @@
 #include <string>
 #include <vector>
 
+namespace custom_header_values_test {
+
 using namespace app_test;
 using toolkit_test::click;
-using toolkit_test::item_text;
 using toolkit_test::ui_steps;
 
 namespace {
@@ -44,7 +45,7 @@ tdr::pump_catalog::CPumpCatalog catalog_with(const std::string& path, const head
 std::vector<std::string> shown_values(HWND dialog)
 {
     std::vector<std::string> values;
-    for (int id = header_value_edit_first; GetDlgItem(dialog, id) != nullptr; ++id) values.push_back(item_text(dialog, id));
+    for (int id = header_value_edit_first; GetDlgItem(dialog, id) != nullptr; ++id) values.push_back(toolkit_test::item_text(dialog, id));
     return values;
 }
 
@@ -285,8 +286,8 @@ TEST(ReportHeaderTemplate, FieldsAndAlignmentAsTheFormatWantsThem)
                                                    name_value_edit_dlg::dialog_proc, 0);
     GlobalUnlock(block);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(item_text(dialog, 1002), "12345");
-    EXPECT_EQ(item_text(dialog, IDCANCEL), "Cancel");
+    EXPECT_EQ(toolkit_test::item_text(dialog, 1002), "12345");
+    EXPECT_EQ(toolkit_test::item_text(dialog, IDCANCEL), "Cancel");
     EXPECT_EQ(toolkit_test::window_text(dialog), caption);
     RECT units = {150, 34, 150 + 190, 34 + 11};
     MapDialogRect(dialog, &units);
@@ -304,3 +305,5 @@ TEST(ReportHeaderTemplate, FieldsAndAlignmentAsTheFormatWantsThem)
 }
 
 } // namespace
+
+} // namespace custom_header_values_test

@@ -24,6 +24,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace design_point_page_test {
+
 using app_test::criteria;
 using app_test::modal_driver;
 using app_test::number_in;
@@ -503,3 +505,5 @@ TEST_F(DesignPointPage, MultiplePumpCalculatorFillsTheDutyPerPump)
         d.press_cancel(sheet);
     });
 }
+
+} // namespace design_point_page_test

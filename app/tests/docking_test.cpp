@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+namespace docking_test {
+
 TEST(DockLayout, SplitsTheReducedScreenAtSixtyNinePercent)
 {
     const struct {
@@ -164,3 +166,5 @@ TEST_F(Docking, AutoDockNoLeavesTheWindowsWhereTheyAre)
     app_test::pump_messages();
     program().main_window = main_;
 }
+
+} // namespace docking_test

@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace energy_cost_page_test {
+
 namespace grid = tdr::gui::grid;
 using app_test::criteria;
 using app_test::modal_driver;
@@ -443,3 +445,5 @@ TEST_F(EnergyCostPage, HeadersShowWholeAtTheirColumnWidths)
         d.press_cancel(sheet);
     });
 }
+
+} // namespace energy_cost_page_test

@@ -23,6 +23,8 @@
 #include <chrono>
 #include <functional>
 
+namespace fluid_npsh_page_test {
+
 using app_test::criteria;
 using app_test::modal_driver;
 using app_test::number_in;
@@ -263,3 +265,5 @@ TEST_F(FluidNpshPage, CancellingTheListQuestionKeepsTheFluid)
 }
 
 } // namespace
+
+} // namespace fluid_npsh_page_test

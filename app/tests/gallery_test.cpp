@@ -26,6 +26,8 @@
 #include <cctype>
 #include <string>
 
+namespace gallery_test {
+
 using app_test::modal_driver;
 
 namespace {
@@ -239,3 +241,5 @@ TEST_F(Gallery, ShowsTheGraphWindowAndItsDialogsOnASearchedPump)
         PostMessageA(w, WM_COMMAND, IDCANCEL, 0);
     });
 }
+
+} // namespace gallery_test

@@ -48,6 +48,8 @@
 #include <string>
 #include <vector>
 
+namespace graph_owner_test {
+
 namespace grid = tdr::gui::grid;
 using app_test::modal_driver;
 using tdr::pump_catalog::CPump;
@@ -706,3 +708,5 @@ TEST_F(GraphOwner, RightAxisOfTheSinglePumpGraphNamesEfficiencyAndTheNpshrAxisNp
 }
 
 } // namespace
+
+} // namespace graph_owner_test

@@ -14,6 +14,8 @@
 
 #include <string>
 
+namespace life_cycle_cost_page_test {
+
 using app_test::modal_driver;
 
 namespace {
@@ -113,3 +115,5 @@ TEST_F(LifeCycleCostPage, ZeroInputsLeaveTheirFieldsAsTyped)
 }
 
 } // namespace
+
+} // namespace life_cycle_cost_page_test

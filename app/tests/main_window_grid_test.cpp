@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace main_window_grid_test {
+
 namespace grid = tdr::gui::grid;
 
 namespace {
@@ -269,3 +271,5 @@ TEST_F(MainWindowGrid, ToolbarStatesAreRefreshedAfterEachNotification)
     SendMessageA(grid_, WM_KEYDOWN, VK_DELETE, 0);
     EXPECT_TRUE(graph_enabled());
 }
+
+} // namespace main_window_grid_test

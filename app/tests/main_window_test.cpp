@@ -21,6 +21,8 @@
 
 #include <filesystem>
 
+namespace main_window_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -241,3 +243,5 @@ TEST_F(MainWindow, CriteriaTakeTheProgramsNewCostModel)
     EXPECT_EQ(model->get_load_count(), 0u);
     EXPECT_FALSE(model->is_variable_speed());
 }
+
+} // namespace main_window_test

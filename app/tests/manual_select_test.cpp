@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace manual_select_test {
+
 namespace grid = tdr::gui::grid;
 using app_test::criteria;
 using app_test::text_of;
@@ -444,3 +446,5 @@ TEST_F(ManualSelect, AnAirOperatedCatalogShowsNoSpeedsAndNoStages)
              press(dialog, IDCANCEL);
          })});
 }
+
+} // namespace manual_select_test

@@ -25,7 +25,7 @@ struct dialogs {
     std::vector<HWND> boxes;
 };
 
-BOOL CALLBACK collect(HWND window, LPARAM parameter)
+BOOL CALLBACK collect_thread_dialog(HWND window, LPARAM parameter)
 {
     auto* found = reinterpret_cast<dialogs*>(parameter);
     if (!IsWindowVisible(window) || class_of(window) != "#32770") return TRUE;
@@ -40,7 +40,7 @@ BOOL CALLBACK collect(HWND window, LPARAM parameter)
 dialogs dialogs_of(DWORD thread)
 {
     dialogs found;
-    EnumThreadWindows(thread, collect, reinterpret_cast<LPARAM>(&found));
+    EnumThreadWindows(thread, collect_thread_dialog, reinterpret_cast<LPARAM>(&found));
     return found;
 }
 

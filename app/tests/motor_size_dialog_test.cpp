@@ -26,6 +26,8 @@
 
 #include <fstream>
 
+namespace motor_size_dialog_test {
+
 namespace pc = tdr::pump_catalog;
 
 namespace {
@@ -348,3 +350,5 @@ TEST_F(MotorSize, OpenDialogPreviewsTheSelectedSystemCurveFile)
     EXPECT_EQ(date, "03/07/19");
     EXPECT_EQ(notes, "Pumps && pipes of line 2");
 }
+
+} // namespace motor_size_dialog_test

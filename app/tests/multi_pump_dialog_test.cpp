@@ -15,9 +15,10 @@
 #include <memory>
 #include <string>
 
+namespace multi_pump_dialog_test {
+
 using namespace app_test;
 using toolkit_test::click;
-using toolkit_test::item_text;
 using toolkit_test::ui_steps;
 
 namespace {
@@ -86,8 +87,8 @@ TEST_F(MultiplePumps, ShowsAndTakesTheUsersUnits)
     program().units->SetUnitSystem(METRIC_UNITS, true);
     program().units->SetUserUnit(FLOW, 12);
     ASSERT_TRUE(run([&](HWND dialog) {
-        EXPECT_EQ(item_text(dialog, IDC_FLOW_UNIT_LABEL), "l/s");
-        EXPECT_EQ(item_text(dialog, IDC_HEAD_UNIT_LABEL), "m");
+        EXPECT_EQ(toolkit_test::item_text(dialog, IDC_FLOW_UNIT_LABEL), "l/s");
+        EXPECT_EQ(toolkit_test::item_text(dialog, IDC_HEAD_UNIT_LABEL), "m");
         EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_PARALLEL), BST_CHECKED);
         type_into(GetDlgItem(dialog, IDC_PUMP_COUNT), "4");
         type_into(GetDlgItem(dialog, IDC_SYSTEM_FLOW), "50");
@@ -115,12 +116,14 @@ TEST_F(MultiplePumps, OkWaitsForAPumpCountAboveZeroAndCancelConfirmsNothing)
         EXPECT_FALSE(is_enabled(dialog, IDC_MULTI_PUMP_OK));
         // Letters do not reach a numbers-only field.
         type_into(count, "x");
-        EXPECT_EQ(item_text(dialog, IDC_PUMP_COUNT), "");
+        EXPECT_EQ(toolkit_test::item_text(dialog, IDC_PUMP_COUNT), "");
         type_into(count, "12345");
-        EXPECT_EQ(item_text(dialog, IDC_PUMP_COUNT), "123");
+        EXPECT_EQ(toolkit_test::item_text(dialog, IDC_PUMP_COUNT), "123");
         type_into(GetDlgItem(dialog, IDC_SYSTEM_FLOW), "300");
         click(dialog, IDCANCEL);
     });
     EXPECT_FALSE(accepted);
     EXPECT_EQ(calculator->pump_flow().value(), 0);
 }
+
+} // namespace multi_pump_dialog_test

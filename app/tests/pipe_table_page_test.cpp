@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace pipe_table_page_test {
+
 namespace {
 
 INT_PTR CALLBACK quiet_proc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
@@ -144,3 +146,5 @@ TEST_F(PipeTablePage, TheInformationLineOfATableFile)
 }
 
 } // namespace
+
+} // namespace pipe_table_page_test

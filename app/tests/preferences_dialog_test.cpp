@@ -25,10 +25,11 @@
 #include <string>
 #include <vector>
 
+namespace preferences_dialog_test {
+
 namespace fs = std::filesystem;
 using namespace app_test;
 using toolkit_test::click;
-using toolkit_test::item_text;
 using toolkit_test::ui_steps;
 
 namespace {
@@ -64,10 +65,10 @@ TEST_F(Preferences, ShowsTheFoldersAndStoresWhatIsTyped)
     const std::string moved = folder_.file("Moved");
     fs::create_directories(moved);
     run({on_preferences([&](HWND dialog) {
-        EXPECT_EQ(item_text(dialog, IDC_DESIGNS), folder_.file("Designs"));
-        EXPECT_EQ(item_text(dialog, IDC_PROJECTS), folder_.file("Projects"));
-        EXPECT_EQ(item_text(dialog, IDC_TABLES), folder_.file("Tables"));
-        EXPECT_EQ(item_text(dialog, IDC_CATALOGS), folder_.file("Catalogs"));
+        EXPECT_EQ(toolkit_test::item_text(dialog, IDC_DESIGNS), folder_.file("Designs"));
+        EXPECT_EQ(toolkit_test::item_text(dialog, IDC_PROJECTS), folder_.file("Projects"));
+        EXPECT_EQ(toolkit_test::item_text(dialog, IDC_TABLES), folder_.file("Tables"));
+        EXPECT_EQ(toolkit_test::item_text(dialog, IDC_CATALOGS), folder_.file("Catalogs"));
         // No "AutoDelete" yet: deleting asks.
         EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_ASK_BEFORE_DELETE), BST_CHECKED);
         EXPECT_EQ(selected_text(dialog, IDC_LANGUAGE), "English");
@@ -85,7 +86,7 @@ TEST_F(Preferences, ShowsTheFoldersAndStoresWhatIsTyped)
     EXPECT_EQ(setting("LANGUAGE"), "<none>");
 
     run({on_preferences([&](HWND dialog) {
-        EXPECT_EQ(item_text(dialog, IDC_PROJECTS), moved);
+        EXPECT_EQ(toolkit_test::item_text(dialog, IDC_PROJECTS), moved);
         EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_ASK_BEFORE_DELETE), BST_UNCHECKED);
         replace_text(dialog, IDC_DESIGNS, folder_.file("Projects"));
         click(dialog, IDCANCEL);
@@ -108,7 +109,7 @@ TEST_F(Preferences, AMissingFolderIsReportedBeforeAnyKeyIsWritten)
          toolkit_test::answer_box("VORTANO", IDOK, messages),
          on_preferences([&](HWND dialog) {
              // Still open, with the fields as typed.
-             EXPECT_EQ(item_text(dialog, IDC_TABLES), missing);
+             EXPECT_EQ(toolkit_test::item_text(dialog, IDC_TABLES), missing);
              click(dialog, IDCANCEL);
          })});
     ASSERT_EQ(messages.size(), 1u);
@@ -204,7 +205,7 @@ TEST_F(Preferences, BrowseButtonPutsThePickedFolderIntoItsField)
              return true;
          },
          on_preferences([&](HWND dialog) {
-             EXPECT_EQ(item_text(dialog, IDC_PROJECTS), picked);
+             EXPECT_EQ(toolkit_test::item_text(dialog, IDC_PROJECTS), picked);
              click(dialog, IDCANCEL);
          })},
         // Each step waits for its window; the bound only stops a hang. Wine's shell still looks at
@@ -299,3 +300,5 @@ TEST_F(Preferences, ATemplateThatCannotBeShownIsReportedAsADialogThatCouldNotBeC
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "The dialog could not be created.");
 }
+
+} // namespace preferences_dialog_test

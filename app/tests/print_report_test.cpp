@@ -29,6 +29,8 @@
 #include <memory>
 #include <sstream>
 
+namespace print_report_test {
+
 using namespace app_test;
 using toolkit_test::click;
 using toolkit_test::find_dialog;
@@ -508,3 +510,5 @@ TEST_F(PrintReport, ReportProgramFailuresAreSaidAndNothingIsSavedOrMailed)
 }
 
 } // namespace
+
+} // namespace print_report_test

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace printed_labels_test {
+
 namespace {
 
 using tdr::pump_catalog::CPump;
@@ -130,3 +132,5 @@ TEST(PrintedLabels, EveryGraphColourHasItsName)
 }
 
 } // namespace
+
+} // namespace printed_labels_test

@@ -38,7 +38,7 @@ struct find_state {
     std::vector<HWND> found;
 };
 
-BOOL CALLBACK collect(HWND window, LPARAM parameter)
+BOOL CALLBACK collect_process_window(HWND window, LPARAM parameter)
 {
     auto* state = reinterpret_cast<find_state*>(parameter);
     DWORD process = 0;
@@ -112,7 +112,7 @@ HWND vortano_process::wait_for_window(const char* class_name, std::chrono::milli
     find_state state{info_.dwProcessId, class_name, {}};
     poll(static_cast<int>(timeout.count()), [&] {
         state.found.clear();
-        EnumWindows(collect, reinterpret_cast<LPARAM>(&state));
+        EnumWindows(collect_process_window, reinterpret_cast<LPARAM>(&state));
         return !state.found.empty();
     });
     return state.found.empty() ? nullptr : state.found.front();
@@ -146,7 +146,7 @@ DWORD vortano_process::wait_for_exit(std::chrono::milliseconds timeout) const
 std::vector<HWND> vortano_process::windows() const
 {
     find_state state{info_.dwProcessId, nullptr, {}};
-    EnumWindows(collect, reinterpret_cast<LPARAM>(&state));
+    EnumWindows(collect_process_window, reinterpret_cast<LPARAM>(&state));
     return state.found;
 }
 

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace program_test {
+
 using namespace app_test;
 namespace fs = std::filesystem;
 
@@ -190,3 +192,5 @@ TEST_P(MissingFluidTable, AsksAndEndsTheProgram)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, MissingFluidTable, ::testing::Values(IDNO, IDYES));
+
+} // namespace program_test

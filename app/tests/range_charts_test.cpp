@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <map>
 
+namespace range_charts_test {
+
 namespace pc = tdr::pump_catalog;
 
 namespace {
@@ -123,3 +125,5 @@ TEST_F(RangeCharts, ChoosingATypeScrollsToItsChartAndScrollingChoosesTheType)
     EXPECT_EQ(scrolled.note, "");
     EXPECT_FALSE(scrolled.document);
 }
+
+} // namespace range_charts_test

@@ -19,6 +19,8 @@
 #include <functional>
 #include <vector>
 
+namespace resistance_curves_page_test {
+
 using app_test::criteria;
 using app_test::modal_driver;
 using app_test::text_of;
@@ -187,3 +189,5 @@ TEST_F(ResistanceCurvesPage, ABadSystemFileIsNamedAndChangesNothing)
 }
 
 } // namespace
+
+} // namespace resistance_curves_page_test

@@ -22,6 +22,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace selection_commands_test {
+
 using app_test::criteria;
 using app_test::modal_driver;
 using app_test::text_of;
@@ -307,3 +309,5 @@ TEST_F(SelectionCommands, CancellingAnAirCatalogsFluidSheetOpensNoManualSelect)
     EXPECT_FALSE(program().list_modified);
     EXPECT_EQ(SelectionList().GetCount(), 0);
 }
+
+} // namespace selection_commands_test

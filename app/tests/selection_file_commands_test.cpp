@@ -18,6 +18,8 @@
 
 #include <filesystem>
 
+namespace selection_file_commands_test {
+
 using app_test::file_text;
 using app_test::message_answers;
 using app_test::write_file;
@@ -329,3 +331,5 @@ TEST_F(SelectionFileCommands, BoxesListSelectionFilesAndSaveAsWritesTheNamedOne)
     EXPECT_FALSE(selection_file().no_file);
     EXPECT_EQ(caption(main()), "fresh - VORTANO ");
 }
+
+} // namespace selection_file_commands_test

@@ -38,6 +38,8 @@
 #include <set>
 #include <sstream>
 
+namespace selection_file_test {
+
 using app_test::file_text;
 using app_test::message_answers;
 using app_test::write_file;
@@ -1149,3 +1151,5 @@ TEST_F(SelectionFile, DamagedFilesThatLoadSaveAndReadBackEqual)
     EXPECT_GT(answered[0], rounds / 100);
     EXPECT_GT(answered[1], rounds / 100);
 }
+
+} // namespace selection_file_test

@@ -38,6 +38,8 @@
 #include <map>
 #include <set>
 
+namespace selection_list_test {
+
 namespace fs = std::filesystem;
 namespace grid = tdr::gui::grid;
 using tdr::pump_catalog::CPump;
@@ -915,3 +917,5 @@ TEST_F(SelectionListWindow, DeleteWithoutAskingWhenAutoDeleteIsNotNo)
     EXPECT_TRUE(list.Results().empty());
     WritePrivateProfileStringA("Vortano", "AutoDelete", nullptr, program().ini_path.c_str());
 }
+
+} // namespace selection_list_test

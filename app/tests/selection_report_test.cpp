@@ -25,6 +25,8 @@
 #include <memory>
 #include <set>
 
+namespace selection_report_test {
+
 namespace grid = tdr::gui::grid;
 
 namespace {
@@ -467,3 +469,5 @@ TEST_F(SelectionReport, CancelledPageSays538AndTheReportStops)
     EXPECT_EQ(job.GetDC(), nullptr);
     EXPECT_TRUE(IsWindowEnabled(program().main_window));
 }
+
+} // namespace selection_report_test

@@ -24,6 +24,8 @@
 #include <cstdlib>
 #include <functional>
 
+namespace selection_row_test {
+
 namespace grid = tdr::gui::grid;
 using tdr::pump_catalog::CPump;
 using tdr::pump_catalog::length_quantity;
@@ -311,3 +313,5 @@ TEST_F(SelectionRowText, ADutyBelowTheMinimumFlowIsFlaggedInsteadOfShownAsAPoint
                          top + grid::row_height(g, 1) - 2};
     EXPECT_TRUE(tdr::testing::shows(picture, size_cell, RGB(255, 0, 0), 5));
 }
+
+} // namespace selection_row_test

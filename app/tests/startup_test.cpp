@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace startup_test {
+
 namespace {
 
 struct UnitKeys {
@@ -230,3 +232,5 @@ TEST(SampleData, StandardFluidIsWaterAtTwentyDegrees)
     EXPECT_NEAR(water.GetDensity().value_in(1), 998.2, 998.2 * 0.01);
     EXPECT_NEAR(water.GetViscosity().value_in(0), 1.002, 1.002 * 0.03);
 }
+
+} // namespace startup_test

@@ -22,6 +22,8 @@
 #include <functional>
 #include <sstream>
 
+namespace system_data_pages_test {
+
 using app_test::criteria;
 using app_test::modal_driver;
 using app_test::text_of;
@@ -189,3 +191,5 @@ TEST_F(SystemDataPages, ManufacturersMotorsAndNoMotorTable)
 }
 
 } // namespace
+
+} // namespace system_data_pages_test

@@ -22,6 +22,8 @@
 #include <memory>
 #include <vector>
 
+namespace tool_window_test {
+
 namespace {
 
 // What reaches the main window.
@@ -419,3 +421,5 @@ TEST_F(ToolWindow, LanguageChangeRebuildsTheButtonBarOnlyFromALayoutFound)
     EXPECT_EQ(ButtonBar()->Buttons()[0].command, 51);
     EXPECT_TRUE(IsWindowVisible(ButtonBar()->Window()));
 }
+
+} // namespace tool_window_test

@@ -32,6 +32,8 @@
 #include <fstream>
 #include <functional>
 
+namespace total_head_wizard_test {
+
 namespace fs = std::filesystem;
 namespace grid = tdr::gui::grid;
 using app_test::criteria;
@@ -509,3 +511,5 @@ TEST_F(TotalHeadWizard, TheDesignPointPageButtonRunsTheWizard)
 }
 
 } // namespace
+
+} // namespace total_head_wizard_test

@@ -31,9 +31,10 @@
 #include <utility>
 #include <vector>
 
+namespace units_dialog_test {
+
 using namespace app_test;
 using toolkit_test::click;
-using toolkit_test::item_text;
 using toolkit_test::ui_steps;
 
 namespace {
@@ -94,9 +95,9 @@ TEST_F(UnitsDialog, EachSystemFillsItsListsInOrderAndASwitchStartsEveryListAtIts
             EXPECT_EQ(list_items(dialog, IDC_HEAD_UNIT), (items{{"ft", 8}, {"psi", 0}}));
             EXPECT_EQ(list_items(dialog, IDC_FLOW_UNIT),
                       (items{{"US gpm", 0}, {"mgd", 1}, {"bph", 4}, {"bpd", 23}, {"cfm", 2}, {"OTHER", 41}}));
-            EXPECT_EQ(item_text(dialog, IDC_ATMOSPHERE), "14.7");
-            EXPECT_EQ(item_text(dialog, IDC_ATMOSPHERE_UNIT), "psi a");
-            EXPECT_EQ(item_text(dialog, IDC_DENSITY), "lb/ft\xB3");
+            EXPECT_EQ(toolkit_test::item_text(dialog, IDC_ATMOSPHERE), "14.7");
+            EXPECT_EQ(toolkit_test::item_text(dialog, IDC_ATMOSPHERE_UNIT), "psi a");
+            EXPECT_EQ(toolkit_test::item_text(dialog, IDC_DENSITY), "lb/ft\xB3");
             EXPECT_TRUE(toolkit_test::save_screenshot(dialog, toolkit_test::output_path("units_dialog.png")));
 
             // Metric, with the custom unit chosen first: the switch must take it back.
@@ -120,15 +121,15 @@ TEST_F(UnitsDialog, EachSystemFillsItsListsInOrderAndASwitchStartsEveryListAtIts
             for (int list : {IDC_TEMPERATURE_UNIT, IDC_PRESSURE_UNIT, IDC_HEAD_UNIT, IDC_FLOW_UNIT})
                 EXPECT_EQ(SendDlgItemMessageA(dialog, list, CB_GETCURSEL, 0, 0), 0) << list;
             for (int id = IDC_CUSTOM_GROUP; id <= IDC_CUSTOM_FACTOR; ++id) EXPECT_FALSE(is_enabled(dialog, id)) << id;
-            EXPECT_EQ(item_text(dialog, IDC_CUSTOM_NAME), "");
-            EXPECT_EQ(item_text(dialog, IDC_ATMOSPHERE), "101.4");
-            EXPECT_EQ(item_text(dialog, IDC_ATMOSPHERE_UNIT), "kPa a");
-            EXPECT_EQ(item_text(dialog, IDC_DENSITY), "kg/m\xB3");
+            EXPECT_EQ(toolkit_test::item_text(dialog, IDC_CUSTOM_NAME), "");
+            EXPECT_EQ(toolkit_test::item_text(dialog, IDC_ATMOSPHERE), "101.4");
+            EXPECT_EQ(toolkit_test::item_text(dialog, IDC_ATMOSPHERE_UNIT), "kPa a");
+            EXPECT_EQ(toolkit_test::item_text(dialog, IDC_DENSITY), "kg/m\xB3");
 
             // Another pressure unit shows the same atmosphere in that unit.
             choose_item(dialog, IDC_PRESSURE_UNIT, 1);
-            EXPECT_EQ(item_text(dialog, IDC_ATMOSPHERE), "1.014");
-            EXPECT_EQ(item_text(dialog, IDC_ATMOSPHERE_UNIT), "bar a");
+            EXPECT_EQ(toolkit_test::item_text(dialog, IDC_ATMOSPHERE), "1.014");
+            EXPECT_EQ(toolkit_test::item_text(dialog, IDC_ATMOSPHERE_UNIT), "bar a");
         },
         IDCANCEL);
 
@@ -173,7 +174,7 @@ TEST_F(UnitsDialog, CustomFlowUnitNeedsANameAndAFactorAboveZero)
             clear_field(GetDlgItem(dialog, IDC_CUSTOM_FACTOR));
             // A minus sign is no part of a factor.
             type_into(GetDlgItem(dialog, IDC_CUSTOM_FACTOR), "-");
-            EXPECT_EQ(item_text(dialog, IDC_CUSTOM_FACTOR), "");
+            EXPECT_EQ(toolkit_test::item_text(dialog, IDC_CUSTOM_FACTOR), "");
             type_into(GetDlgItem(dialog, IDC_CUSTOM_FACTOR), "42");
             EXPECT_TRUE(is_enabled(dialog, IDOK));
             clear_field(GetDlgItem(dialog, IDC_CUSTOM_NAME));
@@ -201,8 +202,8 @@ TEST_F(UnitsDialog, CustomFlowUnitNeedsANameAndAFactorAboveZero)
     run(
         [&](HWND dialog) {
             EXPECT_EQ(selected_text(dialog, IDC_FLOW_UNIT), "OTHER");
-            EXPECT_EQ(item_text(dialog, IDC_CUSTOM_NAME), "bbl/min");
-            EXPECT_EQ(item_text(dialog, IDC_CUSTOM_FACTOR), "42");
+            EXPECT_EQ(toolkit_test::item_text(dialog, IDC_CUSTOM_NAME), "bbl/min");
+            EXPECT_EQ(toolkit_test::item_text(dialog, IDC_CUSTOM_FACTOR), "42");
             EXPECT_TRUE(is_enabled(dialog, IDC_CUSTOM_FACTOR));
         },
         IDCANCEL);
@@ -339,7 +340,7 @@ TEST_F(UnitsDialog, AtmosphereIsStoredOnlyWhenItDiffersInSinglePrecision)
     const std::string stored = "14.700000012 101.4 1.014 407.6 29.93 10357 760.5";
     tdr::utility::ini::write("ID", "Atmosphere", stored.c_str(), ini().c_str());
     program().units->LoadAtmosphere(ini());
-    run([&](HWND dialog) { EXPECT_EQ(item_text(dialog, IDC_ATMOSPHERE), "14.7"); }, IDOK);
+    run([&](HWND dialog) { EXPECT_EQ(toolkit_test::item_text(dialog, IDC_ATMOSPHERE), "14.7"); }, IDOK);
     EXPECT_EQ(id_setting("Atmosphere"), stored);
 
     run(
@@ -379,7 +380,7 @@ TEST_F(UnitsDialog, ElevationCalculatorWritesThePressureIntoTheAtmosphereField)
                 choose_item(dialog, IDC_PRESSURE_UNIT, c.pressure_item);
                 bool seen = false;
                 ui_steps calculator_steps({on_dialog("Atm Pressure Calc", [&](HWND calculator) {
-                    EXPECT_EQ(item_text(calculator, IDC_ELEVATION_UNIT), c.unit);
+                    EXPECT_EQ(toolkit_test::item_text(calculator, IDC_ELEVATION_UNIT), c.unit);
                     // Beside the button, at its right edge and top.
                     RECT button{}, window{};
                     GetWindowRect(GetDlgItem(dialog, IDC_ELEVATION_BUTTON), &button);
@@ -390,10 +391,10 @@ TEST_F(UnitsDialog, ElevationCalculatorWritesThePressureIntoTheAtmosphereField)
                     for (const auto& entry : c.entries) {
                         SetWindowTextA(field, "");
                         type_into(field, entry.first);
-                        EXPECT_EQ(item_text(dialog, IDC_ATMOSPHERE), entry.second) << c.unit << " " << entry.first;
+                        EXPECT_EQ(toolkit_test::item_text(dialog, IDC_ATMOSPHERE), entry.second) << c.unit << " " << entry.first;
                     }
                     // Out of range, the Units dialog cannot be confirmed.
-                    EXPECT_EQ(is_enabled(dialog, IDOK), !item_text(dialog, IDC_ATMOSPHERE).empty());
+                    EXPECT_EQ(is_enabled(dialog, IDOK), !toolkit_test::item_text(dialog, IDC_ATMOSPHERE).empty());
                     if (!c.metric) {
                         EXPECT_TRUE(toolkit_test::save_screenshot(calculator,
                                                                   toolkit_test::output_path("elevation_dialog.png")));
@@ -420,7 +421,7 @@ TEST_F(UnitsDialog, EscapeLeavesTheElevationCalculatorOpen)
                                                      calculator = found;
                                                      const HWND field = GetDlgItem(calculator, IDC_ELEVATION);
                                                      type_into(field, "x");
-                                                     EXPECT_EQ(item_text(calculator, IDC_ELEVATION), "");
+                                                     EXPECT_EQ(toolkit_test::item_text(calculator, IDC_ELEVATION), "");
                                                      toolkit_test::post_key(field, VK_ESCAPE);
                                                  }),
                                        [&] {
@@ -432,7 +433,7 @@ TEST_F(UnitsDialog, EscapeLeavesTheElevationCalculatorOpen)
                          reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_ELEVATION_BUTTON)));
             EXPECT_TRUE(stayed);
             // A field without a usable number left the atmosphere alone.
-            EXPECT_EQ(item_text(dialog, IDC_ATMOSPHERE), "14.7");
+            EXPECT_EQ(toolkit_test::item_text(dialog, IDC_ATMOSPHERE), "14.7");
         },
         IDCANCEL);
 }
@@ -458,3 +459,5 @@ TEST_F(UnitsDialog, HelpOpensTheDialogsTopic)
     EXPECT_EQ(call.command, static_cast<UINT>(HH_HELP_CONTEXT));
     EXPECT_EQ(call.data, 1300u);
 }
+
+} // namespace units_dialog_test

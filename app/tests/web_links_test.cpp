@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace web_links_test {
+
 namespace {
 
 using tdr::pump_catalog::catalog::DocumentLink;
@@ -122,3 +124,5 @@ TEST_F(WebLinks, DispatchedCommandsHandTheirTargetToTheShell)
     const std::vector<std::string> expected = {folder_.file("Catalogs") + "\\info.pdf", "https://maker.example/catalog"};
     EXPECT_EQ(opened, expected);
 }
+
+} // namespace web_links_test

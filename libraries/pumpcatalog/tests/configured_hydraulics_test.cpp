@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace configured_hydraulics_test {
+
 using namespace pumpcatalog_test;
 using tdr::pump_catalog::pumps::pump_flags;
 
@@ -140,3 +142,5 @@ TEST(ConfiguredHydraulics, CopiesShareTheOptionsAndVisitorsSeeThemFirst)
     h.accept(with);
     EXPECT_EQ(with.seen, "options hydraulics");
 }
+
+} // namespace configured_hydraulics_test

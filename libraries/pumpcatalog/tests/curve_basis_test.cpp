@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace curve_basis_test {
+
 using namespace pumpcatalog_test;
 
 namespace {
@@ -232,3 +234,5 @@ TEST(DiameterTrimmer, SelectsTheIncrementOfTheUsersUnits)
     std::unique_ptr<DiameterTrimmer> copy(make_diameter_trimmer(true, 4, in(0.25), mm(0))->clone());
     EXPECT_DOUBLE_EQ(copy->get_increment().value(), 0.25);
 }
+
+} // namespace curve_basis_test

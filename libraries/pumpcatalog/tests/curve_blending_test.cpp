@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <random>
 
+namespace curve_blending_test {
+
 using namespace pumpcatalog_test;
 
 namespace {
@@ -197,3 +199,5 @@ TEST(CurveBlending, CleaningKeepsTheFirstOfEqualFlowsAndStopsAtZeroHead)
     EXPECT_DOUBLE_EQ(c.get_pt(0).power()->value(), 0.0);
     EXPECT_DOUBLE_EQ(c.get_pt(2).head().value(), 30.0);
 }
+
+} // namespace curve_blending_test

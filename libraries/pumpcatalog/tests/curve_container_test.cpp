@@ -13,6 +13,8 @@
 
 #include <stdexcept>
 
+namespace curve_container_test {
+
 using namespace pumpcatalog_test;
 using namespace tdr::pump_catalog::pumps;
 
@@ -347,3 +349,5 @@ TEST(SpeedContainer, VersionZeroRecordHasNoLimits)
     EXPECT_TRUE(loaded.equals(speed_pump()));
     EXPECT_EQ(loaded.get_hydraulics(), pump.get_hydraulics());
 }
+
+} // namespace curve_container_test

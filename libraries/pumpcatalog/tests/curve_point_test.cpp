@@ -9,6 +9,8 @@
 #include <cmath>
 #include <functional>
 
+namespace curve_point_test {
+
 using namespace pumpcatalog_test;
 
 namespace {
@@ -355,3 +357,5 @@ TEST(CurvePointArchive, LoadsEveryOlderVersion)
         EXPECT_EQ(p.power()->value(), 6100.0);
     }
 }
+
+} // namespace curve_point_test

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace headcalculator_test {
+
 using namespace tdr::pump_catalog;
 
 namespace {
@@ -279,3 +281,5 @@ TEST(HeadCalculator, SelectsPipeSizesFromATable)
                                                 UnitValue<LENGTH>(4, 2.0)));
     EXPECT_DOUBLE_EQ(i.calc.suction.roughness.value_in(4), 0.01);
 }
+
+} // namespace headcalculator_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace materials_test {
+
 using namespace tdr::pump_catalog;
 using namespace tdr::pump_catalog::materials;
 
@@ -70,3 +72,5 @@ TEST(WellSettings, ComparesExactlyAndVisitsOnlyMatchingVisitors)
     a.accept(v);
     EXPECT_DOUBLE_EQ(v.depth, 30.0);
 }
+
+} // namespace materials_test

@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+namespace motor_curve_test {
+
 using namespace tdr::pump_catalog;
 using namespace tdr::pump_catalog::calcs;
 using namespace pumpcatalog_test;
@@ -82,3 +84,5 @@ TEST(MotorCurve, EqualityIgnoresDescriptiveValuesAndStoredFormRoundTrips)
     EXPECT_DOUBLE_EQ(loaded.get_pt(1).motor_eff, 90.0);
     EXPECT_EQ(text_round_trip(a), a);
 }
+
+} // namespace motor_curve_test

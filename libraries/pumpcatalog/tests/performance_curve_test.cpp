@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 
+namespace performance_curve_test {
+
 using namespace pumpcatalog_test;
 
 namespace {
@@ -250,3 +252,5 @@ TEST(PerformanceCurve, PointOnAnAirPressureCurveKeepsItsAirConsumption)
     EXPECT_DOUBLE_EQ(*p->efficiency(), 27.5);
     EXPECT_DOUBLE_EQ(p->head().value(), 30.0);
 }
+
+} // namespace performance_curve_test

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pump_hydraulics_test {
+
 using namespace pumpcatalog_test;
 
 namespace {
@@ -147,3 +149,5 @@ TEST(PumpHydraulicsArchive, RoundTripsAndLoadsVersionZero)
     EXPECT_EQ(old.Curves, h.Curves);
     EXPECT_EQ(old.MinFlow, h.MinFlow);
 }
+
+} // namespace pump_hydraulics_test

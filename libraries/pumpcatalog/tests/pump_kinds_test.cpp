@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace pump_kinds_test {
+
 using namespace pumpcatalog_test;
 using namespace tdr::pump_catalog::pumps;
 using tdr::pump_catalog::AODD_Pump;
@@ -209,3 +211,5 @@ TEST(PumpFactory, NamesAndKindsAreInverse)
     EXPECT_TRUE(tdr::pump_catalog::is_disc_pump(std::make_shared<Disc_Pump>()));
     EXPECT_EQ(tdr::pump_catalog::pump_type_name(nullptr), "Centrifugal");
 }
+
+} // namespace pump_kinds_test

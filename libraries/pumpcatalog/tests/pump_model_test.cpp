@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pump_model_test {
+
 using namespace pumpcatalog_test;
 using tdr::pump_catalog::pumps::pump_flags;
 using tdr::pump_catalog::pumps::specific_speed;
@@ -242,3 +244,5 @@ TEST(PumpCurveUtils, ValueListsKeepOneEntryPerPoint)
     EXPECT_EQ(get_npsh_flow_values(n, false), (std::vector<double>{0.002, 0.008}));
     EXPECT_EQ(get_npsh_head_values(n, false), (std::vector<double>{1.0, 2.0}));
 }
+
+} // namespace pump_model_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pump_test {
+
 using namespace pumpcatalog_test;
 using namespace tdr::pump_catalog::pumps;
 using tdr::pump_catalog::CPump;
@@ -36,3 +38,5 @@ TEST(Pump, OwnsItsOwnCopyOfTheCurveContainer)
     EXPECT_FALSE(copy.equals(pump));
     EXPECT_EQ(copy.get_hydraulics(), h);
 }
+
+} // namespace pump_test

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+namespace transforms_test {
+
 using namespace pumpcatalog_test;
 
 namespace {
@@ -198,3 +200,5 @@ TEST(CurveTransforms, CacheLargerFlowKeepsTheLargerInSi)
     c.cache_larger_flow(UnitValue<FLOW>(0, 10.0), UnitValue<FLOW>(9, 10.0));
     EXPECT_NEAR(c.get_cached_flow()->value(), 10.0 / 3600, 1e-9);
 }
+
+} // namespace transforms_test

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace trim_selection_test {
+
 using namespace pumpcatalog_test;
 
 namespace {
@@ -126,3 +128,5 @@ TEST(TrimSelection, RefusesCurvesWithoutDiameters)
     EXPECT_THROW(get_diameter_trims(true, trims, in(0.125), UnitValue<LENGTH>(mm, 0), inch, speed_curves),
                  std::invalid_argument);
 }
+
+} // namespace trim_selection_test

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace catalog_iarchive_test {
+
 using namespace tdr::pump_catalog;
 using namespace tdr::pump_catalog::catalog;
 using pumpcatalog_test::archive_file;
@@ -346,3 +348,5 @@ TEST(CatalogArchive, IntegersReadAsTheStreamReadsThem)
     expect_read_as_the_stream_reads<unsigned long long>(tokens, "unsigned long long");
     expect_read_as_the_stream_reads<bool>(tokens, "bool");
 }
+
+} // namespace catalog_iarchive_test

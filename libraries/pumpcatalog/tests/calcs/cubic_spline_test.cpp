@@ -5,6 +5,8 @@
 #include <cmath>
 #include <stdexcept>
 
+namespace cubic_spline_test {
+
 using namespace tdr::pump_catalog::calcs;
 
 namespace {
@@ -112,3 +114,5 @@ TEST(CubicSpline, CubicCoefficientsMatchSegmentMinusParabola)
         EXPECT_NEAR(((c.a3 * t + c.a2) * t + c.a1) * t + c.a0, direct, 1e-12) << t;
     }
 }
+
+} // namespace cubic_spline_test

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace curve_functions_test {
+
 using namespace pumpcatalog_test;
 using namespace tdr::pump_catalog::pumps;
 
@@ -125,3 +127,5 @@ TEST(CurveFunctions, IsoPowerLinesAreClippedToThePumpsDisplayLimits)
     EXPECT_EQ(default_upper_power_limit(lines, 0), 0.0);
     EXPECT_EQ(default_upper_power_limit({}, 1), 0.0);
 }
+
+} // namespace curve_functions_test

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace curve_lines_test {
+
 using namespace pumpcatalog_test;
 namespace units = tdr::units;
 
@@ -183,3 +185,5 @@ TEST(CurveDerating, EfficienciesScaledAndShutoffZeroed)
     EXPECT_DOUBLE_EQ(*d.get_pt(3).efficiency(), 66.5);
     EXPECT_EQ(d.get_pt(1).power()->value(), c.get_pt(1).power()->value());
 }
+
+} // namespace curve_lines_test

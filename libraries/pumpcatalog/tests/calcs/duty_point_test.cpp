@@ -11,6 +11,8 @@
 #include <cmath>
 #include <string>
 
+namespace duty_point_test {
+
 using namespace pumpcatalog_test;
 using namespace us_units;
 
@@ -193,3 +195,5 @@ TEST(MotorSlipDutyPoint, EveryColumnFromItsOwnSpline)
     EXPECT_NEAR(to_ft(*p->npsh_head()), spline_at(npsh_flows, npsh_heads), 1e-9);
     EXPECT_FALSE(p->npsh_flow());
 }
+
+} // namespace duty_point_test

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace motor_sizing_test {
+
 using namespace pumpcatalog_test;
 using namespace us_units;
 using tdr::pump_catalog::search::design_point;
@@ -107,3 +109,5 @@ TEST(MotorSizing, ResultInTheSelectionsPowerUnit)
     // No design point: nothing to size to at the design point.
     EXPECT_EQ(motor_sizing_power(h, selection(size_to_design_point, 1, 0, 0).criteria).value(), 0.0);
 }
+
+} // namespace motor_sizing_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace npsh_available_test {
+
 using tdr::pump_catalog::calcs::NpshAvailable;
 
 namespace {
@@ -69,3 +71,5 @@ TEST(NpshAvailable, MarginAndInsufficientNpsh)
     n.set_npsha(head_ft(0), 1.3);
     EXPECT_FALSE(n.npsh_insufficient(head_ft(1000)));
 }
+
+} // namespace npsh_available_test

@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+namespace operating_point_test {
+
 using namespace pumpcatalog_test;
 using namespace us_units;
 using tdr::pump_catalog::catalog::catalog_flags;
@@ -253,3 +255,5 @@ TEST(OperatingPoint, PumpAndCriteriaSupplyModeFlagsAndDesignPoint)
     CPumpSelection empty;
     EXPECT_FALSE(get_operating_point_for_selection(pump, ch, falling, empty, catalog_flags()));
 }
+
+} // namespace operating_point_test

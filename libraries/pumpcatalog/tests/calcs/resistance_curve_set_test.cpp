@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace resistance_curve_set_test {
+
 using namespace pumpcatalog_test;
 using namespace us_units;
 using tdr::pump_catalog::catalog::catalog_flags;
@@ -196,3 +198,5 @@ TEST(ResistanceCurveSet, DrawableCurveThroughTheEntry)
     EXPECT_NEAR(curve.GetCoefficient(), 0.004, 1e-12);
     EXPECT_NEAR(head_from_metres(8, nullptr, 0.3048), 1.0, 1e-9);
 }
+
+} // namespace resistance_curve_set_test

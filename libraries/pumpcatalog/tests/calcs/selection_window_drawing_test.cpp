@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace selection_window_drawing_test {
+
 using namespace pumpcatalog_test;
 
 namespace {
@@ -231,3 +233,5 @@ TEST(SelectionWindowRegions, CachedFlowsBoundTheBand)
     EXPECT_FALSE(inside(catalog, 102, 50));
     EXPECT_TRUE(inside(catalog, 102, 60));
 }
+
+} // namespace selection_window_drawing_test

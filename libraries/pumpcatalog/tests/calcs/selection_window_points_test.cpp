@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace selection_window_points_test {
+
 using namespace tdr::pump_catalog::calcs;
 namespace units = tdr::units;
 
@@ -90,3 +92,5 @@ TEST(SelectionWindowPoints, OperatingPointsStopAtTheFirstOutside)
     ASSERT_EQ(window.asked.size(), 1u);
     EXPECT_NEAR(window.asked[0].first, 0.01, 1e-9);
 }
+
+} // namespace selection_window_points_test

@@ -17,6 +17,8 @@
 
 #include <sstream>
 
+namespace archive_references_test {
+
 using namespace tdr::pump_catalog;
 using namespace tdr::pump_catalog::catalog;
 using namespace pumpcatalog_test;
@@ -232,3 +234,5 @@ TEST(CatalogArchiveReferences, DamagedCatalogsLoadOrThrow)
     EXPECT_GT(xml_count.loaded, 0);
     EXPECT_GT(xml_count.threw, 0);
 }
+
+} // namespace archive_references_test

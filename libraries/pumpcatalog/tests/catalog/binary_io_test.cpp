@@ -7,6 +7,8 @@
 
 #include <numeric>
 
+namespace binary_io_test {
+
 using namespace legacy_fixture;
 using tdr::pump_catalog::catalog::CBinaryDiskIO;
 using tdr::testing::scratch_folder;
@@ -205,3 +207,5 @@ TEST(RecordFile, WritesTheDocumentedFraming)
     EXPECT_EQ(io.ReadNext(buffer.data(), 400), 1);
     EXPECT_EQ(bytes(buffer.begin(), buffer.begin() + 3), second);
 }
+
+} // namespace binary_io_test

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+namespace configuration_chain_test {
+
 using namespace speed_test_pumps;
 using tdr::pump_catalog::configuration::simple_multi_stage_options;
 
@@ -167,3 +169,5 @@ TEST(ConfigurationChain, PrecalculatedStagingSkipsStagesAndDerates)
         }
     }
 }
+
+} // namespace configuration_chain_test

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace configured_pump_test {
+
 using tdr::pump_catalog::configured_pump;
 using tdr::pump_catalog::calcs::configured_hydraulics;
 using tdr::pump_catalog::configuration::options;
@@ -95,3 +97,5 @@ TEST(ConfiguredPump, ARecordWithoutOptionsHasNone)
     empty.accept(all);
     EXPECT_EQ(all.seen, (std::vector<std::string>{"hydraulics", "record"}));
 }
+
+} // namespace configured_pump_test

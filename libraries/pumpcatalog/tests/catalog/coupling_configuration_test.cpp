@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace coupling_configuration_test {
+
 using namespace speed_test_pumps;
 using tdr::pump_catalog::configuration::simple_multi_stage_options;
 using tdr::pump_catalog::coupling::magnetic_coupling;
@@ -179,3 +181,5 @@ TEST(CouplingConfiguration, MagnetResizedFromTheMinimumFlowPower)
     EXPECT_EQ(unsized->magnet.vendor_id, "OLD");
     EXPECT_EQ(unsized->can_loss, 0.25);
 }
+
+} // namespace coupling_configuration_test

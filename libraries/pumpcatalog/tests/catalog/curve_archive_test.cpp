@@ -13,6 +13,8 @@
 #include <fstream>
 #include <iterator>
 
+namespace curve_archive_test {
+
 using namespace pumpcatalog_test;
 using namespace tdr::pump_catalog::pumps;
 
@@ -162,3 +164,5 @@ TEST(CurveArchive, VersionZeroPointsDropTheirThrustsInATextArchive)
     ASSERT_EQ(h.IsoEfficiencyCurves.size(), 1u);
     EXPECT_EQ(h.IsoEfficiencyCurves.front().iso_value, 65.0);
 }
+
+} // namespace curve_archive_test

@@ -21,6 +21,8 @@
 #include <set>
 #include <string>
 
+namespace demo_catalog_data_test {
+
 using namespace search_fixtures;
 
 namespace {
@@ -183,3 +185,5 @@ TEST(DemonstrationCatalogData, OpeningTheCatalogSizesMotorsOnTheDesignCurve)
     }
     EXPECT_TRUE(seen);
 }
+
+} // namespace demo_catalog_data_test

@@ -14,6 +14,8 @@
 
 #include <filesystem>
 
+namespace document_provider_test {
+
 using namespace tdr::pump_catalog::catalog;
 using tdr::testing::scratch_folder;
 
@@ -368,3 +370,5 @@ TEST(DocumentProviders, FactoriesFindThePumpsDocuments)
     pump->accept(*list_factory);
     EXPECT_TRUE(list_factory->documents().empty());
 }
+
+} // namespace document_provider_test

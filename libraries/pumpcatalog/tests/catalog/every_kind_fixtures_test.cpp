@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace every_kind_fixtures_test {
+
 using namespace tdr::pump_catalog;
 using namespace tdr::pump_catalog::catalog;
 
@@ -57,3 +59,5 @@ TEST(CatalogLoading, EveryKindCatalogsInTheRepositoryAreCurrent)
                       << " to tests/data/catalog.";
     }
 }
+
+} // namespace every_kind_fixtures_test

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <sstream>
 
+namespace ini_file_test {
+
 using tdr::pump_catalog::catalog::CIniFile;
 using tdr::pump_catalog::catalog::LocalizedSectionCodes;
 using tdr::testing::scratch_folder;
@@ -274,3 +276,5 @@ TEST(CatalogSettingsFile, LookupsInALanguageAskItsSectionFirst)
         << "no German keys: the section's own";
     EXPECT_EQ(std::string(keys, 5), bytes("Web\0\0"));
 }
+
+} // namespace ini_file_test

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace iso_configured_curve_test {
+
 using namespace speed_test_pumps;
 
 namespace {
@@ -112,3 +114,5 @@ TEST(IsoConfiguredCurve, AnIntermediateTrimGetsPointsWhereItCrossesTheStoredLine
         EXPECT_GT(std::abs(p->ft - line_head(at(8, 2), bent(at(10, 2)), p->gpm)), 0.1);
     }
 }
+
+} // namespace iso_configured_curve_test

@@ -21,6 +21,8 @@
 #include <boost/optional/optional_io.hpp>
 #include <gtest/gtest.h>
 
+namespace legacy_catalog_loader_test {
+
 using namespace legacy_fixture;
 using namespace tdr::pump_catalog;
 using namespace tdr::pump_catalog::catalog;
@@ -397,3 +399,5 @@ TEST_F(LegacyCatalogLoader, CouplingSelectorFromVerticalTurbineTablesOrMagnetTab
     EXPECT_EQ(failure(write(h, pumps, both + "[POWER]\nPath=magnets.txt\n")),
               "make_coupling_selector(): can't combine vertical turbine couplings with a magnetic drive coupling.");
 }
+
+} // namespace legacy_catalog_loader_test

@@ -10,6 +10,8 @@
 
 #include <typeinfo>
 
+namespace legacy_curves_test {
+
 using namespace tdr::pump_catalog;
 using namespace tdr::pump_catalog::catalog;
 using namespace tdr::pump_catalog::pumps;
@@ -245,3 +247,5 @@ TEST(LegacyCurves, UnknownFirstCurveTypeIsRefused)
     // Later records are read as the first one says, whatever their own code.
     EXPECT_NO_THROW(make_legacy_curve_container(record({curve('D', 8), curve('x', 8)}), speeds(3500, 3500, 3500)));
 }
+
+} // namespace legacy_curves_test

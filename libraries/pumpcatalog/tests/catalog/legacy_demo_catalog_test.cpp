@@ -20,6 +20,8 @@
 #include <filesystem>
 #include <map>
 
+namespace legacy_demo_catalog_test {
+
 using namespace tdr::pump_catalog;
 
 namespace {
@@ -180,3 +182,5 @@ TEST(DemonstrationCatalog, LegacyAndArchiveFormsGiveTheSamePumps)
         }
     }
 }
+
+} // namespace legacy_demo_catalog_test

@@ -15,6 +15,8 @@
 #include <chrono>
 #include <random>
 
+namespace legacy_fuzz_test {
+
 using namespace legacy_fixture;
 using namespace tdr::pump_catalog::catalog;
 using tdr::testing::scratch_folder;
@@ -156,3 +158,5 @@ TEST(LegacyFuzz, DamagedFilesGiveCatalogsOrAnExceptionWithText)
     RecordProperty("seconds", std::to_string(seconds));
     std::printf("10000 damaged catalogs: %d read, %d refused, %.2f s\n", loaded, refused, seconds);
 }
+
+} // namespace legacy_fuzz_test

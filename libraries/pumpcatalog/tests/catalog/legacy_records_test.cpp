@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace legacy_records_test {
+
 using namespace legacy_fixture;
 using namespace tdr::pump_catalog::catalog;
 using tdr::testing::log_capture;
@@ -544,3 +546,5 @@ TEST_F(LegacyRecords, CatalogInfoForCatalogLists)
     EXPECT_EQ(read_legacy_catalog_info(dir.file("k.pmp"), 0, "AC", nullptr, nullptr, nullptr), 0)
         << "a kind byte of 0 is always permitted";
 }
+
+} // namespace legacy_records_test

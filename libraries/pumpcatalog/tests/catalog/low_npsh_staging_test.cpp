@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace low_npsh_staging_test {
+
 using namespace speed_test_pumps;
 using tdr::pump_catalog::configuration::low_npsh_multi_stage_options;
 
@@ -88,3 +90,5 @@ TEST(LowNpshStaging, FirstStageFromTheLinkedPump)
     EXPECT_EQ(o.apply_stages(*main, base, UnitValue<DENSITY>(0, 62.3159837), 1.6, none), 3);
     EXPECT_EQ(o.stage_count(), 3);
 }
+
+} // namespace low_npsh_staging_test

@@ -14,6 +14,8 @@
 
 #include <windows.h>
 
+namespace nol_table_files_test {
+
 using namespace tdr::pump_catalog::catalog;
 
 namespace {
@@ -181,3 +183,5 @@ TEST_F(NolFolder, APumpLoadsByIdFirstAndOnlyWithARatedFlow)
     EXPECT_FALSE(load_nol_power_table(no_flow, folder));
     EXPECT_TRUE(no_flow.nol_power_table.table.empty());
 }
+
+} // namespace nol_table_files_test

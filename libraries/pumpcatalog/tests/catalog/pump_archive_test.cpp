@@ -18,6 +18,8 @@
 #include <fstream>
 #include <iterator>
 
+namespace pump_archive_test {
+
 using namespace pumpcatalog_test;
 using tdr::pump_catalog::CPump;
 using tdr::pump_catalog::Disc_Pump;
@@ -172,8 +174,6 @@ TEST(PumpArchive, DamagedArchivesThrowArchiveErrors)
 }
 
 // Serialized classes stay out of anonymous namespaces: their type registrations outlive them.
-namespace pump_archive_test {
-
 struct bounded_holder {
     std::vector<std::pair<std::string, std::string>> names;
     std::vector<double> numbers;
@@ -199,11 +199,6 @@ struct plain_holder {
         ar& boost::serialization::make_nvp("numbers", numbers);
     }
 };
-
-} // namespace pump_archive_test
-
-using pump_archive_test::bounded_holder;
-using pump_archive_test::plain_holder;
 
 TEST(BoundedVector, IsStoredAsTheLibrarysVector)
 {
@@ -235,3 +230,5 @@ TEST(BoundedVector, ACraftedCountFailsAsAnArchiveErrorWithoutReserving)
     bounded_holder h;
     EXPECT_THROW(ar >> h, boost::archive::archive_exception);
 }
+
+} // namespace pump_archive_test

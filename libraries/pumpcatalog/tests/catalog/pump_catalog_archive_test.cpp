@@ -17,6 +17,8 @@
 #include <iterator>
 #include <sstream>
 
+namespace pump_catalog_archive_test {
+
 using namespace pumpcatalog_test;
 using tdr::pump_catalog::CPump;
 using tdr::pump_catalog::CPumpCatalog;
@@ -142,3 +144,5 @@ TEST(PumpCatalogArchive, RefusesNewerVersionsAndDamagedArchives)
     crafted.replace(crafted.find(" 3 0 1 2 3 "), 11, " 3000000000 0 1 2 3 ");
     EXPECT_THROW(from_text(crafted), boost::archive::archive_exception) << "a logo longer than the file";
 }
+
+} // namespace pump_catalog_archive_test

@@ -12,6 +12,8 @@
 
 #include <sstream>
 
+namespace pump_catalog_test {
+
 using namespace pumpcatalog_test;
 using tdr::pump_catalog::CPump;
 using tdr::pump_catalog::CPumpCatalog;
@@ -338,3 +340,5 @@ TEST(PumpCatalogTexts, SpeedUnitTextsOfTheLanguage)
         EXPECT_EQ(c.speed_unit_text(k.language), k.text) << which;
     }
 }
+
+} // namespace pump_catalog_test

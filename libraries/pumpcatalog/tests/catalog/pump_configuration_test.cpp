@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pump_configuration_test {
+
 using namespace speed_test_pumps;
 
 namespace {
@@ -136,3 +138,5 @@ TEST(PumpConfiguration, DiameterInTheOtherUnitSystemIsNoTrimOutOfRange)
         }
     }
 }
+
+} // namespace pump_configuration_test

@@ -7,11 +7,16 @@
 #include <objidl.h>
 
 #include <algorithm>
+// The GDI+ headers call min and max unqualified; NOMINMAX took the macros away.
+namespace Gdiplus {
 using std::max;
 using std::min;
+} // namespace Gdiplus
 #include <gdiplus.h>
 
 #include <gtest/gtest.h>
+
+namespace report_images_test {
 
 using namespace Gdiplus;
 
@@ -61,3 +66,5 @@ TEST(ReportImages, ImageFilesAreReadWholeOrNotAtAll)
     EXPECT_TRUE(load_image_file(dir.file("empty.png")).empty());
     EXPECT_TRUE(load_image_file(dir.str()).empty());  // a folder
 }
+
+} // namespace report_images_test

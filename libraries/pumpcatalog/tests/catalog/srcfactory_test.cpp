@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace srcfactory_test {
+
 using namespace tdr::pump_catalog::catalog;
 
 namespace {
@@ -249,3 +251,5 @@ TEST(SrcCurve, FiveHeadsOfTheHeadCalculator)
     EXPECT_LT(points[0].y, points[4].y);
     EXPECT_EQ(curve.GetCoefficient(), 0.0);
 }
+
+} // namespace srcfactory_test

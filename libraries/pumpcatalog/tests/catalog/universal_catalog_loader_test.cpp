@@ -19,6 +19,8 @@
 #include <filesystem>
 #include <sstream>
 
+namespace universal_catalog_loader_test {
+
 using namespace tdr::pump_catalog;
 using namespace tdr::pump_catalog::calcs;
 using namespace tdr::pump_catalog::catalog;
@@ -296,3 +298,5 @@ TEST(CatalogLoading, ArchiveHeaderIsReadOnlyFromACatalogsTextArchive)
         EXPECT_EQ(header->version, "1.0");
     }
 }
+
+} // namespace universal_catalog_loader_test

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <memory>
 
+namespace viscous_configuration_test {
+
 using namespace speed_test_pumps;
 using tdr::pump_catalog::AODD_Pump;
 using tdr::pump_catalog::calcs::transforms::viscosity_correction_info;
@@ -230,3 +232,5 @@ TEST(ViscousConfiguration, MotorSlipRebuildsCurvesOnlyForPumpsThatAskForIt)
     EXPECT_NEAR(slipped.hydraulics.Curves.front().get_pt(2).flow().value(),
                 reference.hydraulics.Curves.front().get_pt(2).flow().value() * r, 1e-15);
 }
+
+} // namespace viscous_configuration_test

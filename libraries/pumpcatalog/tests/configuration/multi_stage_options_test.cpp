@@ -14,6 +14,8 @@
 #include <functional>
 #include <stdexcept>
 
+namespace multi_stage_options_test {
+
 using namespace tdr::pump_catalog;
 using namespace tdr::pump_catalog::configuration;
 using namespace pumpcatalog_test;
@@ -372,3 +374,5 @@ TEST(MultiStageArchive, VersionZeroStagesWereBareCurves)
     EXPECT_EQ(m.well.suction_pressure.value(), 300.0);
     EXPECT_EQ(m.stage_count(), 3);
 }
+
+} // namespace multi_stage_options_test

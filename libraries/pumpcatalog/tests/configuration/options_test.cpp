@@ -17,6 +17,8 @@
 #include <functional>
 #include <limits>
 
+namespace options_test {
+
 using namespace tdr::pump_catalog;
 using namespace tdr::pump_catalog::configuration;
 using namespace pumpcatalog_test;
@@ -308,3 +310,5 @@ TEST(OptionsArchive, OlderVersionsLeaveLaterMembersEmpty)
     EXPECT_FALSE(v2->orig_motor_curve);
     EXPECT_FALSE(v2->new_motor_curve);
 }
+
+} // namespace options_test

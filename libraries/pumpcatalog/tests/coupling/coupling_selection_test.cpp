@@ -15,6 +15,8 @@
 
 #include <functional>
 
+namespace coupling_selection_test {
+
 using namespace pumpcatalog_test;
 using namespace tdr::pump_catalog::configuration;
 using tdr::pump_catalog::CPump;
@@ -225,3 +227,5 @@ TEST(MagneticSelection, SizedAtTheMinimumFlowPoint)
     EXPECT_DOUBLE_EQ(m.can_loss, 0.2);
     EXPECT_EQ(m.hp_table, table);
 }
+
+} // namespace coupling_selection_test

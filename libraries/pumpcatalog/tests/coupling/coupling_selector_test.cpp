@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace coupling_selector_test {
+
 using namespace pumpcatalog_test;
 using namespace tdr::pump_catalog::configuration;
 
@@ -126,3 +128,5 @@ TEST(CouplingSelectors, MagnetTableStaysSharedWithTheCouplingsMadeFromIt)
         EXPECT_EQ(*s.hp_table, *table);
     }
 }
+
+} // namespace coupling_selector_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace magnet_table_test {
+
 using namespace pumpcatalog_test;
 
 namespace {
@@ -48,3 +50,5 @@ TEST(MagnetTable, StoredRowsArePackedToTheLeft)
     EXPECT_EQ(*t.GetCell(0, 1), "c");
     EXPECT_FALSE(t.GetCell(0, 2));
 }
+
+} // namespace magnet_table_test

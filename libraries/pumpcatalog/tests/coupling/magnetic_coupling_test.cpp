@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace magnetic_coupling_test {
+
 using namespace pumpcatalog_test;
 using namespace tdr::pump_catalog::coupling;
 using coupling_ptr = std::shared_ptr<tdr::pump_catalog::coupling::coupling>;
@@ -246,3 +248,5 @@ TEST(MagneticCouplingTransform, FactoryNeedsOptionsWithAFluid)
     EXPECT_NEAR(curve.points()[1].power()->value(), 10000.0 + 0.75 * 746, 1e-9);
     EXPECT_NEAR(set.Curves[0].points()[1].power()->value(), 10000.0 + 0.75 * 746, 1e-9);
 }
+
+} // namespace magnetic_coupling_test

@@ -17,6 +17,8 @@
 
 #include <functional>
 
+namespace vertical_turbine_coupling_test {
+
 using namespace pumpcatalog_test;
 using tdr::pump_catalog::length_quantity;
 using tdr::pump_catalog::coupling::coupling;
@@ -292,3 +294,5 @@ TEST(VerticalTurbineCoupling, CouplingWithoutLineshaftIsRefused)
     EXPECT_THROW(transform_for(c, well_options(30.0, fluid(0.001, 998.0))), std::invalid_argument);
     EXPECT_TRUE(log.contains("A vertical turbine coupling must have a lineshaft."));
 }
+
+} // namespace vertical_turbine_coupling_test

@@ -12,6 +12,8 @@
 
 #include <map>
 
+namespace collect_critiques_test {
+
 using namespace critic_fixtures;
 using texts = std::vector<std::string>;
 
@@ -109,3 +111,5 @@ TEST(CollectCritiques, DefaultCollectionOverTheDemonstrationCatalog)
             << pump->props.size;
     }
 }
+
+} // namespace collect_critiques_test

@@ -11,6 +11,8 @@
 #include <set>
 #include <stdexcept>
 
+namespace critics_test {
+
 using namespace tdr::pump_catalog::critics;
 using tdr::pump_catalog::catalog::catalog_flags;
 
@@ -312,3 +314,5 @@ TEST(CriticFactoryCollectionArchive, AnEmptyCollectionStaysEmpty)
     EXPECT_TRUE(collection_from_xml(collection_to_xml(empty)).factories.empty());
     EXPECT_TRUE(collection_from_text(collection_to_text(empty)).factories.empty());
 }
+
+} // namespace critics_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace design_point_critics_test {
+
 using namespace critic_fixtures;
 using tdr::pump_catalog::catalog::catalog_flags;
 
@@ -245,3 +247,5 @@ TEST(SyncSpeedMatch, PumpSpeedAmongTheSelectedSpeeds)
             << c.speeds.size();
     }
 }
+
+} // namespace design_point_critics_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace fluid_and_drive_critics_test {
+
 using namespace critic_fixtures;
 
 namespace {
@@ -287,3 +289,5 @@ TEST(ColumnFrictionCritic, HeadLossPerLengthAtTheDesignFlow)
                        *criteria(0.02, 30)),
               F{});
 }
+
+} // namespace fluid_and_drive_critics_test

@@ -12,6 +12,8 @@
 
 #include <functional>
 
+namespace pump_results_test {
+
 using namespace critic_fixtures;
 namespace units = tdr::units;
 
@@ -304,3 +306,5 @@ TEST(PumpWarningWord, AirSupplyWarningsReachTheCritics)
     });
     EXPECT_EQ(found, (std::vector<int>{333, 332}));
 }
+
+} // namespace pump_results_test

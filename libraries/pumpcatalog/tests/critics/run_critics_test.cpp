@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace run_critics_test {
+
 using namespace speed_test_pumps;
 using namespace tdr::pump_catalog::critics;
 using tdr::pump_catalog::configured_pump;
@@ -164,3 +166,5 @@ TEST(RunCritics, AnExcludingBatchStopsTheRunBeforeTheNextCriticIsMade)
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[1]->code(), 301);
 }
+
+} // namespace run_critics_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace critics_selection_window_test {
+
 using namespace critic_fixtures;
 namespace units = tdr::units;
 
@@ -122,10 +124,10 @@ TEST(SelectionWindow, NearMissCriticJudgesTheDesignPoint)
     EXPECT_EQ(findings(factory, cp, *pump, *criteria(gpm_base(200), ft_base(350))), F{});
     EXPECT_EQ(findings(factory, cp, *pump, *criteria(gpm_base(500), ft_base(350))), (F{{301, 0, 2}}));
     // A near miss of 10 % brings 420 ft down to 378 ft.
-    auto near = criteria(gpm_base(200), ft_base(420));
-    EXPECT_EQ(findings(factory, cp, *pump, *near), (F{{301, 0, 2}}));
-    near->set_design_point_criteria(0, 0, -1, 10, -1);
-    EXPECT_EQ(findings(factory, cp, *pump, *near), F{});
+    auto near_miss = criteria(gpm_base(200), ft_base(420));
+    EXPECT_EQ(findings(factory, cp, *pump, *near_miss), (F{{301, 0, 2}}));
+    near_miss->set_design_point_criteria(0, 0, -1, 10, -1);
+    EXPECT_EQ(findings(factory, cp, *pump, *near_miss), F{});
 
     // A fire pump (a non-overloading table for one stage and a rated flow) is never judged.
     pump->props.rated_flow = Q(gpm_base(200));
@@ -149,3 +151,5 @@ TEST(SelectionWindow, FixedSpeedCirculatorWithOneCatalogCurve)
     EXPECT_EQ(findings(factory, cp, *pump, *criteria(gpm_base(200), ft_base(437))), F{});
     EXPECT_EQ(findings(factory, cp, *pump, *criteria(gpm_base(200), ft_base(90))), (F{{301, 0, 2}}));
 }
+
+} // namespace critics_selection_window_test

@@ -13,6 +13,8 @@
 
 #include <typeinfo>
 
+namespace circulator_layers_test {
+
 using namespace pumpcatalog_test;
 namespace graphing = tdr::pump_catalog::graphing;
 using graphing::CCirculatorLine;
@@ -256,3 +258,5 @@ TEST(CirculatorLayers, LinesPaintWhereTheModelPutsThem)
     EXPECT_TRUE(g.ColourNear(RGB(0, 160, 0), 12.5, 21));
     EXPECT_FALSE(g.ColourNear(RGB(0, 160, 0), 30, 5, 4));
 }
+
+} // namespace circulator_layers_test

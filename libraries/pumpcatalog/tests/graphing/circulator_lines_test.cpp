@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace circulator_lines_test {
+
 using namespace tdr::pump_catalog::graphing;
 
 namespace {
@@ -143,3 +145,5 @@ TEST(ConstantPowerLine, TakesThePowerCaptionsWhenSet)
     line.ApplySpec(spec);
     EXPECT_EQ(line.GetPowerCaption(), "Shaft Power");
 }
+
+} // namespace circulator_lines_test

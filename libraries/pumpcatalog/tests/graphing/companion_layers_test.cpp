@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace companion_layers_test {
+
 using namespace layer_fixture;
 
 namespace {
@@ -188,3 +190,5 @@ TEST(CompanionLayers, PowerBeyondTheRatedShaftPowerIsDashed)
         }
     }
 }
+
+} // namespace companion_layers_test

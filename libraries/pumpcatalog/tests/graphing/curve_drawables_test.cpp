@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace curve_drawables_test {
+
 using namespace pumpcatalog_test;
 namespace graphing = tdr::pump_catalog::graphing;
 
@@ -116,3 +118,5 @@ TEST(CurveDrawables, AnAirOperatedPumpsEfficiencyLineShowsItsAirUnit)
     const auto air = graphing::make_efficiency_line(tdr::pump_catalog::AODD_Pump(), us, spec);
     EXPECT_EQ(air->GetAxisUnitLabel(0), "scfm");
 }
+
+} // namespace curve_drawables_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace design_point_layers_test {
+
 using namespace layer_fixture;
 using graphing::CDesignPoint;
 
@@ -179,3 +181,5 @@ TEST(DesignPointLayers, FlowLinesStopAtTheCurveOnlyWhenTheRatedFlowMeetsIt)
         }
     }
 }
+
+} // namespace design_point_layers_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace duty_point_marker_test {
+
 using tdr::pump_catalog::graphing::CDutyPointMarker;
 
 TEST(DutyPointMarker, SizedForTheResolution)
@@ -40,3 +42,5 @@ TEST(DutyPointMarker, SizedForTheResolution)
     EXPECT_LE(right - left + 1, 8 + pen + 1);
     EXPECT_EQ(g.target.Count(RGB(200, 0, 200), c.x + 12 + pen, c.y - 20, c.x + 40, c.y + 20), 0);
 }
+
+} // namespace duty_point_marker_test

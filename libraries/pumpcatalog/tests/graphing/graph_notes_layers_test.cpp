@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace graph_notes_layers_test {
+
 using namespace layer_fixture;
 
 namespace {
@@ -179,3 +181,5 @@ TEST(DutyPointMarker, StandsAtTheDutyPointInUserUnits)
     EXPECT_NEAR(markers[0]->GetCenter().y, 80.0, 1e-4);
     EXPECT_EQ(listing(graph, spec).front(), (layer_row{"CDutyPointMarker", "US gpm", "ft", 21}));
 }
+
+} // namespace graph_notes_layers_test

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace graph_objects_test {
+
 using namespace tdr::pump_catalog::graphing;
 
 namespace {
@@ -234,3 +236,5 @@ TEST(CrossFlowLine, DrawnOnlyWithAValueAndComparedByValueAndSwitch)
     b.SetCurves(nullptr, nullptr, nullptr, nullptr, 70.0, true);
     EXPECT_FALSE(a != b);
 }
+
+} // namespace graph_objects_test

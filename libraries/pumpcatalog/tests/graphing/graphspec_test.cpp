@@ -9,6 +9,8 @@
 #include <fstream>
 #include <stdexcept>
 
+namespace graphspec_test {
+
 namespace ini = tdr::utility::ini;
 
 namespace {
@@ -483,3 +485,5 @@ TEST_F(GraphSpecIni, SaveReportsAnIniFileThatCannotBeWritten)
     EXPECT_FALSE(s.SaveToIni());
     EXPECT_TRUE(log.contains("The graph options could not be saved to " + unwritable));
 }
+
+} // namespace graphspec_test

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace head_curve_layers_test {
+
 using namespace layer_fixture;
 
 namespace {
@@ -205,3 +207,5 @@ TEST(HeadCurveLayers, BepMarksAndLabelsBySelectedOrCatalogOption)
     draw_primary(graph, *circulator, *criteria, h, spec);
     EXPECT_EQ(classes(graph), (std::vector<std::string>{"PumpSpline", "PumpSpline"}));
 }
+
+} // namespace head_curve_layers_test

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <string>
 
+namespace iso_line_test {
+
 using namespace pumpcatalog_test;
 namespace graphing = tdr::pump_catalog::graphing;
 using graphing::IsoLine;
@@ -279,3 +281,5 @@ TEST(IsoLine, LinesFromTheIsoWorkTurnAtTheirControlPoint)
     EXPECT_GT(points[0].x, points[1].x);
     EXPECT_GT(points[1].x, points[2].x);
 }
+
+} // namespace iso_line_test

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace iso_power_demo_test {
+
 namespace graphing = tdr::pump_catalog::graphing;
 namespace calcs = tdr::pump_catalog::calcs;
 
@@ -202,3 +204,5 @@ TEST(IsoPowerDemo, TheTenHorsepowerLineCrossesTheSelectedCurveWhereItNeedsTenHor
     EXPECT_NEAR(at.x, 347.0, 8.0);
     EXPECT_NEAR(at.y, 85.9, 1.5);
 }
+
+} // namespace iso_power_demo_test

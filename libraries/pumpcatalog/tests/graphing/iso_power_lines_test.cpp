@@ -8,6 +8,8 @@
 #include <cmath>
 #include <string>
 
+namespace iso_power_lines_test {
+
 using namespace speed_test_pumps;
 namespace graphing = tdr::pump_catalog::graphing;
 using graphing::IsoHPLine;
@@ -363,3 +365,5 @@ TEST(IsoPowerLines, MotorsAndLinesStayWithinThePumpsLimits)
         tdr::pump_catalog::power_quantity::from_value(tdr::units::hp_elec.to_base(9));
     EXPECT_EQ(ratings(graphing::keep_lines_within_pump_limits(lines, pump, 1)), std::vector<double>{7.5});
 }
+
+} // namespace iso_power_lines_test

@@ -10,6 +10,8 @@
 
 #include <cstdio>
 
+namespace multiple_pump_layers_test {
+
 using namespace layer_fixture;
 using graphing::CDesignPoint;
 using graphing::CResistanceCurve;
@@ -244,3 +246,5 @@ TEST(MultiplePumpLayers, ACurveWithoutASegmentHasNoLayers)
     EXPECT_EQ(drawables_of<graphing::PumpSpline>(g.graph).size(), 1u);
     EXPECT_EQ(drawables_of<graphing::CPowerLine>(g.graph).size(), 1u);
 }
+
+} // namespace multiple_pump_layers_test

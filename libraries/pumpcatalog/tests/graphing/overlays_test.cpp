@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace overlays_test {
+
 using namespace tdr::pump_catalog::graphing;
 
 namespace {
@@ -283,3 +285,5 @@ TEST(HeadAndFlowOverlay, RoomForItsTextByItsOwnOffsetAndAlignment)
     }
     pane.SetGraphics(nullptr, 96);
 }
+
+} // namespace overlays_test

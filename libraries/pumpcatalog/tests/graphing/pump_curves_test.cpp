@@ -8,6 +8,8 @@
 #include <cmath>
 #include <memory>
 
+namespace pump_curves_test {
+
 using namespace tdr::pump_catalog::graphing;
 using tdr::pump_catalog::calcs::DiameterCurveType;
 
@@ -326,3 +328,5 @@ TEST(PumpValueLines, SecondAxesOfferTheOtherUnitSystem)
     EXPECT_EQ(CNPSHLine(&us, nullptr, nullptr, spec, false, false).GetColor(), spec.GetColor(4));
     EXPECT_EQ(CPowerLine(&us, nullptr, nullptr, spec, false).GetColor(), spec.GetColor(5));
 }
+
+} // namespace pump_curves_test

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pump_graph_layers_test {
+
 using namespace pumpcatalog_test;
 namespace graphing = tdr::pump_catalog::graphing;
 
@@ -112,3 +114,5 @@ TEST(PumpGraphLayers, PlanByPumpKindFlagsAndOptions)
         EXPECT_FALSE(layers.design_points_valid) << c.what;
     }
 }
+
+} // namespace pump_graph_layers_test

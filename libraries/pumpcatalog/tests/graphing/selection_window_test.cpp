@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace graphing_selection_window_test {
+
 using namespace pumpcatalog_test;
 using tdr::pump_catalog::graphing::with_head_n_flow;
 
@@ -232,3 +234,5 @@ TEST(SelectionWindowPaint, RangesInTheUsersUnits)
     EXPECT_NEAR(window.GetRange("Head").min, 20, 1e-9);
     EXPECT_NEAR(window.GetRange("Head").max, 100, 1e-9);
 }
+
+} // namespace graphing_selection_window_test

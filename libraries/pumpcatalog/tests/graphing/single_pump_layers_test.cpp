@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace single_pump_layers_test {
+
 using namespace layer_fixture;
 
 namespace {
@@ -193,3 +195,5 @@ TEST(SinglePumpLayers, CirculatorLinesForACirculatorWithTheDesignCurveOn)
             << c.mode << " " << c.design;
     }
 }
+
+} // namespace single_pump_layers_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace speed_analysis_layers_test {
+
 using namespace layer_fixture;
 
 namespace {
@@ -185,3 +187,5 @@ TEST(SpeedAnalysisLayers, ACurveWithoutASegmentHasNoLayers)
     for (const auto& d : g.graph.GetDrawables()) picture.graph.AddDrawable(d);
     picture.Paint("speed_analysis_short_curves");
 }
+
+} // namespace speed_analysis_layers_test

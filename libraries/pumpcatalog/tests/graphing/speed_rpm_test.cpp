@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace speed_rpm_test {
+
 TEST(SpeedText, RpmAndHertz)
 {
     using namespace tdr::pump_catalog;
@@ -23,3 +25,5 @@ TEST(SpeedText, RpmAndHertz)
     EXPECT_EQ(*optional_speed_to_rpm(speed_quantity::from_value(60.0)), 3600u);
     EXPECT_DOUBLE_EQ(optional_rpm_to_speed(3600u)->value(), 60.0);
 }
+
+} // namespace speed_rpm_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace system_curve_layers_test {
+
 using namespace layer_fixture;
 using graphing::CResistanceCurve;
 
@@ -145,3 +147,5 @@ TEST(SystemCurveLayers, TwoPumpsScaleEveryCurveOfTheSet)
     EXPECT_DOUBLE_EQ(curves[0]->GetControlPoints()[3].x, 600.0);
     EXPECT_DOUBLE_EQ(curves[0]->GetControlPoints()[3].y, 50.0);
 }
+
+} // namespace system_curve_layers_test

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace analysis_views_test {
+
 using namespace view_fixture;
 
 namespace {
@@ -265,3 +267,5 @@ TEST(MultiPumpView, LayerBoxes)
     EXPECT_EQ(view->spec.graphspec_mgraph.BHP, 0);
     EXPECT_EQ(view->spec.iGraph, MultPumps);
 }
+
+} // namespace analysis_views_test

@@ -15,6 +15,8 @@
 #include <map>
 #include <set>
 
+namespace graph_window_dialogs_test {
+
 using namespace graph_window_fixture;
 
 namespace {
@@ -534,3 +536,5 @@ TEST(GraphWindowDisplay, ChosenColoursComeBackAfterARestart)
     for (int item = 0; item < kGraphColorItems; ++item)
         EXPECT_EQ(next.GetColor(item), item == 5 ? RGB(12, 34, 56) : defaults[item]) << "item " << item;
 }
+
+} // namespace graph_window_dialogs_test

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace graph_window_places_test {
+
 using namespace graph_window_fixture;
 using tdr::pump_catalog::catalog::CIniFile;
 using tdr::pump_catalog::catalog::IndexedDocumentProvider;
@@ -432,3 +434,5 @@ TEST(GraphWindowAccessBar, StatusInRedAndNoteWithAmpersands)
     EXPECT_EQ(red_warning, black_plain);
     EXPECT_TRUE(note_as_written);
 }
+
+} // namespace graph_window_places_test

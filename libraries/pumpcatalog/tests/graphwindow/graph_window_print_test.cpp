@@ -14,6 +14,8 @@
 #include <fstream>
 #include <iterator>
 
+namespace graph_window_print_test {
+
 using namespace graph_window_fixture;
 
 namespace {
@@ -266,3 +268,5 @@ TEST(GraphWindowPumpInfo, CommandsOpenTheSheetOnTheirPages)
 }
 
 } // namespace
+
+} // namespace graph_window_print_test

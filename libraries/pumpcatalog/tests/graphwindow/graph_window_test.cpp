@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace graph_window_test {
+
 
 using namespace graph_window_fixture;
 
@@ -310,3 +312,5 @@ TEST(GraphWindow, StatusTexts)
     g.run(*s.pump, *s.options, s.catalog, s.criteria);
     EXPECT_EQ(seen, (std::vector<std::string>{"", "Prints the data sheet", "", "Multiple Pumps", "^Speed out of range"}));
 }
+
+} // namespace graph_window_test

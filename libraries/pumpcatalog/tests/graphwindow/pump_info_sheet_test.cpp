@@ -13,6 +13,8 @@
 #include <functional>
 #include <map>
 
+namespace pump_info_sheet_test {
+
 namespace {
 
 using namespace view_fixture;
@@ -475,3 +477,5 @@ TEST(PumpInfoSheet, TitleOfTheGraphWindow)
         EXPECT_EQ(PumpInfoTitle(*c.pump, hydraulics), c.title);
     }
 }
+
+} // namespace pump_info_sheet_test

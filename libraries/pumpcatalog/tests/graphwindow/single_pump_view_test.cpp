@@ -22,6 +22,8 @@
 #include <regex>
 #include <string>
 
+namespace single_pump_view_test {
+
 using namespace view_fixture;
 namespace unit_ids = tdr::datatables::unit_ids;
 
@@ -564,3 +566,5 @@ TEST(SinglePumpView, CurveWithoutPointsLeavesTheFieldsEmpty)
     EXPECT_EQ(view.text(IDC_VIEW_NPSHR), "");
     EXPECT_TRUE(view.window.status_contains("Flow beyond the curve of Acme %s%d Pumps."));
 }
+
+} // namespace single_pump_view_test

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace spin_steps_test {
+
 using namespace view_fixture;
 
 namespace {
@@ -249,3 +251,5 @@ TEST(SpinSteps, LabelCurves)
     EXPECT_EQ(label_of(*view.view), "C");
     EXPECT_TRUE(log.contains("Did not find current curve in hydraulics.Curves")) << log.text();
 }
+
+} // namespace spin_steps_test

@@ -8,6 +8,8 @@
 #include <limits>
 #include <vector>
 
+namespace curveutilities_test {
+
 using namespace pumpcatalog_test;
 using namespace tdr::pump_catalog::iso;
 
@@ -331,3 +333,5 @@ TEST(IsoEfficiencyPoints, UnusableInputGivesNoGroups)
     for (const auto& g : groups) keys.push_back(g.first);
     EXPECT_EQ(keys, (std::vector<double>{60.0, 70.0}));
 }
+
+} // namespace curveutilities_test

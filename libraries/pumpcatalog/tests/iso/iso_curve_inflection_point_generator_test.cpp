@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+namespace iso_curve_inflection_point_generator_test {
+
 using namespace pumpcatalog_test;
 using namespace tdr::pump_catalog::iso;
 
@@ -165,3 +167,5 @@ TEST(IsoInflectionPoints, UnusableInputGivesNoPoints)
     speed.set_basis(std::make_shared<SpeedCurveType>(1450u, UnitValue<LENGTH>(1, 10.0), false, ""));
     expect_points(generate_inflection_points({label, speed}, levels, bep_falling), {{70, bep_rising, 0}}, "L and S");
 }
+
+} // namespace iso_curve_inflection_point_generator_test

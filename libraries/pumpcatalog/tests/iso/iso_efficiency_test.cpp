@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 
+namespace iso_efficiency_test {
+
 using namespace pumpcatalog_test;
 namespace units = tdr::units;
 
@@ -315,3 +317,5 @@ TEST(IsoEfficiencyLines, UnusableCurvesGiveNoLines)
     EXPECT_TRUE(iso_efficiency_lines_for_curves({no_efficiency, no_efficiency}).empty());
     EXPECT_TRUE(iso_efficiency_lines_for_curve({no_efficiency}, no_efficiency).empty());
 }
+
+} // namespace iso_efficiency_test

@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace iso_work_test {
+
 using namespace pumpcatalog_test;
 namespace graphing = tdr::pump_catalog::graphing;
 using graphing::iso_efficiency_assembler;
@@ -223,3 +225,5 @@ TEST(IsoWork, EfficiencyRangeCountsValuesMetTwice)
     h.Curves.clear();
     EXPECT_EQ(graphing::get_iso_efficiency_range(h), std::make_pair(0.0, 0.0));
 }
+
+} // namespace iso_work_test

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace shared_peak_test {
+
 using namespace pumpcatalog_test;
 namespace units = tdr::units;
 
@@ -158,3 +160,5 @@ TEST(SharedPeak, PaintedLinesOfFourTrims)
             EXPECT_TRUE(g.ColourNear(kIso, 225, 85, 6));
     }
 }
+
+} // namespace shared_peak_test

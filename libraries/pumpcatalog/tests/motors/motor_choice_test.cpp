@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace motor_choice_test {
+
 using namespace speed_test_pumps;
 using namespace tdr::pump_catalog::motors;
 
@@ -220,3 +222,5 @@ TEST(MotorChoice, SizedAtTheTestSpeed)
     EXPECT_FALSE(dynamic_cast<dynamic_motor_selector&>(*selector).is_ready());
     EXPECT_FALSE(selector->sizing_power());
 }
+
+} // namespace motor_choice_test

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 
+namespace motor_list_test {
+
 using namespace tdr::pump_catalog;
 using namespace tdr::pump_catalog::motors;
 
@@ -280,3 +282,5 @@ TEST(MotorList, ACraftedCountIsNotTakenOnTrust)
                               "3000000000 1 0 1 0 0 2288 1870";
     EXPECT_THROW(motor_list_from_string(curve), boost::archive::archive_exception);
 }
+
+} // namespace motor_list_test

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace motor_selector_factory_test {
+
 using namespace tdr::pump_catalog;
 using namespace tdr::pump_catalog::motors;
 using pumpcatalog_test::xml_archive;
@@ -158,10 +160,10 @@ TEST(MotorSelectorFactory, EachSettingTakesPartInEquality)
         ++i;
     }
     // Static heads within 1e-5 of each other are equal.
-    settings_args near;
-    near.static_head = UnitValue<HEAD>(0, 10.00005);
-    EXPECT_TRUE(keyed()->equals(*keyed(near)));
-    EXPECT_TRUE(listed<motor_list_selector_factory>()->equals(*listed<motor_list_selector_factory>(near)));
+    settings_args close_heads;
+    close_heads.static_head = UnitValue<HEAD>(0, 10.00005);
+    EXPECT_TRUE(keyed()->equals(*keyed(close_heads)));
+    EXPECT_TRUE(listed<motor_list_selector_factory>()->equals(*listed<motor_list_selector_factory>(close_heads)));
 }
 
 TEST(MotorSelectorFactory, MotorListsDoNotTakePartInEquality)
@@ -472,3 +474,5 @@ TEST(MotorSelectorFactoryArchive, FixedVersionZeroReadsItsList)
     EXPECT_FALSE(f->motors_empty());
     EXPECT_EQ(dynamic_cast<const fixed_motor_selector_factory&>(*f).motors().motor_at(0), motor(row_10hp));
 }
+
+} // namespace motor_selector_factory_test

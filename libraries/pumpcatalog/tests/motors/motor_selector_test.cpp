@@ -8,6 +8,8 @@
 #include <boost/serialization/shared_ptr.hpp>
 #include <gtest/gtest.h>
 
+namespace motor_selector_test {
+
 using namespace tdr::pump_catalog;
 using namespace tdr::pump_catalog::motors;
 
@@ -187,3 +189,5 @@ TEST(FirePumpMotorSelectorFactory, OnlyTheServiceFactorIsComparedAndStored)
         EXPECT_FALSE(f.design_point());
     }
 }
+
+} // namespace motor_selector_test

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
+namespace motor_table_test {
+
 namespace {
 
 const std::string header = "STANDARD\tNEMA\t\tIEC\n"
@@ -237,3 +239,5 @@ TEST(BuiltInMotorTable, PublishedRows)
         EXPECT_EQ(list.motor_at(index).get_eff75(), expected.get_eff75()) << c.row;
     }
 }
+
+} // namespace motor_table_test

@@ -8,6 +8,8 @@
 #include <limits>
 #include <stdexcept>
 
+namespace motor_test {
+
 using namespace tdr::pump_catalog;
 using namespace tdr::pump_catalog::motors;
 using pumpcatalog_test::from_xml;
@@ -412,3 +414,5 @@ TEST(MotorArchive, VersionOneReadsItsCurveAndLeavesTheVendorEmpty)
     EXPECT_FALSE(m.get_motor_curve()[0].speed);
     EXPECT_EQ(m.get_eff100(), 0.0);
 }
+
+} // namespace motor_test

@@ -20,6 +20,8 @@
 
 #include <algorithm>
 
+namespace big_graph_printout_test {
+
 using namespace report_test;
 using namespace search_fixtures;
 using tdr::pump_catalog::configured_pump;
@@ -378,3 +380,5 @@ TEST(BigGraphPrintout, PrintsOnePageOnThePdfQueueInBothOrientations)
 }
 
 } // namespace
+
+} // namespace big_graph_printout_test

@@ -19,6 +19,8 @@
 
 #include <sstream>
 
+namespace custom_pump_printout_test {
+
 using namespace custom_print_test;
 
 namespace {
@@ -192,3 +194,5 @@ TEST_F(CustomPrintout, NoDataSourceStopsBeforeAnyRow)
     }
     EXPECT_EQ(s.scratch.read("report catalogs\\seen.txt"), "");
 }
+
+} // namespace custom_pump_printout_test

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace data_sheet_test {
+
 using namespace data_sheet_test;
 using namespace pumpcatalog_test;
 
@@ -549,3 +551,5 @@ TEST(DataSheetPrinted, EveryKindInBothFormsOnThePdfQueue)
 }
 
 } // namespace
+
+} // namespace data_sheet_test

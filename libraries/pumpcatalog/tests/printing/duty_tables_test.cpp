@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace duty_tables_test {
+
 using namespace data_sheet_test;
 using namespace pumpcatalog_test;
 
@@ -373,3 +375,5 @@ TEST(DutyTables, AirOperatedPumpShowsAirInPlaceOfPower)
 }
 
 } // namespace
+
+} // namespace duty_tables_test

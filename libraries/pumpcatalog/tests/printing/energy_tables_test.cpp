@@ -12,6 +12,8 @@
 #include <tdr/pumpcatalog/pump_kinds.h>
 #include <tdr/pumpcatalog/selection_list/life_cycle_cost.h>
 
+namespace energy_tables_test {
+
 using namespace report_test;
 using namespace worked_energy;
 using tdr::pump_catalog::calcs::configured_hydraulics;
@@ -313,3 +315,5 @@ TEST(EnergyTables, CommaLanguageShowsCommasInEveryNumber)
 }
 
 } // namespace
+
+} // namespace energy_tables_test

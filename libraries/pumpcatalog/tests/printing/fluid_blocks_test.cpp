@@ -8,6 +8,8 @@
 #include <tdr/pumpcatalog/pump_kinds.h>
 #include <tdr/pumpcatalog/printing/report_blocks.h>
 
+namespace fluid_blocks_test {
+
 using namespace report_test;
 using tdr::pump_catalog::CPump;
 using tdr::pump_catalog::CPumpCatalog;
@@ -159,3 +161,5 @@ TEST(CorrectionsBlock, AddendFactorsAndNote)
 }
 
 } // namespace
+
+} // namespace fluid_blocks_test

@@ -17,6 +17,8 @@
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 
+namespace printout_base_test {
+
 using namespace pumpcatalog_test;
 using namespace report_test;
 
@@ -204,3 +206,5 @@ TEST(PumpPrintout, KeepsItsOwnCopyOfTheConfiguredPumpAndPrintsWithoutOwner)
 }
 
 } // namespace
+
+} // namespace printout_base_test

@@ -12,6 +12,8 @@
 
 #include "../test_curves.h"
 
+namespace report_blocks_test {
+
 using namespace report_test;
 using namespace pumpcatalog_test;
 
@@ -308,3 +310,5 @@ TEST(MotorBlock, WithoutMotorDataANoteTakesItsPlace)
 }
 
 } // namespace
+
+} // namespace report_blocks_test

@@ -19,6 +19,8 @@
 
 #include <FreeImage.h>
 
+namespace report_header_test {
+
 using namespace report_test;
 
 namespace {
@@ -202,3 +204,5 @@ TEST(ReportPage, PrintsHeaderBlocksAndFooterOnThePdfQueue)
 }
 
 } // namespace
+
+} // namespace report_header_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace catalog_flags_test {
+
 using namespace pumpcatalog_test;
 using tdr::pump_catalog::catalog::apply_calc_duty_point_flag;
 using tdr::pump_catalog::catalog::catalog_flags;
@@ -71,3 +73,5 @@ TEST(CatalogFlags, UnknownNamesSurviveLoadAndSave)
     EXPECT_EQ(again.flags.at("future_option"), "42");
     EXPECT_EQ(again, loaded);
 }
+
+} // namespace catalog_flags_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace localized_resource_map_test {
+
 using namespace pumpcatalog_test;
 using tdr::pump_catalog::catalog::LanguageMap;
 using tdr::pump_catalog::catalog::LocalizedResourceMap;
@@ -150,3 +152,5 @@ TEST(LocalizedResourceMap, RoundTripsThroughBothArchives)
     const std::string xml = to_xml(m, "m");
     EXPECT_LT(xml.find("<set_keys_to_lower_case_>"), xml.find("<key_map>"));
 }
+
+} // namespace localized_resource_map_test

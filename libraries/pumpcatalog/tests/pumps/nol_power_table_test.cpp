@@ -7,6 +7,8 @@
 
 #include <sstream>
 
+namespace nol_power_table_test {
+
 using namespace pumpcatalog_test;
 
 namespace {
@@ -186,3 +188,5 @@ TEST(NOLPowerTableArchive, OlderVersionsStoreOneStage)
         "version=\"0\"><count>0</count><item_version>0</item_version></psi_to_power_map></t>");
     EXPECT_TRUE(from_xml<NOLPowerTable>(empty_rows, "t").table.empty());
 }
+
+} // namespace nol_power_table_test

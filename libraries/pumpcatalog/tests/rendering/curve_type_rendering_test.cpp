@@ -11,6 +11,8 @@
 
 #include <stdexcept>
 
+namespace curve_type_rendering_test {
+
 using namespace pumpcatalog_test;
 using namespace tdr::pump_catalog::rendering;
 
@@ -156,3 +158,5 @@ TEST(AxisCaptions, AFirstCurveOfFewerThanTwoPointsCountsAsNoData)
         EXPECT_EQ(power_axis_caption(water, *h, spec, &german.language), "Aufn. Leist.");
     }
 }
+
+} // namespace curve_type_rendering_test

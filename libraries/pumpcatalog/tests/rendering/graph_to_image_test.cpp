@@ -20,6 +20,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace graph_to_image_test {
+
 using namespace tdr::pump_catalog::rendering;
 
 namespace {
@@ -162,3 +164,5 @@ TEST(GraphToImage, ThePumpGraphComesOutAsTheBuildPaintsIt)
     EXPECT_EQ(thumbnail.width(), 102u);
     EXPECT_EQ(thumbnail.height(), 69u);
 }
+
+} // namespace graph_to_image_test

@@ -15,6 +15,8 @@
 
 #include <typeinfo>
 
+namespace pump_graph_test {
+
 
 using namespace search_fixtures;
 using namespace tdr::pump_catalog::rendering;
@@ -374,3 +376,5 @@ TEST(PumpGraphBuild, SpeedAdjustedSearchDrawsTheSpeedLayers)
         EXPECT_EQ(spec.iGraph, SinglePump) << "the graph settings keep their kind";
     }
 }
+
+} // namespace pump_graph_test

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <vector>
 
+namespace pump_graph_window_test {
+
 using namespace search_fixtures;
 
 namespace {
@@ -137,3 +139,5 @@ TEST(PumpGraphWindow, DialogWithBothControlsShowsAPumpGraph)
         << "the pump's selected curve is drawn in the graph window";
     DestroyWindow(dialog);
 }
+
+} // namespace pump_graph_window_test

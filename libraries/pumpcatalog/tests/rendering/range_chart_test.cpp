@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace range_chart_test {
+
 using namespace search_fixtures;
 using namespace tdr::pump_catalog::rendering;
 using tdr::pump_catalog::CPumpCatalog;
@@ -230,3 +232,5 @@ TEST(RangeChart, OneStageCurvesReachTheLargestStageCount)
     EXPECT_EQ(chart.At(210, 235), region_colour) << "under the four-stage curve";
     EXPECT_EQ(chart.At(210, 333), RGB(255, 255, 255)) << "above the four-stage curve, under the raised edge";
 }
+
+} // namespace range_chart_test

@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 
+namespace single_pump_graph_image_test {
+
 using namespace search_fixtures;
 using namespace tdr::pump_catalog::rendering;
 using tdr::pump_catalog::calcs::configured_hydraulics;
@@ -130,3 +132,5 @@ TEST(SinglePumpGraphImage, TrimmedAndSpeedPumpsDrawWhereTheModelSays)
         EXPECT_EQ(picture.at(1, 1), RGB(255, 255, 255));
     }
 }
+
+} // namespace single_pump_graph_image_test

@@ -17,6 +17,8 @@
 #include <string>
 #include <typeinfo>
 
+namespace configuration_builder_test {
+
 using namespace search_fixtures;
 using namespace tdr::pump_catalog::configuration;
 using tdr::pump_catalog::coupling::magnetic_coupling;
@@ -386,3 +388,5 @@ TEST(ManualConfigurationBuilder, AirOperatedPumpAtTheSupplyPressureWithinItsCurv
     EXPECT_TRUE(log.contains("Must have air pressure curve type."));
     EXPECT_TRUE(log.contains("configuration_builder_manual"));
 }
+
+} // namespace configuration_builder_test

@@ -14,6 +14,8 @@
 #include <set>
 #include <string>
 
+namespace demo_search_test {
+
 using namespace search_fixtures;
 using namespace tdr::pump_catalog::search;
 using tdr::pump_catalog::configuration::options;
@@ -185,3 +187,5 @@ TEST(DemoSearch, SpeedAdjustedSearchFitsThePumpsWithASpeedRange)
     }
     EXPECT_EQ(sizes, (std::set<std::string>{"3x4-10", "4x6-13"}));
 }
+
+} // namespace demo_search_test

@@ -12,6 +12,8 @@
 #include <array>
 #include <functional>
 
+namespace find_best_curve_test {
+
 using namespace speed_test_pumps;
 using namespace tdr::pump_catalog::configuration;
 using tdr::pump_catalog::search::design_point;
@@ -396,3 +398,5 @@ TEST(FindBestCurve, LabelVisitTakesTheFirstCurveThatReachesTheDutyPoint)
     EXPECT_EQ(chosen.get_label(), "High");
     EXPECT_EQ(chosen.rpm(), 1750u);
 }
+
+} // namespace find_best_curve_test

@@ -22,6 +22,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace pump_search_test {
+
 using namespace search_fixtures;
 using namespace tdr::pump_catalog::search;
 using tdr::pump_catalog::critics::critic;
@@ -388,3 +390,5 @@ TEST(PumpSearch, CatalogChoosesTheMotorSelectorForTheCriteria)
     EXPECT_EQ(factory->motor_method(), 2);
     EXPECT_TRUE(factory->select_motor_at_test_speed());
 }
+
+} // namespace pump_search_test

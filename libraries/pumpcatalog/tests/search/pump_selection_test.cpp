@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pump_selection_test {
+
 using namespace pumpcatalog_test;
 
 namespace {
@@ -216,3 +218,5 @@ TEST(PumpSelection, SystemCurveFromStaticHeadThroughTheRatedPoint)
     EXPECT_EQ(points[4].y, 100.0);
     EXPECT_EQ(system.GetUnits(), record->get_units().get());
 }
+
+} // namespace pump_selection_test

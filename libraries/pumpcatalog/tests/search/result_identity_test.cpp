@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace result_identity_test {
+
 using namespace search_fixtures;
 using namespace tdr::pump_catalog::search;
 
@@ -196,3 +198,5 @@ TEST(SearchResultIdentity, GeneratedThousandPumpCatalogFindsTheStoredResults)
     const auto catalog = samples::make_demo_catalog(1000);
     expect_stored_results(*catalog, "generated", false);
 }
+
+} // namespace result_identity_test

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace speed_search_test {
+
 using namespace speed_test_pumps;
 using tdr::pump_catalog::configuration::find_best_speed;
 using tdr::pump_catalog::configuration::find_best_speed_curve;
@@ -174,3 +176,5 @@ TEST(ResistanceCurves, SpeedAdjustedEntriesRunAtTheirBestSpeed)
     EXPECT_FALSE(curves[0].operating_point);
     EXPECT_EQ(curves[0].speed, result[0].speed);
 }
+
+} // namespace speed_search_test

@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <tuple>
 
+namespace collect_fields_test {
+
 using namespace result_fixtures;
 
 namespace {
@@ -379,3 +381,5 @@ TEST(ResultFields, ASinkThatFailsEndsTheWalk)
     EXPECT_EQ(sink.fields.count("Type"), 1u);
     EXPECT_EQ(sink.fields.count("Diameter"), 0u);
 }
+
+} // namespace collect_fields_test

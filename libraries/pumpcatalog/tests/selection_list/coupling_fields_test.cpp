@@ -14,6 +14,8 @@
 
 #include <string>
 
+namespace coupling_fields_test {
+
 using namespace result_fixtures;
 using tdr::pump_catalog::coupling::magnetic_coupling;
 using tdr::pump_catalog::coupling::magnetic_pump;
@@ -174,3 +176,5 @@ TEST(CouplingFields, MissingPartsCostOnlyTheirOwnFields)
     EXPECT_EQ(no_duty.at("column_diameter"), "6 in");
     EXPECT_TRUE(log.contains("no design point")) << log.text();
 }
+
+} // namespace coupling_fields_test

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <string>
 
+namespace demo_result_fields_test {
+
 using namespace result_fixtures;
 
 namespace {
@@ -162,3 +164,5 @@ TEST(DemoResultFields, SearchedPumpShowsThePublishedEfficiencyAtItsDuty)
         EXPECT_NEAR(number(f, "BestEfficiency"), c.best_percent, 1.0);
     }
 }
+
+} // namespace demo_result_fields_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace energy_indicators_test {
+
 using namespace result_fixtures;
 
 namespace {
@@ -125,3 +127,5 @@ TEST(ResultFieldSinks, PropertyColumnsWriteSixDecimals)
         {1.5, "1.500000"}, {2.0 / 3.0, "0.666667"}, {-0.0000004, "-0.000000"}, {1e20, "100000000000000000000.000000"}};
     for (const auto& c : cases) EXPECT_EQ(format_double_field(c.first), c.second);
 }
+
+} // namespace energy_indicators_test

@@ -19,6 +19,8 @@
 #include <cmath>
 #include <limits>
 
+namespace life_cycle_cost_test {
+
 using namespace worked_energy;
 using tdr::pump_catalog::catalog::make_src_curve;
 using tdr::pump_catalog::configuration::find_best_speed_curve;
@@ -551,3 +553,5 @@ TEST(EnergyLoad, APumpThatCannotBeConfiguredIsOutOfRange)
         EXPECT_EQ(l.get_shaft_power(), 0.0);
     }
 }
+
+} // namespace life_cycle_cost_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace point_fields_test {
+
 using namespace result_fixtures;
 
 namespace {
@@ -236,3 +238,5 @@ TEST(PointFields, BestEfficiencyPointAndWhichSideOfItThePumpRuns)
     collect_bep_fields(*circulator, cp, *s, sink, true, boost::none);
     EXPECT_EQ(f, (field_map{{"BestEfficiency", "---"}, {"BEP_flow", "---"}, {"BEP_head", "---"}}));
 }
+
+} // namespace point_fields_test

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+namespace pump_fields_test {
+
 using namespace result_fixtures;
 using tdr::pump_catalog::configuration::low_npsh_multi_stage_options;
 
@@ -302,3 +304,5 @@ TEST(PumpFields, TheWalkWritesThemAfterTheSynchronousSpeedAndBeforeTheCustomFiel
     // The catalog's custom field replaces the computed one.
     EXPECT_EQ(sink.texts_of("BowlSize"), (std::vector<std::string>{"12", "by the catalog"}));
 }
+
+} // namespace pump_fields_test

@@ -25,6 +25,8 @@
 #include <set>
 #include <thread>
 
+namespace result_row_test {
+
 using namespace result_fixtures;
 
 namespace {
@@ -227,3 +229,5 @@ TEST(ResultThumbnail, SharedSettingsAreMadeOnceWhenTwoThreadsAskTogether)
     EXPECT_EQ(a, b);
     EXPECT_EQ(&shared.get(), a);
 }
+
+} // namespace result_row_test

@@ -7,6 +7,8 @@
 
 #include "custom_print_test_support.h"
 
+namespace criteria_serializer_test {
+
 using namespace tdr::pump_catalog::serialization;
 using namespace custom_print_test;
 using tdr::testing::log_capture;
@@ -293,3 +295,5 @@ TEST_F(CriteriaState, RefusedInsertIsAnError)
     exec("DROP TABLE criteria_state");
     EXPECT_THROW(write_criteria_state(dsn(), full_criteria()), dtl::DBException);
 }
+
+} // namespace criteria_serializer_test

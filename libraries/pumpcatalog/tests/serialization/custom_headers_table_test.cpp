@@ -4,6 +4,8 @@
 
 #include "custom_print_test_support.h"
 
+namespace custom_headers_table_test {
+
 using namespace tdr::pump_catalog::serialization;
 using namespace custom_print_test;
 
@@ -88,3 +90,5 @@ TEST_F(CustomHeaders, AMissingTableFailsTheWrite)
     exec("DROP TABLE header_pairs");
     EXPECT_THROW(write_custom_headers(dsn(), {{"a", "b"}}), dtl::DBException);
 }
+
+} // namespace custom_headers_table_test

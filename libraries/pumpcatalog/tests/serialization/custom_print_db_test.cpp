@@ -4,6 +4,8 @@
 
 #include "custom_print_test_support.h"
 
+namespace custom_print_db_test {
+
 using namespace tdr::pump_catalog::serialization;
 using namespace custom_print_test;
 
@@ -176,3 +178,5 @@ TEST_F(CustomPrintDb, DatabasesAreNamedFromThePrefix)
     EXPECT_THROW(create_database(dsn(), "print; DROP TABLE x"), std::invalid_argument);
     EXPECT_THROW(drop_database(dsn(), "print2021"), dtl::DBException);
 }
+
+} // namespace custom_print_db_test

@@ -15,6 +15,8 @@
 #include <functional>
 #include "selection_list/result_fixtures.h"
 
+namespace custom_print_writer_test {
+
 using namespace tdr::pump_catalog::serialization;
 using namespace custom_print_test;
 using tdr::testing::log_capture;
@@ -190,3 +192,5 @@ TEST_F(CustomPrintWriter, RowsWrittenBeforeAFailureAreKnownByTheirKeys)
                               "PumpCurveType", "custom_headers"})
         EXPECT_EQ(rows_in(table), "0") << table;
 }
+
+} // namespace custom_print_writer_test

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace fluid_serializer_test {
+
 using namespace tdr::pump_catalog::serialization;
 using namespace custom_print_test;
 
@@ -151,3 +153,5 @@ TEST_F(FluidStateTable, MissingRowOrNullColumnIsAnError)
     exec("UPDATE fluid_state SET SG = NULL WHERE id = " + std::to_string(key));
     EXPECT_THROW(read_fluid_state(dsn(), key, tables), dtl::DBException);
 }
+
+} // namespace fluid_serializer_test

@@ -5,6 +5,8 @@
 
 #include <limits>
 
+namespace motor_list_db_test {
+
 using namespace tdr::pump_catalog::serialization;
 using namespace custom_print_test;
 
@@ -167,3 +169,5 @@ TEST_F(MotorLists, ProcessWideStore)
     const std::uint32_t hash = add_motor_list(list_b, dsn());
     EXPECT_EQ(frames(get_motor_list(hash, dsn())), frames(list_b));
 }
+
+} // namespace motor_list_db_test

@@ -5,6 +5,8 @@
 
 #include <limits>
 
+namespace motor_serializer_test {
+
 using namespace tdr::pump_catalog::serialization;
 using namespace custom_print_test;
 using tdr::pump_catalog::power_quantity;
@@ -175,3 +177,5 @@ TEST_F(Motors, EveryWriteIsANewRowAndMissingRowsAreErrors)
     exec("UPDATE motors SET frame = NULL WHERE id = " + std::to_string(second));
     EXPECT_EQ(read_motor(dsn(), second).get_frame(), "");
 }
+
+} // namespace motor_serializer_test

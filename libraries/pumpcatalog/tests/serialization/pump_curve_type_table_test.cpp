@@ -9,6 +9,8 @@
 #include <tuple>
 #include <typeinfo>
 
+namespace pump_curve_type_table_test {
+
 using namespace tdr::pump_catalog::serialization;
 using namespace tdr::pump_catalog::calcs;
 using namespace custom_print_test;
@@ -204,3 +206,5 @@ TEST_F(CurveTypes, RefusalsNameWhatWasWrong)
                                        "load_curve_type(): could not recognize pump curve type: diametercurvetype");
     EXPECT_THROW(load_curve_type(dsn(), key + 100), no_row_error);
 }
+
+} // namespace pump_curve_type_table_test

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <limits>
 
+namespace pump_properties_table_test {
+
 using namespace tdr::pump_catalog::serialization;
 using namespace custom_print_test;
 using namespace search_fixtures;
@@ -239,3 +241,5 @@ TEST_F(PumpPropertiesTable, ATableMissingAColumnFailsTheWrite)
     EXPECT_THROW(write_pump_properties_row(dsn(), diameter_pump(), *criteria(0, 0)), std::exception);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM pump_properties"), "0");
 }
+
+} // namespace pump_properties_table_test

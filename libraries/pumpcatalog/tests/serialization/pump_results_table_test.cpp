@@ -17,6 +17,8 @@
 #include <cctype>
 #include <set>
 
+namespace pump_results_table_test {
+
 using namespace tdr::pump_catalog::serialization;
 using namespace custom_print_test;
 using namespace result_fixtures;
@@ -177,3 +179,5 @@ TEST(PumpArchiveText, APumpComesBackFromItsText)
     ASSERT_TRUE(back);
     EXPECT_TRUE(*back == *pump);
 }
+
+} // namespace pump_results_table_test

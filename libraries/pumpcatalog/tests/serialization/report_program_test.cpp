@@ -16,6 +16,8 @@
 #include <codecvt>
 #include <locale>
 
+namespace report_program_test {
+
 using namespace tdr::pump_catalog::serialization;
 
 namespace {
@@ -292,3 +294,5 @@ TEST(ReportProgramLaunch, WhileTheProgramRunsTheWindowAnswersAndCancelEndsIt)
     EXPECT_TRUE(IsWindowEnabled(owner)) << "the progress box gave the owner back";
     DestroyWindow(owner);
 }
+
+} // namespace report_program_test

@@ -3,6 +3,8 @@
 
 #include "custom_print_test_support.h"
 
+namespace units_table_test {
+
 using namespace tdr::pump_catalog::serialization;
 using namespace custom_print_test;
 
@@ -119,3 +121,5 @@ TEST_F(UnitsTable, RefusedInsertIsAnError)
     exec("DROP TABLE units_table");
     EXPECT_THROW(write_units_row(dsn(), Units(US_UNITS)), dtl::DBException);
 }
+
+} // namespace units_table_test

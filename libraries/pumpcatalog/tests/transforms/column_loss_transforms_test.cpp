@@ -9,6 +9,8 @@
 
 #include <functional>
 
+namespace column_loss_transforms_test {
+
 using namespace pumpcatalog_test;
 using namespace vt_loss_fixtures;
 using namespace tdr::pump_catalog::calcs::transforms;
@@ -219,3 +221,5 @@ TEST(ColumnLosses, StaticLiftScalesOnlyShutOffPowers)
         }
     }
 }
+
+} // namespace column_loss_transforms_test

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <stdexcept>
 
+namespace factor_transforms_test {
+
 using namespace pumpcatalog_test;
 using namespace tdr::pump_catalog::calcs::transforms;
 
@@ -136,3 +138,5 @@ TEST(StageHeadDerate, ScalesHeadsAndTheShutOffPower)
     EXPECT_EQ(flat.get_pt(0).power()->value(), 20000.0);
     EXPECT_EQ(flat.get_pt(0).head().value(), 0.0);
 }
+
+} // namespace factor_transforms_test

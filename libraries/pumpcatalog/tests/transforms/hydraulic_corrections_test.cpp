@@ -6,6 +6,8 @@
 
 #include <limits>
 
+namespace hydraulic_corrections_test {
+
 using tdr::pump_catalog::calcs::transforms::hydraulic_corrections;
 using namespace pumpcatalog_test;
 
@@ -121,3 +123,5 @@ TEST(HydraulicCorrectionsArchive, LoadsTheStoredOrderWithTheNoteLast)
     EXPECT_EQ(c.power_addend.value(), 2.0);
     EXPECT_EQ(c.note, "seal losses");
 }
+
+} // namespace hydraulic_corrections_test

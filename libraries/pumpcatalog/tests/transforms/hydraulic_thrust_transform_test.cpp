@@ -8,6 +8,8 @@
 
 #include <stdexcept>
 
+namespace hydraulic_thrust_transform_test {
+
 using namespace pumpcatalog_test;
 using namespace tdr::pump_catalog::calcs::transforms;
 
@@ -72,3 +74,5 @@ TEST(HydraulicThrustTransform, ADensityOfZeroIsRefused)
     EXPECT_THROW(make_hydraulic_thrust_transform(0.0, boost::none)->apply(curve),
                  tdr::vertical_turbine::calcs::exceptions::density_range_exception);
 }
+
+} // namespace hydraulic_thrust_transform_test

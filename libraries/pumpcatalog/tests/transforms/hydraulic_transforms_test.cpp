@@ -6,6 +6,8 @@
 
 #include <limits>
 
+namespace hydraulic_transforms_test {
+
 using namespace pumpcatalog_test;
 using namespace tdr::pump_catalog::calcs::transforms;
 
@@ -175,3 +177,5 @@ TEST(PowerTransform, AddsTheAddendInWattsOfElectricalHorsepower)
         EXPECT_DOUBLE_EQ(*curve.points()[2].efficiency(), 60.0) << "efficiency kept";
     }
 }
+
+} // namespace hydraulic_transforms_test

@@ -8,6 +8,8 @@
 #include <limits>
 #include <vector>
 
+namespace motor_slip_test {
+
 using namespace pumpcatalog_test;
 using namespace tdr::pump_catalog::calcs::transforms;
 
@@ -176,3 +178,5 @@ TEST(MotorSlip, EfficienciesAtDensityFromBothPowers)
     EXPECT_NEAR(*heavy.get_pt(0).efficiency(), 4903.325 / 6000 * 100, 1e-9);
     EXPECT_NEAR(*heavy.get_pt(0).overall_efficiency(), 4903.325 / 7000 * 100, 1e-9);
 }
+
+} // namespace motor_slip_test

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace transform_framework_test {
+
 using namespace pumpcatalog_test;
 using namespace tdr::pump_catalog::calcs::transforms;
 
@@ -207,3 +209,5 @@ TEST(ZeroHeadCutoff, DropsShortCurvesOfTheSetButKeepsTheConfiguredCurve)
     EXPECT_EQ(h.Curves[2].size(), 2u);
     EXPECT_EQ(configured.size(), 0u);
 }
+
+} // namespace transform_framework_test

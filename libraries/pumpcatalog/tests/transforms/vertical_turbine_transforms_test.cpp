@@ -10,6 +10,8 @@
 
 #include <functional>
 
+namespace vertical_turbine_transforms_test {
+
 using namespace pumpcatalog_test;
 using namespace tdr::pump_catalog::calcs::transforms;
 using pumpcatalog_test::shaft;
@@ -160,3 +162,5 @@ TEST(VerticalTurbinePower, NoSpeedOrNoBowlHeightKeepsThePowers)
     EXPECT_EQ(without_bowl_height, unchanged);
     EXPECT_TRUE(log.contains("Must have a bowl height so that we can use an accurate shaft length."));
 }
+
+} // namespace vertical_turbine_transforms_test

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace viscosity_corrections_test {
+
 using namespace pumpcatalog_test;
 using namespace tdr::pump_catalog::calcs::transforms;
 
@@ -587,3 +589,5 @@ TEST(DiscViscosity, DividesFlowsAndHeadsUpToAZeroHead)
         }
     }
 }
+
+} // namespace viscosity_corrections_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace calculate_elongation_test {
+
 using namespace pumpcatalog_test;
 using tdr::pump_catalog::coupling::vertical_turbine_coupling;
 using tdr::pump_catalog::vertical_turbine::calculate_elongation;
@@ -81,3 +83,5 @@ TEST(CalculateElongation, BowlsAboveTheSettingDepthAreARangeError)
         EXPECT_STREQ(x.what(), "column_height must be greater than or equal to 0");
     }
 }
+
+} // namespace calculate_elongation_test

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace vertical_turbine_data_test {
+
 using namespace pumpcatalog_test;
 
 namespace {
@@ -174,3 +176,5 @@ TEST(VerticalTurbineArchive, ColumnDataFromLegacyFiles)
     }
     EXPECT_TRUE(log.contains("Vertical turbine lineshafts could not be loaded."));
 }
+
+} // namespace vertical_turbine_data_test

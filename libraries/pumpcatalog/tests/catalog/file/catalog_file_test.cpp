@@ -9,6 +9,8 @@
 
 #include <sstream>
 
+namespace catalog_file_test {
+
 using namespace tdr::pump_catalog;
 using namespace tdr::pump_catalog::catalog::file;
 
@@ -151,3 +153,5 @@ TEST(ArchiveCatalogFile, FactoryKnowsThreeGenerations)
     EXPECT_EQ(take_layer_version(layer), 7);
     EXPECT_EQ(layer, "rest");
 }
+
+} // namespace catalog_file_test

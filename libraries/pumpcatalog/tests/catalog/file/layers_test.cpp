@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace layers_test {
+
 using namespace tdr::pump_catalog::catalog::file;
 
 namespace {
@@ -141,3 +143,5 @@ TEST(CatalogLayerStrategies, VersionsAreLookedUpOrRefused)
         EXPECT_STREQ(e.what(), "Unsupported compressor");
     }
 }
+
+} // namespace layers_test

@@ -23,6 +23,8 @@
 #include <sstream>
 #include <thread>
 
+namespace streamed_payload_test {
+
 using namespace tdr::pump_catalog;
 using namespace tdr::pump_catalog::catalog;
 using namespace tdr::pump_catalog::catalog::file;
@@ -313,3 +315,5 @@ TEST(StableCollectionStorage, ReferencesIntoAReadCollectionReachItsElements)
     stable_fixture::holder loaded;
     EXPECT_THROW(ar >> loaded, boost::archive::archive_exception);
 }
+
+} // namespace streamed_payload_test
