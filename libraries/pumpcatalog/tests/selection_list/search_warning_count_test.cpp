@@ -17,6 +17,8 @@
 #include <set>
 #include <string>
 
+namespace search_warning_count_test {
+
 using namespace result_fixtures;
 
 namespace {
@@ -146,3 +148,5 @@ TEST(SearchWarningCount, OtherCriticsThanTheWarningCountsLeaveNoCount)
     ASSERT_FALSE(rated.empty());
     for (const auto& r : rated) EXPECT_FALSE(r.warning_count);
 }
+
+} // namespace search_warning_count_test
