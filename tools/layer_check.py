@@ -21,8 +21,8 @@ PREFIX = "tdr/pumpcatalog/"
 
 
 def read_layers(path):
-    """The layers file as a list of (target, [names]) bottom first, and its known upward includes."""
-    layers, known = [], set()
+    """The layers file as a list of (target, [names]) bottom first."""
+    layers = []
     with open(path) as f:
         for number, line in enumerate(f, 1):
             line = line.split("#", 1)[0].strip()
@@ -31,11 +31,8 @@ def read_layers(path):
             target, sep, names = line.partition(":")
             if not sep or not names.split():
                 raise ValueError(f"{path}:{number}: expected 'target: folder ...'")
-            if target.strip() == "known":
-                known.add(tuple(names.split()))
-            else:
-                layers.append((target.strip(), names.split()))
-    return layers, known
+            layers.append((target.strip(), names.split()))
+    return layers
 
 
 class Layers:
@@ -193,7 +190,7 @@ def main(argv):
         print(__doc__, file=sys.stderr)
         return 2
     root = argv[1]
-    lines, known = read_layers(os.path.join(root, PUMPCATALOG, "layers.txt"))
+    lines = read_layers(os.path.join(root, PUMPCATALOG, "layers.txt"))
     layers = Layers(lines)
     upward, unplaced = pumpcatalog_upward(root, layers)
     if len(argv) > 2 and argv[2] == "--count":
@@ -208,13 +205,7 @@ def main(argv):
         print(f"{name}: its folder has no line in {PUMPCATALOG}/layers.txt")
         failed = True
     for path, inc, level, to_level, _ in upward:
-        if (path, inc) in known:
-            continue
         print(f"{path}: includes {inc}, which is above it ({layers.name(level)} -> {layers.name(to_level)})")
-        failed = True
-    # The known ones only go: one moved down leaves the list with it.
-    for path, inc in sorted(known - {(u[0], u[1]) for u in upward}):
-        print(f"{path}: its include of {inc} no longer goes up; take its 'known' line out of {PUMPCATALOG}/layers.txt")
         failed = True
     if len(argv) > 2:
         for path, inc, target, owner in library_upward(root, read_link_map(argv[2]), layers):

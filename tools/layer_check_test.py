@@ -99,14 +99,16 @@ class LayerCheck(unittest.TestCase):
                 self.assertEqual(len(lines), 1, out)
                 self.assertTrue(lines[0].startswith(culprit + ":"), out)
 
-    def test_known_upward_include_passes_until_it_is_gone(self):
-        known = LAYERS + "known: libraries/pumpcatalog/src/calcs/curve.cpp tdr/pumpcatalog/catalog/catalog.h\n"
+    def test_no_line_of_the_layers_lets_an_upward_include_through(self):
+        # The layers hold no exceptions: a line naming the file and its include is one more
+        # (unused) layer, not a pass.
+        excused = LAYERS + "known: libraries/pumpcatalog/src/calcs/curve.cpp tdr/pumpcatalog/catalog/catalog.h\n"
         upward = {"libraries/pumpcatalog/src/calcs/curve.cpp": "#include <tdr/pumpcatalog/catalog/catalog.h>\n"}
-        cases = [("listed and still there", upward, 0), ("listed but moved down", {}, 1)]
-        for what, change, code in cases:
-            with self.subTest(what), tempfile.TemporaryDirectory() as root:
-                write_tree(root, {**SOUND, **change, "libraries/pumpcatalog/layers.txt": known})
-                self.assertEqual(run(root)[0], code, what)
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, {**SOUND, **upward, "libraries/pumpcatalog/layers.txt": excused})
+            code, out = run(root)
+            self.assertEqual(code, 1, out)
+            self.assertTrue(out.startswith("libraries/pumpcatalog/src/calcs/curve.cpp: includes"), out)
 
     def test_count_of_a_tree_with_upward_includes(self):
         with tempfile.TemporaryDirectory() as root:

@@ -66,7 +66,7 @@ void start_page(HWND page, const PROPSHEETPAGEA& record)
         SetDlgItemDouble(page, IDC_REGION_TO, to);
     }
 
-    tdr::pump_catalog::graphing::CDesignPoint::point secondary;
+    tdr::pump_catalog::search::design_point_list::point secondary;
     if (criteria.get_design_points().GetPoint(1, secondary) && secondary.first != 0 && secondary.second != 0) {
         SetDlgItemDouble(page, IDC_SECOND_FLOW, secondary.first);
         SetDlgItemDouble(page, IDC_SECOND_HEAD, secondary.second);

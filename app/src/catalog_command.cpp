@@ -49,7 +49,6 @@ void ResetCriteria()
     LoadStandardFluid(*state.fluid);
     state.units->LoadAtmosphere(state.ini_path);
     if (!state.criteria) state.criteria = std::make_shared<CPumpSelection>();
-    tdr::pump_catalog::graphing::InitDesignGuides(state.criteria->get_design_guides());
     const int sizing = state.catalog ? state.catalog->get_motor_sizing_criteria() : 0;
     state.criteria->reset(state.fluid, state.units, state.life_cycle_cost.get(), sizing,
                           english_language().GetLangId());

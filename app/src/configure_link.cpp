@@ -149,7 +149,7 @@ std::string ConfigureLinkAddress(const std::string& configurator, const std::str
         for (std::size_t i = 0; i < points.size() && i < control.size(); ++i) control[i] = points[i];
     }
     const double far_head = control[3].x != 0.0 ? control[3].y : control[2].y;
-    tdr::pump_catalog::graphing::CDesignPoint::point secondary{0.0, 0.0};
+    tdr::pump_catalog::search::design_point_list::point secondary{0.0, 0.0};
     criteria.get_design_points().GetPoint(1, secondary);
     address += "&POAF=" + number(criteria.get_poa_from_percent()) + "&POAT=" + number(criteria.get_poa_to_percent()) +
                "&RH1=" + number(far_head) + "&RF2=" + number(control[0].x) + "&RH2=" + number(control[1].y) +

@@ -62,7 +62,7 @@ EnergyPage* state_of(HWND page) { return search_sheet::state_of<EnergyPage>(page
 
 CLifeCycleCost* cost_model() { return program().life_cycle_cost.get(); }
 
-std::vector<tdr::pump_catalog::graphing::CResistanceCurve>* record_curves()
+std::vector<tdr::pump_catalog::calcs::resistance_curve>* record_curves()
 {
     return program().criteria ? &program().criteria->get_resistance_curves() : nullptr;
 }

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-using tdr::pump_catalog::graphing::CResistanceCurve;
+using tdr::pump_catalog::calcs::resistance_curve;
 
 namespace {
 
@@ -47,19 +47,13 @@ struct CurvesPage {
 CurvesPage* state_of(HWND page) { return search_sheet::state_of<CurvesPage>(page); }
 
 // The record's curves as the page found them; Cancel puts them back.
-std::vector<CResistanceCurve>& backup()
+std::vector<resistance_curve>& backup()
 {
-    static std::vector<CResistanceCurve> curves;
+    static std::vector<resistance_curve> curves;
     return curves;
 }
 
-std::vector<CResistanceCurve>& curves() { return program().criteria->get_resistance_curves(); }
-
-void give_units(CResistanceCurve& curve)
-{
-    const ProgramState& prog = program();
-    curve.SetUnits(prog.units.get(), prog.fluid.get(), prog.criteria->get_language());
-}
+std::vector<resistance_curve>& curves() { return program().criteria->get_resistance_curves(); }
 
 std::string curve_name(int index)
 {
@@ -129,7 +123,7 @@ void second_order_curve(HWND page, CurvesPage& state)
 {
     const LRESULT selected = SendDlgItemMessageA(page, IDC_CURVE_LIST, LB_GETCURSEL, 0, 0);
     if (selected == LB_ERR) return;
-    CResistanceCurve& curve = curves()[static_cast<std::size_t>(selected)];
+    resistance_curve& curve = curves()[static_cast<std::size_t>(selected)];
     const std::vector<Point> points = GetGraphEditPoints(page, IDC_CURVE_POINTS);
     if (points.size() >= 2 && points[0].y != points[1].y) {
         const Units& units = *program().units;
@@ -137,8 +131,7 @@ void second_order_curve(HWND page, CurvesPage& state)
         const auto built = tdr::pump_catalog::catalog::make_src_curve(
             UnitValue<HEAD>(head_unit, points[1].y), UnitValue<FLOW>(units.GetUserUnit(FLOW), points[1].x),
             UnitValue<HEAD>(head_unit, 0.0), UnitValue<HEAD>(head_unit, points[0].y), nullptr);
-        curve.Assign(built);
-        give_units(curve);
+        curve = built;
     }
     SetGraphEditPoints(page, IDC_CURVE_POINTS, curve.GetControlPoints());
     (void)state;
@@ -176,10 +169,9 @@ void import_file(HWND page, CurvesPage& state)
     const char* extension = std::strrchr(file, '.');
     if (extension == nullptr || lstrcmpiA(extension, ".SRC") != 0) return;
     try {
-        CResistanceCurve read = tdr::pump_catalog::catalog::read_src_file(file, *program().units, program().fluid.get());
-        CResistanceCurve& curve = curves()[static_cast<std::size_t>(state.current)];
-        curve.Assign(read);
-        give_units(curve);
+        resistance_curve read = tdr::pump_catalog::catalog::read_src_file(file, *program().units, program().fluid.get());
+        resistance_curve& curve = curves()[static_cast<std::size_t>(state.current)];
+        curve = read;
         show_current(page, state);
     } catch (const std::exception&) {
         ShowMessageBox(program().instance, program().title.c_str(), page, 311, MB_ICONERROR | MB_OK, file);
@@ -220,7 +212,7 @@ void on_command(HWND page, int control, int notification)
     }
 }
 
-bool same_points(const std::vector<CResistanceCurve>& now, std::vector<CResistanceCurve> before)
+bool same_points(const std::vector<resistance_curve>& now, std::vector<resistance_curve> before)
 {
     before.resize(CURVE_COUNT);
     for (std::size_t i = 0; i < CURVE_COUNT; ++i)
@@ -254,7 +246,6 @@ LRESULT on_notify(HWND page, const NMHDR& header)
         const bool points = IsDlgButtonChecked(page, IDC_SHOW_POINTS) == BST_CHECKED;
         for (auto& curve : curves()) curve.SetMarkers(points);
         const bool changed = !same_points(curves(), backup());
-        program().criteria->update_graph_objects();
         if (changed) state->data->outcome = state->data->outcome == OUTCOME_NOTHING ? OUTCOME_CURVES_ONLY : OUTCOME_REEVALUATE;
         return search_sheet::answer(page, PSNRET_NOERROR);
     }

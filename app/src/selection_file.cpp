@@ -41,7 +41,7 @@ namespace sft = selection_file_text;
 using sft::field;
 using sft::field_reader;
 using sft::text_of;
-using tdr::pump_catalog::graphing::CResistanceCurve;
+using tdr::pump_catalog::calcs::resistance_curve;
 
 namespace {
 
@@ -276,7 +276,7 @@ std::string criteria_line(int results)
     const ProgramState& state = program();
     const CPumpSelection& c = *state.criteria;
     const bool us = state.units->IsUS();
-    tdr::pump_catalog::graphing::CDesignPoint::point secondary{0.0, 0.0};
+    tdr::pump_catalog::search::design_point_list::point secondary{0.0, 0.0};
     c.get_design_points().GetPoint(1, secondary);
     const int length = us ? ids::inch : ids::millimetre;
     std::string line = std::to_string(results) + '\t' + sft::exact(c.get_design_flow_value()) + '\t' +
@@ -518,7 +518,7 @@ void read_curves_line(const std::string& line, double version, const pass_two& t
     ProgramState& state = program();
     CPumpSelection& c = *state.criteria;
     field_reader f(line);
-    std::vector<CResistanceCurve> curves(SYSTEM_CURVES);
+    std::vector<resistance_curve> curves(SYSTEM_CURVES);
     for (auto& curve : curves) {
         std::vector<Point> points(CURVE_POINTS);
         for (Point& p : points) {
@@ -533,11 +533,7 @@ void read_curves_line(const std::string& line, double version, const pass_two& t
     while (!curves.empty() && curves.back().GetControlPoints().empty()) curves.pop_back();
     for (auto& curve : curves) curve.SetMarkers(markers);
     auto& own = c.get_resistance_curves();
-    own.clear();
-    for (const auto& curve : curves) {
-        own.emplace_back();
-        own.back().Assign(curve);
-    }
+    own = curves;
     for (int k = 0; k < two.loads; ++k) {
         const CEnergyLoad* load = state.life_cycle_cost->get_load(static_cast<std::size_t>(k));
         const std::size_t index = static_cast<std::size_t>(two.curve_of_load[static_cast<std::size_t>(k)]);

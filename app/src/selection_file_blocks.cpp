@@ -187,7 +187,7 @@ std::string duty_line(const CPump& pump, const tdr::pump_catalog::configured_pum
     else
         line += sft::exact(curve.Trim()) + "\t0\t";
 
-    tdr::pump_catalog::graphing::CDesignPoint::point design{0.0, 0.0};
+    tdr::pump_catalog::search::design_point_list::point design{0.0, 0.0};
     if (program().criteria) program().criteria->get_design_points().GetPointInDisplayUnits(0, design);
     boost::optional<curve_point> duty;
     if (design.first != 0.0) {

@@ -529,7 +529,6 @@ void CSelectionListWindow::Refill()
     int column = 0, active = 0;
     grid::active_cell(g, column, active);
     SetColumnHeaders();
-    if (program().criteria) program().criteria->refresh_graph_captions();
     for (int r = 1; r <= GetCount(); ++r) {
         const int index = GetRowIndex(r);
         SetRow(index, GetResult(index).pump);

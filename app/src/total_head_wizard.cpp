@@ -812,10 +812,9 @@ void finish(HWND page, const ResultsPage& state)
         auto empty = std::find_if(curves.begin(), curves.end(),
                                   [](const auto& c) { return c.GetControlPoints().empty(); });
         if (empty != curves.end())
-            empty->Assign(curve);
+            *empty = curve;
         else
             curves.push_back(curve);
-        criteria.update_graph_objects();
     }
     data.outcome = STATUS_FINISHED;
 }

@@ -125,7 +125,7 @@ TEST_F(AdvancedCriteriaPage, StoresWhatItShowsAndAsksForASearch)
     EXPECT_EQ(data.outcome, OUTCOME_SEARCH);
     EXPECT_EQ(criteria().get_poa_from_percent(), 70);
     EXPECT_EQ(criteria().get_poa_to_percent(), 120);
-    tdr::pump_catalog::graphing::CDesignPoint::point secondary;
+    tdr::pump_catalog::search::design_point_list::point secondary;
     ASSERT_TRUE(criteria().get_design_points().GetPoint(1, secondary));
     EXPECT_EQ(secondary, std::make_pair(60.0, 65.0));
     EXPECT_EQ(criteria().get_min_trim_percent(), 85);

@@ -60,7 +60,7 @@ CEnergyLoad make_load(double flow, double hours, double price)
 }
 
 // 50 ft static, 150 ft at 400 gpm (or steeper): the speed pump meets it below its full speed.
-tdr::pump_catalog::graphing::CResistanceCurve system_curve(double head_at_400 = 150.0)
+tdr::pump_catalog::calcs::resistance_curve system_curve(double head_at_400 = 150.0)
 {
     return tdr::pump_catalog::catalog::make_src_curve(UnitValue<HEAD>(8, head_at_400), UnitValue<FLOW>(0, 400.0),
                                                       UnitValue<HEAD>(8, 300.0), UnitValue<HEAD>(8, 50.0), nullptr);

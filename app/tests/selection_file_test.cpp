@@ -44,7 +44,7 @@ using app_test::file_text;
 using app_test::message_answers;
 using app_test::write_file;
 using tdr::pump_catalog::CPump;
-using tdr::pump_catalog::graphing::CResistanceCurve;
+using tdr::pump_catalog::calcs::resistance_curve;
 namespace opts = tdr::pump_catalog::configuration;
 
 namespace {
@@ -114,7 +114,7 @@ std::map<std::string, std::string> snapshot()
     m["design"] = exact(c.get_design_flow_value()) + " " + exact(c.get_design_head_value()) + " " +
                   std::to_string(c.get_dp_to_bep()) + " " + exact(c.get_near_miss_percent().value_or(0)) + " " +
                   std::to_string(c.get_sort_column());
-    tdr::pump_catalog::graphing::CDesignPoint::point second{0, 0};
+    tdr::pump_catalog::search::design_point_list::point second{0, 0};
     c.get_design_points().GetPoint(1, second);
     m["advanced"] = exact(c.get_poa_from_percent()) + " " + exact(c.get_poa_to_percent()) + " " + exact(second.first) +
                     " " + exact(second.second) + " " + exact(c.get_min_trim_percent()) + " " +

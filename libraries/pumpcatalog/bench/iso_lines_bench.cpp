@@ -1,6 +1,6 @@
 // The iso-efficiency lines of a 5-curve pump, and the curve of an intermediate diameter that
 // follows them: microseconds per set of lines and per configured curve.
-#include <tdr/pumpcatalog/iso/iso_line.h>
+#include <tdr/pumpcatalog/graphing/iso_line.h>
 #include <tdr/pumpcatalog/pumps/pump_curve_container.h>
 
 #include <chrono>

@@ -10,7 +10,7 @@
 #include <tdr/pumpcatalog/configured_hydraulics.h>
 #include <tdr/pumpcatalog/graphing/graphspec.h>
 #include <tdr/pumpcatalog/graphing/iso_hp_line.h>
-#include <tdr/pumpcatalog/iso/iso_line.h>
+#include <tdr/pumpcatalog/graphing/iso_line.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/rendering/graph_to_image.h>
 #include <tdr/pumpcatalog/rendering/pump_graph.h>

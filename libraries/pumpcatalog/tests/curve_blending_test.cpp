@@ -2,7 +2,7 @@
 
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/pumpcatalog/calcs/curve_blending.h>
-#include <tdr/pumpcatalog/iso/iso_line.h>
+#include <tdr/pumpcatalog/graphing/iso_line.h>
 #include <tdr/tdrgraph/curve.h>
 
 #include <gtest/gtest.h>

@@ -266,8 +266,6 @@ void CAxes::SetGraphics(GpGraphics* graphics, unsigned dpi)
     context_->font_dpi = dpi;
 }
 
-GpGraphics* CAxes::GetGraphics() const { return context_->graphics; }
-
 void CAxes::SetPen(COLORREF colour, double width, int dash_style)
 {
     Context& c = *context_;

@@ -122,19 +122,11 @@ double to_hp(double w) { return units::hp_elec.from_base(w); }
 UnitValue<FLOW> curve_point::flow_value() const { return UnitValue<FLOW>(10, flow_.value()); }
 UnitValue<HEAD> curve_point::head_value() const { return UnitValue<HEAD>(9, head_.value()); }
 boost::optional<UnitValue<HEAD>> curve_point::npshr_value() const { return view<UnitValue<HEAD>>(npshr_, 8, to_feet); }
-boost::optional<UnitValue<HEAD>> curve_point::npsh_head_value() const
-{
-    return view<UnitValue<HEAD>>(npsh_head_, 8, to_feet);
-}
 boost::optional<UnitValue<FLOW>> curve_point::npsh_flow_value() const
 {
     return view<UnitValue<FLOW>>(npsh_flow_, 0, to_gpm);
 }
 boost::optional<UnitValue<POWER>> curve_point::power_value() const { return view<UnitValue<POWER>>(power_, 1, to_hp); }
-boost::optional<UnitValue<POWER>> curve_point::input_power_value() const
-{
-    return view<UnitValue<POWER>>(input_power_, 1, to_hp);
-}
 boost::optional<double> curve_point::speed_rpm() const
 {
     if (!speed_) return boost::none;

@@ -4,7 +4,8 @@
 #include <tdr/datatables/unit_ids.h>
 #include <tdr/pumpcatalog/calcs/cubic_spline.h>
 #include <tdr/pumpcatalog/calcs/curve_functions.h>
-#include <tdr/pumpcatalog/catalog/srcfactory.h>
+#include <tdr/pumpcatalog/calcs/resistance_curve.h>
+#include <tdr/tdrgraph/spline.h>
 #include <tdr/utility/logging.h>
 
 #include <algorithm>
@@ -47,7 +48,7 @@ double static_feet(const UnitValue<HEAD>& static_head, const CFluid* fluid)
 
 // The system curve through the design point from the static head, up to the pump's top head,
 // as the graph draws it.
-boost::optional<graphing::CResistanceCurve> system_curve_of(const UnitValue<FLOW>& design_flow,
+boost::optional<resistance_curve> system_curve_of(const UnitValue<FLOW>& design_flow,
                                                             const UnitValue<HEAD>& design_head,
                                                             const UnitValue<HEAD>& static_head,
                                                             const performance_curve& curve, const CFluid* fluid)
@@ -55,8 +56,8 @@ boost::optional<graphing::CResistanceCurve> system_curve_of(const UnitValue<FLOW
     const double q = in_gpm(design_flow, fluid);
     const double d = in_feet(design_head, fluid);
     if (!system_curve_rises(q, d, static_feet(static_head, fluid))) return boost::none;
-    return catalog::make_src_curve_points(UnitValue<HEAD>(feet, d), feet, UnitValue<FLOW>(us_gpm, q), us_gpm,
-                                          get_curve_end_point(curve), static_head, fluid);
+    return make_src_curve_points(UnitValue<HEAD>(feet, d), feet, UnitValue<FLOW>(us_gpm, q), us_gpm,
+                                 get_curve_end_point(curve), static_head, fluid);
 }
 
 // The static head must not exceed what the pump gives at shutoff.
@@ -268,8 +269,11 @@ boost::optional<curve_point> motor_slip_duty_point(const std::shared_ptr<CFluid>
     const auto system = system_curve_of(design_flow, design_head, static_head, curve, fluid.get());
     if (!system) return boost::none;
     // The curve must end under the system curve to cross it.
-    if (col.heads.back() > system->GetY(col.flows.back())) return boost::none;
     const auto control = system->GetControlPoints();
+    // Read off the spline the graph draws through the curve's points.
+    CSpline drawn(10);
+    drawn.SetPointVector(&control);
+    if (col.heads.back() > drawn.GetY(col.flows.back())) return boost::none;
     if (control.size() < 4) return boost::none;
     const double h0 = control[0].y;
     const double k = system_curve_coefficient(control[3].y, control[3].x, h0);

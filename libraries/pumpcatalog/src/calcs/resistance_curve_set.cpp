@@ -4,7 +4,7 @@
 #include <tdr/datatables/unit_ids.h>
 #include <tdr/pumpcatalog/calcs/curve_functions.h>
 #include <tdr/pumpcatalog/calcs/operating_point.h>
-#include <tdr/pumpcatalog/catalog/srcfactory.h>
+#include <tdr/pumpcatalog/calcs/resistance_curve.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/speed_rpm.h>
 
@@ -61,7 +61,7 @@ std::vector<resistance_curve_entry> resistance_curve_set::calculate_operating_po
         return result;
     }
 
-    boost::optional<graphing::CResistanceCurve> through_design;
+    boost::optional<resistance_curve> through_design;
     if (m == through_design_point) {
         if (!design || design->flow.value() == 0.0 || design->head.value() == 0.0) return result;
         try {
@@ -74,7 +74,7 @@ std::vector<resistance_curve_entry> resistance_curve_set::calculate_operating_po
 
     for (auto& entry : result) {
         if (through_design)
-            entry.head = catalog::src_curve_head_at(*through_design, entry.flow, entry.head.unit(), fluid.get());
+            entry.head = src_curve_head_at(*through_design, entry.flow, entry.head.unit(), fluid.get());
         if (speed)
             entry.operating_point =
                 hydraulics.options ? operating_point_at_best_speed(entry.flow, entry.head, pump, fluid,
@@ -99,25 +99,21 @@ std::vector<resistance_curve_entry> resistance_curve_set::calculate_curves(
     return result;
 }
 
-graphing::CResistanceCurve make_resistance_curve_drawable(const resistance_curve_entry& entry,
-                                                          const UnitValue<HEAD>& shutoff_head, const CFluid* fluid,
-                                                          const Units* units, CLanguage* language)
+resistance_curve make_entry_resistance_curve(const resistance_curve_entry& entry, const UnitValue<HEAD>& shutoff_head,
+                                             const CFluid* fluid)
 {
-    auto curve = catalog::make_src_curve(entry.head, entry.flow, shutoff_head, entry.static_head, fluid);
-    curve.SetUnits(units, fluid, language);
-    return curve;
+    return make_src_curve(entry.head, entry.flow, shutoff_head, entry.static_head, fluid);
 }
 
-graphing::CResistanceCurve make_design_point_resistance_curve(const search::design_point& design,
-                                                              const configured_hydraulics& hydraulics,
-                                                              const UnitValue<HEAD>& static_head,
-                                                              const CFluid* fluid)
+resistance_curve make_design_point_resistance_curve(const search::design_point& design,
+                                                   const configured_hydraulics& hydraulics,
+                                                   const UnitValue<HEAD>& static_head, const CFluid* fluid)
 {
     const auto& curves = hydraulics.hydraulics.Curves;
     const UnitValue<HEAD> shutoff = get_curve_end_point(curves.empty() ? hydraulics.curve : curves.front());
     const UnitValue<FLOW> flow(us_gpm, design.flow.value_in_fluid(us_gpm, fluid));
     const UnitValue<HEAD> head(feet, design.head.value_in_fluid(feet, fluid));
-    return catalog::make_src_curve_points(head, feet, flow, us_gpm, shutoff, static_head, fluid);
+    return make_src_curve_points(head, feet, flow, us_gpm, shutoff, static_head, fluid);
 }
 
 } // namespace calcs

@@ -18,7 +18,7 @@
 #include <tdr/pumpcatalog/equations.h>
 #include <tdr/pumpcatalog/pump_kinds.h>
 // The pump model builds the graph's iso-efficiency lines, which its blended curves follow.
-#include <tdr/pumpcatalog/iso/iso_line.h>
+#include <tdr/pumpcatalog/iso/iso_line_data.h>
 #include <tdr/pumpcatalog/motors/motor_selector.h>
 #include <tdr/utility/logging.h>
 
@@ -155,12 +155,12 @@ void CPump::generate_curves(const configuration::options& o, calcs::configured_h
     }
     // A configured curve between two published ones follows the pump's iso-efficiency lines, unless
     // the configuration changes the published curves themselves.
-    graphing::iso_line_vector lines;
+    std::vector<graphing::iso_line_data> lines;
     if (iso && !o.modifies_curves(*this) && get_pump_flags().allow_iso_efficiency)
-        graphing::make_iso_lines(lines, h.hydraulics, false);
+        graphing::collect_iso_lines(lines, h.hydraulics, false);
     const auto& catalog = get_hydraulics();
     const bool hz = !catalog.Curves.empty() && catalog.Curves.front().get_display_speed_as_hz();
-    h.curve = curves->generate_curve(basis, h.hydraulics, graphing::as_iso_line_list(lines), exponent, hz);
+    h.curve = curves->generate_curve(basis, h.hydraulics, graphing::blend_iso_lines(lines), exponent, hz);
 }
 
 calcs::configured_hydraulics CPump::configure_without_transforms(const configuration::options& o) const

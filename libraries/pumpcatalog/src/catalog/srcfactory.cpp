@@ -21,7 +21,6 @@ namespace catalog {
 
 namespace {
 
-using datatables::unit_ids::feet;
 using datatables::unit_ids::kilopascals;
 using datatables::unit_ids::standard_m3_per_minute;
 using datatables::unit_ids::us_gpm;
@@ -92,12 +91,6 @@ std::vector<double> parse_values_line(const std::string& line)
     return values;
 }
 
-double rounded(double value)
-{
-    std::string text;
-    return value == 0.0 ? 0.0 : FormatNumber(value, text);
-}
-
 } // namespace
 
 std::vector<double> parse_src_values(const std::string& line)
@@ -107,17 +100,9 @@ std::vector<double> parse_src_values(const std::string& line)
     return values;
 }
 
-void round_src_points(std::vector<Point>& points)
+resistance_curve read_src_file(std::string path, const Units& units, const CFluid* fluid)
 {
-    for (auto& p : points) {
-        p.x = rounded(p.x);
-        p.y = rounded(p.y);
-    }
-}
-
-CResistanceCurve read_src_file(std::string path, const Units& units, const CFluid* fluid)
-{
-    CResistanceCurve curve;
+    resistance_curve curve;
     CLineReader reader;
     reader.Open(path.c_str());
     if (!reader.IsOpen()) refuse("SRC file is not a valid file.");
@@ -157,54 +142,7 @@ CResistanceCurve read_src_file(std::string path, const Units& units, const CFlui
     return curve;
 }
 
-CResistanceCurve make_src_curve_points(const UnitValue<HEAD>& input_head, int head_unit,
-                                       const UnitValue<FLOW>& design_flow, int flow_unit,
-                                       const UnitValue<HEAD>& maximum_head, const UnitValue<HEAD>& shutoff_head,
-                                       const CFluid* fluid)
-{
-    const double q = design_flow.value_in_fluid(flow_unit, fluid);
-    const double d = input_head.value_in_fluid(head_unit, fluid);
-    double s = 0.0;
-    if (shutoff_head.value() != 0.0) {
-        s = shutoff_head.value_in_fluid(head_unit, fluid);
-        if (s == d) utility::log_error("Shutoff head == input head.", __FILE__, __LINE__);
-    }
-    const double m = maximum_head.value_in_fluid(head_unit, fluid);
-
-    std::vector<Point> points(5);
-    double k = 0.0;
-    if (q > 0.0) {
-        k = (d - s) / (q * q);
-        // A flat or falling parabola has no point at the maximum head.
-        if (!(k > 0.0))
-            utility::throw_logged<std::invalid_argument>(
-                "System curve needs an input head above the static head.", __FILE__, __LINE__);
-        for (const int i : {1, 2, 4}) {
-            const double x = q * i / 3.0;
-            points[static_cast<std::size_t>(i)] = Point{x, k * x * x + s};
-        }
-        if (m > points[4].y) points[4] = Point{std::sqrt((m - s) / k), m};
-        round_src_points(points);
-    }
-    points[0] = Point{0.0, s};
-    points[3] = Point{q, d};
-
-    CResistanceCurve curve;
-    curve.CSpline::SetPointVector(&points);
-    curve.SetCoefficient(k);
-    curve.SetStaticHead(s);
-    return curve;
-}
-
-CResistanceCurve make_src_curve(const UnitValue<HEAD>& input_head, const UnitValue<FLOW>& design_flow,
-                                const UnitValue<HEAD>& maximum_head, const UnitValue<HEAD>& shutoff_head,
-                                const CFluid* fluid)
-{
-    return make_src_curve_points(input_head, input_head.unit(), design_flow, design_flow.unit(), maximum_head,
-                                 shutoff_head, fluid);
-}
-
-CResistanceCurve make_head_calculator_src_curve(const head_calculator& calculator, const UnitValue<FLOW>& design_flow)
+resistance_curve make_head_calculator_src_curve(const head_calculator& calculator, const UnitValue<FLOW>& design_flow)
 {
     const double q = design_flow.value();
     const int unit = design_flow.unit();
@@ -215,28 +153,12 @@ CResistanceCurve make_head_calculator_src_curve(const head_calculator& calculato
     std::vector<Point> points;
     for (std::size_t i = 0; i < 5; ++i) points.push_back(Point{xs[i], calculator.calculate_total_head(flows[i]).value()});
     round_src_points(points);
-    CResistanceCurve curve;
+    resistance_curve curve;
     curve.SetPointVector(&points);
     return curve;
 }
 
-UnitValue<HEAD> src_curve_head_check(const CResistanceCurve& curve, double flow_gpm)
-{
-    const double h = curve.GetStaticHead() + curve.GetCoefficient() * flow_gpm * flow_gpm;
-    const auto& points = curve.GetDataPoints();
-    // Only curves made from a design point have the fifth point that bounds the parabola.
-    if (points.size() < 5 || !(points[4].y >= h)) return UnitValue<HEAD>(feet, 0.0);
-    return UnitValue<HEAD>(feet, h);
-}
-
-UnitValue<HEAD> src_curve_head_at(const CResistanceCurve& curve, const UnitValue<FLOW>& flow, int head_unit,
-                                  const CFluid* fluid)
-{
-    const UnitValue<HEAD> h = src_curve_head_check(curve, flow.value_in_fluid(us_gpm, fluid));
-    return UnitValue<HEAD>(head_unit, fluid, h.value_in_fluid(head_unit, fluid));
-}
-
-CResistanceCurve read_wkt_linestring(const std::string& text)
+resistance_curve read_wkt_linestring(const std::string& text)
 {
     const auto open = text.find('(');
     if (open == std::string::npos)
@@ -253,12 +175,12 @@ CResistanceCurve read_wkt_linestring(const std::string& text)
     }
     // A trailing comma leaves one more, empty, piece.
     if (!text.empty() && text.back() == ',') points.push_back(Point{});
-    CResistanceCurve curve;
+    resistance_curve curve;
     curve.SetPointVector(&points);
     return curve;
 }
 
-std::string write_wkt_linestring(CResistanceCurve curve)
+std::string write_wkt_linestring(resistance_curve curve)
 {
     std::ostringstream out;
     out << "LINESTRING(";

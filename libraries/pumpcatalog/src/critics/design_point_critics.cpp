@@ -7,7 +7,6 @@
 #include <tdr/pumpcatalog/calcs/duty_point.h>
 #include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/critics/selection_window.h>
-#include <tdr/pumpcatalog/graphing/graph_objects.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/utility/logging.h>
 

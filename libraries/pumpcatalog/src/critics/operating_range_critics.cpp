@@ -6,7 +6,6 @@
 #include <tdr/datatables/unit_ids.h>
 #include <tdr/pumpcatalog/calcs/air_consumption.h>
 #include <tdr/pumpcatalog/calcs/duty_point.h>
-#include <tdr/pumpcatalog/graphing/graph_objects.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/pumpcatalog/speed_rpm.h>
 #include <tdr/utility/logging.h>

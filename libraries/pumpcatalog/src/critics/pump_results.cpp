@@ -14,7 +14,6 @@
 #include <tdr/pumpcatalog/catalog/configured_pump.h>
 #include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/critics/selection_window.h>
-#include <tdr/pumpcatalog/graphing/graph_objects.h>
 #include <tdr/pumpcatalog/motors/motor_selector.h>
 #include <tdr/pumpcatalog/motors/motor_selector_factory.h>
 #include <tdr/pumpcatalog/pump_kinds.h>
@@ -53,7 +52,7 @@ std::pair<double, double> duty_values(const CPumpSelection& s, const calcs::perf
 {
     const auto& design_points = s.get_design_points();
     if (design_points.HasValidPoints()) {
-        graphing::CDesignPoint::point p(0.0, 0.0);
+        search::design_point_list::point p(0.0, 0.0);
         design_points.GetPointInDisplayUnits(0, p);
         return p;
     }
@@ -391,7 +390,7 @@ std::uint32_t AODD_Pump::compute_results(const configured_pump& cp, const CPumpS
     std::uint32_t flags = CPump::compute_results(cp, s);
     const calcs::configured_hydraulics& h = cp.hydraulics;
 
-    graphing::CDesignPoint::point design(0.0, 0.0);
+    search::design_point_list::point design(0.0, 0.0);
     s.get_design_points().GetPointInDisplayUnits(0, design);
     const double q = design.first;
     // Air-operated curves carry the air consumption, in scfm, where others carry the efficiency.

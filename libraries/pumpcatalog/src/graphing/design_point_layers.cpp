@@ -36,8 +36,11 @@ boost::optional<double> user_head_at(const CPumpSelection& criteria, const calcs
 std::shared_ptr<CDesignPoint> make_design_point_set(const CPumpSelection& criteria,
                                                     const calcs::configured_hydraulics& hydraulics)
 {
-    if (criteria.get_design_points().HasValidPoints())
-        return std::make_shared<CDesignPoint>(criteria.get_design_points());
+    if (criteria.get_design_points().HasValidPoints()) {
+        auto points = std::make_shared<CDesignPoint>(criteria.get_design_points());
+        points->SetUnits(criteria.get_units().get(), criteria.get_fluid().get(), criteria.get_language());
+        return points;
+    }
     const auto operating = criteria.find_operating_point(hydraulics.curve);
     if (!operating) return nullptr;
     auto points = std::make_shared<CDesignPoint>();

@@ -66,74 +66,10 @@ std::array<double, 4> GetAcceptanceTolerances(int grade)
 
 // --- design points ---
 
-CDesignPoint::point CDesignPoint::SetPoint(int index, double flow, double head)
+void CDesignPoint::SetUnits(const Units* units, const CFluid* fluid, CLanguage* language)
 {
-    point previous(0.0, 0.0);
-    GetPointInDisplayUnits(index, previous);
-    const bool given = flow != 0.0 || head != 0.0;
-    const bool zero = flow == 0.0 || head == 0.0;
-    if (index >= 0 && static_cast<std::size_t>(index) < points_.size()) {
-        if (zero)
-            points_.erase(points_.begin() + index);
-        else
-            points_[static_cast<std::size_t>(index)] = point(flow, head);
-    } else if (given) {
-        points_.emplace_back(flow, head);
-    }
-    return previous;
-}
-
-void CDesignPoint::AddPointValues(const UnitValue<FLOW>& flow, const UnitValue<HEAD>& head)
-{
-    const Units* units = GetUnits();
-    if (units == nullptr) {
-        AddPoint(flow.value(), head.value());
-        return;
-    }
-    AddPoint(flow.value_in_fluid(units->GetUserUnit(FLOW), GetFluid()),
-             head.value_in_fluid(units->GetUserUnit(HEAD), GetFluid()));
-}
-
-bool CDesignPoint::GetPoint(int index, point& out) const
-{
-    if (index < 0 || static_cast<std::size_t>(index) >= points_.size()) {
-        out = point(0.0, 0.0);
-        return false;
-    }
-    out = points_[static_cast<std::size_t>(index)];
-    return true;
-}
-
-bool CDesignPoint::GetPointInDisplayUnits(int index, point& out) const
-{
-    if (!GetPoint(index, out)) return false;
-    out.first = convert(GetUnits(), FLOW, out.first, USER_UNIT, 0, GetFluid());
-    out.second = convert(GetUnits(), HEAD, out.second, USER_UNIT, 8, GetFluid());
-    return true;
-}
-
-std::pair<UnitValue<FLOW>, UnitValue<HEAD>> CDesignPoint::GetDesignPointText() const
-{
-    if (points_.empty()) return {};
-    const Units* units = GetUnits();
-    const int flow_unit = units != nullptr ? units->GetUserUnit(FLOW) : 0;
-    const int head_unit = units != nullptr ? units->GetUserUnit(HEAD) : 8;
-    return {UnitValue<FLOW>(flow_unit, GetFluid(), points_[0].first),
-            UnitValue<HEAD>(head_unit, GetFluid(), points_[0].second)};
-}
-
-bool CDesignPoint::HasValidPoints() const
-{
-    if (points_.empty()) return false;
-    return std::none_of(points_.begin(), points_.end(),
-                        [](const point& p) { return p.first == 0.0 || p.second == 0.0; });
-}
-
-bool CDesignPoint::HasSamePoints(const CDesignPoint& other) const
-{
-    return std::all_of(points_.begin(), points_.end(), [&other](const point& p) {
-        return std::find(other.points_.begin(), other.points_.end(), p) != other.points_.end();
-    });
+    HeadNFlow::SetUnits(units, fluid, language);
+    design_point_list::SetUnits(units, fluid);
 }
 
 double CDesignPoint::GetFlowLineTop(int index) const
@@ -147,7 +83,7 @@ Range CDesignPoint::GetRange(const std::string& axis_name) const
     Range r;
     if (GetUnits() == nullptr) return r;
     const bool flow = axis_name == GetAxisName(1);
-    for (const auto& p : points_) {
+    for (const auto& p : GetPointList()) {
         if (p.first == 0.0 || p.second == 0.0) continue;
         const double v = flow ? p.first : p.second;
         r.min = std::min(r.min, v);
@@ -274,36 +210,15 @@ void CDesignGuide::Draw(CAxes& pane)
     data_line(pane, Point{x.min, y}, Point{x.max, y}, GetColor(), pen_width_, dashed);
 }
 
-void InitDesignGuides(design_guide_set& guides)
-{
-    for (auto& g : guides) g.SetGuide(nullptr, 0.0, g.IsVertical());
-}
-
-void UpdateDesignGuides(design_guide_set& guides)
-{
-    for (auto& g : guides) g.Refresh();
-}
-
-void SetDesignGuideUnits(design_guide_set& guides, const Units* units, const CFluid* fluid, CLanguage* language)
-{
-    for (auto& g : guides) g.SetUnits(units, fluid, language);
-}
-
 // --- resistance curves ---
 
 namespace {
 
-// The first point and every later one whose flow and head are both non-zero; fewer than two
-// points leave the curve without any, never with the points it had before.
+// The kept points; none, never the points the curve had before, when fewer than two are kept.
 void set_system_curve_points(CSpline& curve, const std::vector<Point>* points)
 {
-    std::vector<Point> kept;
-    if (points != nullptr && points->size() >= 2) {
-        kept.push_back(points->front());
-        for (std::size_t i = 1; i < points->size(); ++i)
-            if ((*points)[i].x != 0.0 && (*points)[i].y != 0.0) kept.push_back((*points)[i]);
-    }
-    if (kept.size() < 2)
+    const std::vector<Point> kept = calcs::kept_system_curve_points(points);
+    if (kept.empty())
         curve.CSpline::SetPoints(nullptr, 0);
     else
         curve.CSpline::SetPointVector(&kept);
@@ -319,6 +234,13 @@ Range system_curve_range(const CSpline& curve, const std::string& axis_name)
 }
 
 } // namespace
+
+CResistanceCurve::CResistanceCurve(const calcs::resistance_curve& curve)
+    : with_head_n_flow<CSpline>(10), markers_(curve.GetMarkers())
+{
+    const auto& points = curve.GetDataPoints();
+    CSpline::SetPoints(points.data(), static_cast<unsigned>(points.size()));
+}
 
 void CResistanceCurve::SetPointVector(const std::vector<Point>* points) { set_system_curve_points(*this, points); }
 

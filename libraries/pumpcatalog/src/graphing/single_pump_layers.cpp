@@ -12,8 +12,8 @@
 #include <tdr/pumpcatalog/graphing/graph_notes_layers.h>
 #include <tdr/pumpcatalog/graphing/graphspec.h>
 #include <tdr/pumpcatalog/graphing/head_curve_layers.h>
+#include <tdr/pumpcatalog/graphing/iso_line.h>
 #include <tdr/pumpcatalog/graphing/selection_window.h>
-#include <tdr/pumpcatalog/iso/iso_line.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/pump_kinds.h>
 #include <tdr/pumpcatalog/search/criteria_calcs.h>
@@ -126,16 +126,14 @@ void add_minimum_flow_line(TDRGraph& graph, const CPump& pump, const CPumpSelect
 void add_poa_lines(TDRGraph& graph, const CPump& pump, const CPumpSelection& criteria,
                    const calcs::configured_hydraulics& hydraulics, const pump_graph_layers& layers)
 {
-    const auto before = criteria.get_poa_before_bep_line();
-    const auto after = criteria.get_poa_after_bep_line();
     const auto& curves = hydraulics.hydraulics.Curves;
-    if (!before || !after || before->GetValue() == 0.0 || curves.empty()) return;
+    if (criteria.get_poa_to_percent() == 0.0 || curves.empty()) return;
     const auto first = reference_curve(curves.front(), nullptr, nullptr, pump, layers.spec);
     const auto last = reference_curve(curves.back(), nullptr, nullptr, pump, layers.spec);
-    // Copies: the criteria's lines belong to the criteria, the graph's to the graph.
-    for (const auto& own : {after, before}) {
-        auto line = std::make_shared<CCrossFlowLine>(*own);
-        line->SetCurves(first, last, &curves.front(), &curves.back(), own->GetValue(), true);
+    for (const double percent : {criteria.get_poa_from_percent(), criteria.get_poa_to_percent()}) {
+        auto line = std::make_shared<CCrossFlowLine>();
+        line->SetUnits(criteria.get_units().get(), criteria.get_fluid().get(), criteria.get_language());
+        line->SetCurves(first, last, &curves.front(), &curves.back(), percent, true);
         layer_common::name_flow_and(*line, criteria, HEAD);
         graph.AddDrawable(line);
     }
@@ -156,7 +154,9 @@ void add_design_guides(TDRGraph& graph, const CPump& pump, const CPumpSelection&
         bool vertical;
     } order[] = {{3, true}, {2, true}, {1, false}, {0, false}};
     for (const auto& o : order) {
-        auto guide = std::make_shared<CDesignGuide>(guides[o.index]);
+        auto guide = std::make_shared<CDesignGuide>();
+        guide->SetUnits(criteria.get_units().get(), criteria.get_fluid().get(), criteria.get_language());
+        guide->SetPercent(guides[o.index].GetPercent());
         guide->ApplySpec(layers.spec);
         guide->SetWidth(static_cast<int>(layers.spec.GetDesignGuideWidth()));
         guide->SetGuide(reference, o.vertical ? design.first : design.second, o.vertical);

@@ -12,9 +12,9 @@
 #include <tdr/pumpcatalog/graphing/design_point_layers.h>
 #include <tdr/pumpcatalog/graphing/graph_notes_layers.h>
 #include <tdr/pumpcatalog/graphing/graphspec.h>
+#include <tdr/pumpcatalog/graphing/iso_line.h>
 #include <tdr/pumpcatalog/graphing/pump_graph_layers.h>
 #include <tdr/pumpcatalog/graphing/system_curve_layers.h>
-#include <tdr/pumpcatalog/iso/iso_line.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/pumpcatalog/speed_rpm.h>

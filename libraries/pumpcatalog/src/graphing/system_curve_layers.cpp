@@ -18,6 +18,7 @@ namespace {
 void apply_common_settings(CResistanceCurve& curve, const CPumpSelection& criteria, const pump_graph_layers& layers,
                            bool bold, bool coloured)
 {
+    curve.SetUnits(criteria.get_units().get(), criteria.get_fluid().get(), criteria.get_language());
     curve.ApplySpec(layers.spec);
     layer_common::name_flow_and(curve, criteria, HEAD);
     curve.SetMarkerSize(static_cast<int>(layers.spec.GetKneeSize()));
@@ -61,7 +62,7 @@ void add_system_curve_layers(TDRGraph& graph, const CPumpSelection& criteria,
                              const calcs::configured_hydraulics& hydraulics, const pump_graph_layers& layers,
                              const operating_point_records& records)
 {
-    for (const CResistanceCurve& own : criteria.get_resistance_curves()) {
+    for (const calcs::resistance_curve& own : criteria.get_resistance_curves()) {
         auto curve = std::make_shared<CResistanceCurve>(own);
         apply_common_settings(*curve, criteria, layers, false, true);
         scale_for_layers(*curve, layers);
@@ -71,13 +72,11 @@ void add_system_curve_layers(TDRGraph& graph, const CPumpSelection& criteria,
     const auto& curves = hydraulics.hydraulics.Curves;
     const UnitValue<HEAD> end = calcs::get_curve_end_point(curves.empty() ? calcs::performance_curve() : curves.front());
     for (const calcs::resistance_curve_entry& record : records) {
-        CResistanceCurve made = calcs::make_resistance_curve_drawable(
-            record, end, criteria.get_fluid().get(), criteria.get_units().get(), criteria.get_language());
-        apply_common_settings(made, criteria, layers, false, true);
-        scale_for_layers(made, layers);
-        auto copy = std::make_shared<CResistanceCurve>(made);
-        layer_common::name_flow_and(*copy, criteria, HEAD);
-        add_if_drawable(graph, copy);
+        auto curve = std::make_shared<CResistanceCurve>(
+            calcs::make_entry_resistance_curve(record, end, criteria.get_fluid().get()));
+        apply_common_settings(*curve, criteria, layers, false, true);
+        scale_for_layers(*curve, layers);
+        add_if_drawable(graph, curve);
     }
 }
 

@@ -185,7 +185,7 @@ void PumpBigGraphPrintout::print_title_block(const CGraphSpec& spec, int char_wi
         draw_text_at(dc, x1, y(), fit_text_to_width(dc, first_width, format("%s.ufs", text2)));
     const auto design = criteria->get_design_points().GetDesignPointText();
     if (design.first.value() != 0.0 && spec.iGraph == SinglePump) {
-        tdr::pump_catalog::graphing::CDesignPoint::point rated;
+        tdr::pump_catalog::search::design_point_list::point rated;
         criteria->get_design_points().GetPoint(0, rated);
         draw_text_at(dc, x2, y(),
                      localized(language, format("%s: %g %s, %g %s", label(language, 288).c_str(), rated.first,

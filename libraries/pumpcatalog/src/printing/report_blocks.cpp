@@ -104,9 +104,9 @@ double PrintLimitsBlock(std::shared_ptr<CPumpSelection> selection, CPrintJob& jo
     };
     if (const auto near_miss = s.get_near_miss_percent())
         line(format("%s:  %g %s", label(language, 469).c_str(), *near_miss, label(language, 517).c_str()));
-    if (s.get_poa_after_bep_line() && s.get_poa_from_percent() != 0.0)
+    if (s.get_poa_from_percent() != 0.0)
         line(format("%s:  %g%% - %g%% %s", label(language, 530).c_str(), s.get_poa_from_percent(),
-                    s.get_poa_before_bep_line() ? s.get_poa_to_percent() : 0.0, label(language, 240).c_str()));
+                    s.get_poa_to_percent(), label(language, 240).c_str()));
     const auto secondary = design_point(s, 1);
     if (secondary.first != 0.0)
         line(format("%s:  %g %s, %g %s", label(language, 591).c_str(), secondary.first, units.GetUserUnitLabel(FLOW),

@@ -4,7 +4,6 @@
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/datatables/unit_ids.h>
 #include <tdr/datatables/unit_mapping.h>
-#include <tdr/pumpcatalog/graphing/graph_objects.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 
 #include <memory>
@@ -48,9 +47,9 @@ UnitValue<POWER> motor_sizing_power(const configured_hydraulics& hydraulics, con
 }
 
 bool secondary_design_point_in_selection_window(const selection_window_test& window,
-                                                const graphing::CDesignPoint& design_points)
+                                                const search::design_point_list& design_points)
 {
-    graphing::CDesignPoint::point secondary(0.0, 0.0);
+    search::design_point_list::point secondary(0.0, 0.0);
     design_points.GetPointInDisplayUnits(1, secondary);
     if (secondary.first == 0.0) return true;
     return point_in_selection_window(window, units::gpm.to_base(secondary.first), units::ft.to_base(secondary.second));

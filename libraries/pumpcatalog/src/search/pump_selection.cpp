@@ -4,26 +4,18 @@
 #include <tdr/datatables/units.h>
 #include <tdr/math/curve_utils.h>
 #include <tdr/pumpcatalog/calcs/curve_functions.h>
-#include <tdr/pumpcatalog/catalog/srcfactory.h>
 #include <tdr/pumpcatalog/motors/motor_table.h>
 
-using tdr::pump_catalog::graphing::CCrossFlowLine;
-using tdr::pump_catalog::graphing::CResistanceCurve;
+using tdr::pump_catalog::calcs::resistance_curve;
 using tdr::pump_catalog::search::design_point;
 
 namespace {
 
 bool same_percent(double a, double b) { return tdr::math::compare_with_tolerance(a, b, 1e-5) == 1; }
 
-void set_line_value(CCrossFlowLine& line, double value)
-{
-    line.SetCurves(nullptr, nullptr, nullptr, nullptr, value, line.IsPercentOfBep());
-}
-
 } // namespace
 
 CPumpSelection::CPumpSelection()
-    : poa_before_bep_line(std::make_shared<CCrossFlowLine>()), poa_after_bep_line(std::make_shared<CCrossFlowLine>())
 {
     motor_service_factor = 1.0;
     clear_filters();
@@ -71,11 +63,8 @@ void CPumpSelection::clear_values()
     near_miss_percent = boost::none;
     vfd_efficiency_percent = boost::none;
     sort_column = 0;
-    if (poa_after_bep_line) {
-        poa_after_bep_line->SetCurves(nullptr, nullptr, nullptr, nullptr, 0.0, poa_after_bep_line->IsPercentOfBep());
-        poa_before_bep_line->SetCurves(nullptr, nullptr, nullptr, nullptr, 0.0,
-                                       poa_before_bep_line->IsPercentOfBep());
-    }
+    poa_from_percent = 0.0;
+    poa_to_percent = 0.0;
     min_trim_percent = 0.0;
     min_head_rise_percent = 0.0;
     max_power.set_value(0.0);
@@ -94,7 +83,6 @@ void CPumpSelection::clear_values()
     overspeed_percentage = 0;
     impeller_constraints = 0;
     resistance_curves.clear();
-    tdr::pump_catalog::graphing::InitDesignGuides(design_guides);
     seal_key = boost::none;
     discharge_cv = boost::none;
     suction_pressure = boost::none;
@@ -126,7 +114,6 @@ std::shared_ptr<CPumpSelection> CPumpSelection::clone() const
         tdr::utility::make_language(language != nullptr ? tdr::utility::language_id(*language) : 1033);
     copy->language = copy->private_language.get();
     copy_criteria_into(*copy);
-    // The copied graph objects would otherwise keep this record's language, which may go first.
     copy->update_graph_objects();
     return copy;
 }
@@ -161,9 +148,8 @@ void CPumpSelection::copy_criteria_into(CPumpSelection& copy) const
     copy.speeds = speeds;
     copy.pump_types = pump_types;
     copy.pump_filter = pump_filter;
-    // Lines of their own, so that a copy's advanced criteria never move the original's.
-    copy.poa_before_bep_line = std::make_shared<CCrossFlowLine>(*poa_before_bep_line);
-    copy.poa_after_bep_line = std::make_shared<CCrossFlowLine>(*poa_after_bep_line);
+    copy.poa_from_percent = poa_from_percent;
+    copy.poa_to_percent = poa_to_percent;
     copy.npsh_available = npsh_available;
     copy.auto_system_curve = auto_system_curve;
     copy.static_head = static_head;
@@ -191,22 +177,7 @@ void CPumpSelection::copy_criteria_into(CPumpSelection& copy) const
 
 void CPumpSelection::update_graph_objects()
 {
-    const Units* u = units.get();
-    const CFluid* f = fluid.get();
-    poa_after_bep_line->SetUnits(u, f, language);
-    poa_before_bep_line->SetUnits(u, f, language);
-    design_points.SetUnits(u, f, language);
-    for (auto& curve : resistance_curves) curve.SetUnits(u, f, language);
-    tdr::pump_catalog::graphing::SetDesignGuideUnits(design_guides, u, f, language);
-}
-
-void CPumpSelection::refresh_graph_captions()
-{
-    poa_after_bep_line->Refresh();
-    poa_before_bep_line->Refresh();
-    design_points.Refresh();
-    for (auto& curve : resistance_curves) curve.Refresh();
-    tdr::pump_catalog::graphing::UpdateDesignGuides(design_guides);
+    design_points.SetUnits(units.get(), fluid.get());
 }
 
 void CPumpSelection::set_design_point_criteria(double flow, double head, std::int32_t new_dp_to_bep,
@@ -224,15 +195,14 @@ void CPumpSelection::set_design_point_criteria(double flow, double head, std::in
 bool CPumpSelection::set_advanced_criteria(double region_start, double region_end, double secondary_flow,
                                            double secondary_head, double new_min_trim, double new_min_head_rise)
 {
-    tdr::pump_catalog::graphing::CDesignPoint::point secondary;
+    tdr::pump_catalog::search::design_point_list::point secondary;
     design_points.GetPoint(1, secondary);
-    const bool unchanged = same_percent(poa_after_bep_line->GetValue(), region_start) &&
-                           same_percent(poa_before_bep_line->GetValue(), region_end) &&
+    const bool unchanged = same_percent(poa_from_percent, region_start) && same_percent(poa_to_percent, region_end) &&
                            secondary.first == secondary_flow && secondary.second == secondary_head &&
                            min_trim_percent == new_min_trim && min_head_rise_percent == new_min_head_rise;
     if (unchanged) return false;
-    set_line_value(*poa_after_bep_line, region_start);
-    set_line_value(*poa_before_bep_line, region_end);
+    poa_from_percent = region_start;
+    poa_to_percent = region_end;
     design_points.SetPoint(1, secondary_flow, secondary_head);
     min_trim_percent = new_min_trim;
     min_head_rise_percent = new_min_head_rise;
@@ -309,14 +279,14 @@ boost::optional<design_point> CPumpSelection::get_design_point() const
 
 double CPumpSelection::get_design_flow_value() const
 {
-    tdr::pump_catalog::graphing::CDesignPoint::point p;
+    tdr::pump_catalog::search::design_point_list::point p;
     design_points.GetPoint(0, p);
     return p.first;
 }
 
 double CPumpSelection::get_design_head_value() const
 {
-    tdr::pump_catalog::graphing::CDesignPoint::point p;
+    tdr::pump_catalog::search::design_point_list::point p;
     design_points.GetPoint(0, p);
     return p.second;
 }
@@ -339,11 +309,9 @@ boost::optional<design_point> CPumpSelection::find_operating_point(
     return boost::none;
 }
 
-CResistanceCurve CPumpSelection::make_resistance_curve(const tdr::pump_catalog::calcs::performance_curve& curve) const
+resistance_curve CPumpSelection::make_resistance_curve(const tdr::pump_catalog::calcs::performance_curve& curve) const
 {
-    CResistanceCurve result = tdr::pump_catalog::catalog::make_src_curve(
-        get_rated_head(), get_rated_flow(), tdr::pump_catalog::calcs::get_curve_end_point(curve), static_head,
-        fluid.get());
-    result.SetUnits(units.get(), fluid.get(), language);
-    return result;
+    return tdr::pump_catalog::calcs::make_src_curve(get_rated_head(), get_rated_flow(),
+                                                    tdr::pump_catalog::calcs::get_curve_end_point(curve), static_head,
+                                                    fluid.get());
 }

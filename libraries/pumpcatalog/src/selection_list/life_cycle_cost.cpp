@@ -6,11 +6,10 @@
 #include <tdr/datatables/units.h>
 #include <tdr/pumpcatalog/calcs/curve_visitors.h>
 #include <tdr/pumpcatalog/calcs/design_point.h>
+#include <tdr/pumpcatalog/calcs/resistance_curve.h>
 #include <tdr/pumpcatalog/calcs/speed_search.h>
 #include <tdr/pumpcatalog/catalog/configured_pump.h>
-#include <tdr/pumpcatalog/catalog/srcfactory.h>
 #include <tdr/pumpcatalog/configuration_options.h>
-#include <tdr/pumpcatalog/graphing/graph_objects.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/pumpcatalog/speed_rpm.h>
@@ -110,7 +109,7 @@ double CEnergyLoad::get_system_head(const Units& units, const CFluid* fluid) con
 {
     if (!curve) return 0.0;
     const double gpm = units.Convert(FLOW, flow, USER_UNIT, us_gpm, fluid);
-    const double ft = tdr::pump_catalog::catalog::src_curve_head_check(*curve, gpm).value_in(feet);
+    const double ft = tdr::pump_catalog::calcs::src_curve_head_check(*curve, gpm).value_in(feet);
     if (!(ft > 0.0)) return 0.0;
     return units.Convert(HEAD, ft, feet, USER_UNIT, fluid);
 }

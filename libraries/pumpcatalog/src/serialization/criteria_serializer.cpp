@@ -254,7 +254,7 @@ CriteriaHolder criteria_serializer::to_row() const
     };
     CriteriaHolder row;
 
-    tdr::pump_catalog::graphing::CDesignPoint::point point;
+    tdr::pump_catalog::search::design_point_list::point point;
     c.get_design_points().GetPoint(0, point);
     row.DesignPoint_Flow = point.first;
     row.DesignPoint_Head = point.second;

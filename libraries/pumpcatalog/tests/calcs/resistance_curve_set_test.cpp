@@ -2,8 +2,8 @@
 #include "us_units.h"
 
 #include <tdr/pumpcatalog/calcs/operating_point.h>
+#include <tdr/pumpcatalog/calcs/resistance_curve.h>
 #include <tdr/pumpcatalog/calcs/resistance_curve_set.h>
-#include <tdr/pumpcatalog/graphing/graph_objects.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/pumps/speed_curve_container.h>
 #include <tdr/pumpcatalog/speed_rpm.h>
@@ -189,7 +189,7 @@ TEST(ResistanceCurveSet, CurvesCarryNoOperatingPoints)
 
 TEST(ResistanceCurveSet, DrawableCurveThroughTheEntry)
 {
-    const auto curve = make_resistance_curve_drawable(entry(100, 50), ft(80), nullptr, nullptr, nullptr);
+    const auto curve = make_entry_resistance_curve(entry(100, 50), ft(80), nullptr);
     const auto points = curve.GetControlPoints();
     ASSERT_EQ(points.size(), 5u);
     EXPECT_EQ(points[0].y, 10);

@@ -31,7 +31,7 @@ std::string src(const std::vector<std::string>& lines, bool last_break = true)
 
 std::vector<Point> pts(std::initializer_list<Point> list) { return list; }
 
-void expect_points(const CResistanceCurve& curve, const std::vector<Point>& expected, const std::string& what)
+void expect_points(const resistance_curve& curve, const std::vector<Point>& expected, const std::string& what)
 {
     const auto got = curve.GetControlPoints();
     ASSERT_EQ(got.size(), expected.size()) << what;
@@ -165,7 +165,7 @@ TEST(SrcCurve, ParabolaThroughTheDesignPoint)
     EXPECT_EQ(src_curve_head_check(curve, 300).unit(), 8);
     EXPECT_EQ(src_curve_head_check(curve, 500).value(), 0.0);
     EXPECT_NEAR(src_curve_head_at(curve, UnitValue<FLOW>(0, 300), 9, nullptr).value(), 18.288, 1e-9);
-    EXPECT_EQ(src_curve_head_check(CResistanceCurve(), 10).value(), 0.0);
+    EXPECT_EQ(src_curve_head_check(resistance_curve(), 10).value(), 0.0);
 }
 
 TEST(SrcCurve, AHeadNotAboveTheStaticHeadIsRefused)
@@ -203,11 +203,11 @@ TEST(SrcCurve, WktLinestringsReadAndWritten)
         EXPECT_STREQ(e.what(), "SRC file has bad WKT LINESTRING: LINESTRING 1 2");
     }
 
-    CResistanceCurve curve;
+    resistance_curve curve;
     const auto two = pts({{0, 50}, {100, 62.5}});
     curve.SetPointVector(&two);
     EXPECT_EQ(write_wkt_linestring(curve), "LINESTRING(0 50,100 62.5)");
-    EXPECT_EQ(write_wkt_linestring(CResistanceCurve()), "LINESTRING()");
+    EXPECT_EQ(write_wkt_linestring(resistance_curve()), "LINESTRING()");
     expect_points(read_wkt_linestring(write_wkt_linestring(curve)), two, "round trip");
 }
 

@@ -214,13 +214,6 @@ TEST(DesignGuide, AnswersForItselfWithoutAReference)
     EXPECT_FALSE(other != guide);
     other.SetPercent(110);
     EXPECT_TRUE(other != guide);
-
-    design_guide_set guides;
-    guides[2].SetGuide(reference, 50.0, true);
-    InitDesignGuides(guides);
-    EXPECT_EQ(guides[2].GetDesignValue(), 0.0);
-    EXPECT_TRUE(guides[2].IsVertical());
-    EXPECT_EQ(guides[2].GetAxisName(1), "X");
 }
 
 TEST(CrossFlowLine, DrawnOnlyWithAValueAndComparedByValueAndSwitch)

@@ -1,7 +1,7 @@
 #include "../test_curves.h"
 #include "pump_graph_fixture.h"
 
-#include <tdr/pumpcatalog/iso/iso_line.h>
+#include <tdr/pumpcatalog/graphing/iso_line.h>
 
 #include <gtest/gtest.h>
 

@@ -65,8 +65,7 @@ TEST(SinglePumpLayers, PreferredOperatingRegionNeedsABeforeBepValue)
     };
     for (const Case c : {Case{0, 0, 0}, Case{0, 120, 0}, Case{70, 120, 2}}) {
         const auto criteria = us_criteria(200, 80);
-        criteria->get_poa_before_bep_line()->SetCurves(nullptr, nullptr, nullptr, nullptr, c.before, true);
-        criteria->get_poa_after_bep_line()->SetCurves(nullptr, nullptr, nullptr, nullptr, c.after, true);
+        criteria->set_advanced_criteria(c.after, c.before, 0, 0, 0, 0);
         TDRGraph graph;
         EXPECT_EQ(count(layers_of(*pump, *criteria, spec, graph), "CCrossFlowLine"), c.lines) << c.before;
         const auto lines = drawables_of<graphing::CCrossFlowLine>(graph);
@@ -131,8 +130,7 @@ TEST(SinglePumpLayers, LayersInPaintingOrder)
 {
     const auto pump = five_trim_pump();
     const auto criteria = us_criteria(200, 80);
-    criteria->get_poa_before_bep_line()->SetCurves(nullptr, nullptr, nullptr, nullptr, 70, true);
-    criteria->get_poa_after_bep_line()->SetCurves(nullptr, nullptr, nullptr, nullptr, 120, true);
+    criteria->set_advanced_criteria(120, 70, 0, 0, 0, 0);
     CGraphSpec spec = bare_spec();
     auto& g = spec.graphspec_graph;
     g.Design = g.SWin = g.DP = g.DG = 1;

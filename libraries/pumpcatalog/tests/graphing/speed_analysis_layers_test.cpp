@@ -1,8 +1,8 @@
 #include "../search/speed_test_pumps.h"
 #include "layer_fixture.h"
 
+#include <tdr/pumpcatalog/graphing/iso_line.h>
 #include <tdr/pumpcatalog/graphing/speed_analysis_layers.h>
-#include <tdr/pumpcatalog/iso/iso_line.h>
 
 #include <gtest/gtest.h>
 

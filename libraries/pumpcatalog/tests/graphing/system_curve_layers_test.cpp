@@ -11,15 +11,17 @@ using graphing::CResistanceCurve;
 
 namespace {
 
-CResistanceCurve five_point_curve()
+// Static head 20 ft, rated point 300 gpm at 50 ft; drawn, or as the criteria keep it.
+template <class Curve = CResistanceCurve>
+Curve five_point_curve()
 {
-    // Static head 20 ft, rated point 300 gpm at 50 ft.
-    CResistanceCurve c;
+    Curve c;
     const std::vector<Point> points{{0, 20}, {100, 23.333333333333332}, {200, 33.333333333333336}, {300, 50},
                                     {400, 73.333333333333329}};
     c.SetPointVector(&points);
     return c;
 }
+using record_curve = tdr::pump_catalog::calcs::resistance_curve;
 
 graphing::operating_point_records one_record()
 {
@@ -78,9 +80,7 @@ TEST(SystemCurveLayers, OwnAndOperatingPointCurvesInColourThree)
 {
     const auto pump = five_trim_pump();
     const auto criteria = us_criteria(200, 80);
-    CResistanceCurve own = five_point_curve();
-    own.SetColor(RGB(1, 2, 3));
-    criteria->get_resistance_curves().push_back(own);
+    criteria->get_resistance_curves().push_back(five_point_curve<record_curve>());
     const auto h = configured_top(*pump, *criteria);
     const layer_row curve{"CResistanceCurve", "US gpm", "ft", 3};
     for (bool hide : {false, true}) {
@@ -93,8 +93,6 @@ TEST(SystemCurveLayers, OwnAndOperatingPointCurvesInColourThree)
             hide ? std::vector<layer_row>{curve} : std::vector<layer_row>{curve, curve};
         EXPECT_EQ(listing(graph, spec), expected) << hide;
     }
-    // The criteria's own curve is drawn through a copy.
-    EXPECT_EQ(criteria->get_resistance_curves().front().GetColor(), RGB(1, 2, 3));
 }
 
 TEST(SystemCurveLayers, DesignCurveOnlyWithValidPointsAndAloneBold)
@@ -112,7 +110,7 @@ TEST(SystemCurveLayers, DesignCurveOnlyWithValidPointsAndAloneBold)
     EXPECT_TRUE(none.GetDrawables().empty());
 
     const auto criteria = us_criteria(200, 80);
-    criteria->get_resistance_curves().push_back(five_point_curve());
+    criteria->get_resistance_curves().push_back(five_point_curve<record_curve>());
     const auto h = configured_top(*pump, *criteria);
     const auto layers = graphing::make_pump_graph_layers(*pump, *criteria, h, spec);
     TDRGraph graph;
@@ -134,7 +132,7 @@ TEST(SystemCurveLayers, TwoPumpsScaleEveryCurveOfTheSet)
 {
     const auto pump = five_trim_pump();
     const auto criteria = us_criteria(200, 80);
-    criteria->get_resistance_curves().push_back(five_point_curve());
+    criteria->get_resistance_curves().push_back(five_point_curve<record_curve>());
     const auto h = configured_top(*pump, *criteria);
     CGraphSpec spec = layer_spec();
     auto layers = graphing::make_pump_graph_layers(*pump, *criteria, h, spec);

@@ -1,6 +1,6 @@
 #include "../test_curves.h"
 
-#include <tdr/pumpcatalog/iso/iso_line.h>
+#include <tdr/pumpcatalog/graphing/iso_line.h>
 #include <tdr/pumpcatalog/iso/iso_work.h>
 #include <tdr/pumpcatalog/pump.h>
 

@@ -6,9 +6,9 @@
 
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/pumpcatalog/graphing/curve_drawables.h>
+#include <tdr/pumpcatalog/graphing/iso_line.h>
 #include <tdr/pumpcatalog/iso/curveutilities.h>
 #include <tdr/pumpcatalog/iso/iso_efficiency.h>
-#include <tdr/pumpcatalog/iso/iso_line.h>
 
 #include <gtest/gtest.h>
 

@@ -76,7 +76,7 @@ TEST(PumpSelection, AdvancedCriteriaCompareRegionWithToleranceAndTheRestExactly)
     EXPECT_TRUE(record->set_advanced_criteria(70, 120, 150, 40, 80, 10));
     EXPECT_EQ(record->get_poa_from_percent(), 70.0);
     EXPECT_EQ(record->get_poa_to_percent(), 120.0);
-    tdr::pump_catalog::graphing::CDesignPoint::point secondary;
+    tdr::pump_catalog::search::design_point_list::point secondary;
     ASSERT_TRUE(record->get_design_points().GetPoint(1, secondary));
     EXPECT_EQ(secondary, std::make_pair(150.0, 40.0));
 
@@ -141,7 +141,7 @@ TEST(PumpSelection, FiltersAndMotorListsReportChanges)
     EXPECT_TRUE(record->get_speeds().empty());
 }
 
-TEST(PumpSelection, ResetChoosesTheLanguageAndHandsUnitsToTheGraphObjects)
+TEST(PumpSelection, ResetChoosesTheLanguageAndHandsUnitsToTheDesignPoints)
 {
     auto shared = started(0);
     EXPECT_EQ(shared->get_language(), &GetLanguage());
@@ -150,8 +150,7 @@ TEST(PumpSelection, ResetChoosesTheLanguageAndHandsUnitsToTheGraphObjects)
     EXPECT_NE(own->get_language(), &GetLanguage());
     EXPECT_EQ(own->get_language()->GetLangId(), 1031);
     EXPECT_EQ(own->get_design_points().GetUnits(), own->get_units().get());
-    EXPECT_EQ(own->get_poa_after_bep_line()->GetLanguage(), own->get_language());
-    EXPECT_EQ(own->get_design_guides()[4].GetFluid(), own->get_fluid().get());
+    EXPECT_EQ(own->get_design_points().GetFluid(), own->get_fluid().get());
     EXPECT_EQ(own->get_motor_sizing_method(), 2);
 }
 
@@ -182,14 +181,10 @@ TEST(PumpSelection, CloneSharesNothingThatOneSideCouldChange)
     copy->set_design_point_criteria(500, 90, 1, 0, 0);
     EXPECT_EQ(original->get_design_flow_value(), 300.0);
 
-    // The copy's language is its own, of the same id, and its graph objects use it even after
-    // the original is gone.
+    // The copy's language is its own, of the same id.
     ASSERT_NE(copy->get_language(), nullptr);
     EXPECT_NE(copy->get_language(), original->get_language());
     EXPECT_EQ(copy->get_language()->GetLangId(), 1031);
-    original.reset();
-    EXPECT_EQ(copy->get_design_points().GetLanguage(), copy->get_language());
-    EXPECT_EQ(copy->get_poa_before_bep_line()->GetLanguage(), copy->get_language());
 }
 
 TEST(PumpSelection, VisitorsThatDoNotHandleTheRecordAreIgnored)
@@ -216,7 +211,6 @@ TEST(PumpSelection, SystemCurveFromStaticHeadThroughTheRatedPoint)
     EXPECT_EQ(points[3].x, 300.0);
     EXPECT_EQ(points[4].x, 424.0);
     EXPECT_EQ(points[4].y, 100.0);
-    EXPECT_EQ(system.GetUnits(), record->get_units().get());
 }
 
 } // namespace pump_selection_test

@@ -24,7 +24,7 @@ namespace life_cycle_cost_test {
 using namespace worked_energy;
 using tdr::pump_catalog::catalog::make_src_curve;
 using tdr::pump_catalog::configuration::find_best_speed_curve;
-using tdr::pump_catalog::graphing::CResistanceCurve;
+using tdr::pump_catalog::calcs::resistance_curve;
 using tdr::pump_catalog::search::design_point;
 
 namespace {
@@ -59,7 +59,7 @@ options with_motor(options o, const Motor& m)
 }
 
 // A system curve through (flow gpm, head ft) from a static head, its last point at max_head ft.
-CResistanceCurve system_curve(double flow, double head, double static_head, double max_head)
+resistance_curve system_curve(double flow, double head, double static_head, double max_head)
 {
     return make_src_curve(ft(head), gpm(flow), ft(max_head), ft(static_head), nullptr);
 }
@@ -305,7 +305,7 @@ TEST(EnergyLoad, VariableSpeedMeetsTheLoadsSystemCurve)
     const options o = speed_options(3550);
     auto criteria = us_criteria();
     criteria->set_static_head(ft(40));
-    const CResistanceCurve curve = system_curve(200, 100, 40, 150);
+    const resistance_curve curve = system_curve(200, 100, 40, 150);
 
     CEnergyLoad l = load(200, 1000, 0.1);
     l.set_resistance_curve(&curve);
@@ -338,7 +338,7 @@ TEST(EnergyLoad, VariableSpeedMeetsTheLoadsSystemCurve)
 
 TEST(EnergyLoad, VariableSpeedEdgeCases)
 {
-    const CResistanceCurve curve = system_curve(200, 100, 40, 150);
+    const resistance_curve curve = system_curve(200, 100, 40, 150);
     auto criteria = us_criteria();
     struct row {
         const char* name;
@@ -375,7 +375,7 @@ TEST(EnergyLoad, VariableSpeedEdgeCases)
 TEST(EnergyLoad, SystemHeadInTheUsersUnits)
 {
     // 40 ft + 0.0015 ft/gpm^2 x Q^2; the curve ends at 150 ft (about 270.8 gpm).
-    const CResistanceCurve curve = system_curve(200, 100, 40, 150);
+    const resistance_curve curve = system_curve(200, 100, 40, 150);
     Units us(US_UNITS);
     Units metres(US_UNITS);
     metres.SetUserUnit(HEAD, 9);
@@ -396,7 +396,7 @@ TEST(EnergyLoad, SystemHeadInTheUsersUnits)
 
 TEST(EnergyLoad, CopiesAssignmentAndEquality)
 {
-    const CResistanceCurve curve = system_curve(200, 100, 40, 150);
+    const resistance_curve curve = system_curve(200, 100, 40, 150);
     CEnergyLoad a = load(100, 4000, 0.12, 80);
     a.set_resistance_curve(&curve);
     const options o = trim_options(1750);
@@ -426,7 +426,7 @@ TEST(EnergyLoad, CopiesAssignmentAndEquality)
     };
     CEnergyLoad own_curve = load(100, 4000, 0.12, 80);
     own_curve.set_resistance_curve(&curve); // equal points, another object
-    const CResistanceCurve steeper = system_curve(200, 120, 40, 150);
+    const resistance_curve steeper = system_curve(200, 120, 40, 150);
     CEnergyLoad other_points = load(100, 4000, 0.12, 80);
     other_points.set_resistance_curve(&steeper);
     CEnergyLoad no_curve = load(100, 4000, 0.12, 80);

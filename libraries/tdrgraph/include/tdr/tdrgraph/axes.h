@@ -98,7 +98,6 @@ public:
 
     // The graphics of the current paint (not owned) and its resolution.
     void SetGraphics(Gdiplus::GpGraphics* graphics, unsigned dpi);
-    Gdiplus::GpGraphics* GetGraphics() const;
 
     // Pens and lines. Dash style 0 solid, 1 dashed, 2 dotted, other custom.
     void SetPen(COLORREF colour, double width, int dash_style);

@@ -70,10 +70,8 @@ public:
     UnitValue<FLOW> flow_value() const;                          // m³/s (id 10)
     UnitValue<HEAD> head_value() const;                          // m (id 9)
     boost::optional<UnitValue<HEAD>> npshr_value() const;        // ft (id 8)
-    boost::optional<UnitValue<HEAD>> npsh_head_value() const;    // ft (id 8)
     boost::optional<UnitValue<FLOW>> npsh_flow_value() const;    // US gpm (id 0)
     boost::optional<UnitValue<POWER>> power_value() const;       // hp (id 1)
-    boost::optional<UnitValue<POWER>> input_power_value() const; // hp (id 1)
     boost::optional<double> speed_rpm() const;
     boost::optional<double> speed_si() const;
 

@@ -10,16 +10,12 @@
 #include <vector>
 
 class CFluid;
-class CLanguage;
-class Units;
 
 namespace tdr {
 namespace pump_catalog {
 class CPump;
-namespace graphing {
-class CResistanceCurve;
-}
 namespace calcs {
+class resistance_curve;
 
 struct resistance_curve_entry {
     // Used when the curve is drawn.
@@ -63,16 +59,13 @@ public:
     int automatic_mode = 0;
 };
 
-// The drawable system curve of an entry up to the pump's shutoff head. The unit set, fluid and
-// language are not owned and must outlive the curve.
-graphing::CResistanceCurve make_resistance_curve_drawable(const resistance_curve_entry& entry,
-                                                          const UnitValue<HEAD>& shutoff_head, const CFluid* fluid,
-                                                          const Units* units, CLanguage* language);
+// The system curve of an entry up to the pump's shutoff head, as the graph draws it.
+resistance_curve make_entry_resistance_curve(const resistance_curve_entry& entry, const UnitValue<HEAD>& shutoff_head,
+                                             const CFluid* fluid);
 // The system curve through the design point, up to the shutoff head of the first curve.
-graphing::CResistanceCurve make_design_point_resistance_curve(const search::design_point& design,
-                                                              const configured_hydraulics& hydraulics,
-                                                              const UnitValue<HEAD>& static_head,
-                                                              const CFluid* fluid);
+resistance_curve make_design_point_resistance_curve(const search::design_point& design,
+                                                   const configured_hydraulics& hydraulics,
+                                                   const UnitValue<HEAD>& static_head, const CFluid* fluid);
 double head_from_metres(int head_unit, const CFluid* fluid, double metres);
 
 } // namespace calcs

@@ -1,10 +1,12 @@
 #pragma once
 // The graph objects that show the user's criteria over a pump's curves: design points,
 // design guides, system resistance curves and the lines that bound the preferred operating
-// area. The criteria record owns one set of them; graph builders make further ones.
+// area. The criteria record keeps the data they draw; graph builders make them from it.
 
 #include <tdr/datatables/unitvalue.h>
+#include <tdr/pumpcatalog/calcs/design_point_list.h>
 #include <tdr/pumpcatalog/calcs/performance_curve.h>
+#include <tdr/pumpcatalog/calcs/resistance_curve.h>
 #include <tdr/pumpcatalog/graphing/head_n_flow.h>
 #include <tdr/tdrgraph/curve.h>
 #include <tdr/tdrgraph/spline.h>
@@ -41,28 +43,17 @@ public:
 std::array<double, 4> GetAcceptanceTolerances(int grade);
 
 // Design points in the user's units: point 0 the rated one, point 1 the secondary one.
-class CDesignPoint : public with_head_n_flow<Drawable> {
+class CDesignPoint : public with_head_n_flow<Drawable>, public search::design_point_list {
 public:
-    using point = std::pair<double, double>; // (flow, head)
+    using point = search::design_point_list::point;
+    using HeadNFlow::GetFluid;
+    using HeadNFlow::GetUnits;
 
-    // The previous point of that index in US gpm and ft; (0, 0) when there was none. A zero
-    // flow or head removes the point.
-    point SetPoint(int index, double flow, double head);
-    void AddPoint(double flow, double head) { points_.emplace_back(flow, head); }
-    void AddPointValues(const UnitValue<FLOW>& flow, const UnitValue<HEAD>& head);
-    void Clear() { points_.clear(); }
-    bool GetPoint(int index, point& out) const;
-    // Converted from the user's units into US gpm (flow unit 0) and ft (head unit 8).
-    bool GetPointInDisplayUnits(int index, point& out) const;
-    // Point 0 in the user's units; two empty values without a point.
-    std::pair<UnitValue<FLOW>, UnitValue<HEAD>> GetDesignPointText() const;
-    bool HasValidPoints() const;
-    // Every point of this set occurs among the other's.
-    bool HasSamePoints(const CDesignPoint& other) const;
-    // A copy: the layer builders change their set while they walk its points.
-    std::vector<point> GetPointList() const { return points_; }
-    std::size_t GetPointCount() const { return points_.size(); }
+    CDesignPoint() = default;
+    // The points and their units; the caller gives the object its units again.
+    explicit CDesignPoint(const search::design_point_list& points) : design_point_list(points) {}
 
+    void SetUnits(const Units* units, const CFluid* fluid, CLanguage* language) override;
     void SetLineWidth(unsigned width) { line_width_ = width; }
     void SetKneeSize(unsigned size) { knee_size_ = size; }
     void SetShowFlowLines(bool on) { flow_lines_ = on; }
@@ -75,7 +66,6 @@ public:
     virtual bool DrawPoint(CAxes& pane, int index);
 
 private:
-    std::vector<point> points_;
     unsigned line_width_ = 0;
     unsigned knee_size_ = 0;
     bool flow_lines_ = true;
@@ -112,18 +102,13 @@ private:
     int pen_width_ = 0;
 };
 
-using design_guide_set = std::array<CDesignGuide, 5>;
-void InitDesignGuides(design_guide_set& guides);
-void UpdateDesignGuides(design_guide_set& guides);
-void SetDesignGuideUnits(design_guide_set& guides, const Units* units, const CFluid* fluid, CLanguage* language);
-
-// A system curve: a spline through at most five control points, with the coefficient and
-// static head of the parabola it was made from.
+// A system curve: a spline through at most five control points.
 class CResistanceCurve : public with_head_n_flow<CSpline> {
 public:
     CResistanceCurve() : with_head_n_flow<CSpline>(10) {}
+    // The curve's points and marker switch.
+    explicit CResistanceCurve(const calcs::resistance_curve& curve);
 
-    void Assign(const CResistanceCurve& other) { *this = other; }
     // Keeps the first point and each later one whose flow and head are both non-zero; fewer
     // than two points leave the curve without any.
     void SetPointVector(const std::vector<Point>* points) override;
@@ -134,10 +119,6 @@ public:
     bool GetMarkers() const { return markers_; }
     void SetMarkerSize(int pixels) { marker_size_ = pixels; }
     int GetMarkerSize() const { return marker_size_; }
-    void SetCoefficient(double k) { coefficient_ = k; }
-    double GetCoefficient() const { return coefficient_; }
-    void SetStaticHead(double head) { static_head_ = head; }
-    double GetStaticHead() const { return static_head_; }
 
     // Can lower a head axis to the curve's lowest point; widens nothing else.
     Range GetRange(const std::string& axis_name) const override;
@@ -145,8 +126,6 @@ public:
 
 private:
     bool markers_ = false;
-    double coefficient_ = 0.0;
-    double static_head_ = 0.0;
     int marker_size_ = 0;
 };
 

@@ -3,8 +3,8 @@
 // the configured hydraulics; every layer builder reads this plan instead of the graph settings.
 
 #include <tdr/pumpcatalog/calcs/curve_point.h>
+#include <tdr/pumpcatalog/graphing/iso_line.h>
 #include <tdr/pumpcatalog/graphing/iso_power_lines.h>
-#include <tdr/pumpcatalog/iso/iso_line.h>
 
 #include <boost/optional.hpp>
 

@@ -13,8 +13,8 @@ class CPumpSelection;
 
 namespace tdr {
 namespace pump_catalog {
-namespace graphing {
-class CDesignPoint;
+namespace search {
+class design_point_list;
 }
 namespace calcs {
 
@@ -33,7 +33,7 @@ bool all_points_in_selection_window(const selection_window_test& window,
                                     const CPumpSelection& criteria);
 // True when there is no secondary point (its flow is 0).
 bool secondary_design_point_in_selection_window(const selection_window_test& window,
-                                                const graphing::CDesignPoint& design_points);
+                                                const search::design_point_list& design_points);
 
 } // namespace calcs
 } // namespace pump_catalog

@@ -1,22 +1,24 @@
 #pragma once
 // The selection criteria: everything the user has said about the duty and the pumps that are
-// acceptable, with the graph objects that show those criteria on a pump graph. Numbers with
+// acceptable, with the design points, guides and system curves a pump graph shows. Numbers with
 // units whose number is 0 are "not given".
 
 #include <tdr/datatables/dynamic_quantity.h>
 #include <tdr/datatables/unitvalue.h>
 #include <tdr/pumpcatalog/calcs/design_point.h>
+#include <tdr/pumpcatalog/calcs/design_point_list.h>
 #include <tdr/pumpcatalog/calcs/hydraulic_corrections.h>
 #include <tdr/pumpcatalog/calcs/npsh_available.h>
 #include <tdr/pumpcatalog/calcs/performance_curve.h>
+#include <tdr/pumpcatalog/calcs/resistance_curve.h>
 #include <tdr/pumpcatalog/calcs/resistance_curve_set.h>
 #include <tdr/pumpcatalog/configuration/coupling_selector.h>
-#include <tdr/pumpcatalog/graphing/graph_objects.h>
 #include <tdr/pumpcatalog/visitor.h>
 #include <tdr/utility/language_source.h>
 
 #include <boost/optional.hpp>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -29,10 +31,29 @@ class CMotorList;
 class CMotorTable;
 class Units;
 
+namespace tdr {
+namespace pump_catalog {
+namespace search {
+
+// A design guide: a line at a percentage of the design flow or head; 0 shows none.
+class design_guide {
+public:
+    void SetPercent(int percent) { percent_ = percent; }
+    int GetPercent() const { return percent_; }
+
+private:
+    int percent_ = 0;
+};
+// Head guides 0 and 1, flow guides 2 and 3, then the efficiency guide.
+using design_guide_set = std::array<design_guide, 5>;
+
+} // namespace search
+} // namespace pump_catalog
+} // namespace tdr
+
 class CPumpSelection : public tdr::pump_catalog::configuration::coupling_criteria {
 public:
     using motor_list_ptr = std::shared_ptr<const CMotorList>;
-    using line_ptr = std::shared_ptr<tdr::pump_catalog::graphing::CCrossFlowLine>;
     using pressure_quantity = tdr::units::dynamic_quantity<tdr::units::pressure>;
     using length_quantity = tdr::units::dynamic_quantity<tdr::units::length>;
 
@@ -45,16 +66,15 @@ public:
     virtual void accept(tdr::utility::visitor& v) const;
 
     // Clears the criteria, takes the language (0: the process-wide one, else a private one for
-    // that id), fluid, units and cost model, and hands them to the graph objects.
+    // that id), fluid, units and cost model, and hands the units to the design points.
     void reset(std::shared_ptr<CFluid> fluid, std::shared_ptr<Units> units, CLifeCycleCost* life_cycle_cost,
                std::int32_t motor_sizing_method, std::int32_t language_id);
     void clear_values();
     void clear_filters();
-    // A copy with its own language object and its own graph objects: changing one record
-    // never changes the other.
+    // A copy with its own language object: changing one record never changes the other.
     std::shared_ptr<CPumpSelection> clone() const;
+    // Hands the record's units and fluid to its design points again.
     void update_graph_objects();
-    void refresh_graph_captions();
 
     // --- setters that report changes ---
     void set_design_point_criteria(double flow, double head, std::int32_t dp_to_bep, double near_miss_percent,
@@ -100,10 +120,9 @@ public:
     void set_near_miss_percent(boost::optional<double> v) { near_miss_percent = v; }
     std::int32_t get_dp_to_bep() const { return dp_to_bep; }
     std::int32_t get_sort_column() const { return sort_column; }
-    line_ptr get_poa_before_bep_line() const { return poa_before_bep_line; }
-    line_ptr get_poa_after_bep_line() const { return poa_after_bep_line; }
-    double get_poa_from_percent() const { return poa_after_bep_line->GetValue(); }
-    double get_poa_to_percent() const { return poa_before_bep_line->GetValue(); }
+    // The preferred operating area in percent of the best efficiency flow; 0 is not given.
+    double get_poa_from_percent() const { return poa_from_percent; }
+    double get_poa_to_percent() const { return poa_to_percent; }
     double get_min_trim_percent() const { return min_trim_percent; }
     double get_min_head_rise_percent() const { return min_head_rise_percent; }
     UnitValue<POWER> get_max_power() const { return max_power; }
@@ -141,15 +160,15 @@ public:
     const tdr::pump_catalog::calcs::NpshAvailable& get_npsh_available() const { return npsh_available; }
     tdr::pump_catalog::calcs::transforms::hydraulic_corrections& get_corrections() { return corrections; }
     const tdr::pump_catalog::calcs::transforms::hydraulic_corrections& get_corrections() const { return corrections; }
-    std::vector<tdr::pump_catalog::graphing::CResistanceCurve>& get_resistance_curves() { return resistance_curves; }
-    const std::vector<tdr::pump_catalog::graphing::CResistanceCurve>& get_resistance_curves() const
+    std::vector<tdr::pump_catalog::calcs::resistance_curve>& get_resistance_curves() { return resistance_curves; }
+    const std::vector<tdr::pump_catalog::calcs::resistance_curve>& get_resistance_curves() const
     {
         return resistance_curves;
     }
-    tdr::pump_catalog::graphing::design_guide_set& get_design_guides() { return design_guides; }
-    const tdr::pump_catalog::graphing::design_guide_set& get_design_guides() const { return design_guides; }
-    tdr::pump_catalog::graphing::CDesignPoint& get_design_points() { return design_points; }
-    const tdr::pump_catalog::graphing::CDesignPoint& get_design_points() const { return design_points; }
+    tdr::pump_catalog::search::design_guide_set& get_design_guides() { return design_guides; }
+    const tdr::pump_catalog::search::design_guide_set& get_design_guides() const { return design_guides; }
+    tdr::pump_catalog::search::design_point_list& get_design_points() { return design_points; }
+    const tdr::pump_catalog::search::design_point_list& get_design_points() const { return design_points; }
     std::shared_ptr<Units> get_units() const { return units; }
     // Read and edited by the pump model; the record itself never changes it, and copies start
     // from an empty set.
@@ -167,7 +186,7 @@ public:
     boost::optional<tdr::pump_catalog::search::design_point> find_operating_point(
         const tdr::pump_catalog::calcs::performance_curve& curve) const;
     // From the static head through the rated point to the top of the curve.
-    tdr::pump_catalog::graphing::CResistanceCurve make_resistance_curve(
+    tdr::pump_catalog::calcs::resistance_curve make_resistance_curve(
         const tdr::pump_catalog::calcs::performance_curve& curve) const;
 
     // Written directly by the custom-print loader; cleared and copied with the record, as are
@@ -199,8 +218,8 @@ private:
     boost::optional<double> near_miss_percent;
     std::int32_t dp_to_bep = 0;
     std::int32_t sort_column = 0;
-    line_ptr poa_before_bep_line;
-    line_ptr poa_after_bep_line;
+    double poa_from_percent = 0.0;
+    double poa_to_percent = 0.0;
     double min_trim_percent = 0.0;
     double min_head_rise_percent = 0.0;
     UnitValue<POWER> max_power;
@@ -220,11 +239,11 @@ private:
     std::int32_t overspeed_percentage = 0;
     std::int32_t impeller_constraints = 0;
     boost::optional<bool> rating_options;
-    tdr::pump_catalog::graphing::design_guide_set design_guides;
-    std::vector<tdr::pump_catalog::graphing::CResistanceCurve> resistance_curves;
+    tdr::pump_catalog::search::design_guide_set design_guides;
+    std::vector<tdr::pump_catalog::calcs::resistance_curve> resistance_curves;
     tdr::pump_catalog::calcs::resistance_curve_set resistance_set;
     std::shared_ptr<Units> units;
     std::int32_t configuration_mode = 0;
     std::int32_t trim_mode = 0;
-    tdr::pump_catalog::graphing::CDesignPoint design_points;
+    tdr::pump_catalog::search::design_point_list design_points;
 };

@@ -20,8 +20,8 @@ class CPump;
 namespace configuration {
 struct options;
 }
-namespace graphing {
-class CResistanceCurve;
+namespace calcs {
+class resistance_curve;
 }
 } // namespace pump_catalog
 } // namespace tdr
@@ -39,7 +39,7 @@ boost::optional<double> present_value_of_series(double rate, double years, doubl
 // results of compute.
 class CEnergyLoad {
 public:
-    using resistance_curve = tdr::pump_catalog::graphing::CResistanceCurve;
+    using resistance_curve = tdr::pump_catalog::calcs::resistance_curve;
 
     CEnergyLoad() = default;
     CEnergyLoad(const CEnergyLoad&) = default;

@@ -1,9 +1,7 @@
-#include <tdr/pumpcatalog/iso/iso_line.h>
+#include <tdr/pumpcatalog/graphing/iso_line.h>
 
-#include <tdr/datatables/unit_catalogue.h>
 #include <tdr/datatables/unit_ids.h>
 #include <tdr/datatables/units.h>
-#include <tdr/pumpcatalog/iso/iso_efficiency.h>
 #include <tdr/tdrgraph/axes.h>
 #include <tdr/utility/language_source.h>
 #include <tdr/utility/numbers.h>
@@ -20,32 +18,16 @@ constexpr int scfm = 19; // flow unit of an air-operated pump's stored air consu
 constexpr unsigned top_right = kAlignTop | kAlignRight;
 constexpr unsigned left_on_font_height = kAlignLeft | kAlignFontHeight;
 
-std::vector<Point> control_points_of(const std::vector<IsoPoint>& points, std::int32_t kind, bool convert)
-{
-    std::vector<Point> given;
-    given.reserve(points.size());
-    for (const IsoPoint& p : points)
-        given.push_back(convert ? Point{units::gpm.from_base(p.x), units::ft.from_base(p.y)} : Point{p.x, p.y});
-    if (kind != 1) return given;
-    // A loop repeats its last point before the first and its first two after the last, so that
-    // the spline closes smoothly; fewer than two points make no loop.
-    if (given.size() < 2) return {};
-    std::vector<Point> loop;
-    loop.reserve(given.size() + 3);
-    loop.push_back(given.back());
-    loop.insert(loop.end(), given.begin(), given.end());
-    loop.push_back(given[0]);
-    loop.push_back(given[1]);
-    return loop;
-}
-
 } // namespace
 
 IsoLine::IsoLine(double value, const std::vector<IsoPoint>& points, std::int32_t kind, bool convert)
-    : with_head_n_flow<CCubicCurve>(10), kind_(kind), value_(value)
+    : IsoLine(make_iso_line_data(value, points, kind, convert))
 {
-    const std::vector<Point> control = control_points_of(points, kind, convert);
-    SetPoints(control.data(), static_cast<unsigned>(control.size()));
+}
+
+IsoLine::IsoLine(const iso_line_data& line) : with_head_n_flow<CCubicCurve>(10), kind_(line.kind), value_(line.value)
+{
+    SetPoints(line.control.data(), static_cast<unsigned>(line.control.size()));
 }
 
 IsoLine::~IsoLine() = default;
@@ -168,79 +150,37 @@ void IsoLine::Draw(CAxes& pane)
     pane.FlushPolyline();
 }
 
+namespace {
+
+iso_line_vector& append_drawn(iso_line_vector& result, const std::vector<iso_line_data>& lines)
+{
+    for (const iso_line_data& line : lines) result.push_back(std::make_shared<IsoLine>(line));
+    return result;
+}
+
+} // namespace
+
 std::shared_ptr<IsoLine> make_iso_line(const iso::iso_efficiency_line& line)
 {
-    std::vector<IsoPoint> points;
-    points.reserve(line.points.size());
-    for (const iso::iso_point& p : line.points) {
-        IsoPoint q;
-        q.x = p.flow;
-        q.y = p.head;
-        q.label = p.label;
-        q.curve_index = p.curve_index;
-        points.push_back(q);
-    }
-    return std::make_shared<IsoLine>(line.value, points, line.closed ? 1 : 0, true);
+    return std::make_shared<IsoLine>(make_iso_line_data(line));
 }
 
 iso_line_vector make_curve_set_iso_efficiency_lines(const std::vector<calcs::performance_curve>& curves)
 {
     iso_line_vector lines;
-    for (const auto& line : calcs::iso_efficiency_lines_for_curves(curves)) lines.push_back(make_iso_line(line));
-    return lines;
+    return append_drawn(lines, curve_set_iso_efficiency_line_data(curves));
 }
 
 iso_line_vector& make_iso_lines(iso_line_vector& result, const calcs::pump_hydraulics& hydraulics, bool use_iso_work)
 {
-    if (use_iso_work) return make_iso_lines_from_work(result, hydraulics);
-    if (!hydraulics.IsoEfficiencyCurves.empty()) return make_iso_lines_from_stored_curves(result, hydraulics);
-    return make_iso_lines_from_curves(result, hydraulics);
+    std::vector<iso_line_data> lines;
+    return append_drawn(result, collect_iso_lines(lines, hydraulics, use_iso_work));
 }
 
 iso_line_vector& make_iso_lines_from_curves(iso_line_vector& result, const calcs::pump_hydraulics& hydraulics)
 {
-    iso_assembler_map assemblers;
-    collect_iso_points(assemblers, hydraulics.Curves, hydraulics.IsoWork, true, false);
-    for (auto& entry : assemblers)
-        for (const IsoSegment& line : entry.second.assemble_lines())
-            result.push_back(std::make_shared<IsoLine>(line.value, line.points, line.kind, false));
-    return result;
-}
-
-iso_line_vector& make_iso_lines_from_stored_curves(iso_line_vector& result, const calcs::pump_hydraulics& hydraulics)
-{
-    for (const IsoCurve& curve : hydraulics.IsoEfficiencyCurves) {
-        std::vector<IsoPoint> points;
-        points.reserve(curve.curve_points.size());
-        for (const pump_catalog::IsoPoint& stored : curve.curve_points) {
-            IsoPoint p;
-            p.x = units::gpm.from_base(stored.Flo.value());
-            p.y = units::ft.from_base(stored.Head.value());
-            points.push_back(p);
-        }
-        result.push_back(std::make_shared<IsoLine>(curve.iso_value, points, curve.iso_curve_type == 2 ? 1 : 0, false));
-    }
-    return result;
-}
-
-iso_line_vector& make_iso_lines_from_work(iso_line_vector& result, const calcs::pump_hydraulics& hydraulics)
-{
-    return make_iso_lines_from_segments(result, make_iso_work(hydraulics));
-}
-
-iso_line_vector& make_iso_lines_from_work_of(iso_line_vector& result,
-                                             const std::vector<calcs::performance_curve>& curves,
-                                             const std::vector<pump_catalog::IsoPoint>& control_points)
-{
-    return make_iso_lines_from_segments(result, make_iso_work_for(curves, control_points));
-}
-
-iso_line_vector& make_iso_lines_from_segments(iso_line_vector& result, const std::vector<IsoSegment>& segments)
-{
-    for (const IsoSegment& s : segments)
-        if (!s.points.empty() && s.value > 0.0)
-            result.push_back(std::make_shared<IsoLine>(s.value, s.points, s.kind, true));
-    return result;
+    std::vector<iso_line_data> lines;
+    return append_drawn(result, collect_iso_lines_from_curves(lines, hydraulics));
 }
 
 calcs::iso_line_list as_iso_line_list(const iso_line_vector& lines)

@@ -1,13 +1,12 @@
 #pragma once
 // The iso-efficiency line of the pump graph: a smooth curve through the points where the head
 // curves reach one efficiency (or, for an air-operated pump, one air consumption), labelled with
-// its value; and the functions that make a pump's lines.
+// its value; and the functions that make a pump's lines to draw.
 
 #include <tdr/pumpcatalog/calcs/curve_blending.h>
 #include <tdr/pumpcatalog/calcs/pump_hydraulics.h>
 #include <tdr/pumpcatalog/graphing/graph_objects.h>
-#include <tdr/pumpcatalog/iso/curveutilities.h>
-#include <tdr/pumpcatalog/iso/iso_work.h>
+#include <tdr/pumpcatalog/iso/iso_line_data.h>
 #include <tdr/pumpcatalog/pumps/pump_curve_container.h>
 #include <tdr/tdrgraph/cubic_curve.h>
 
@@ -27,6 +26,7 @@ class IsoLine : public with_head_n_flow<CCubicCurve>, public calcs::iso_line_cur
 public:
     // With `convert` the points' flows and heads are SI and are taken into US gpm and feet.
     IsoLine(double value, const std::vector<IsoPoint>& points, std::int32_t kind, bool convert);
+    explicit IsoLine(const iso_line_data& line);
     ~IsoLine() override;
 
     // Iso lines never widen an axis.
@@ -70,13 +70,6 @@ iso_line_vector make_curve_set_iso_efficiency_lines(const std::vector<calcs::per
 iso_line_vector& make_iso_lines(iso_line_vector& result, const calcs::pump_hydraulics& hydraulics,
                                 bool use_iso_work);
 iso_line_vector& make_iso_lines_from_curves(iso_line_vector& result, const calcs::pump_hydraulics& hydraulics);
-iso_line_vector& make_iso_lines_from_stored_curves(iso_line_vector& result,
-                                                   const calcs::pump_hydraulics& hydraulics);
-iso_line_vector& make_iso_lines_from_work(iso_line_vector& result, const calcs::pump_hydraulics& hydraulics);
-iso_line_vector& make_iso_lines_from_work_of(iso_line_vector& result,
-                                             const std::vector<calcs::performance_curve>& curves,
-                                             const std::vector<pump_catalog::IsoPoint>& control_points);
-iso_line_vector& make_iso_lines_from_segments(iso_line_vector& result, const std::vector<IsoSegment>& segments);
 
 // The same lines as the blend of configured curves reads them.
 calcs::iso_line_list as_iso_line_list(const iso_line_vector& lines);
