@@ -1,4 +1,5 @@
 #include "colouring.h"
+#include "token_chars.h"
 
 #include <cstring>
 #include <strings.h>
@@ -6,8 +7,8 @@
 namespace script_colouring {
 namespace {
 
-const char token_chars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz1234567890_\\:%.'?!/-*";
-const char delimiter_chars[] = "<>\"{}^()|[]=";
+using script_tokens::delimiter_chars;
+using script_tokens::token_chars;
 
 bool is_token_char(char c)
 {

@@ -5,6 +5,7 @@
 #include "paths.h"
 #include "process_state.h"
 #include "prompts.h"
+#include "token_chars.h"
 #include "wait_box.h"
 
 #include <tdr/utility/text_utils.h>
@@ -16,8 +17,8 @@
 
 namespace {
 
-const char token_chars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz1234567890_\\:%.'?!/-*";
-const char delimiter_chars[] = "<>\"{}^()|[]=";
+using script_tokens::delimiter_chars;
+using script_tokens::token_chars;
 
 struct command_row {
     const char* name;
@@ -50,16 +51,6 @@ void copy_bounded(char* field, const char* text)
 }
 
 } // namespace
-
-const char* script_token_chars()
-{
-    return token_chars;
-}
-
-const char* script_delimiter_chars()
-{
-    return delimiter_chars;
-}
 
 keys script_command_key(const char* word)
 {
