@@ -2,7 +2,7 @@
 """Refuses an include that goes up the layers.
 
 Inside libraries/pumpcatalog the order is its layers.txt: a file includes from its own line and
-the lines above. Between libraries it is the build's own: a library includes the headers of the
+the lines above, and only the last line's target (the windows) includes gui headers. Between libraries it is the build's own: a library includes the headers of the
 libraries it links (and of what they pass on), which the build describes in a link map, one line
 per library target: name, source folder, then the targets it links, separated by ';'.
 
@@ -132,7 +132,7 @@ def read_link_map(path):
 
 
 def library_upward(root, targets, layers):
-    """(file, header, target, owner) for each include of a library header the target does not link."""
+    """(file, header, why) for each include of a library header the target may not include."""
     # Who owns tdr/<name>/: the library whose include folder holds it.
     owners = {}
     for name, (folder, _) in targets.items():
@@ -180,8 +180,14 @@ def library_upward(root, targets, layers):
                 if parts[1] == "pumpcatalog":
                     level = layers.of("/".join(parts[2:]))
                     owner = {layers.target(level)} if level is not None else owner
+                # Below the windows' own target the pump catalog is drawn and computed without
+                # windows, although tdrgraph passes gui on to whatever links it.
+                below_windows = folder == lib and target != layers.target(len(layers.lines) - 1)
+                rel = os.path.relpath(path, root).replace(os.sep, "/")
                 if not owner & visible:
-                    found.append((os.path.relpath(path, root).replace(os.sep, "/"), inc, target, ", ".join(sorted(owner))))
+                    found.append((rel, inc, f"of {', '.join(sorted(owner))}, which {target} does not link"))
+                elif below_windows and parts[1] == "gui":
+                    found.append((rel, inc, f"of gui, which only {layers.target(len(layers.lines) - 1)} may include"))
     return found
 
 
@@ -208,8 +214,8 @@ def main(argv):
         print(f"{path}: includes {inc}, which is above it ({layers.name(level)} -> {layers.name(to_level)})")
         failed = True
     if len(argv) > 2:
-        for path, inc, target, owner in library_upward(root, read_link_map(argv[2]), layers):
-            print(f"{path}: includes {inc} of {owner}, which {target} does not link")
+        for path, inc, why in library_upward(root, read_link_map(argv[2]), layers):
+            print(f"{path}: includes {inc} {why}")
             failed = True
     return 1 if failed else 0
 

@@ -14,6 +14,7 @@ LAYERS = """\
 model: calcs pumps pump
 model: catalog
 graphs: graphing
+windows: graphwindow
 """
 
 # A sound tree: down and sideways only, across libraries only to what is linked.
@@ -23,14 +24,15 @@ SOUND = {
     "libraries/pumpcatalog/include/tdr/pumpcatalog/calcs/curve.h": "#include <tdr/utility/text.h>\n",
     "libraries/pumpcatalog/include/tdr/pumpcatalog/pumps/stage.h": "#include <tdr/pumpcatalog/calcs/curve.h>\n",
     "libraries/pumpcatalog/include/tdr/pumpcatalog/catalog/catalog.h": "#include <tdr/pumpcatalog/pump.h>\n",
-    "libraries/pumpcatalog/include/tdr/pumpcatalog/graphing/graph.h":
-        "#include <tdr/pumpcatalog/catalog/catalog.h>\n#include <tdr/gui/window.h>\n",
+    "libraries/pumpcatalog/include/tdr/pumpcatalog/graphing/graph.h": "#include <tdr/pumpcatalog/catalog/catalog.h>\n",
+    "libraries/pumpcatalog/src/graphwindow/window.cpp":
+        "#include <tdr/pumpcatalog/graphing/graph.h>\n#include <tdr/gui/window.h>\n",
     "libraries/pumpcatalog/src/calcs/curve.cpp":
         '#include <tdr/pumpcatalog/calcs/curve.h>\n#include "local.h"\n'
         "// #include <tdr/pumpcatalog/graphing/graph.h> is not needed here\n"
         "/* nor\n#include <tdr/pumpcatalog/catalog/catalog.h>\n*/\n",
     "libraries/pumpcatalog/src/calcs/local.h": "#include <tdr/pumpcatalog/pumps/stage.h>\n",
-    "libraries/pumpcatalog/src/graphing/graph.cpp": '#include "../calcs/local.h"\n#include <tdr/gui/window.h>\n',
+    "libraries/pumpcatalog/src/graphing/graph.cpp": '#include "../calcs/local.h"\n',
     "libraries/utility/include/tdr/utility/text.h": "",
     "libraries/utility/src/text.cpp": "#include <tdr/utility/text.h>\n",
     "libraries/gui/include/tdr/gui/window.h": "#include <tdr/utility/text.h>\n",
@@ -41,6 +43,7 @@ utility;{root}/libraries/utility;user32
 gui;{root}/libraries/gui;utility
 model;{root}/libraries/pumpcatalog;utility
 graphs;{root}/libraries/pumpcatalog;model;gui
+windows;{root}/libraries/pumpcatalog;graphs;gui
 """
 
 # Each fault alone on the sound tree, with the file the check must name.
@@ -61,6 +64,9 @@ FAULTS = [
     ("the model including a window header it does not link",
      {"libraries/pumpcatalog/src/catalog/load.cpp": "#include <tdr/gui/window.h>\n"},
      "libraries/pumpcatalog/src/catalog/load.cpp"),
+    ("the graphs including a window header, although what they link passes gui on",
+     {"libraries/pumpcatalog/src/graphing/graph.cpp": "#include <tdr/gui/window.h>\n"},
+     "libraries/pumpcatalog/src/graphing/graph.cpp"),
     ("a lower library including a higher one",
      {"libraries/utility/src/text.cpp": "#include <tdr/gui/window.h>\n"},
      "libraries/utility/src/text.cpp"),
