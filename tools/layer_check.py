@@ -151,6 +151,7 @@ def library_upward(root, targets, layers):
         return seen
 
     lib = os.path.realpath(os.path.join(root, PUMPCATALOG))
+    windows = layers.target(len(layers.lines) - 1)
     found = []
     folders = {}
     for name, (folder, _) in targets.items():
@@ -182,12 +183,12 @@ def library_upward(root, targets, layers):
                     owner = {layers.target(level)} if level is not None else owner
                 # Below the windows' own target the pump catalog is drawn and computed without
                 # windows, although tdrgraph passes gui on to whatever links it.
-                below_windows = folder == lib and target != layers.target(len(layers.lines) - 1)
+                below_windows = folder == lib and target != windows
                 rel = os.path.relpath(path, root).replace(os.sep, "/")
                 if not owner & visible:
                     found.append((rel, inc, f"of {', '.join(sorted(owner))}, which {target} does not link"))
                 elif below_windows and parts[1] == "gui":
-                    found.append((rel, inc, f"of gui, which only {layers.target(len(layers.lines) - 1)} may include"))
+                    found.append((rel, inc, f"of gui, which only {windows} may include"))
     return found
 
 
