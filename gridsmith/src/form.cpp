@@ -35,6 +35,8 @@ struct font_deleter {
 
 int TwipsToPixels(int twips) { return MulDiv(twips, screen_dpi(), 1440); }
 
+int PixelsToTwips(int pixels) { return (pixels * 1440 + screen_dpi() - 1) / screen_dpi(); }
+
 HFONT LayoutFont(const std::string& face, double points, bool bold, bool fixed_pitch)
 {
     using key = std::tuple<std::string, int, bool, bool>;

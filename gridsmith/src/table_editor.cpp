@@ -3,6 +3,8 @@
 #include <gridsmith/files.h>
 #include <gridsmith/program.h>
 
+#include <algorithm>
+
 namespace gridsmith {
 
 table_editor::table_editor(std::string caption, int width_twips, int height_twips, const table_kind& kind,
@@ -17,6 +19,33 @@ table_editor::layout_fonts table_editor::fonts()
             LayoutFont("MS Sans Serif", 8.25, false), LayoutFont("Courier New", 10.5, false, true)};
 }
 
+namespace {
+
+// The widest of the captions in the font, with an average character's room on either side and
+// the button's edges: where the face stands in for a wider one, or the screen's resolution
+// scales the text more than the twips, a fixed width would cut the caption.
+int caption_room(HWND window, HFONT font, const std::pair<int, const char*> (&buttons)[4])
+{
+    HDC dc = GetDC(window);
+    if (!dc) return 0;
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    int widest = 0;
+    auto measure = [&](const char* caption) {
+        SIZE size{};
+        if (GetTextExtentPoint32A(dc, caption, lstrlenA(caption), &size)) widest = std::max<int>(widest, size.cx);
+    };
+    for (const auto& b : buttons) measure(b.second);
+    // Close reads Cancel while a table is open.
+    measure("Cancel");
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    return widest + 2 * metrics.tmAveCharWidth + 4;
+}
+
+}  // namespace
+
 void table_editor::add_table_buttons(twips_rect first, int step_x, int step_y, HFONT font)
 {
     const std::pair<int, const char*> buttons[] = {{buttons_.save_table, "Save Table"},
@@ -24,6 +53,16 @@ void table_editor::add_table_buttons(twips_rect first, int step_x, int step_y, H
                                                    {buttons_.close, "Close"},
                                                    {buttons_.help, "Help"}};
     twips_rect place = first;
+    const int needed = PixelsToTwips(caption_room(hwnd(), font, buttons));
+    if (needed > place.width) {
+        // A row keeps its gaps; a column keeps its right edge inside the window.
+        if (step_x > 0) step_x += needed - place.width;
+        RECT client{};
+        GetClientRect(hwnd(), &client);
+        const int room = PixelsToTwips(client.right) - 60;
+        if (step_x == 0 && place.left + needed > room) place.left = std::max(0, room - needed);
+        place.width = needed;
+    }
     for (const auto& b : buttons) {
         AddButton(b.first, b.second, place, font);
         place.left += step_x;

@@ -108,3 +108,46 @@ TEST(Gallery, ShowsEveryWindowOnTheSampleTablesWithCaptionsThatFit)
         d.click(start, ids::ExitOut);
     });
 }
+
+// The four table buttons of each editor show their whole captions, "Cancel" too, in the font the
+// window really uses: a caption wider than a fixed width in twips would lose its last letters.
+TEST(Gallery, TableButtonsShowTheirWholeCaptions)
+{
+    profile p;
+    p.write_ini("[ID]\r\nTables=" + p.path("tables") + "\r\n");
+    struct editor {
+        const char* name;
+        int start_button;
+        const char* caption;
+        int new_button;
+        const char* new_title;
+        int buttons[4];  // Save Table, Print, Close, Help
+    };
+    const editor editors[] = {
+        {"pipe", ids::Pipe, "Pipe Data", ids::NewFile, "Save Pipe Table",
+         {ids::pipe_Save_Table_Button, ids::pipe_Print_Button, ids::pipe_Cancel_Button, ids::pipe_Help_Button}},
+        {"valve", ids::Valve, "Valve/Fitting Data", ids::NewTable, "Save Valve Table",
+         {ids::Save_Table_Button, ids::Print_Button, ids::Cancel_Button, ids::Help_Button}},
+        {"fluid", ids::Fluid, "Fluid Data", ids::NewTable2, "Save Fluid Table",
+         {ids::save_ftable_button, ids::print_ftable_button, ids::cancel_ftable_button, ids::help_ftable_button}},
+    };
+    program_run run;
+    run.run(p.environment(), [&](driver& d) {
+        HWND start = d.window("Grid Smith");
+        for (const auto& e : editors) {
+            d.click(start, e.start_button);
+            HWND w = d.window(e.caption);
+            open_sample(d, w, e.new_button, e.new_title, "Buttons");
+            ASSERT_EQ(d.text(w, e.buttons[2]), "Cancel") << e.caption;
+            d.screenshot(w, std::string("table_buttons_") + e.name);
+            for (int id : e.buttons) {
+                const auto ink = d.caption_ink(w, id);
+                EXPECT_GT(ink.whole, 0) << e.caption << " " << d.text(w, id);
+                EXPECT_EQ(ink.shown, ink.whole) << e.caption << " \"" << d.text(w, id) << "\"";
+            }
+            EXPECT_EQ(d.layout_faults(w), texts{}) << e.caption;
+            close_editor(d, w, e.buttons[2]);
+        }
+        d.click(start, ids::ExitOut);
+    });
+}

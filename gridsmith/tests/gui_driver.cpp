@@ -3,6 +3,7 @@
 #include <gridsmith/form.h>
 
 #include <tdr/utility/testing/layout_check.h>
+#include <tdr/utility/testing/pixels.h>
 #include <tdr/utility/testing/screenshot.h>
 
 #include <commctrl.h>
@@ -351,23 +352,17 @@ void driver::gallery_shot(HWND window, const std::string& name)
 
 namespace {
 
-// The pixels of a rectangle of the screen, rows from the top.
-std::vector<COLORREF> screen_pixels(const RECT& r)
+// The pixels that draw paints on a bitmap of that size, rows from the top.
+std::vector<COLORREF> drawn_pixels(int w, int h, const std::function<void(HDC)>& draw)
 {
-    const int w = r.right - r.left, h = r.bottom - r.top;
     std::vector<COLORREF> pixels(static_cast<std::size_t>(w) * h);
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
+    const BITMAPINFO info = tdr::testing::top_down_bitmap_info(w, h);
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    draw(memory);
     GdiFlush();
     const auto* p = static_cast<const DWORD*>(bits);
     for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = p[i] & 0xFFFFFF;
@@ -376,6 +371,16 @@ std::vector<COLORREF> screen_pixels(const RECT& r)
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
     return pixels;
+}
+
+// The pixels of a rectangle of the screen, rows from the top.
+std::vector<COLORREF> screen_pixels(const RECT& r)
+{
+    return drawn_pixels(r.right - r.left, r.bottom - r.top, [&](HDC memory) {
+        HDC screen = GetDC(nullptr);
+        BitBlt(memory, 0, 0, r.right - r.left, r.bottom - r.top, screen, r.left, r.top, SRCCOPY);
+        ReleaseDC(nullptr, screen);
+    });
 }
 
 // A control's text as its font draws it: DT_CALCRECT with the given width and format.
@@ -455,6 +460,46 @@ COLORREF driver::pixel(HWND form, POINT at)
     ClientToScreen(form, &at);
     const COLORREF bgr = screen_pixels({at.x, at.y, at.x + 1, at.y + 1}).front();
     return RGB(GetBValue(bgr), GetGValue(bgr), GetRValue(bgr));
+}
+
+namespace {
+
+bool dark(COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 0x80; }
+
+// The caption drawn in black on white by the control's font, with room all round.
+int whole_caption_ink(HWND control, const std::string& text)
+{
+    const SIZE size = drawn_size(control, text, 10000, DT_SINGLELINE);
+    const int w = size.cx + 40, h = size.cy + 20;
+    const auto pixels = drawn_pixels(w, h, [&](HDC memory) {
+        HGDIOBJ old = SelectObject(memory, reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)));
+        PatBlt(memory, 0, 0, w, h, WHITENESS);
+        SetTextColor(memory, RGB(0, 0, 0));
+        SetBkMode(memory, TRANSPARENT);
+        RECT r{0, 0, w, h};
+        DrawTextA(memory, text.c_str(), -1, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOCLIP);
+        SelectObject(memory, old);
+    });
+    int count = 0;
+    for (COLORREF c : pixels) count += dark(c);
+    return count;
+}
+
+}  // namespace
+
+driver::ink driver::caption_ink(HWND form, int id)
+{
+    HWND button = GetDlgItem(form, id);
+    RedrawWindow(form, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    sync(form);
+    RECT inside{};
+    GetClientRect(button, &inside);
+    // Inside the edges, the default frame and the focus rectangle.
+    InflateRect(&inside, -5, -5);
+    MapWindowPoints(button, nullptr, reinterpret_cast<POINT*>(&inside), 2);
+    int shown = 0;
+    for (COLORREF c : screen_pixels(inside)) shown += dark(c);
+    return {shown, whole_caption_ink(button, gridsmith::WindowText(button))};
 }
 
 std::pair<int, int> driver::text_span(HWND form, int id)

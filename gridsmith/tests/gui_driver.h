@@ -88,6 +88,12 @@ public:
     std::pair<int, int> text_span(HWND form, int id);
     // The colour the screen shows at a point of the window's client area.
     COLORREF pixel(HWND form, POINT at);
+    // The dark pixels of a push button's caption as the screen shows it inside the button's
+    // edges, and as its own font draws the caption whole: fewer shown is a cut caption.
+    struct ink {
+        int shown, whole;
+    };
+    ink caption_ink(HWND form, int id);
     // The window's cut captions, the controls that lie outside it and those over each other, each described.
     std::vector<std::string> layout_faults(HWND form);
 };

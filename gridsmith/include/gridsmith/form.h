@@ -13,6 +13,8 @@ namespace gridsmith {
 
 // Pixels for twips at the screen's resolution.
 int TwipsToPixels(int twips);
+// Twips for pixels, rounded up so that a width in twips holds at least those pixels.
+int PixelsToTwips(int pixels);
 
 // A font of the program's layouts; the fonts live as long as the program. A fixed-pitch font
 // stays fixed-pitch where the face is missing and another stands in for it, so that padded
