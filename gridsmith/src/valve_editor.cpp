@@ -154,6 +154,23 @@ void valve_editor::align_columns(HWND list, HFONT font)
     RECT place;
     GetWindowRect(list, &place);
     MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&place), 2);
+    // Room for the icon number (two characters) beside the vertical scroll bar that a longer
+    // table shows: where the font is wider than the layout expects, the list takes more of
+    // its frame, never more than the frame holds.
+    const int edges = 2 * GetSystemMetrics(SM_CXEDGE), bar = GetSystemMetrics(SM_CXVSCROLL);
+    const int needed = edges + 4 + (columns[2] + 2) * char_width + bar;
+    if (place.right - place.left < needed) {
+        RECT frame;
+        GetWindowRect(item(ids::data_frame), &frame);
+        MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&frame), 2);
+        const int margin = 4;
+        place.right = std::min(static_cast<int>(frame.right) - margin, static_cast<int>(place.left) + needed);
+        place.left = std::max(static_cast<int>(frame.left) + margin, static_cast<int>(place.right) - needed);
+        SetWindowPos(list, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    // The headings stand over the list's text, left of where the scroll bar shows.
+    const int text_right = static_cast<int>(place.right) - edges / 2 - bar;
     const int headings[] = {ids::heading_device, ids::heading_description, ids::heading_formula, ids::heading_icon};
     const int at[] = {0, 13, 48, 64};
     for (int i = 0; i < 4; ++i) {
@@ -162,9 +179,9 @@ void valve_editor::align_columns(HWND list, HFONT font)
         GetWindowRect(heading, &r);
         MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&r), 2);
         // As wide as its text; the icon column starts near the list's right edge, so its heading
-        // ends at that edge instead of running out of the frame into the buttons beside it.
+        // ends at the text's edge instead of running over the scroll bar or out of the frame.
         const int width = text_width(heading) + 2;
-        const int left = std::min(static_cast<int>(place.left) + 4 + at[i] * char_width, static_cast<int>(place.right) - width);
+        const int left = std::min(static_cast<int>(place.left) + 4 + at[i] * char_width, text_right - width);
         SetWindowPos(heading, nullptr, left, r.top, width, r.bottom - r.top, SWP_NOZORDER);
     }
 }

@@ -416,7 +416,7 @@ RECT client_place(HWND form, HWND control)
 
 }  // namespace
 
-std::vector<int> driver::word_starts(HWND form, int list_id, int index)
+std::vector<std::pair<int, int>> driver::word_spans(HWND form, int list_id, int index)
 {
     HWND list = GetDlgItem(form, list_id);
     RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
@@ -441,15 +441,23 @@ std::vector<int> driver::word_starts(HWND form, int list_id, int index)
     const int gap = drawn_size(list, " ", 10000, DT_SINGLELINE).cx;
     POINT origin{line.left, 0};
     MapWindowPoints(list, form, &origin, 1);
-    std::vector<int> starts;
+    std::vector<std::pair<int, int>> spans;
     int last_ink = -gap - 1;
     for (int x = 0; x < w; ++x) {
         bool ink = false;
         for (int y = 0; y < h && !ink; ++y) ink = pixels[static_cast<std::size_t>(y) * w + x] != background;
         if (!ink) continue;
-        if (x - last_ink - 1 >= gap) starts.push_back(origin.x + x);
+        if (x - last_ink - 1 >= gap) spans.push_back({origin.x + x, origin.x + x});
+        spans.back().second = origin.x + x;
         last_ink = x;
     }
+    return spans;
+}
+
+std::vector<int> driver::word_starts(HWND form, int list_id, int index)
+{
+    std::vector<int> starts;
+    for (const auto& span : word_spans(form, list_id, index)) starts.push_back(span.first);
     return starts;
 }
 

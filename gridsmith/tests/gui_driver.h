@@ -84,6 +84,8 @@ public:
     // Where the words of a list line begin on the screen, in the window's client coordinates:
     // the runs of ink of the drawn line, split where a gap is a character wide or wider.
     std::vector<int> word_starts(HWND form, int list_id, int index);
+    // The same words' first and last columns of ink.
+    std::vector<std::pair<int, int>> word_spans(HWND form, int list_id, int index);
     // Where a label's text begins and ends on the screen, in the window's client coordinates.
     std::pair<int, int> text_span(HWND form, int id);
     // The colour the screen shows at a point of the window's client area.

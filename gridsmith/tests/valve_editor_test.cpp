@@ -410,6 +410,46 @@ TEST_F(ValveEditor, RowFieldsStandUnderTheirHeadingsInBothLayouts)
     });
 }
 
+// A table longer than the list shows its vertical scroll bar; the icon numbers and their heading
+// stay left of it, wholly drawn.
+TEST_F(ValveEditor, IconColumnStaysClearOfTheScrollBar)
+{
+    CopyFileA((std::string(GRIDSMITH_SAMPLES) + "\\Standard Fittings.VTBL").c_str(), tables("Standard Fittings.VTBL").c_str(), FALSE);
+    run_.run(p_.environment(), [&](driver& d) {
+        HWND e = open_editor(d);
+        open_table(d, e, "Standard Fittings.VTBL");
+        HWND list = GetDlgItem(e, ids::data_list);
+        ASSERT_TRUE(GetWindowLongA(list, GWL_STYLE) & WS_VSCROLL);
+        SCROLLINFO bar{sizeof bar, SIF_ALL};
+        ASSERT_TRUE(GetScrollInfo(list, SB_VERT, &bar));
+        ASSERT_GT(bar.nMax - bar.nMin + 1, static_cast<int>(bar.nPage)) << "the sample table must scroll";
+        // Text stops where the scroll bar begins.
+        RECT text{};
+        GetClientRect(list, &text);
+        MapWindowPoints(list, e, reinterpret_cast<POINT*>(&text), 2);
+        // Bend | 90 degree long radius elbow | 8 | 1, its icon the eighth word, and
+        // Other | Strainer | 12 | 12, the widest icon number, the fourth.
+        const auto rows = d.list(e, ids::data_list);
+        int strainer = -1;
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].find("Strainer") != std::string::npos) strainer = static_cast<int>(i);
+        ASSERT_GE(strainer, 0);
+        const std::pair<int, std::size_t> icons[] = {{0, 7}, {strainer, 3}};
+        for (const auto& c : icons) {
+            const auto words = d.word_spans(e, ids::data_list, c.first);
+            ASSERT_GT(words.size(), c.second) << "row " << c.first;
+            const auto icon = words[c.second];
+            // Ink in the last column a line's scan sees, inside its focus frame, was cut there.
+            EXPECT_LT(icon.second, text.right - 2) << "row " << c.first;
+            EXPECT_GE(icon.first, d.text_span(e, ids::heading_icon).first - 10) << "row " << c.first;
+        }
+        EXPECT_LE(d.text_span(e, ids::heading_icon).second, text.right);
+        d.screenshot(e, "valve_icon_column_beside_scroll_bar");
+        EXPECT_EQ(d.layout_faults(e), lines{});
+        leave(d, e);
+    });
+}
+
 TEST_F(ValveEditor, EditThenCancelOnAnUnchangedTableAsksNothing)
 {
     CopyFileA((std::string(GRIDSMITH_SAMPLES) + "\\Standard Fittings.VTBL").c_str(), tables("Standard Fittings.VTBL").c_str(), FALSE);
