@@ -31,7 +31,9 @@ const table_kind pipe_tables{"Open Pipe Data Table",
                              ".PTBL",
                              30,
                              "Table name must be less than 30 characters.",
-                             true};
+                             true,
+                             false,
+                             false};
 
 }  // namespace
 
@@ -276,7 +278,9 @@ void pipe_editor::new_table()
     Check(ids::sort_list_size, false);
     order_by(pipe_layout::schedule);
     s.NewTableMode = true;
-    // A save that was refused or failed keeps the unsaved table as it is.
+    // A save that was refused or failed keeps the unsaved table as it is: emptied here, with no
+    // file chosen, it would stay under the old table's name, and the next Save Table would write
+    // the empty table over that file.
     if (!OpenPipeTable()) return;
     guard_ = true;
     for (int id : {ids::pipe_standard, ids::roughness, ids::pipe_version, ids::HW_C}) SetText(id, "");

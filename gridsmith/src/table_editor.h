@@ -19,6 +19,12 @@ struct table_kind {
     // Pipe tables: a save that the save-changes question started and that completed ends the
     // action too, and the table stays open; the other editors go on after it.
     bool completed_save_keeps_table;
+    // Valve tables: a save that ended unwritten leaves the table open but no longer marked, so
+    // that the next Close or Open Table does not ask again.
+    bool unwritten_save_clears_changes;
+    // Fluid tables: Cancel closes the table whether or not the save its question started was
+    // written; the user has just been told why it was not.
+    bool close_after_unwritten_save;
 };
 
 // The four buttons every table editor has.

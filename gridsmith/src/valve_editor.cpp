@@ -41,6 +41,8 @@ const table_kind valve_tables{"Open Valve Data Table",
                               ".VTBL",
                               29,
                               "Table name must be less than 30 characters.",
+                              false,
+                              true,
                               false};
 
 const data_field data_fields[] = {{ids::data1, ids::Label1}, {ids::data3, ids::Label3}, {ids::data2, ids::Label2}};
@@ -351,8 +353,9 @@ void valve_editor::save_table()
     auto& s = program().editor;
     WriteValveTable();
     if (s.SaveStatus != save_status::saved) {
-        // The changes stay marked: only a written file clears the mark.
+        // The user has just been told why the table was not written: leaving it now asks no more.
         s.SaveStatus = save_status::none;
+        s.UnsavedChanges = false;
         return;
     }
     if (!model_.records.empty()) select_row(0);

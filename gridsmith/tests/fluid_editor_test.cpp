@@ -410,7 +410,7 @@ TEST_F(FluidEditor, NamesRefusalsAndFailedSaves)
         EXPECT_TRUE(file_exists(tables(name62 + ".FTBL")));
 
         // A refused save keeps the table marked: Cancel asks, and Yes that is refused again
-        // keeps the table open.
+        // still closes the table, as the user asked, after saying why it was not written.
         SendMessageA(GetDlgItem(e, ids::mol_wt), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
         d.click(e, ids::save_ftable_button);
         EXPECT_EQ(d.answer("Data Entry Error", IDOK).text, "Molecular weight not entered.");
@@ -419,8 +419,12 @@ TEST_F(FluidEditor, NamesRefusalsAndFailedSaves)
         d.answer("Save Table", IDYES);
         EXPECT_EQ(d.answer("Data Entry Error", IDOK).text, "Molecular weight not entered.");
         d.sync(e);
-        EXPECT_EQ(d.text(e, ids::cancel_ftable_button), "Cancel");
-        EXPECT_EQ(d.text(e, ids::fluid_name), name62);
+        EXPECT_EQ(d.text(e, ids::cancel_ftable_button), "Close");
+        EXPECT_EQ(d.text(e, ids::fluid_name), "");
+        EXPECT_EQ(d.text(e, ids::Tc), "");
+        EXPECT_FALSE(d.enabled(e, ids::save_ftable_button));
+        EXPECT_TRUE(IsWindowVisible(e));
+        EXPECT_NE(read_file(tables(name62 + ".FTBL")).find("\t18\t"), std::string::npos);
 
         // Notes stay one line: a paste of several lines.
         SendMessageA(GetDlgItem(e, ids::notes), EM_SETSEL, 0, -1);
@@ -429,11 +433,11 @@ TEST_F(FluidEditor, NamesRefusalsAndFailedSaves)
         EXPECT_EQ(d.text(e, ids::notes), "one two three");
 
         // A write that fails is reported and leaves the table marked.
-        d.click(e, ids::cancel_ftable_button);
-        d.answer("Save Table", IDNO);
-        d.sync(e);
         write_file(p_.path("gone\\Lost.ftbl"), read_file(tables("x.txt.FTBL")));
-        open_table(d, e, p_.path("gone\\Lost.ftbl"));
+        d.click(e, ids::fluid_browse_button);
+        d.answer("Save Table", IDNO);  // the pasted notes
+        d.file_dialog("Open Fluid Data Table", p_.path("gone\\Lost.ftbl"));
+        d.sync(e);
         EXPECT_EQ(d.text(e, ids::mol_wt), "18");
         d.type(e, ids::notes, "changed");
         DeleteFileA(p_.path("gone\\Lost.ftbl").c_str());

@@ -345,7 +345,9 @@ TEST_F(ValveEditor, TableNamesAndUnreadableFiles)
     EXPECT_FALSE(file_exists(tables("Missing.vtbl.VTBL")));
 }
 
-TEST_F(ValveEditor, AFailedSaveKeepsTheChangesMarked)
+// A save that ends unwritten says why and leaves the table open, no longer marked: the Close or
+// Open Table that follows asks nothing more.
+TEST_F(ValveEditor, AnUnwrittenSaveSaysWhyAndAsksNoMore)
 {
     CreateDirectoryA(p_.path("gone").c_str(), nullptr);
     const std::string table = "S\tstd\r\nV\t1\tProgCtrl\t7\t1\r\n" + header_lines + fixed_rows;
@@ -362,13 +364,33 @@ TEST_F(ValveEditor, AFailedSaveKeepsTheChangesMarked)
         d.click(e, ids::Save_Table_Button);
         const auto failed = d.answer("Data Entry Error", IDOK);
         EXPECT_NE(failed.text.find("Lost.VTBL"), std::string::npos) << failed.text;
-        // Still marked: Close asks.
+        d.sync(e);
+        EXPECT_EQ(d.text(e, ids::standard), " changed");
         d.click(e, ids::Cancel_Button);
-        EXPECT_EQ(d.answer("Save Table", IDNO).text, "Save changes to " + p_.path("gone\\Lost.VTBL") + "?");
+        EXPECT_FALSE(d.box_showing("Save Table"));
         EXPECT_EQ(d.text(e, ids::Cancel_Button), "Close");
 
+        // Yes to the question of Close or Open Table, and the save is refused: the action ends
+        // there with the table as it is, and the same action again asks nothing.
+        for (int action : {ids::Cancel_Button, ids::Browse_Button}) {
+            open_table(d, e, tables("Kept.vtbl"));
+            d.type(e, ids::standard, "other");
+            SendMessageA(GetDlgItem(e, ids::version), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+            d.click(e, action);
+            d.answer("Save Table", IDYES);
+            EXPECT_EQ(d.answer("Data Entry Error", IDOK).text, "Version number not entered.") << action;
+            d.sync(e);
+            EXPECT_EQ(d.text(e, ids::Cancel_Button), "Cancel") << action;
+            EXPECT_EQ(d.text(e, ids::table_name), "Kept") << action;
+            EXPECT_EQ(d.text(e, ids::standard), "other") << action;
+            d.click(e, action);
+            EXPECT_FALSE(d.box_showing("Save Table")) << action;
+            if (action == ids::Browse_Button) d.file_dialog("Open Valve Data Table", tables("Kept.vtbl"));
+            d.sync(e);
+        }
+        EXPECT_EQ(d.text(e, ids::standard), "std");
+
         // The close box goes through Close and its question.
-        open_table(d, e, tables("Kept.vtbl"));
         d.type(e, ids::version, "2");
         PostMessageA(e, WM_SYSCOMMAND, SC_CLOSE, 0);
         d.answer("Save Table", IDYES);
