@@ -5,6 +5,8 @@
 
 #include "diagnostics.h"
 
+#include <commctrl.h>
+
 #include <map>
 #include <tuple>
 #include <vector>
@@ -220,9 +222,60 @@ HWND form::AddControl(const char* window_class, const std::string& text, DWORD s
     return control;
 }
 
+namespace {
+
+// A disabled push button with a text caption, painted as the system paints it but for the
+// caption: the system draws the greyed caption into a bitmap just as wide as the caption
+// measures, which cuts a last letter whose ink runs past its advance ("Save Table" lost its e).
+void paint_greyed_button(HWND button, HDC given, const std::string& text)
+{
+    PAINTSTRUCT paint;
+    HDC dc = given ? given : BeginPaint(button, &paint);
+    if (!dc) return;
+    RECT r{};
+    GetClientRect(button, &r);
+    FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    if ((GetWindowLongA(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+        FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
+        InflateRect(&r, -1, -1);
+    }
+    DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(button, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    TEXTMETRICA metrics{};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    GetTextMetricsA(dc, &metrics);
+    InflateRect(&r, -2, -2);
+    const int x = r.left + (r.right - r.left - size.cx) / 2, y = r.top + (r.bottom - r.top - size.cy) / 2;
+    // A character's room more than the caption measures keeps its last letter whole.
+    DrawStateA(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(text.c_str()), static_cast<WPARAM>(text.size()), x, y,
+               size.cx + metrics.tmAveCharWidth, size.cy, DST_TEXT | DSS_DISABLED);
+    SelectObject(dc, old);
+    if (!given) EndPaint(button, &paint);
+}
+
+LRESULT CALLBACK push_button_procedure(HWND button, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR)
+{
+    if (message == WM_PAINT && !IsWindowEnabled(button) && !(GetWindowLongA(button, GWL_STYLE) & (BS_BITMAP | BS_ICON))) {
+        try {
+            const std::string text = WindowText(button);
+            paint_greyed_button(button, reinterpret_cast<HDC>(wparam), text);
+            return 0;
+        } catch (...) {
+            // Without the caption's text the system paints the button as it would.
+        }
+    }
+    if (message == WM_NCDESTROY) RemoveWindowSubclass(button, push_button_procedure, 0);
+    return DefSubclassProc(button, message, wparam, lparam);
+}
+
+}  // namespace
+
 HWND form::AddButton(int id, const std::string& caption, twips_rect place, HFONT font)
 {
-    return AddControl("BUTTON", caption, BS_PUSHBUTTON | WS_TABSTOP, id, place, font);
+    HWND button = AddControl("BUTTON", caption, BS_PUSHBUTTON | WS_TABSTOP, id, place, font);
+    if (button) SetWindowSubclass(button, push_button_procedure, 0, 0);
+    return button;
 }
 
 HWND form::AddOption(int id, const std::string& caption, twips_rect place, HFONT font, bool first_of_group)

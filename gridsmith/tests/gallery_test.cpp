@@ -109,9 +109,10 @@ TEST(Gallery, ShowsEveryWindowOnTheSampleTablesWithCaptionsThatFit)
     });
 }
 
-// The four table buttons of each editor show their whole captions, "Cancel" too, in the font the
-// window really uses: a caption wider than a fixed width in twips would lose its last letters.
-TEST(Gallery, TableButtonsShowTheirWholeCaptions)
+// Every push button of each editor shows its whole caption, greyed or not, in the font the window
+// really uses: a caption wider than a fixed width in twips, or a greyed caption drawn no wider
+// than it measures, loses its last letters.
+TEST(Gallery, EditorButtonsShowTheirWholeCaptions)
 {
     profile p;
     p.write_ini("[ID]\r\nTables=" + p.path("tables") + "\r\n");
@@ -121,15 +122,31 @@ TEST(Gallery, TableButtonsShowTheirWholeCaptions)
         const char* caption;
         int new_button;
         const char* new_title;
-        int buttons[4];  // Save Table, Print, Close, Help
+        int close_button;
     };
     const editor editors[] = {
-        {"pipe", ids::Pipe, "Pipe Data", ids::NewFile, "Save Pipe Table",
-         {ids::pipe_Save_Table_Button, ids::pipe_Print_Button, ids::pipe_Cancel_Button, ids::pipe_Help_Button}},
-        {"valve", ids::Valve, "Valve/Fitting Data", ids::NewTable, "Save Valve Table",
-         {ids::Save_Table_Button, ids::Print_Button, ids::Cancel_Button, ids::Help_Button}},
-        {"fluid", ids::Fluid, "Fluid Data", ids::NewTable2, "Save Fluid Table",
-         {ids::save_ftable_button, ids::print_ftable_button, ids::cancel_ftable_button, ids::help_ftable_button}},
+        {"pipe", ids::Pipe, "Pipe Data", ids::NewFile, "Save Pipe Table", ids::pipe_Cancel_Button},
+        {"valve", ids::Valve, "Valve/Fitting Data", ids::NewTable, "Save Valve Table", ids::Cancel_Button},
+        {"fluid", ids::Fluid, "Fluid Data", ids::NewTable2, "Save Fluid Table", ids::cancel_ftable_button},
+    };
+    auto expect_whole = [](driver& d, HWND w, const std::string& where) {
+        int greyed = 0;
+        for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            char kind[16] = "";
+            GetClassNameA(c, kind, sizeof kind);
+            const LONG style = GetWindowLongA(c, GWL_STYLE);
+            const LONG type = style & BS_TYPEMASK;
+            if (!IsWindowVisible(c) || lstrcmpiA(kind, "Button") != 0 || (style & (BS_BITMAP | BS_ICON)) ||
+                (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON))
+                continue;
+            const int id = GetDlgCtrlID(c);
+            greyed += !IsWindowEnabled(c);
+            const auto ink = d.caption_ink(w, id);
+            EXPECT_GT(ink.whole, 0) << where << " " << d.text(w, id);
+            EXPECT_EQ(ink.shown, ink.whole) << where << " \"" << d.text(w, id) << "\""
+                                            << (IsWindowEnabled(c) ? "" : " greyed");
+        }
+        return greyed;
     };
     program_run run;
     run.run(p.environment(), [&](driver& d) {
@@ -137,16 +154,15 @@ TEST(Gallery, TableButtonsShowTheirWholeCaptions)
         for (const auto& e : editors) {
             d.click(start, e.start_button);
             HWND w = d.window(e.caption);
+            // Empty: Save Table and Print at least are greyed.
+            EXPECT_GE(expect_whole(d, w, std::string(e.name) + " empty"), 2);
+            d.screenshot(w, std::string("editor_buttons_") + e.name + "_empty");
             open_sample(d, w, e.new_button, e.new_title, "Buttons");
-            ASSERT_EQ(d.text(w, e.buttons[2]), "Cancel") << e.caption;
-            d.screenshot(w, std::string("table_buttons_") + e.name);
-            for (int id : e.buttons) {
-                const auto ink = d.caption_ink(w, id);
-                EXPECT_GT(ink.whole, 0) << e.caption << " " << d.text(w, id);
-                EXPECT_EQ(ink.shown, ink.whole) << e.caption << " \"" << d.text(w, id) << "\"";
-            }
+            ASSERT_EQ(d.text(w, e.close_button), "Cancel") << e.caption;
+            expect_whole(d, w, std::string(e.name) + " with a table");
+            d.screenshot(w, std::string("editor_buttons_") + e.name);
             EXPECT_EQ(d.layout_faults(w), texts{}) << e.caption;
-            close_editor(d, w, e.buttons[2]);
+            close_editor(d, w, e.close_button);
         }
         d.click(start, ids::ExitOut);
     });

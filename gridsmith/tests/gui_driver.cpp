@@ -472,7 +472,8 @@ COLORREF driver::pixel(HWND form, POINT at)
 
 namespace {
 
-bool dark(COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 0x80; }
+// Darker than a button's face and its highlight: black text, and the grey of a greyed caption.
+bool dark(COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 0xD0; }
 
 // The caption drawn in black on white by the control's font, with room all round.
 int whole_caption_ink(HWND control, const std::string& text)
