@@ -6,12 +6,13 @@
 set -euo pipefail
 . "$(dirname "$0")/env.sh"
 
+# lld: the linker (see the top CMakeLists.txt).
 # fonts-dejavu-core: the only fonts the test programs see (tools/test-fonts.conf).
 # libodbcinst2:i386: the 32-bit SQLite driver reads its data source's settings through it; without
 # it each connection silently opens an empty database of its own.
 # cups, printer-driver-cups-pdf, libcups2:i386 and poppler-utils: printing for real, to PDF files
 # the tests read back (tools/print/cups.sh).
-PACKAGES="cmake ninja-build ccache dpkg-dev ca-certificates
+PACKAGES="cmake ninja-build ccache dpkg-dev ca-certificates lld
   mingw-w64 g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
   gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
   wine wine64 wine32:i386 xvfb xauth imagemagick python3 fonts-dejavu-core
