@@ -161,11 +161,11 @@ int main(int argc, char** argv)
     const graph_bench::bitmap_dc dc(700, 610);
 
     const int rounds = 10;
-    // The export as the program makes it: the graph built and painted off screen into the section.
+    // The export as the program makes it: the graph built and painted straight into the section.
     const rendering::image_painter export_paint = [&](HDC target, const RECT& rect) {
         rendering::build_pump_graph(*result->pump, selection, hydraulics, target, spec,
                                     PixelRect{rect.left, rect.top, rect.right, rect.bottom}, ModifierKeys(), nullptr,
-                                    true);
+                                    false);
     };
     if (argc == 3 && std::strcmp(argv[1], "--export") == 0) {
         for (int i = 0, n = std::atoi(argv[2]); i < n; ++i) rendering::render_to_image(700, 610, 1, export_paint);
