@@ -1,7 +1,9 @@
 // A full single-pump graph of a trimmed demonstration pump, with its iso-efficiency and iso-power
 // lines and every pane, built and painted into a 700 x 610 bitmap, and the same graph exported as
-// PNG bytes: the fastest of several rounds each, the export both as it is and the old way through
-// a GDI+ bitmap, and how many pixels the two ways give differently. Run by hand; not a test.
+// PNG bytes: the fastest of several rounds each. The export is timed as the program makes it, and
+// the graph's paint into the export's 32-bit section in small drawing calls beside the usual ones,
+// stage by stage, with the pixels the two give differently. Run by hand; not a test.
+// `--export N` runs only N exports (for a profiler), `--save FILE` writes one.
 #include "../samples/demo_catalog.h"
 #include "best_of.h"
 #include "graph_bench_support.h"
@@ -21,6 +23,7 @@
 #include <FreeImage.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 
@@ -31,40 +34,17 @@ namespace {
 
 namespace gdip = Gdiplus::DllExports;
 
-// The export as it was: painted through the device context of a GDI+ bitmap, which hands out
-// a section of its own and blends it back, then turned into a GDI bitmap over white and copied
-// into the encoder's bitmap and converted to 24 bits there.
-std::vector<unsigned char> old_render_to_image(unsigned width, unsigned height, int kind,
-                                               const rendering::image_painter& paint)
-{
-    Gdiplus::GpBitmap* bitmap = nullptr;
-    if (gdip::GdipCreateBitmapFromScan0(static_cast<INT>(width), static_cast<INT>(height), 0, PixelFormat32bppARGB,
-                                        nullptr, &bitmap) != Gdiplus::Ok)
-        throw std::runtime_error("no GDI+ bitmap");
-    Gdiplus::GpGraphics* graphics = nullptr;
-    gdip::GdipGetImageGraphicsContext(bitmap, &graphics);
-    HDC dc = nullptr;
-    gdip::GdipGetDC(graphics, &dc);
-    paint(dc, RECT{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)});
-    gdip::GdipReleaseDC(graphics, dc);
-    HBITMAP handle = nullptr;
-    gdip::GdipCreateHBITMAPFromBitmap(bitmap, &handle, 0xFFFFFFFF);
-    std::vector<unsigned char> bytes;
-    gdip::GdipGetDC(graphics, &dc);
-    rendering::encode_bitmap(handle, dc, bytes, rendering::image_format_to_fif(kind),
-                             rendering::image_save_flags(kind));
-    gdip::GdipReleaseDC(graphics, dc);
-    DeleteObject(handle);
-    gdip::GdipDeleteGraphics(graphics);
-    gdip::GdipDisposeImage(bitmap);
-    return bytes;
-}
+// The export's stages as render_to_image takes them: a white top-down 32-bit section, the paint,
+// then the pixels made opaque and encoded as PNG in place. Milliseconds of each are kept at their
+// fastest.
+struct stage_times {
+    double section = 1e300, paint = 1e300, encode = 1e300;
+};
 
-// The export before the encoder read the section in place: a top-down section copied line by line
-// into a 24-bit bitmap of the encoder's.
-std::vector<unsigned char> copied_render_to_image(unsigned width, unsigned height,
-                                                  const rendering::image_painter& paint)
+std::vector<unsigned char> staged_export(unsigned width, unsigned height, const rendering::image_painter& paint,
+                                         stage_times& times)
 {
+    auto start = std::chrono::steady_clock::now();
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = static_cast<LONG>(width);
@@ -76,29 +56,32 @@ std::vector<unsigned char> copied_render_to_image(unsigned width, unsigned heigh
     HBITMAP section = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &raw, nullptr, 0);
     HDC dc = CreateCompatibleDC(nullptr);
     auto* const bits = static_cast<std::uint32_t*>(raw);
-    std::fill(bits, bits + static_cast<std::size_t>(width) * height, 0x00FFFFFFu);
+    const std::size_t pixels = static_cast<std::size_t>(width) * height;
+    std::fill(bits, bits + pixels, 0x00FFFFFFu);
     HGDIOBJ old = SelectObject(dc, section);
+    times.section = std::min(times.section, milliseconds_since(start));
+
+    start = std::chrono::steady_clock::now();
     paint(dc, RECT{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)});
     GdiFlush();
+    times.paint = std::min(times.paint, milliseconds_since(start));
     SelectObject(dc, old);
-    FIBITMAP* rgb = FreeImage_Allocate(static_cast<int>(width), static_cast<int>(height), 24);
-    for (unsigned y = 0; y < height; ++y) {
-        const std::uint32_t* from = bits + static_cast<std::size_t>(y) * width;
-        BYTE* to = FreeImage_GetScanLine(rgb, static_cast<int>(height - 1 - y));
-        for (unsigned x = 0; x < width; ++x, to += 3) {
-            to[0] = static_cast<BYTE>(from[x]);
-            to[1] = static_cast<BYTE>(from[x] >> 8);
-            to[2] = static_cast<BYTE>(from[x] >> 16);
-        }
-    }
+
+    start = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < pixels; ++i) bits[i] |= 0xFF000000u;
+    FIBITMAP* wrapped = FreeImage_ConvertFromRawBitsEx(FALSE, static_cast<BYTE*>(raw), FIT_BITMAP,
+                                                       static_cast<int>(width), static_cast<int>(height),
+                                                       static_cast<int>(width * 4), 32, FI_RGBA_RED_MASK,
+                                                       FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, TRUE);
     FIMEMORY* stream = FreeImage_OpenMemory(nullptr, 0);
-    FreeImage_SaveToMemory(FIF_PNG, rgb, stream, 0);
+    FreeImage_SaveToMemory(FIF_PNG, wrapped, stream, 0);
     BYTE* data = nullptr;
     DWORD size = 0;
     FreeImage_AcquireMemory(stream, &data, &size);
     std::vector<unsigned char> bytes(data, data + size);
     FreeImage_CloseMemory(stream);
-    FreeImage_Unload(rgb);
+    FreeImage_Unload(wrapped);
+    times.encode = std::min(times.encode, milliseconds_since(start));
     DeleteDC(dc);
     DeleteObject(section);
     return bytes;
@@ -153,7 +136,7 @@ double encoding_ms(std::vector<unsigned char> png, int flags, int rounds, std::s
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     const graph_bench::session session("single_pump_graph_bench.ini");
     const auto catalog = samples::make_demo_catalog();
@@ -178,89 +161,84 @@ int main()
     const graph_bench::bitmap_dc dc(700, 610);
 
     const int rounds = 10;
-    double build_and_paint = 1e300, export_png = 1e300, blank_png = 1e300, old_export = 1e300, old_blank = 1e300;
-    std::size_t drawables = 0, iso_lines = 0, bytes = 0, old_bytes = 0;
-    long differ = 0, differ_blank = 0;
-    std::vector<unsigned char> graph_png;
-    // Painted straight into the image's device context, and through an off-screen bitmap as the
-    // library's own graph export paints.
-    const rendering::image_painter paint = [&](HDC target, const RECT& rect) {
+    // The export as the program makes it: the graph built and painted straight into the section.
+    const rendering::image_painter export_paint = [&](HDC target, const RECT& rect) {
         rendering::build_pump_graph(*result->pump, selection, hydraulics, target, spec,
                                     PixelRect{rect.left, rect.top, rect.right, rect.bottom}, ModifierKeys(), nullptr,
                                     false);
     };
-    const rendering::image_painter paint_off_screen = [&](HDC target, const RECT& rect) {
-        rendering::build_pump_graph(*result->pump, selection, hydraulics, target, spec,
-                                    PixelRect{rect.left, rect.top, rect.right, rect.bottom}, ModifierKeys(), nullptr,
-                                    true);
+    if (argc == 3 && std::strcmp(argv[1], "--export") == 0) {
+        for (int i = 0, n = std::atoi(argv[2]); i < n; ++i) rendering::render_to_image(700, 610, 1, export_paint);
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--save") == 0) {
+        const auto png = rendering::render_to_image(700, 610, 1, export_paint);
+        FILE* f = std::fopen(argv[2], "wb");
+        if (f == nullptr) return 2;
+        std::fwrite(png.data(), 1, png.size(), f);
+        std::fclose(f);
+        return 0;
+    }
+
+    // One built graph painted again into each section, in small calls (now) or as into any
+    // other target (before).
+    std::shared_ptr<TDRGraph> built;
+    auto repaint = [&](bool small) {
+        return rendering::image_painter([&built, small](HDC target, const RECT& rect) {
+            built->SetSmallCallsOnSections(small);
+            built->PaintInRect(target, PixelRect{rect.left, rect.top, rect.right, rect.bottom});
+        });
     };
-    double off_screen = 1e300, old_off_screen = 1e300, copied = 1e300, copied_blank = 1e300;
-    bool same_as_copied = false;
+    const rendering::image_painter now = repaint(true), before = repaint(false);
     const rendering::image_painter nothing = [](HDC, const RECT&) {};
+
+    double build_and_paint = 1e300, export_png = 1e300, blank_png = 1e300;
+    std::size_t drawables = 0, iso_lines = 0, bytes = 0;
+    stage_times now_times, before_times;
+    long differ = -1;
+    std::vector<unsigned char> graph_png;
     for (int i = 0; i < rounds; ++i) {
         auto start = std::chrono::steady_clock::now();
-        const auto graph = rendering::build_pump_graph(*result->pump, selection, hydraulics, dc.get(), spec,
-                                                       PixelRect{0, 0, 700, 610}, ModifierKeys(), nullptr, true);
+        built = rendering::build_pump_graph(*result->pump, selection, hydraulics, dc.get(), spec,
+                                            PixelRect{0, 0, 700, 610}, ModifierKeys(), nullptr, true);
         build_and_paint = std::min(build_and_paint, milliseconds_since(start));
-        drawables = graph->GetDrawables().size();
+        drawables = built->GetDrawables().size();
         iso_lines = 0;
-        for (const auto& d : graph->GetDrawables())
+        for (const auto& d : built->GetDrawables())
             iso_lines += dynamic_cast<const graphing::IsoLine*>(d.get()) != nullptr ||
                          dynamic_cast<const graphing::IsoHPLine*>(d.get()) != nullptr;
 
         start = std::chrono::steady_clock::now();
-        const auto png = rendering::render_to_image(700, 610, 1, paint);
+        const auto png = rendering::render_to_image(700, 610, 1, export_paint);
         export_png = std::min(export_png, milliseconds_since(start));
         bytes = png.size();
         if (i == 0) graph_png = png;
-        start = std::chrono::steady_clock::now();
-        const auto old_png = old_render_to_image(700, 610, 1, paint);
-        old_export = std::min(old_export, milliseconds_since(start));
-        old_bytes = old_png.size();
-        if (i == 0) differ = differing_pixels(png, old_png);
-        start = std::chrono::steady_clock::now();
-        const auto copied_png = copied_render_to_image(700, 610, paint);
-        copied = std::min(copied, milliseconds_since(start));
-        if (i == 0) same_as_copied = copied_png == png;
-        start = std::chrono::steady_clock::now();
-        copied_render_to_image(700, 610, nothing);
-        copied_blank = std::min(copied_blank, milliseconds_since(start));
 
-        start = std::chrono::steady_clock::now();
-        rendering::render_to_image(700, 610, 1, paint_off_screen);
-        off_screen = std::min(off_screen, milliseconds_since(start));
-        start = std::chrono::steady_clock::now();
-        old_render_to_image(700, 610, 1, paint_off_screen);
-        old_off_screen = std::min(old_off_screen, milliseconds_since(start));
+        const auto now_png = staged_export(700, 610, now, now_times);
+        const auto before_png = staged_export(700, 610, before, before_times);
+        if (i == 0) differ = differing_pixels(now_png, before_png);
 
-        // The share of the encoding: an export that paints nothing.
+        // The share of the section and the encoding: an export that paints nothing.
         start = std::chrono::steady_clock::now();
-        const auto blank = rendering::render_to_image(700, 610, 1, nothing);
+        rendering::render_to_image(700, 610, 1, nothing);
         blank_png = std::min(blank_png, milliseconds_since(start));
-        start = std::chrono::steady_clock::now();
-        const auto old_blank_png = old_render_to_image(700, 610, 1, nothing);
-        old_blank = std::min(old_blank, milliseconds_since(start));
-        if (i == 0) differ_blank = differing_pixels(blank, old_blank_png);
     }
     std::printf("%s\n", machine_note().c_str());
-    std::printf("single-pump graph of %s, %zu drawables (%zu iso lines): build and paint %.2f ms\n",
+    std::printf("single-pump graph of %s, %zu drawables (%zu iso lines): build and paint on a screen bitmap %.2f ms\n",
                 result->pump->props.size.c_str(), drawables, iso_lines, build_and_paint);
-    std::printf("PNG export %.2f ms (%zu bytes), painted off screen %.2f ms, of an empty painting %.2f ms\n",
-                export_png, bytes, off_screen, blank_png);
-    std::printf("the old way through a GDI+ bitmap: %.2f ms (%zu bytes), painted off screen %.2f ms, of an empty "
-                "painting %.2f ms\n",
-                old_export, old_bytes, old_off_screen, old_blank);
-    std::printf("before, copied into a 24-bit bitmap: %.2f ms, of an empty painting %.2f ms (%s bytes)\n", copied,
-                copied_blank, same_as_copied ? "the same" : "OTHER");
+    std::printf("PNG export %.2f ms (%zu bytes), of an empty painting %.2f ms\n", export_png, bytes, blank_png);
+    std::printf("stages of the export, ms:        section  paint   encode  total\n");
+    for (const auto& [name, t] : {std::make_pair("  now, small drawing calls  ", now_times),
+                                  std::make_pair("  before, the usual calls   ", before_times)})
+        std::printf("%s %7.2f %7.2f %7.2f %7.2f\n", name, t.section, t.paint, t.encode, t.section + t.paint + t.encode);
     // Where the export's time goes: the encoding alone of the graph's pixels at the encoder's zlib
-    // level (6) and at its fastest (1, larger files), the rest being the painting.
+    // level (6) and at its fastest (1, larger files).
     std::size_t level_6_bytes = 0, level_1_bytes = 0;
     const double level_6 = encoding_ms(graph_png, PNG_DEFAULT, rounds, level_6_bytes);
     const double level_1 = encoding_ms(graph_png, PNG_Z_BEST_SPEED, rounds, level_1_bytes);
     std::printf("encoding the graph's pixels alone: zlib level 6 (the export's) %.2f ms (%zu bytes), level 1 %.2f ms "
                 "(%zu bytes)\n",
                 level_6, level_6_bytes, level_1, level_1_bytes);
-    // The old way blended smoothed edges over unpainted pixels with a dark stand-in for white.
-    std::printf("pixels that differ: %ld of the graph, %ld of the empty painting\n", differ, differ_blank);
-    return differ_blank == 0 ? 0 : 1;
+    std::printf("pixels that differ between now and before: %ld\n", differ);
+    return differ == 0 ? 0 : 1;
 }

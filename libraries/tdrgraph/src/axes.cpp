@@ -58,6 +58,7 @@ struct CAxes::Context {
     int advances[95] = {};
     bool advances_known = false;
     bool batching = false;
+    bool small_calls = false;
     std::wstring batch_text;
     const GpFont* batch_font = nullptr;
     std::vector<Gdiplus::PointF> batch_at;
@@ -296,6 +297,43 @@ void CAxes::SetPen(COLORREF colour, double width, int dash_style)
 
 int CAxes::PenCreations() const { return context_->pen_creations; }
 
+void CAxes::SetSmallDrawingCalls(bool small)
+{
+    FlushPolyline();
+    context_->small_calls = small;
+}
+
+namespace {
+
+// A call costs about as much as blending this many pixels of its rectangle (measured under
+// Wine's GDI+ on a 32-bit section: 85 us a call, 35 ns a pixel); runs grow until their
+// rectangle passes it.
+constexpr float kRunArea = 2400.0f;
+
+// The number of points from `first` whose bounding rectangle stays within kRunArea, at least two.
+std::size_t short_run(const std::vector<GpPointF>& points, std::size_t first)
+{
+    float left = points[first].X, right = left, top = points[first].Y, bottom = top;
+    std::size_t end = first + 1;
+    for (; end < points.size(); ++end) {
+        const GpPointF& p = points[end];
+        const float l = std::min(left, p.X), r = std::max(right, p.X), t = std::min(top, p.Y),
+                    b = std::max(bottom, p.Y);
+        if (end > first + 1 && (r - l + 1.0f) * (b - t + 1.0f) > kRunArea) break;
+        left = l, right = r, top = t, bottom = b;
+    }
+    return end - first;
+}
+
+} // namespace
+
+bool CAxes::DrawsInShortRuns() const
+{
+    const Context& c = *context_;
+    // Dashes would start afresh in every run and wider lines get joins a run would not have.
+    return c.small_calls && c.pen_style == 0 && c.pen_width <= 1.0f;
+}
+
 void CAxes::BeginPolyline(Point p, COLORREF colour, double width, int dash_style)
 {
     FlushPolyline();
@@ -332,8 +370,18 @@ void CAxes::FlushPolyline()
 void CAxes::DrawPendingPolyline()
 {
     Context& c = *context_;
-    if (c.polyline.size() >= 2 && c.graphics != nullptr && c.pen)
-        gdip::GdipDrawLines(c.graphics, c.pen.get(), c.polyline.data(), static_cast<INT>(c.polyline.size()));
+    if (c.polyline.size() >= 2 && c.graphics != nullptr && c.pen) {
+        if (DrawsInShortRuns()) {
+            // Each run starts where the last ended.
+            for (std::size_t first = 0; first + 1 < c.polyline.size();) {
+                const std::size_t count = short_run(c.polyline, first);
+                gdip::GdipDrawLines(c.graphics, c.pen.get(), c.polyline.data() + first, static_cast<INT>(count));
+                first += count - 1;
+            }
+        } else {
+            gdip::GdipDrawLines(c.graphics, c.pen.get(), c.polyline.data(), static_cast<INT>(c.polyline.size()));
+        }
+    }
     c.polyline.clear();
 }
 
@@ -652,7 +700,7 @@ void CAxes::DrawText(DevicePoint anchor, const std::string& text, int length, un
                          c.text_brush.get());
 }
 
-void CAxes::BeginTextBatch() { context_->batching = true; }
+void CAxes::BeginTextBatch() { context_->batching = !context_->small_calls; }
 
 void CAxes::EndTextBatch()
 {
@@ -978,6 +1026,15 @@ void CAxes::DrawGridSegments(std::vector<GridSegment>& segments, GpFont* tick_fo
                std::round(segments[end].width) == std::round(segments[first].width))
             ++end;
         SetPen(segments[first].colour, std::round(segments[first].width), 0);
+        if (DrawsInShortRuns()) {
+            for (std::size_t i = first; i < end; ++i) {
+                const GridSegment& s = segments[i];
+                if (!(s.start == s.end) && c.graphics != nullptr && c.pen)
+                    gdip::GdipDrawLineI(c.graphics, c.pen.get(), s.start.x, s.start.y, s.end.x, s.end.y);
+            }
+            first = end;
+            continue;
+        }
         GpPath* raw = nullptr;
         if (c.graphics != nullptr && c.pen && gdip::GdipCreatePath(Gdiplus::FillModeAlternate, &raw) == Ok) {
             const PathPtr path(raw);

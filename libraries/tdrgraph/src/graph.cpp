@@ -17,6 +17,20 @@ using Gdiplus::CombineModeReplace;
 using Gdiplus::SmoothingModeAntiAlias;
 using Gdiplus::SmoothingModeNone;
 
+namespace {
+
+// GDI+ under Wine keeps a 32-bit section's alpha by drawing every call into a bitmap of the
+// call's rectangle and blending that in: there a call costs in proportion to what it covers.
+bool blends_each_call(HDC dc)
+{
+    DIBSECTION section;
+    const HGDIOBJ bitmap = GetCurrentObject(dc, OBJ_BITMAP);
+    return bitmap != nullptr && GetObjectA(bitmap, sizeof section, &section) == static_cast<int>(sizeof section) &&
+           section.dsBmih.biBitCount == 32 && section.dsBmih.biCompression == BI_RGB;
+}
+
+} // namespace
+
 TDRGraph::TDRGraph() = default;
 
 TDRGraph::~TDRGraph()
@@ -188,12 +202,15 @@ void TDRGraph::Paint(HDC dc, ModifierKeys keys)
         right_margin = std::max(right_margin, pane->GetRightMarginWidth(settings_));
     }
     const CAxes::DrawFonts fonts{caption_font.get(), tick_font.get(), text_font.get()};
+    const bool small_calls = small_calls_on_sections_ && blends_each_call(dc);
     for (const auto& pane : panes_) {
         gdip::GdipSetClipRectI(graphics.get(), rect_.left, rect_.top, rect_.width(), rect_.height(), CombineModeReplace);
+        pane->SetSmallDrawingCalls(small_calls);
         pane->Draw(graphics.get(), left_margin, left_axis, right_margin, right_axis, fonts, language_, settings_, keys);
     }
     // The panes keep no pointer into a graphics that is about to go.
     for (const auto& pane : panes_) {
+        pane->SetSmallDrawingCalls(false);
         pane->CopyFont(nullptr);
         pane->SetGraphics(nullptr, settings_.GetDpi());
     }

@@ -115,6 +115,23 @@ TEST(PaneMargins, JoinedPanesKeepOnlyTheOuterMargins)
 class PaneDrawing : public PaneOnBitmap {
 protected:
     PaneDrawing() : PaneOnBitmap(120, 80, 0, Range{0, 120}, Range{80, 0}) {}
+
+    // Paints twice into white targets of the pane's size, `draw(false)` and `draw(true)`; the
+    // number of pixels the two set differently, or -1 when the first paint set fewer than `ink`.
+    template <class Draw>
+    int DifferingBetweenPaints(Draw draw, int ink)
+    {
+        RenderTarget first(120, 80), second(120, 80);
+        for (RenderTarget* target : {&first, &second}) {
+            TargetGraphics on_target(*target);
+            pane.SetGraphics(on_target.get(), 96);
+            draw(target == &second);
+            pane.FlushPolyline();
+            on_target.Flush();
+            pane.SetGraphics(graphics.get(), 96);
+        }
+        return first.CountNotWhite(0, 0, 120, 80) < ink ? -1 : second.CountDiffering(first);
+    }
 };
 
 TEST_F(PaneDrawing, PolylineOfOnePointDrawsNothing)
@@ -240,31 +257,54 @@ TEST_F(PaneDrawing, BatchedTextsMatchTextsDrawnOneByOne)
         {{5, 60}, "Wi|ji", 13, RGB(200, 0, 0), 0},      {{70, 70}, "two\nlines", 12, RGB(0, 0, 0), 0},
         {{90, 75}, "%@~", 9, RGB(0, 0, 0), 0},
     };
-    auto draw_all = [&](RenderTarget& target, bool batched) {
-        {
-            TargetGraphics on_target(target);
-            pane.SetGraphics(on_target.get(), 96);
-            if (batched) pane.BeginTextBatch();
-            for (const Label& l : labels) {
-                pane.SetFont(l.size, 400);
-                pane.SetTextColor(l.colour);
-                pane.DrawText(l.at, l.text, -1, l.flags);
-                if (l.at.y == 30) {
-                    pane.MoveToPixel(DevicePoint{0, 32}, RGB(0, 160, 0), 1, 0);
-                    pane.LineToPixel(DevicePoint{119, 32});
-                }
-            }
-            if (batched) pane.EndTextBatch();
+    EXPECT_EQ(DifferingBetweenPaints(
+                  [&](bool batched) {
+                      if (batched) pane.BeginTextBatch();
+                      for (const Label& l : labels) {
+                          pane.SetFont(l.size, 400);
+                          pane.SetTextColor(l.colour);
+                          pane.DrawText(l.at, l.text, -1, l.flags);
+                          if (l.at.y == 30) {
+                              pane.MoveToPixel(DevicePoint{0, 32}, RGB(0, 160, 0), 1, 0);
+                              pane.LineToPixel(DevicePoint{119, 32});
+                          }
+                      }
+                      if (batched) pane.EndTextBatch();
+                  },
+                  200),
+              0);
+}
+
+// A target where every call costs by the rectangle it covers gets long hairlines in short runs
+// and labels one by one; the pixels must be those of the usual calls.
+TEST_F(PaneDrawing, SmallCallsSetTheSamePixels)
+{
+    const int differing = DifferingBetweenPaints(
+        [&](bool small) {
+            pane.SetSmallDrawingCalls(small);
+            pane.BeginTextBatch();
+            pane.SetFont(11, 400);
+            pane.SetTextColor(RGB(0, 0, 0));
+            pane.DrawText(DevicePoint{4, 4}, "1500", -1, 0);
+            pane.DrawText(DevicePoint{60, 4}, "12.25 in", -1, 0);
+            // A wave over the whole width, a hairline crossing itself, a dashed and a wider line.
+            pane.BeginPolyline(Point{0, 40}, RGB(0, 0, 0), 1, 0);
+            for (int x = 1; x < 120; ++x) pane.AddPolylinePoint(Point{x + 0.3, 40 + 30 * std::sin(x / 9.0)});
+            pane.MoveToPixel(DevicePoint{2, 78}, RGB(0, 128, 0), 1, 0);
+            for (const DevicePoint p :
+                 {DevicePoint{117, 20}, DevicePoint{117, 78}, DevicePoint{2, 20}, DevicePoint{2, 78}})
+                pane.LineToPixel(p);
+            pane.BeginPolyline(Point{0, 70}, RGB(128, 64, 0), 1, 1);
+            for (int x = 5; x < 120; x += 5) pane.AddPolylinePoint(Point{static_cast<double>(x), 70 - x * 0.4});
+            pane.BeginPolyline(Point{0, 10}, RGB(200, 0, 0), 2, 0);
+            for (int x = 5; x < 120; x += 5) pane.AddPolylinePoint(Point{static_cast<double>(x), 10 + x * 0.5});
+            pane.DrawText(DevicePoint{30, 60}, "20 hp", -1, 0);
+            pane.EndTextBatch();
             pane.FlushPolyline();
-            on_target.Flush();
-            pane.SetGraphics(graphics.get(), 96);
-        }
-    };
-    RenderTarget separate(120, 80), batched(120, 80);
-    draw_all(separate, false);
-    draw_all(batched, true);
-    ASSERT_GT(separate.CountNotWhite(0, 0, 120, 80), 200);
-    EXPECT_EQ(batched.CountDiffering(separate), 0);
+            pane.SetSmallDrawingCalls(false);
+        },
+        600);
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(PaneDrawing, BoxesAreKeptInsideThePlot)

@@ -173,6 +173,27 @@ TEST(GraphPaint, DrawsPanesAxesAndDrawablesWhereTheyBelong)
     EXPECT_GT(target.CountNotWhite(plot_left, 400 - bottom.GetBottomMargin() + 2, plot_right, 400), 20);
 }
 
+// Painted into a 32-bit section the graph draws in small calls: grid lines one by one, labels
+// unbatched and hairlines in short runs, with the pixels of the usual calls.
+TEST(GraphPaint, SmallCallsOnASectionPaintTheSamePixels)
+{
+    SampleGraph s;
+    auto hairline = std::make_shared<OnAxes<CCurve>>("Flow", "Head");
+    std::vector<Point> points;
+    for (int i = 0; i <= 200; ++i) points.push_back(Point{i * 2.0, 110 - 0.0005 * (i * 2.0) * (i * 2.0)});
+    hairline->SetPointVector(&points);
+    hairline->SetColor(RGB(0, 0, 0));
+    hairline->SetLineWidth(1);
+    s.graph.AddDrawable(hairline);
+    RenderTarget usual(600, 400), small(600, 400);
+    s.graph.SetSmallCallsOnSections(false);
+    s.graph.PaintInRect(usual.dc(), PixelRect{0, 0, 600, 400});
+    s.graph.SetSmallCallsOnSections(true);
+    s.graph.PaintInRect(small.dc(), PixelRect{0, 0, 600, 400});
+    ASSERT_GT(usual.CountNotWhite(0, 0, 600, 400), 5000);
+    EXPECT_EQ(small.CountDiffering(usual), 0);
+}
+
 TEST(GraphPaint, DeviceToDataFindsThePaneUnderThePoint)
 {
     SampleGraph s;

@@ -200,9 +200,11 @@ std::vector<unsigned char> render_graph_to_image(const CPump& pump, const CPumpS
                                                  const configured_pump& configured, const analysis_view* context,
                                                  CGraphSpec& spec, unsigned width, unsigned height, int kind)
 {
+    // Straight into the image's section: it is off screen already, and a bitmap of its own
+    // would only be one more copy of every pixel.
     return render_to_image(width, height, kind, [&](HDC dc, const RECT& rect) {
         build_pump_graph(pump, criteria, configured.hydraulics, dc, spec,
-                         PixelRect{rect.left, rect.top, rect.right, rect.bottom}, ModifierKeys(), context, true);
+                         PixelRect{rect.left, rect.top, rect.right, rect.bottom}, ModifierKeys(), context, false);
     });
 }
 

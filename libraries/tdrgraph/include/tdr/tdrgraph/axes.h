@@ -98,6 +98,10 @@ public:
 
     // The graphics of the current paint (not owned) and its resolution.
     void SetGraphics(Gdiplus::GpGraphics* graphics, unsigned dpi);
+    // For targets where every drawing call costs in proportion to the rectangle it covers: long
+    // hairlines go out in short runs, grid lines one by one and texts without batching. Solid
+    // one-pixel lines and single texts are set pixel by pixel the same either way.
+    void SetSmallDrawingCalls(bool small);
 
     // Pens and lines. Dash style 0 solid, 1 dashed, 2 dotted, other custom.
     void SetPen(COLORREF colour, double width, int dash_style);
@@ -170,6 +174,7 @@ private:
     bool GetGlyphAdvances(int (&advances)[95]) const;
     void FlushTextBatch();
     void DrawPendingPolyline();
+    bool DrawsInShortRuns() const;
 
     bool shared_caption_ = false;
     std::string x_axis_name_;

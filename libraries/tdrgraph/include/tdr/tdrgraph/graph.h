@@ -45,6 +45,9 @@ public:
     PixelRect GetRect() const { return rect_; }
     bool LayoutChanged() const { return layout_changed_; }
     void Paint(HDC dc, ModifierKeys keys = ModifierKeys());
+    // Into a 32-bit section a paint draws in small calls where that sets the same pixels (see
+    // CAxes::SetSmallDrawingCalls); off, it draws as into any other target, for comparisons.
+    void SetSmallCallsOnSections(bool allowed) { small_calls_on_sections_ = allowed; }
     void PaintInRect(HDC dc, const PixelRect& rect, ModifierKeys keys = ModifierKeys());
     // (+inf, +inf) when the point lies in no pane's plot ranges. With a buffer length,
     // the captions of the pane's primary axes are returned and the point is scaled.
@@ -64,6 +67,7 @@ private:
     PixelRect rect_;
     const CLanguage* language_ = nullptr;
     bool layout_changed_ = false;
+    bool small_calls_on_sections_ = true;
     std::vector<std::unique_ptr<CAxes>> panes_;
     std::vector<std::unique_ptr<CAxis>> axes_;
     std::vector<std::shared_ptr<Drawable>> drawables_;
