@@ -3,8 +3,7 @@
 #   VORTANO_ARCH  i686 (the shipped programs) or x86_64; default: the one this host can run
 #   BUILD_DIR     build folder; default build/<arch>
 #   VORTANO_BUILD_TESTS  ON (default) or OFF
-#   VORTANO_BUILD_BENCHES  ON (default) or OFF: the benchmark and sample-writer programs (compiled;
-#                 pumpcatalog's and app's are linked only when asked for, see README)
+#   VORTANO_BUILD_BENCHES  ON (default) or OFF: the benchmark and sample-writer programs
 #   VORTANO_OPT   optimisation flag; default -O3 for the shipped i686 tree, -O1 for the x86_64 tree
 #   VORTANO_ASSERTIONS  ON or OFF: the standard library's bounds and iterator checks; default ON
 #                 for the x86_64 tree (it runs the tests), OFF for the shipped i686 tree
