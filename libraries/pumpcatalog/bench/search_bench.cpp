@@ -2,6 +2,7 @@
 // units, every speed and type selected, a mid-range duty point. Milliseconds per search, and
 // where the time goes: the candidate filters, the builders' fits, the configured pumps; last
 // the search again on the low-fragmentation heap, which Wine gives only when asked.
+// `--searches N` runs only N searches, for a profiler.
 #include "../samples/demo_catalog.h"
 #include "best_of.h"
 
@@ -16,6 +17,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -23,7 +26,7 @@
 
 using namespace tdr::pump_catalog;
 
-int main()
+int main(int argc, char** argv)
 {
     const auto catalog = samples::make_demo_catalog(1000);
     auto water = std::make_shared<CFluid>();
@@ -36,9 +39,14 @@ int main()
     for (auto s : catalog->get_speeds()) criteria.select_speed(s, true);
     criteria.get_design_points().AddPointValues(UnitValue<FLOW>(0, 300.0), UnitValue<HEAD>(8, 60.0));
 
-    std::printf("%s\n", machine_note().c_str());
     const search::pump_search engine;
     search::search_results results;
+    if (argc == 3 && std::strcmp(argv[1], "--searches") == 0) {
+        for (int i = std::atoi(argv[2]); i > 0; --i) results = engine.search(*catalog, criteria);
+        std::printf("%zu results\n", results.size());
+        return results.empty() ? 1 : 0;
+    }
+    std::printf("%s\n", machine_note().c_str());
     const int rounds = 10;
     const double whole = fastest_ms(rounds, [&] { results = engine.search(*catalog, criteria); });
 

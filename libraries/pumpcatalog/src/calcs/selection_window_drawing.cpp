@@ -221,14 +221,11 @@ shared_region curve_band_region(const std::vector<performance_curve>& curves, co
     return band_complement_region(curves, convert, {}, lower_side, follow_spline, up, down, true);
 }
 
-shared_region widened_window_region(const std::vector<Point>& window, const std::vector<performance_curve>& curves,
-                                    const point_converter& convert, bool lower_side, bool follow_spline,
-                                    double upper_percent, double lower_percent)
-{
-    if (!usable(curves)) return empty_region();
-    const double up = upper_percent > 0.0 ? upper_percent * 0.01 * stored(curves.front().points().front()).y : 0.0;
-    const double down = lower_percent > 0.0 ? lower_percent * 0.01 * stored(curves.back().points().front()).y : 0.0;
+namespace {
 
+// The window's corners with its edges moved by the allowances, in US gpm and ft.
+std::vector<Point> widened_corners(const std::vector<Point>& window, double up, double down)
+{
     std::vector<Point> corners = window;
     if (window.size() == 4) {
         edge_line e01 = make_edge_line(window, 0, 1), e12 = make_edge_line(window, 1, 2);
@@ -260,17 +257,70 @@ shared_region widened_window_region(const std::vector<Point>& window, const std:
             intersect_edges(corners, 4, e40, e34);
         }
     }
+    return corners;
+}
 
-    const shared_region band =
-        band_complement_region(curves, convert, corners, lower_side, follow_spline, up, down, false);
-    shared_region result = subtract_region(polygon_region(corners, convert), band);
+// A window that reaches below zero flow or head is cut to the first quadrant.
+bool needs_quadrant(const point_bounds& b) { return b.min_flow < 0.0 || b.min_head < 0.0; }
 
-    const point_bounds b = points_bounds(corners);
-    if (b.min_flow < 0.0 || b.min_head < 0.0) {
-        const std::vector<Point> quadrant{{0.0, 0.0}, {0.0, b.max_head}, {b.max_flow, b.max_head}, {b.max_flow, 0.0}};
-        result = combine(result, polygon_region(quadrant, convert), RGN_AND);
-    }
+std::vector<Point> quadrant_of(const point_bounds& b)
+{
+    return {{0.0, 0.0}, {0.0, b.max_head}, {b.max_flow, b.max_head}, {b.max_flow, 0.0}};
+}
+
+} // namespace
+
+widened_window_parts::widened_window_parts(const std::vector<Point>& window,
+                                           const std::vector<performance_curve>& curves, double upper_percent,
+                                           double lower_percent)
+{
+    if (!usable(curves)) return;
+    up = upper_percent > 0.0 ? upper_percent * 0.01 * stored(curves.front().points().front()).y : 0.0;
+    down = lower_percent > 0.0 ? lower_percent * 0.01 * stored(curves.back().points().front()).y : 0.0;
+    corners = widened_corners(window, up, down);
+}
+
+shared_region widened_window_region(const std::vector<Point>& window, const std::vector<performance_curve>& curves,
+                                    const point_converter& convert, bool lower_side, bool follow_spline,
+                                    double upper_percent, double lower_percent)
+{
+    if (!usable(curves)) return empty_region();
+    const widened_window_parts parts(window, curves, upper_percent, lower_percent);
+    const shared_region band = band_complement_region(curves, convert, parts.corners, lower_side, follow_spline,
+                                                      parts.up, parts.down, false);
+    shared_region result = subtract_region(polygon_region(parts.corners, convert), band);
+
+    const point_bounds b = points_bounds(parts.corners);
+    if (needs_quadrant(b)) result = combine(result, polygon_region(quadrant_of(b), convert), RGN_AND);
     return result;
+}
+
+widened_window_test::widened_window_test(const std::vector<Point>& window,
+                                         const std::vector<performance_curve>& curves, point_converter convert,
+                                         bool lower_side, bool follow_spline, double upper_percent,
+                                         double lower_percent)
+    : curves_(curves),
+      convert_(std::move(convert)),
+      lower_side_(lower_side),
+      follow_spline_(follow_spline),
+      parts_(window, curves, upper_percent, lower_percent)
+{
+    if (!usable(curves)) return;
+    corners_ = polygon_region(parts_.corners, convert_);
+    const point_bounds b = points_bounds(parts_.corners);
+    if (needs_quadrant(b)) quadrant_ = polygon_region(quadrant_of(b), convert_);
+}
+
+bool widened_window_test::contains(const DevicePoint& p)
+{
+    // The region's pixels are the corners' less the band's (and outside the quadrant's): the
+    // large band polygon is only needed for a pixel within the corners.
+    if (!corners_ || !PtInRegion(corners_.get(), p.x, p.y)) return false;
+    if (quadrant_ && !PtInRegion(quadrant_.get(), p.x, p.y)) return false;
+    if (!band_)
+        band_ = band_complement_region(curves_, convert_, parts_.corners, lower_side_, follow_spline_, parts_.up,
+                                       parts_.down, false);
+    return !PtInRegion(band_.get(), p.x, p.y);
 }
 
 int edge_kind(const std::vector<Point>& points, std::size_t i, std::size_t j)

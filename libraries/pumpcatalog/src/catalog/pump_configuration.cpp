@@ -148,10 +148,11 @@ void CPump::generate_curves(const configuration::options& o, calcs::configured_h
 {
     const calcs::curve_basis& basis = basis_of(o);
     const double exponent = props.npsh_affinity_exponent;
+    // Rescaled in place: a copy of every curve per configuration is most of a fit's allocations.
     switch (circulator_mode) {
-    case no_circulator: h.hydraulics = curves->scaled_hydraulics(basis, h.hydraulics, exponent); break;
-    case fixed_speed: h.hydraulics = curves->relabelled_hydraulics(basis, h.hydraulics, exponent); break;
-    default: h.hydraulics = curves->top_curve_scaled_hydraulics(basis, h.hydraulics, exponent); break;
+    case no_circulator: h.hydraulics = curves->scaled_hydraulics(basis, std::move(h.hydraulics), exponent); break;
+    case fixed_speed: h.hydraulics = curves->relabelled_hydraulics(basis, std::move(h.hydraulics), exponent); break;
+    default: h.hydraulics = curves->top_curve_scaled_hydraulics(basis, std::move(h.hydraulics), exponent); break;
     }
     // A configured curve between two published ones follows the pump's iso-efficiency lines, unless
     // the configuration changes the published curves themselves.

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <boost/optional.hpp>
+
 #include <algorithm>
 #include <limits>
 
@@ -102,16 +104,18 @@ bool selection_window_contains(const window_points& window, const curve_list& cu
     };
 
     const double n = std::max(near_miss_percent, 1.0);
+    const double q_gpm = units::gpm.from_base(flow);
+    const auto at = [&](double h) { return pixel(Point{q_gpm, units::ft.from_base(h)}); };
     // Without a window (fewer than five points, or none set) there is no polygon to test: the
     // curves alone bound the region, as for a low-NPSH stage.
-    const calcs::shared_region region =
-        low_npsh_stage || !has_window(window)
-            ? calcs::curve_band_region(curves, pixel, lower_buffer, true, n, lower_buffer_percent)
-            : calcs::widened_window_region(calcs::selection_window_polygon(window), curves, pixel, lower_buffer,
-                                           false, n, lower_buffer_percent);
-
-    const double q_gpm = units::gpm.from_base(flow);
-    const auto inside = [&](double h) { return region_contains(region, pixel(Point{q_gpm, units::ft.from_base(h)})); };
+    calcs::shared_region band;
+    boost::optional<calcs::widened_window_test> widened;
+    if (low_npsh_stage || !has_window(window))
+        band = calcs::curve_band_region(curves, pixel, lower_buffer, true, n, lower_buffer_percent);
+    else
+        widened.emplace(calcs::selection_window_polygon(window), curves, pixel, lower_buffer, false, n,
+                        lower_buffer_percent);
+    const auto inside = [&](double h) { return widened ? widened->contains(at(h)) : region_contains(band, at(h)); };
     if (inside(head)) return true;
     const double margin = head * n / 100.0;
     return margin != 0.0 && (inside(head - margin) || inside(head + margin));

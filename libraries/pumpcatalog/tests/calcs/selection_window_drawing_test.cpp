@@ -186,6 +186,43 @@ TEST(SelectionWindowRegions, WindowWidenedBelowZeroIsClippedToTheFirstQuadrant)
     EXPECT_FALSE(inside(r, 170, -1));
 }
 
+TEST(SelectionWindowRegions, PointTestAgreesWithTheWholeWidenedRegion)
+{
+    // The test that builds the band only for pixels inside the corners must give the pixels of
+    // the combined region, edges included: every pixel of a grid over both, for windows that
+    // are widened, kept, cut to the first quadrant and five-cornered.
+    struct Case {
+        const char* what;
+        std::vector<Point> window;
+        bool lower_side;
+        double up, down;
+    };
+    const std::vector<Point> five{{80, 85}, {140, 80}, {180, 70}, {180, 45}, {80, 55}};
+    const std::vector<Point> reversed{{180, 75}, {80, 85}, {80, 55}, {180, 45}};
+    const std::vector<Point> above{{80, 85}, {180, 90}, {180, 45}, {80, 55}};
+    const Case cases[] = {{"widened", window4, true, 10, 10},   {"plain", window4, false, 0, 0},
+                          {"quadrant", window4, false, 0, 100}, {"five", five, true, 10, 0},
+                          {"reversed", reversed, true, 10, 0},  {"above the curve", above, false, 5, 5}};
+    const auto curves = pump_curves(20);
+    for (const auto& c : cases) {
+        const shared_region whole =
+            widened_window_region(c.window, curves, to_pixels, c.lower_side, false, c.up, c.down);
+        widened_window_test test(c.window, curves, to_pixels, c.lower_side, false, c.up, c.down);
+        int inside_count = 0, mismatches = 0;
+        for (int x = 200; x <= 800; x += 1)
+            for (int y = -40; y <= 440; y += 3) {
+                const bool expected = PtInRegion(whole.get(), x, y) != FALSE;
+                inside_count += expected;
+                mismatches += test.contains(DevicePoint{x, y}) != expected;
+            }
+        EXPECT_GT(inside_count, 1000) << c.what;
+        EXPECT_EQ(mismatches, 0) << c.what;
+    }
+    const std::vector<performance_curve> no_curves;
+    widened_window_test none(window4, no_curves, to_pixels, true, false, 10, 10);
+    EXPECT_FALSE(none.contains(to_pixels(Point{130, 70})));
+}
+
 TEST(SelectionWindowRegions, CurveBandLiesBetweenTheWidenedCurves)
 {
     const auto curves = pump_curves();

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace run_critics_test {
@@ -165,6 +167,62 @@ TEST(RunCritics, AnExcludingBatchStopsTheRunBeforeTheNextCriticIsMade)
     run_critics(collection(log, {{"a", {0}}, {"b", {1}}}), candidate, pump, criteria, collect_all_critiques(&all, false));
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[1]->code(), 301);
+}
+
+namespace {
+
+// Visitors of many types for the dispatch table: the handler of even ones sits behind another
+// base, so its place is not the object's start; odd ones handle nothing.
+struct unrelated_base {
+    virtual ~unrelated_base() = default;
+    int padding = 0;
+};
+template <int N>
+struct adding_visitor : tdr::utility::visitor, unrelated_base, tdr::utility::visitor_of<int> {
+    int total = 0;
+    void visit(int& v) override { total += v + N; }
+};
+template <int N>
+struct deaf_visitor : tdr::utility::visitor {};
+
+template <int N>
+int offered(int value)
+{
+    if constexpr (N % 2 == 0) {
+        adding_visitor<N> v;
+        if (!tdr::utility::offer(v, value)) return -1;
+        return v.total;
+    } else {
+        deaf_visitor<N> v;
+        return tdr::utility::offer(v, value) ? -2 : 0;
+    }
+}
+
+// Every type offered once: what each received, or 0 for those that handle nothing.
+template <int... N>
+std::vector<int> offer_to_all(std::integer_sequence<int, N...>)
+{
+    return {offered<N>(1000)...};
+}
+
+} // namespace
+
+TEST(VisitorDispatch, MoreVisitorTypesThanTheTableHoldsFromSeveralThreads)
+{
+    // 300 visitor types of one visited type: more than the 128 places the dispatch remembers,
+    // first seen by four threads at once and then again by this one.
+    const auto expected = [] {
+        std::vector<int> v;
+        for (int n = 0; n < 300; ++n) v.push_back(n % 2 == 0 ? 1000 + n : 0);
+        return v;
+    }();
+    std::vector<std::vector<int>> seen(4);
+    std::vector<std::thread> threads;
+    for (auto& s : seen)
+        threads.emplace_back([&s] { s = offer_to_all(std::make_integer_sequence<int, 300>()); });
+    for (auto& t : threads) t.join();
+    for (const auto& s : seen) EXPECT_EQ(s, expected);
+    EXPECT_EQ(offer_to_all(std::make_integer_sequence<int, 300>()), expected);
 }
 
 } // namespace run_critics_test

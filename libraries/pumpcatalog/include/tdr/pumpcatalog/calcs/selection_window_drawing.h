@@ -70,6 +70,33 @@ shared_region envelope_cutout_region(const std::vector<performance_curve>& curve
 shared_region widened_window_region(const std::vector<Point>& window, const std::vector<performance_curve>& curves,
                                     const point_converter& convert, bool lower_side, bool follow_spline,
                                     double upper_percent, double lower_percent);
+// The corners of widened_window_region's window and the allowances that moved them, in ft.
+struct widened_window_parts {
+    widened_window_parts(const std::vector<Point>& window, const std::vector<performance_curve>& curves,
+                         double upper_percent, double lower_percent);
+    std::vector<Point> corners;
+    double up = 0.0;
+    double down = 0.0;
+};
+// Pixels tested against widened_window_region without building all of it for each test; the
+// curves must outlive the test.
+class widened_window_test {
+public:
+    widened_window_test(const std::vector<Point>& window, const std::vector<performance_curve>& curves,
+                        point_converter convert, bool lower_side, bool follow_spline, double upper_percent,
+                        double lower_percent);
+    bool contains(const DevicePoint& p);
+
+private:
+    const std::vector<performance_curve>& curves_;
+    point_converter convert_;
+    bool lower_side_;
+    bool follow_spline_;
+    widened_window_parts parts_;
+    shared_region corners_;
+    shared_region quadrant_;
+    shared_region band_;
+};
 // The widened band between the first and the last curve.
 shared_region curve_band_region(const std::vector<performance_curve>& curves, const point_converter& convert,
                                 bool lower_side, bool follow_spline, double upper_percent, double lower_percent);
