@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int TABLES_FOLDER = 4;
 constexpr int LOCAL_APPLICATION_DATA = 1;
 
 std::string string_resource(int number)

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int TABLES_FOLDER = 4;
 
 std::string folder_of(const std::string& path)
 {

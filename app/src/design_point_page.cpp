@@ -70,7 +70,7 @@ int speed_of(const std::string& text, const std::string& no_speed)
 }
 
 // The length unit of sphere sizes: in under the US system, mm under the metric one.
-int sphere_unit(const Units& units) { return units.IsUS() ? 4 : 3; }
+int design_sphere_unit(const Units& units) { return units.IsUS() ? 4 : 3; }
 // The flow unit of air consumption: scfm under the US system, sm³/min under the metric one.
 int air_flow_unit(const Units& units) { return units.IsUS() ? 19 : 22; }
 
@@ -114,19 +114,19 @@ void write_air_values(HWND page, const CPumpSelection& criteria, const Units& un
     const auto sphere = criteria.get_max_sphere_size();
     if (sphere.value() != 0)
         SetDlgItemDouble(page, IDC_MAX_SPHERE,
-                         units.Convert(LENGTH, sphere.value(), sphere.unit(), sphere_unit(units), sphere.fluid()));
+                         units.Convert(LENGTH, sphere.value(), sphere.unit(), design_sphere_unit(units), sphere.fluid()));
 }
 
-void write_unit_labels(HWND page, const Units& units)
+void write_design_unit_labels(HWND page, const Units& units)
 {
     SetDlgItemTextA(page, IDC_DESIGN_FLOW_UNIT, units.GetUserUnitLabel(FLOW));
     SetDlgItemTextA(page, IDC_DESIGN_HEAD_UNIT, units.GetUserUnitLabel(HEAD));
     SetDlgItemTextA(page, IDC_AIR_PRESSURE_UNIT, (std::string(units.GetUserUnitLabel(PRESSURE)) + " g").c_str());
     SetDlgItemTextA(page, IDC_AIR_CONSUMPTION_UNIT, Units::GetUnitLabel(FLOW, air_flow_unit(units)));
-    SetDlgItemTextA(page, IDC_SPHERE_UNIT, Units::GetUnitLabel(LENGTH, sphere_unit(units)));
+    SetDlgItemTextA(page, IDC_SPHERE_UNIT, Units::GetUnitLabel(LENGTH, design_sphere_unit(units)));
 }
 
-void start_page(HWND page, const PROPSHEETPAGEA& record)
+void start_design_page(HWND page, const PROPSHEETPAGEA& record)
 {
     const HWND sheet = GetParent(page);
     CenterWindow(sheet, GetParent(sheet));
@@ -147,7 +147,7 @@ void start_page(HWND page, const PROPSHEETPAGEA& record)
 
     const Units& units = *prog.units;
     const CPumpSelection& criteria = *prog.criteria;
-    write_unit_labels(page, units);
+    write_design_unit_labels(page, units);
 
     CLanguage& language = GetLanguage();
     language.SetLanguage(language.ReadLanguageSetting(prog.name));
@@ -195,7 +195,7 @@ void start_page(HWND page, const PROPSHEETPAGEA& record)
     language.TranslateWindow(page);
 }
 
-void on_command(HWND page, int control, int notification)
+void on_design_command(HWND page, int control, int notification)
 {
     DesignPointPage* state = state_of(page);
     if (state == nullptr) return;
@@ -331,7 +331,7 @@ void store_air_criteria(HWND page, CPumpSelection& criteria, const Units& units)
     criteria.set_air_criteria(
         UnitValue<PRESSURE>(units.GetUserUnit(PRESSURE), GetDlgItemDouble(page, IDC_MAX_AIR_PRESSURE)),
         UnitValue<FLOW>(air_flow_unit(units), GetDlgItemDouble(page, IDC_MAX_AIR_CONSUMPTION)),
-        UnitValue<LENGTH>(sphere_unit(units), GetDlgItemDouble(page, IDC_MAX_SPHERE)));
+        UnitValue<LENGTH>(design_sphere_unit(units), GetDlgItemDouble(page, IDC_MAX_SPHERE)));
 }
 
 LONG_PTR apply(HWND page, DesignPointPage& state)
@@ -385,7 +385,7 @@ LONG_PTR apply(HWND page, DesignPointPage& state)
     return PSNRET_NOERROR;
 }
 
-LRESULT on_notify(HWND page, const NMHDR& header)
+LRESULT on_design_notify(HWND page, const NMHDR& header)
 {
     DesignPointPage* state = state_of(page);
     if (state == nullptr) return FALSE;
@@ -406,9 +406,9 @@ LRESULT on_notify(HWND page, const NMHDR& header)
     }
 }
 
-LRESULT handle(HWND page, UINT message, WPARAM wparam, LPARAM lparam)
+LRESULT handle_design_page(HWND page, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    static const search_sheet::PageHandlers handlers = {start_page, on_command, on_notify,
+    static const search_sheet::PageHandlers handlers = {start_design_page, on_design_command, on_design_notify,
                                                         search_sheet::drop_state<DesignPointPage>};
     return search_sheet::page_message(handlers, page, message, wparam, lparam);
 }
@@ -470,5 +470,5 @@ void ApplyStaticHead(HWND page, bool& changed)
 
 INT_PTR CALLBACK DesignPointPageProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    return guarded_message("design point page", handle, page, message, wparam, lparam);
+    return guarded_message("design point page", handle_design_page, page, message, wparam, lparam);
 }

@@ -82,7 +82,7 @@ void fill_fluid(HWND page, SheetData& data)
     fluid.set_changed(false);
 }
 
-void start_page(HWND page, const PROPSHEETPAGEA& record)
+void start_fluid_page(HWND page, const PROPSHEETPAGEA& record)
 {
     if (GetDlgItem(page, IDC_NPSHA_CALCULATE) != nullptr) {
         const HANDLE image = LoadImageA(program().instance, MAKEINTRESOURCEA(IDB_CALCULATOR), IMAGE_BITMAP, 24,
@@ -145,7 +145,7 @@ void run_calculator(HWND page, SheetData& data)
                     reinterpret_cast<LPARAM>(&params));
 }
 
-void on_command(HWND page, int control, int notification)
+void on_fluid_command(HWND page, int control, int notification)
 {
     SheetData* data = data_of(page);
     if (data == nullptr || data->fluidPage == nullptr) return;
@@ -223,7 +223,7 @@ LONG_PTR apply(HWND page, SheetData& data, bool finishing)
     return PSNRET_NOERROR;
 }
 
-LRESULT on_notify(HWND page, const NMHDR& header)
+LRESULT on_fluid_notify(HWND page, const NMHDR& header)
 {
     SheetData* data = data_of(page);
     if (data == nullptr || data->fluidPage == nullptr) return FALSE;
@@ -254,7 +254,7 @@ LRESULT on_notify(HWND page, const NMHDR& header)
     }
 }
 
-LRESULT handle(HWND page, UINT message, WPARAM wparam, LPARAM lparam)
+LRESULT handle_fluid_page(HWND page, UINT message, WPARAM wparam, LPARAM lparam)
 {
     if (message == WM_DESTROY) {
         if (SheetData* data = data_of(page)) {
@@ -263,7 +263,7 @@ LRESULT handle(HWND page, UINT message, WPARAM wparam, LPARAM lparam)
         }
         return FALSE;
     }
-    static const search_sheet::PageHandlers handlers = {start_page, on_command, on_notify};
+    static const search_sheet::PageHandlers handlers = {start_fluid_page, on_fluid_command, on_fluid_notify};
     return search_sheet::page_message(handlers, page, message, wparam, lparam);
 }
 
@@ -388,7 +388,7 @@ INT_PTR CALLBACK calculator_proc(HWND dialog, UINT message, WPARAM wparam, LPARA
 
 INT_PTR CALLBACK FluidNpshPageProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    return guarded_message("fluid page", handle, page, message, wparam, lparam);
+    return guarded_message("fluid page", handle_fluid_page, page, message, wparam, lparam);
 }
 
 INT_PTR CALLBACK NpshaCalculatorDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)

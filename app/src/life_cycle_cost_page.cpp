@@ -40,7 +40,7 @@ constexpr CostField FIELDS[] = {
     {IDC_OTHER_ANNUAL, &CLifeCycleCost::other_annual, false, false},
 };
 
-CLifeCycleCost* cost_model() { return program().life_cycle_cost.get(); }
+CLifeCycleCost* life_cycle_cost_model() { return program().life_cycle_cost.get(); }
 
 } // namespace
 
@@ -75,9 +75,9 @@ void ShowLifeCycleCostValues(HWND page, CLifeCycleCost& cost)
 
 namespace {
 
-LRESULT handle(HWND page, UINT message, WPARAM wparam, LPARAM lparam)
+LRESULT handle_life_cycle_page(HWND page, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    CLifeCycleCost* cost = cost_model();
+    CLifeCycleCost* cost = life_cycle_cost_model();
     switch (message) {
     case WM_INITDIALOG: {
         const HWND sheet = GetParent(page);
@@ -134,5 +134,5 @@ LRESULT handle(HWND page, UINT message, WPARAM wparam, LPARAM lparam)
 
 INT_PTR CALLBACK LifeCycleCostDlgProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    return guarded_message("life cycle cost page", handle, page, message, wparam, lparam);
+    return guarded_message("life cycle cost page", handle_life_cycle_page, page, message, wparam, lparam);
 }

@@ -31,7 +31,7 @@ namespace {
 
 constexpr int POWER_HP = 1;
 constexpr int POWER_KW = 0;
-constexpr unsigned NO_SPEED = 9999;
+constexpr unsigned NO_MOTOR_SPEED = 9999;
 constexpr int SRC_FILE_COMMAND = 605;
 
 // The motors the graph pump's selector offers: the selector visits the configured pump, then the
@@ -83,7 +83,7 @@ void init_motor_size(HWND dialog)
             program_state.criteria ? tdr::pump_catalog::calcs::motor_sizing_power(state.graph_pump->hydraulics, *program_state.criteria)
                                    : UnitValue<POWER>(power_unit, 0.0);
         const Motor current = state.graph_pump->motor ? *state.graph_pump->motor : Motor();
-        unsigned speed = NO_SPEED;
+        unsigned speed = NO_MOTOR_SPEED;
         bool all_speeds = false;
         if (state.catalog_pump && state.catalog_pump->has_curve_container()) {
             const auto rpm = tdr::pump_catalog::optional_speed_to_rpm(state.catalog_pump->get_curves().synch_speed());

@@ -68,7 +68,7 @@ void show_type(HWND dialog, const std::string& type)
     ShowWindow(GetDlgItem(dialog, IDC_RANGE_DOCUMENT), type_document(type).empty() ? SW_HIDE : SW_SHOW);
 }
 
-void init_dialog(HWND dialog)
+void init_range_charts(HWND dialog)
 {
     const HANDLE picture = LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDB_DOCUMENT), IMAGE_BITMAP, 24, 24,
                                       LR_LOADMAP3DCOLORS);
@@ -112,7 +112,7 @@ LRESULT handle(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
 {
     switch (message) {
     case WM_INITDIALOG:
-        init_dialog(dialog);
+        init_range_charts(dialog);
         return FALSE;  // the focus is set
     case WM_MEASUREITEM: {
         auto& measure = *reinterpret_cast<MEASUREITEMSTRUCT*>(lparam);

@@ -262,7 +262,7 @@ LRESULT on_notify(HWND page, const NMHDR& header)
     }
 }
 
-LRESULT handle(HWND page, UINT message, WPARAM wparam, LPARAM lparam)
+LRESULT handle_resistance_page(HWND page, UINT message, WPARAM wparam, LPARAM lparam)
 {
     static const search_sheet::PageHandlers handlers = {start_page, on_command, on_notify,
                                                         search_sheet::drop_state<CurvesPage>};
@@ -305,5 +305,5 @@ void SetGraphEditPoints(HWND page, int grid, const std::vector<Point>& points)
 
 INT_PTR CALLBACK ResistanceCurvesPageProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    return guarded_message("resistance curves page", handle, page, message, wparam, lparam);
+    return guarded_message("resistance curves page", handle_resistance_page, page, message, wparam, lparam);
 }

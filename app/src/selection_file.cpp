@@ -45,7 +45,6 @@ using tdr::pump_catalog::calcs::resistance_curve;
 
 namespace {
 
-constexpr int TABLES_FOLDER = 4;
 constexpr int CATALOGS_FOLDER = 5;
 constexpr int CUSTOM_FLOW_UNIT = 41;
 constexpr int SYSTEM_CURVES = 5;

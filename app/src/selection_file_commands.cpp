@@ -66,7 +66,7 @@ bool exists(const std::string& path)
 
 bool same_text_no_case(const std::string& a, const std::string& b) { return _stricmp(a.c_str(), b.c_str()) == 0; }
 
-std::string folder_of(const std::string& path)
+std::string folder_part(const std::string& path)
 {
     const std::size_t slash = path.find_last_of("\\/");
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -125,7 +125,7 @@ void open_path(HWND window, int command, const std::string& path)
     file.no_file = false;
     UpdateStatusText();
     file.file_name = name_without_extension(path);
-    file.file_folder = folder_of(path);
+    file.file_folder = folder_part(path);
     if (command == IDM_OPEN_FILE && state.selection_grid == nullptr) {
         PostMessageA(window, WM_COMMAND, IDM_SEARCH_AGAIN, 0);
         return;
@@ -489,7 +489,7 @@ bool CBrowseSelection::ValidateChoice(HWND owner, const char* path)
     // Whether the folder takes a file, tried beside the target: the file itself stays untouched
     // until the list is saved whole.
     char probe[MAX_PATH] = "";
-    const std::string folder = folder_of(file);
+    const std::string folder = folder_part(file);
     if (GetTempFileNameA(folder.empty() ? "." : folder.c_str(), "ufs", 0, probe) == 0) {
         message(owner, 484, MB_OK | MB_ICONERROR, name);
         return false;
@@ -534,5 +534,5 @@ void CBrowseSelection::BrowseFolder(HWND dialog)
     if (!chosen) return;
     const std::string path = file;
     SetFileName(path);
-    Accept(dialog, folder_of(path).c_str());
+    Accept(dialog, folder_part(path).c_str());
 }

@@ -33,7 +33,6 @@
 namespace {
 
 constexpr int MOTOR_SIZING_METHOD = 2;
-constexpr int TABLES_FOLDER = 4;
 constexpr int DOCKING_TIMER = 4;
 constexpr int CUSTOM_FLOW_UNIT = 41;
 

@@ -50,7 +50,7 @@ constexpr int STATUS_OPEN = 2;
 constexpr char LINK_ADDRESS[] = "https://www.vortano.com/halvor";
 constexpr char DASHES[] = "---";
 
-SheetData* data_of(HWND page) { return reinterpret_cast<SheetData*>(GetWindowLongPtrA(page, DWLP_USER)); }
+SheetData* wizard_data_of(HWND page) { return reinterpret_cast<SheetData*>(GetWindowLongPtrA(page, DWLP_USER)); }
 head_calculator& calculator() { return *program().calculator; }
 const Units& units() { return *program().units; }
 bool air_catalog() { return program().catalog && program().catalog->has_air_pressure_pumps(); }
@@ -65,7 +65,7 @@ std::string item_text(HWND dialog, int item, std::size_t limit)
 }
 
 void set_text(HWND dialog, int item, const std::string& text) { SetDlgItemTextA(dialog, item, text.c_str()); }
-std::string language_text(int number) { return GetLanguage().GetStdString(number); }
+std::string wizard_text(int number) { return GetLanguage().GetStdString(number); }
 
 // A number as the common number writer shows it.
 void set_number(HWND dialog, int item, double value) { SetDlgItemDouble(dialog, item, value); }
@@ -107,7 +107,7 @@ LRESULT common_notify(HWND page, const NMHDR& header, int help_topic)
 {
     switch (header.code) {
     case PSN_RESET:
-        if (SheetData* data = data_of(page)) data->outcome = STATUS_OPEN;
+        if (SheetData* data = wizard_data_of(page)) data->outcome = STATUS_OPEN;
         return search_sheet::answer(page, PSNRET_NOERROR);
     case PSN_HELP:
         help_system().ShowContext("Dialog", help_topic);
@@ -360,8 +360,8 @@ void activate_pipes(HWND page, PipesPage& state)
     const int type = calculator().installation_type;
     show_picture(page, IDC_PIPES_PICTURE, type, state.pictures);
     const bool circulating = type == head_calculator::circulating;
-    set_text(page, IDC_SUCTION_SIZE_LABEL, language_text(circulating ? 580 : 619));
-    set_text(page, IDC_DISCHARGE_SIZE_LABEL, language_text(circulating ? 620 : 296));
+    set_text(page, IDC_SUCTION_SIZE_LABEL, wizard_text(circulating ? 580 : 619));
+    set_text(page, IDC_DISCHARGE_SIZE_LABEL, wizard_text(circulating ? 620 : 296));
     const HWND suction = GetDlgItem(page, IDC_SUCTION_SIZE);
     if (type == head_calculator::submersible) {
         SendMessageA(suction, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
@@ -477,7 +477,7 @@ void set_up_fittings(HWND page, const pipe_section& section)
     grid::set_type(fittings, grid::cell_block(2, FITTING_ROWS), grid::cell_type::number_cell(2, 0, MAX_COUNT));
     grid::lock(fittings, grid::column_block(1), true);
 
-    std::string headers = language_text(690);
+    std::string headers = wizard_text(690);
     grid::set_block_text(fittings, {1, grid::header, 2, grid::header}, headers);
     std::string names;
     for (int row = 0; row < FITTING_ROWS; ++row) {
@@ -544,7 +544,7 @@ void start_side(HWND page)
         set_number(page, IDC_STATIC_SUCTION_HEAD, calc.elevations[side].value_in(site_length_unit()));
         set_number(page, IDC_PIPE_LENGTH, section.length.value_in(site_length_unit()));
     }
-    const SheetData* data = data_of(page);
+    const SheetData* data = wizard_data_of(page);
     if (state->discharge && data->flow != 0) set_number(page, IDC_SIDE_FLOW, RoundTo7Digits(data->flow));
     set_up_fittings(page, section);
     GetLanguage().TranslateWindow(page);
@@ -587,9 +587,9 @@ void activate_side(HWND page, SidePage& state)
         group = circulating ? 637 : 639;
         label = circulating ? 434 : type == head_calculator::suction_lift ? 618 : type == head_calculator::submersible ? 432 : 617;
     }
-    set_text(page, IDC_SIDE_TITLE, language_text(title));
-    set_text(page, IDC_SIDE_GROUP, language_text(group));
-    set_text(page, IDC_SIDE_HEAD_LABEL, language_text(label));
+    set_text(page, IDC_SIDE_TITLE, wizard_text(title));
+    set_text(page, IDC_SIDE_GROUP, wizard_text(group));
+    set_text(page, IDC_SIDE_HEAD_LABEL, wizard_text(label));
     if (!state.discharge && type == head_calculator::submersible) {
         set_text(page, IDC_PIPE_LENGTH, "0");
         EnableWindow(GetDlgItem(page, IDC_PIPE_LENGTH), FALSE);
@@ -617,7 +617,7 @@ bool leave_side(HWND page, SidePage& state)
     calc.pressures[side] =
         UnitValue<PRESSURE>(u.GetUserUnit(PRESSURE), program().fluid.get(), GetDlgItemDouble(page, IDC_TANK_PRESSURE));
     section.length = UnitValue<LENGTH>(site_length_unit(), GetDlgItemDouble(page, IDC_PIPE_LENGTH));
-    if (state.discharge) data_of(page)->flow = GetDlgItemDouble(page, IDC_SIDE_FLOW);
+    if (state.discharge) wizard_data_of(page)->flow = GetDlgItemDouble(page, IDC_SIDE_FLOW);
     const HWND fittings = GetDlgItem(page, IDC_FITTINGS);
     for (int i = 0; i < pipe_section::fitting_kinds; ++i)
         section.fitting_counts[i] = std::atoi(grid::cell_text(fittings, 2, i + 1).c_str());
@@ -630,7 +630,7 @@ bool leave_side(HWND page, SidePage& state)
 void side_command(HWND page, SidePage& state, int item, int code)
 {
     if (item == IDM_WIZARD_CAPTION) {
-        const std::string caption = std::string(state.discharge ? "Step 5 of 5 - " : "Step 4 of 5 - ") + language_text(code);
+        const std::string caption = std::string(state.discharge ? "Step 5 of 5 - " : "Step 4 of 5 - ") + wizard_text(code);
         SetWindowTextA(sheet_of(page), caption.c_str());
         return;
     }
@@ -730,7 +730,7 @@ void fill_side_results(HWND page, const pipe_section& section, int side, bool ci
 
 void activate_results(HWND page, const ResultsPage& state)
 {
-    const SheetData& data = *data_of(page);
+    const SheetData& data = *wizard_data_of(page);
     head_calculator& calc = calculator();
     const Units& u = units();
     const CFluid& fluid = *program().fluid;
@@ -742,12 +742,12 @@ void activate_results(HWND page, const ResultsPage& state)
     set_text(page, IDC_FLUID_TEMPERATURE_UNIT, u.GetUserUnitLabel(TEMPERATURE));
     set_text(page, IDC_PIPE_MATERIAL, calc.get_pipe_text_a());
     set_text(page, IDC_PIPE_SCHEDULE, calc.get_pipe_text_b());
-    set_text(page, IDC_RESULT_SUCTION_GROUP, language_text(circulating ? 637 : 639));
-    set_text(page, IDC_RESULT_DISCHARGE_GROUP, language_text(circulating ? 641 : 634));
+    set_text(page, IDC_RESULT_SUCTION_GROUP, wizard_text(circulating ? 637 : 639));
+    set_text(page, IDC_RESULT_DISCHARGE_GROUP, wizard_text(circulating ? 641 : 634));
     set_text(page, IDC_RESULT_SUCTION_HEAD_LABEL,
-             language_text(circulating ? 434 : type == head_calculator::suction_lift ? 618
+             wizard_text(circulating ? 434 : type == head_calculator::suction_lift ? 618
                                              : type == head_calculator::submersible ? 432 : 617));
-    set_text(page, IDC_RESULT_DISCHARGE_HEAD_LABEL, language_text(circulating ? 435 : 295));
+    set_text(page, IDC_RESULT_DISCHARGE_HEAD_LABEL, wizard_text(circulating ? 435 : 295));
     fill_side_results(page, calc.suction, 0, circulating, type == head_calculator::submersible);
     fill_side_results(page, calc.discharge, 1, circulating, false);
     set_number(page, IDC_RESULT_ATMOSPHERE, u.GetAtmosphericPressure(u.GetUserUnit(PRESSURE), true));
@@ -771,9 +771,9 @@ void activate_results(HWND page, const ResultsPage& state)
     const HWND sheet = sheet_of(page);
     if ((npsha > 0 || circulating || state.air) && head > 0) {
         set_text(page, IDC_RESULT_NOTE, "");
-        PropSheet_SetFinishText(sheet, language_text(587).c_str());
+        PropSheet_SetFinishText(sheet, wizard_text(587).c_str());
     } else {
-        set_text(page, IDC_RESULT_NOTE, language_text(635));
+        set_text(page, IDC_RESULT_NOTE, wizard_text(635));
         PropSheet_SetWizButtons(sheet, PSWIZB_BACK);
     }
     InitSrcCheckBox(page);
@@ -789,7 +789,7 @@ bool holds_system_curve(const CPumpSelection& criteria)
 
 void finish(HWND page, const ResultsPage& state)
 {
-    SheetData& data = *data_of(page);
+    SheetData& data = *wizard_data_of(page);
     ProgramState& prog = program();
     head_calculator& calc = calculator();
     CPumpSelection& criteria = *prog.criteria;

@@ -31,7 +31,6 @@ constexpr int CUSTOM_FLOW = 41;
 constexpr int SPECIFIC_GRAVITY = 2;
 constexpr int CUSTOM_FLOW_TEXT = 512;
 constexpr int STANDARD_FLUID_TEXT = 703;
-constexpr int TABLES_FOLDER = 4;
 
 // The units offered in each system, in list order.
 struct unit_choices {

@@ -10,13 +10,13 @@ namespace gridsmith {
 
 namespace {
 
-struct table_kind {
+struct desk_table_kind {
     int option;
     const char* caption;
     const char* extension;
 };
 
-const table_kind kinds[] = {
+const desk_table_kind kinds[] = {
     {ids::show_pipe_tables, "Pipe Tables", ".ptbl"},
     {ids::show_valve_tables, "Valve/Fitting Tables", ".vtbl"},
     {ids::show_fluid_tables, "Fluid Tables", ".ftbl"},

@@ -26,7 +26,7 @@ std::string padded(const std::string& text, std::size_t width)
     return text.size() < width ? text + std::string(width - text.size(), ' ') : text;
 }
 
-std::string or_zero(const std::string& text)
+std::string valve_or_zero(const std::string& text)
 {
     const std::string t = Trim(text);
     return t.empty() ? "0" : t;
@@ -78,8 +78,8 @@ std::string ValveTableText(const valve_table& table)
             out += fixed_cv_row;
             reserved_written = true;
         }
-        out += "Z\t" + Trim(r.device) + "\t" + Trim(r.description) + "\t" + Trim(r.formula) + "\t" + or_zero(r.data1) +
-               "\t" + or_zero(r.data2) + "\t" + or_zero(r.data3) + "\t" + Trim(r.icon) + "\r\n";
+        out += "Z\t" + Trim(r.device) + "\t" + Trim(r.description) + "\t" + Trim(r.formula) + "\t" + valve_or_zero(r.data1) +
+               "\t" + valve_or_zero(r.data2) + "\t" + valve_or_zero(r.data3) + "\t" + Trim(r.icon) + "\r\n";
     }
     if (!reserved_written) {
         out += fixed_k_row;

@@ -20,7 +20,7 @@ using tdr::datatables::unit_ids::specific_gravity;
 // A user's fluid name is cut to this many characters.
 constexpr std::size_t user_name_length = 62;
 
-bool same(double a, double b) { return tdr::math::compare_with_tolerance(a, b, 1e-5) == 1; }
+bool same_value(double a, double b) { return tdr::math::compare_with_tolerance(a, b, 1e-5) == 1; }
 
 } // namespace
 
@@ -34,7 +34,7 @@ CFluid* clone_fluid(const CFluid& fluid) { return new CFluid(fluid); }
 void delete_fluid(CFluid* fluid) { delete fluid; }
 std::string fluid_name(const CFluid& fluid) { return fluid.GetName(); }
 bool fluid_densities_differ(const CFluid& own, const CFluid& given) { return own.GetDensity() != given.GetDensity(); }
-bool nearly_equal_values(double a, double b) { return same(a, b); }
+bool nearly_equal_values(double a, double b) { return same_value(a, b); }
 
 void report_missing_fluid(const char* file, int line)
 {
@@ -82,7 +82,7 @@ bool CFluid::operator==(const CFluid& other) const
     if (a.name != b.name) return false;
     for (std::size_t i = 0; i < a.formulas.size(); ++i)
         if (a.formulas[i] != b.formulas[i]) return false;
-    if (!same(a.molecularWeight, b.molecularWeight)) return false;
+    if (!same_value(a.molecularWeight, b.molecularWeight)) return false;
     if (a.criticalTemperature != b.criticalTemperature || a.criticalPressure != b.criticalPressure ||
         a.liquidMinTemperature != b.liquidMinTemperature || a.liquidMaxTemperature != b.liquidMaxTemperature ||
         a.vaporMinTemperature != b.vaporMinTemperature || a.vaporMaxTemperature != b.vaporMaxTemperature ||
@@ -91,8 +91,8 @@ bool CFluid::operator==(const CFluid& other) const
         a.userVaporViscosity != b.userVaporViscosity || a.userVaporDensity != b.userVaporDensity ||
         a.userLiquidDensity != b.userLiquidDensity)
         return false;
-    return same(a.userLiquidSpecificGravity, b.userLiquidSpecificGravity) &&
-           same(a.userVaporSpecificGravity, b.userVaporSpecificGravity);
+    return same_value(a.userLiquidSpecificGravity, b.userLiquidSpecificGravity) &&
+           same_value(a.userVaporSpecificGravity, b.userVaporSpecificGravity);
 }
 
 double CFluid::Kelvin() const { return data->temperature.value_in(kelvin); }

@@ -44,7 +44,7 @@ double lenient_number(const std::string& text)
 }
 
 // Field i of a line, read leniently; 0 when missing.
-double field_number(const std::vector<std::string>& fields, std::size_t i)
+double pipe_field_number(const std::vector<std::string>& fields, std::size_t i)
 {
     return i < fields.size() ? lenient_number(fields[i]) : 0.0;
 }
@@ -156,9 +156,9 @@ int CPipeTable::ReadSchedules(const std::string& name, const SizeCallback& callb
         if (!line_key(fields, key)) return 0;
         if (key != scheduleName) return 1;
         PipeSizeEntry entry;
-        entry.nominalSize = field_number(fields, sizeField);
-        entry.insideDiameter = field_number(fields, diameterField);
-        entry.wallThickness = field_number(fields, wallField);
+        entry.nominalSize = pipe_field_number(fields, sizeField);
+        entry.insideDiameter = pipe_field_number(fields, diameterField);
+        entry.wallThickness = pipe_field_number(fields, wallField);
         if (entry.nominalSize == 0 || entry.insideDiameter == 0 || entry.wallThickness == 0) return 0;
         if (callback) callback(fields[sizeField]);
         sizes.push_back(entry);

@@ -16,18 +16,18 @@ namespace {
 constexpr int label_id = 1000;
 constexpr int name_id = 1001;
 constexpr int guide_id = 1003;
-constexpr int list_id = 1128;
+constexpr int browse_list_id = 1128;
 constexpr int help_id = 1129;
 constexpr int folder_line_id = 2505;
 constexpr int folder_button_id = 2515;
-constexpr int right_column = 64;
+constexpr int browse_right_column = 64;
 // What the right-hand column shows until a box describes the file.
 constexpr const char* unknown_date = "?\?/?\?/?\?";
 
 // The box whose dialog is open; one at a time.
-CBrowseBox* shown_box = nullptr;
+CBrowseBox* shown_browse_box = nullptr;
 
-std::string cut(std::string text, std::size_t length)
+std::string cut_to(std::string text, std::size_t length)
 {
     if (text.size() > length) text.resize(length);
     return text;
@@ -108,13 +108,13 @@ struct CBrowseBox::entry {
 };
 
 CBrowseBox::CBrowseBox(const char* folder, const char* pattern)
-    : folder_(without_trailing_backslash(folder != nullptr ? folder : "")), pattern_(cut(pattern != nullptr ? pattern : "*.*", 9))
+    : folder_(without_trailing_backslash(folder != nullptr ? folder : "")), pattern_(cut_to(pattern != nullptr ? pattern : "*.*", 9))
 {
     const CLanguage& language = GetLanguage();
-    title_ = cut(language.GetStdString(509), 79);
-    folder_caption_ = cut(language.GetStdString(276), 79);
-    ok_text_ = cut(language.GetStdString(504), 19);
-    cancel_text_ = cut(language.GetStdString(243), 19);
+    title_ = cut_to(language.GetStdString(509), 79);
+    folder_caption_ = cut_to(language.GetStdString(276), 79);
+    ok_text_ = cut_to(language.GetStdString(504), 19);
+    cancel_text_ = cut_to(language.GetStdString(243), 19);
 }
 
 CBrowseBox::~CBrowseBox()
@@ -126,22 +126,22 @@ CFileBrowser::~CFileBrowser() = default;
 
 void CBrowseBox::SetTitle(const char* text)
 {
-    title_ = cut(text != nullptr ? text : "", 79);
+    title_ = cut_to(text != nullptr ? text : "", 79);
 }
 
 void CBrowseBox::SetFolderCaption(const char* text)
 {
-    folder_caption_ = cut(text != nullptr ? text : "", 79);
+    folder_caption_ = cut_to(text != nullptr ? text : "", 79);
 }
 
 void CBrowseBox::SetOkText(const char* text)
 {
-    ok_text_ = cut(text != nullptr ? text : "", 19);
+    ok_text_ = cut_to(text != nullptr ? text : "", 19);
 }
 
 void CBrowseBox::SetCancelText(const char* text)
 {
-    cancel_text_ = cut(text != nullptr ? text : "", 19);
+    cancel_text_ = cut_to(text != nullptr ? text : "", 19);
 }
 
 bool CBrowseBox::DescribeFile(const char*, std::string& description, std::string&, std::string&)
@@ -172,7 +172,7 @@ void CBrowseBox::BrowseFolder(HWND dialog)
 {
     std::string chosen;
     if (pick_folder(dialog, folder_, chosen) && !chosen.empty() && SetFolder(dialog, chosen.c_str())) EndDialog(dialog, IDOK);
-    SetFocus(GetDlgItem(dialog, list_id));
+    SetFocus(GetDlgItem(dialog, browse_list_id));
 }
 
 std::string CBrowseBox::Extension() const
@@ -186,13 +186,13 @@ std::string CBrowseBox::Extension() const
 
 void CBrowseBox::SetFileName(const std::string& name)
 {
-    file_name_ = cut(name, 259);
+    file_name_ = cut_to(name, 259);
     const std::string extension = Extension();
     if (extension.empty() || file_name_.empty()) return;
     if (file_name_.size() >= extension.size() &&
         lstrcmpiA(file_name_.c_str() + file_name_.size() - extension.size(), extension.c_str()) == 0)
         return;
-    file_name_ = cut(file_name_ + extension, 259);
+    file_name_ = cut_to(file_name_ + extension, 259);
 }
 
 std::string CBrowseBox::GetFileName() const
@@ -216,7 +216,7 @@ bool CBrowseBox::Accept(HWND dialog, const char* folder)
 
 bool CBrowseBox::SetFolder(HWND dialog, const char* folder)
 {
-    if (folder != nullptr) folder_ = cut(without_trailing_backslash(folder), 259);
+    if (folder != nullptr) folder_ = cut_to(without_trailing_backslash(folder), 259);
     if (!file_name_.empty()) {
         const std::string path = is_full_path(file_name_) ? file_name_ : folder_ + "\\" + file_name_;
         std::string description, column = unknown_date, format;
@@ -236,7 +236,7 @@ void CBrowseBox::clear_list()
 
 void CBrowseBox::fill_list(HWND dialog)
 {
-    const HWND list = GetDlgItem(dialog, list_id);
+    const HWND list = GetDlgItem(dialog, browse_list_id);
     SendMessageA(list, LB_RESETCONTENT, 0, 0);
     clear_list();
     SetDlgItemTextA(dialog, name_id, "");
@@ -253,8 +253,8 @@ void CBrowseBox::fill_list(HWND dialog)
         item->column = unknown_date;
         std::string format;
         if (!DescribeFile(path.c_str(), item->description, item->column, format)) continue;
-        item->description = cut(item->description, 259);
-        item->column = cut(item->column, 19);
+        item->description = cut_to(item->description, 259);
+        item->column = cut_to(item->column, 19);
         SHFILEINFOA info{};
         const UINT size = item->description.empty() ? SHGFI_SMALLICON : SHGFI_LARGEICON;
         if (SHGetFileInfoA(path.c_str(), 0, &info, sizeof info, SHGFI_ICON | size) != 0) item->icon = info.hIcon;
@@ -376,7 +376,7 @@ INT_PTR CBrowseBox::handle(HWND dialog, UINT message, WPARAM wparam, LPARAM lpar
         SetBkMode(draw.hDC, TRANSPARENT);
         SetTextColor(draw.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
         RECT top = text, column = text;
-        top.right -= right_column;
+        top.right -= browse_right_column;
         column.left = top.right;
         const UINT line = DT_SINGLELINE | DT_NOPREFIX;
         if (two_lines) {
@@ -385,7 +385,7 @@ INT_PTR CBrowseBox::handle(HWND dialog, UINT message, WPARAM wparam, LPARAM lpar
             DrawTextA(draw.hDC, item->column.c_str(), -1, &column, line | DT_BOTTOM | DT_END_ELLIPSIS);
             RECT lower = text, lower_right = text;
             lower.top = lower_right.top = top.bottom;
-            lower.right -= right_column;
+            lower.right -= browse_right_column;
             lower_right.left = lower.right;
             const std::size_t tab = item->description.find('\t');
             const std::string left_part = item->description.substr(0, tab);
@@ -405,12 +405,12 @@ INT_PTR CBrowseBox::handle(HWND dialog, UINT message, WPARAM wparam, LPARAM lpar
         const int chosen = select_by_letter(reinterpret_cast<HWND>(lparam), static_cast<char>(LOWORD(wparam)));
         if (chosen >= 0) {
             SendMessageA(reinterpret_cast<HWND>(lparam), LB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
-            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(list_id, LBN_SELCHANGE), lparam);
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(browse_list_id, LBN_SELCHANGE), lparam);
         }
         return -2;  // handled
     }
     case WM_MOUSEWHEEL:
-        SendDlgItemMessageA(dialog, list_id, WM_MOUSEWHEEL, wparam, lparam);
+        SendDlgItemMessageA(dialog, browse_list_id, WM_MOUSEWHEEL, wparam, lparam);
         return TRUE;
     case WM_COMMAND:
         switch (LOWORD(wparam)) {
@@ -428,15 +428,15 @@ INT_PTR CBrowseBox::handle(HWND dialog, UINT message, WPARAM wparam, LPARAM lpar
             return TRUE;
         case name_id:
             if (HIWORD(wparam) == EN_UPDATE && GetFocus() == reinterpret_cast<HWND>(lparam)) {
-                SendDlgItemMessageA(dialog, list_id, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+                SendDlgItemMessageA(dialog, browse_list_id, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
                 const std::string typed = item_text(dialog, name_id, 260);
                 EnableWindow(GetDlgItem(dialog, IDOK), !typed.empty());
                 SetFileName(typed);
             }
             return TRUE;
-        case list_id:
+        case browse_list_id:
             if (HIWORD(wparam) == LBN_SELCHANGE) {
-                const HWND list = GetDlgItem(dialog, list_id);
+                const HWND list = GetDlgItem(dialog, browse_list_id);
                 const LRESULT at = SendMessageA(list, LB_GETCURSEL, 0, 0);
                 const auto* item = at >= 0 ? reinterpret_cast<const entry*>(SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(at), 0))
                                            : nullptr;
@@ -453,7 +453,7 @@ INT_PTR CBrowseBox::handle(HWND dialog, UINT message, WPARAM wparam, LPARAM lpar
             return FALSE;
         }
     case WM_DESTROY:
-        SendDlgItemMessageA(dialog, list_id, LB_RESETCONTENT, 0, 0);
+        SendDlgItemMessageA(dialog, browse_list_id, LB_RESETCONTENT, 0, 0);
         clear_list();
         if (folder_bitmap_ != nullptr) DeleteObject(folder_bitmap_);
         folder_bitmap_ = nullptr;
@@ -468,13 +468,13 @@ INT_PTR CALLBACK CBrowseBox::procedure(HWND dialog, UINT message, WPARAM wparam,
     INT_PTR result = FALSE;
     tdr::gui::guarded("browse box", [&] {
         if (message == WM_INITDIALOG) {
-            shown_box = reinterpret_cast<CBrowseBox*>(lparam);
-            shown_box->init(dialog);
+            shown_browse_box = reinterpret_cast<CBrowseBox*>(lparam);
+            shown_browse_box->init(dialog);
             result = FALSE;  // the focus is set
             return;
         }
-        if (shown_box != nullptr) result = shown_box->handle(dialog, message, wparam, lparam);
-        if (message == WM_DESTROY) shown_box = nullptr;
+        if (shown_browse_box != nullptr) result = shown_browse_box->handle(dialog, message, wparam, lparam);
+        if (message == WM_DESTROY) shown_browse_box = nullptr;
     });
     return result;
 }

@@ -15,7 +15,7 @@ namespace gui {
 namespace {
 
 // Every initialised toolkit dialog, by its window handle.
-std::map<HWND, Dialog*>& registry()
+std::map<HWND, Dialog*>& dialog_registry()
 {
     static std::map<HWND, Dialog*> dialogs;
     return dialogs;
@@ -41,7 +41,7 @@ Dialog::Dialog(int template_id) : impl_(new impl)
 
 Dialog::~Dialog()
 {
-    auto& dialogs = registry();
+    auto& dialogs = dialog_registry();
     for (auto it = dialogs.begin(); it != dialogs.end(); ++it) {
         if (it->second == this) {
             dialogs.erase(it);
@@ -141,7 +141,7 @@ void Dialog::init_dialog(HWND window)
     impl_->window = window;
     const std::shared_ptr<Dialog> self = shared_from_this();
     for (const auto& control : impl_->controls) control->initialise(self);
-    registry()[window] = this;
+    dialog_registry()[window] = this;
     on_init();
     impl_->initialised(*this);
 }
@@ -166,8 +166,8 @@ INT_PTR CALLBACK dialog_procedure(HWND window, UINT message, WPARAM wparam, LPAR
         if (dialog != nullptr) guarded("dialog initialisation", [&] { dialog->init_dialog(window); });
         return TRUE;
     }
-    const auto found = registry().find(window);
-    if (found == registry().end()) return FALSE;
+    const auto found = dialog_registry().find(window);
+    if (found == dialog_registry().end()) return FALSE;
     Dialog* dialog = found->second;
     guarded("dialog procedure", [&] { result = dialog->handle_message(message, wparam, lparam); });
     return result;

@@ -134,8 +134,8 @@ int dragged_entry = -1;
 bool name_field_added = false;
 bool reset_requested = false;
 
-int width(const RECT& r) { return r.right - r.left; }
-int height(const RECT& r) { return r.bottom - r.top; }
+int rect_width(const RECT& r) { return r.right - r.left; }
+int rect_height(const RECT& r) { return r.bottom - r.top; }
 
 bool is_separator(const TBBUTTON& b) { return (b.fsStyle & style_separator) != 0; }
 
@@ -261,7 +261,7 @@ int CToolbarManager::Create(HWND owner, int layout, int id, int bitmap, int imag
     GetClientRect(owner, &client);
     RebarWindowProc(reinterpret_cast<HWND>(1), TM_SETCONTEXT, 0, reinterpret_cast<LPARAM>(this));
     rebar_ = CreateWindowExA(WS_EX_TOOLWINDOW, rebar_class, "Rebar", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                             0, 0, width(client), 22, owner, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, this);
+                             0, 0, rect_width(client), 22, owner, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, this);
     if (rebar_ == nullptr) return 0;
 
     rebar_registration* free_slot = nullptr;
@@ -511,8 +511,8 @@ bool CToolbarManager::AttachChildToEntry(int id, HWND window)
     RECT r = {};
     GetWindowRect(window, &r);
     SetParent(window, entry.toolbar);
-    SetWindowPos(window, nullptr, 0, 2, width(r), 18, SWP_NOZORDER | SWP_NOACTIVATE);
-    SetWindowPos(entry.toolbar, nullptr, 0, 0, width(r), 24, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(window, nullptr, 0, 2, rect_width(r), 18, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(entry.toolbar, nullptr, 0, 0, rect_width(r), 24, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     RegisterBar(entry.toolbar);
     SendMessageA(rebar_, TM_RELAYOUT, 0, 0);
     return true;
@@ -529,7 +529,7 @@ int CToolbarManager::GetBarHeight(HWND toolbar) const
     if (index < 0 || entries_[index].child == nullptr) return 24;
     RECT r = {};
     GetWindowRect(entries_[index].child, &r);
-    return std::max(24, height(r));
+    return std::max(24, rect_height(r));
 }
 
 int CToolbarManager::BarWidth(int index) const
@@ -539,7 +539,7 @@ int CToolbarManager::BarWidth(int index) const
     if (entry.buttons.empty()) {
         RECT r = {};
         if (entry.child == nullptr || !GetWindowRect(entry.child, &r)) return 0;
-        return width(r);
+        return rect_width(r);
     }
     int sum = 0;
     for (const TBBUTTON& b : entry.buttons) {
@@ -596,7 +596,7 @@ LRESULT CToolbarManager::OnRelayout()
             InflateRect(&old, 10, 2);
             InvalidateRect(rebar_, &old, TRUE);
             e.Y += row_height;
-            e.X = w - gripper - width(band);
+            e.X = w - gripper - rect_width(band);
         }
         if (band.left < 0) e.X = 1;
         e.Y -= (e.Y - first_row) % row_height;
@@ -637,7 +637,7 @@ LRESULT CToolbarManager::OnRelayout()
             if (b == a || !IsLaidOut(entries_[b]) || !entries_[b].Shown) continue;
             const RECT bb = Band(b);
             if (ab.top <= bb.top && bb.top <= ab.bottom && ab.left <= bb.left && bb.left <= ab.right + 8) {
-                if (ab.right - gripper + width(bb) < w) {
+                if (ab.right - gripper + rect_width(bb) < w) {
                     entries_[b].X = ab.right + 16;
                 } else {
                     entries_[b].X = 0;
@@ -767,7 +767,7 @@ void CToolbarManager::OnMouseMove(int x, int y)
     GetClientRect(rebar_, &client);
     const RECT r = ToolbarRectInRebar(e);
     const int m = MaxShownY();
-    if (client.right > width(r) + gripper + x) e.X = x;
+    if (client.right > rect_width(r) + gripper + x) e.X = x;
     if (y < m + 48) e.Y = y;
     RECT old = r;
     InflateRect(&old, 10, 2);
@@ -1047,7 +1047,7 @@ void CToolbarManager::ExtendCustomizeDialog(int index)
     if (dialog == nullptr || !IsWindow(dialog)) return;
     RECT r = {};
     GetWindowRect(dialog, &r);
-    SetWindowPos(dialog, nullptr, 0, 0, width(r), height(r) + 40, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(dialog, nullptr, 0, 0, rect_width(r), rect_height(r) + 40, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     const auto font = static_cast<WPARAM>(SendMessageA(dialog, WM_GETFONT, 0, 0));
     HWND label = CreateWindowExA(0, "STATIC", "Toolbar name: ", WS_CHILD | WS_VISIBLE, 10, 210, 75, 20, dialog, nullptr, instance_, nullptr);
     HWND edit = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", entries_[index].Name.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
@@ -1216,7 +1216,7 @@ void CToolbarManager::ToggleFloating(int x, int y, int id, int index)
     if (e.frame) {
         RECT r = {};
         GetWindowRect(e.toolbar, &r);
-        e.frame->Dock(owner, e.toolbar, width(r), height(r));
+        e.frame->Dock(owner, e.toolbar, rect_width(r), rect_height(r));
     } else {
         e.frame = std::make_unique<CDockFrame>();
         if (!e.frame->Open(owner, e.toolbar)) {

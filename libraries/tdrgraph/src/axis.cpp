@@ -22,7 +22,7 @@ const double kNiceSteps[24] = {0.0005, 0.001, 0.002, 0.0025, 0.005, 0.01, 0.02, 
                                0.05,   0.1,   0.2,   0.25,   0.5,   1,    2,    2.5,
                                5,      10,    20,    25,     50,    100,  200,  250};
 
-int round_int(double v) { return static_cast<int>(std::lround(v)); }
+int axis_round_int(double v) { return static_cast<int>(std::lround(v)); }
 
 bool is_whole(double v) { return std::floor(v) == v; }
 
@@ -316,25 +316,25 @@ int CAxis::GetThickness(int direction, bool primary, bool last_pane, bool first_
     if (direction == 1) {
         if (joined && ((near_side_ && !last_pane) || (!near_side_ && !first_pane))) return 0;
         const bool captioned = (near_side_ && last_pane) || (!near_side_ && first_pane) || settings.always_draw_x_labels;
-        double h = round_int(settings.grid_label_font_size);
+        double h = axis_round_int(settings.grid_label_font_size);
         if (captioned) {
             if (joined && settings.x_label_alignment == FAR_RIGHT)
-                h = round_int(std::max(settings.axis_label_font_size, settings.grid_label_font_size));
+                h = axis_round_int(std::max(settings.axis_label_font_size, settings.grid_label_font_size));
             else
-                h = round_int(settings.axis_label_font_size) + round_int(settings.grid_label_font_size);
+                h = axis_round_int(settings.axis_label_font_size) + axis_round_int(settings.grid_label_font_size);
         }
         if (!primary) h += settings.GetTickLength() + settings.GetLabelGap();
         if (!last_pane) h += 1;
         if (!near_side_ && first_pane && settings.always_draw_borders)
-            h = std::max<double>(round_int(h), round_int(settings.gridline_axis_border_pen_weight));
-        return round_int(h);
+            h = std::max<double>(axis_round_int(h), axis_round_int(settings.gridline_axis_border_pen_weight));
+        return axis_round_int(h);
     }
     double w = widest_tick_label_;
     if (shared_caption) w = std::max(w, static_cast<double>(unit_text_width_));
-    double o = round_int(w);
+    double o = axis_round_int(w);
     if (!primary) o += settings.GetTickLength() + settings.GetLabelGap();
     if (!shared_caption) {
-        o += round_int(settings.axis_label_font_size);
+        o += axis_round_int(settings.axis_label_font_size);
         if (!near_side_)
             o += settings.GetCaptionGap() + settings.GetCaptionMargin();
         else {
@@ -343,14 +343,14 @@ int CAxis::GetThickness(int direction, bool primary, bool last_pane, bool first_
         }
     }
     thickness_ = static_cast<int>(o);
-    return round_int(o);
+    return axis_round_int(o);
 }
 
 int CAxis::GetCaptionHeight(bool off, const GraphDisplaySettings& settings) const
 {
     if (off) return 0;
-    return round_int(2 * round_int(settings.axis_label_font_size) + round_int(settings.grid_label_font_size) * 0.5 +
-                     2 * round_int(settings.GetLabelGap()));
+    return axis_round_int(2 * axis_round_int(settings.axis_label_font_size) + axis_round_int(settings.grid_label_font_size) * 0.5 +
+                     2 * axis_round_int(settings.GetLabelGap()));
 }
 
 int CAxis::GetNameWidth(bool off) const { return off ? 0 : name_width_; }
@@ -393,12 +393,12 @@ void CAxis::AddXSegments(CAxes& pane, int a, std::vector<GridSegment>& segments,
         pane.MeasureText(GetCaptionText(settings), w, h);
         limit -= static_cast<int>(w);
     }
-    const int lt = round_int(settings.GetTickLength());
+    const int lt = axis_round_int(settings.GetTickLength());
     const bool no_grid = (settings.old_settings & kGraphNoGrid) != 0;
     const std::size_t begin = segments.size();
     const int count = static_cast<int>(ticks_.size());
     for (int i = 0; i < count; ++i) {
-        const int x = round_int(pane.XToDevice(ticks_[i]));
+        const int x = axis_round_int(pane.XToDevice(ticks_[i]));
         GridSegment s;
         s.SetLabel((!joined || outer) ? GetTickLabel(ticks_[i], settings) : std::string());
         int kind = kFrameLine;
@@ -424,7 +424,7 @@ void CAxis::AddXSegments(CAxes& pane, int a, std::vector<GridSegment>& segments,
             if (!(near_side_ && !primary)) s.label.clear();
         } else if (i == count - 1) {
             kind = kFrameLine;
-            if (pane.GetRightMargin() < round_int(settings.gridline_axis_border_pen_weight)) s.end = s.start;
+            if (pane.GetRightMargin() < axis_round_int(settings.gridline_axis_border_pen_weight)) s.end = s.start;
             if (primary) s.label.clear();
         } else if (!IsLabelled(i, period, offset)) {
             s.label.clear();
@@ -458,14 +458,14 @@ void CAxis::AddYSegments(CAxes& pane, int a, int axis_width, std::vector<GridSeg
     const bool joined = settings.remove_space_between_graphs;
     int offset = 0;
     const int period = (settings.old_settings & kGraphFineGrid) ? GetLabelPeriod(offset, settings) : 0;
-    const int lt = round_int(settings.GetTickLength());
-    const int gap = round_int(settings.GetLabelGap());
+    const int lt = axis_round_int(settings.GetTickLength());
+    const int gap = axis_round_int(settings.GetLabelGap());
     const bool no_grid = (settings.old_settings & kGraphNoGrid) != 0;
     const unsigned horizontal = near_side_ ? kAlignRight : kAlignLeft;
     const int plot_top = pane.GetTop() + pane.GetTopMargin();
     const int count = static_cast<int>(ticks_.size());
     for (int i = 0; i < count; ++i) {
-        const int y = round_int(pane.YToDevice(ticks_[i]));
+        const int y = axis_round_int(pane.YToDevice(ticks_[i]));
         GridSegment s;
         unsigned vertical = kAlignCentre;
         bool labelled = true;
@@ -487,12 +487,12 @@ void CAxis::AddYSegments(CAxes& pane, int a, int axis_width, std::vector<GridSeg
         } else if (near_side_) {
             s.start = {a, y};
             s.end = (no_grid && i != 0) ? s.start : DevicePoint{pane.GetRight() - pane.GetRightMargin(), y};
-            s.label_anchor = {a - round_int(settings.GetInnerLabelGap()), y};
+            s.label_anchor = {a - axis_round_int(settings.GetInnerLabelGap()), y};
             kind = kMajorGridLine;
         } else {
             s.start = {a, y};
             s.end = {a + lt, y};
-            s.label_anchor = {round_int(a + lt + settings.GetLabelGap()), y};
+            s.label_anchor = {axis_round_int(a + lt + settings.GetLabelGap()), y};
         }
         const bool by_period = IsLabelled(i, period, offset);
         if (i == 0) {
@@ -557,7 +557,7 @@ void CAxis::DrawXCaption(CAxes& pane, int a, int band_height, Gdiplus::GpFont* c
         y = a - band_height;
         vertical = kAlignTop;
     } else if (joined && far_right) {
-        y = a - static_cast<int>(settings.GetLabelGap() * 0.5) + (primary ? 0 : round_int(settings.GetTickLength()));
+        y = a - static_cast<int>(settings.GetLabelGap() * 0.5) + (primary ? 0 : axis_round_int(settings.GetTickLength()));
         vertical = kAlignTop;
     } else {
         y = a + band_height;
@@ -633,7 +633,7 @@ void CAxis::DrawYCaption(CAxes& pane, int a, int axis_width, Gdiplus::GpFont* ca
     pane.CopyFont(caption_font);
     const int style = GetCaptionStyle(settings);
     const std::string text = near_side_ ? GetCaptionText(style) : GetUnitFirstCaption(settings);
-    const double x = near_side_ ? a - axis_width : a + axis_width - round_int(settings.GetCaptionMargin());
+    const double x = near_side_ ? a - axis_width : a + axis_width - axis_round_int(settings.GetCaptionMargin());
     const unsigned flags = near_side_ ? kAlignCentredBelow : (kAlignCentre | kAlignFontHeight);
     const bool joined_last = settings.remove_space_between_graphs && pane.IsLastPane();
     const int y = pane.GetTop() + (joined_last ? (pane.GetHeight() - pane.GetBottomMargin()) / 2 : pane.GetHeight() / 2);

@@ -13,7 +13,7 @@ using tdr::utility::log_error;
 
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kInfinite = std::numeric_limits<double>::infinity();
 
 double line_y_at(const Point& a, const Point& b, double x)
 {
@@ -279,7 +279,7 @@ int CCurve::GetSegmentCount() const { return SegmentCountOf(points_); }
 
 void CCurve::GetBoundingBox(const Point* points, int count, CurveBox& box) const
 {
-    box = CurveBox{kInf, -kInf, -kInf, kInf};
+    box = CurveBox{kInfinite, -kInfinite, -kInfinite, kInfinite};
     for (int i = 0; points != nullptr && i < count; ++i) {
         box.left = std::min(box.left, points[i].x);
         box.right = std::max(box.right, points[i].x);

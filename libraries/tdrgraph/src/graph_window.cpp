@@ -27,7 +27,7 @@ struct graph_window_state {
     MINMAXINFO limits{};
 };
 
-graph_window_state* state_of(HWND window)
+graph_window_state* window_state_of(HWND window)
 {
     return reinterpret_cast<graph_window_state*>(GetWindowLongPtrA(window, GWLP_USERDATA));
 }
@@ -90,7 +90,7 @@ ModifierKeys keys_now()
     return keys;
 }
 
-LRESULT handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+LRESULT handle_graph_window(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     if (message == WM_CREATE) {
         auto* s = new graph_window_state;
@@ -98,7 +98,7 @@ LRESULT handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
         SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(s));
         return 0;
     }
-    graph_window_state* s = state_of(window);
+    graph_window_state* s = window_state_of(window);
     if (s == nullptr) return DefWindowProcA(window, message, wparam, lparam);
 
     switch (message) {
@@ -203,5 +203,5 @@ LRESULT handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 
 void RegisterGraphWindowClass()
 {
-    register_library_class(kGraphWindowClass, CS_GLOBALCLASS | CS_DBLCLKS, &guarded_procedure<handle>, IDC_CROSS, COLOR_WINDOW);
+    register_library_class(kGraphWindowClass, CS_GLOBALCLASS | CS_DBLCLKS, &guarded_procedure<handle_graph_window>, IDC_CROSS, COLOR_WINDOW);
 }

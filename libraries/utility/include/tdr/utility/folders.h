@@ -13,6 +13,9 @@
 
 struct HWND__;
 
+// The kind the program asks for most: where the pipe, valve, fluid and motor tables are.
+constexpr int TABLES_FOLDER = 4;
+
 // Fills buffer (cut to size - 1) with the folder of the kind; reload re-reads an [ID] kind.
 void GetDataFolder(int kind, char* buffer, std::size_t size, bool reload);
 std::string GetDataFolder(int kind, bool reload = false);
