@@ -275,7 +275,10 @@ TEST_F(ValveEditor, RecordChecksSpeakInTheirOrder)
         d.click(e, ids::NewTable);
         d.file_dialog("Save Valve Table", "Checks");
         EXPECT_EQ(d.answer("File Exists", IDNO).text, "File exists. Overwrite?");
-        d.click(d.window("Save Valve Table"), IDCANCEL);
+        const HWND picker = d.window("Save Valve Table");
+        d.click(picker, IDCANCEL);
+        // The editor empties only after the dialog has gone; a busy machine is slower.
+        d.wait_closed(picker);
         d.sync(e);
         EXPECT_EQ(d.text(e, ids::Cancel_Button), "Close");
         EXPECT_TRUE(d.list(e, ids::data_list).empty());
