@@ -34,6 +34,13 @@ struct listed_row {
     double eff100, eff75, eff50, eff25;
 };
 
+// The T frames that NEMA assigns to integral-horsepower motors, by speed: 900, 1200, 1800 and
+// 3600 rpm (and their 50 Hz twins). Where none is given, the frame comes from the power steps.
+struct frame_row {
+    double hp;
+    const char* frame[4];
+};
+
 struct section {
     const char* standard;
     const char* enclosure;
@@ -48,6 +55,8 @@ struct section {
     double efficiency_offset;
     const listed_row* listed;
     std::size_t listed_count;
+    const frame_row* assigned;
+    std::size_t assigned_count;
 };
 
 const power_step nema_tefc[] = {
@@ -101,6 +110,33 @@ const listed_row iec_tefc_listed[] = {
     {500, 3, "355L", 94.3, 93.8, 91.5, 90.3},
 };
 
+const frame_row nema_tefc_frames[] = {
+    {1.5, {"184T", "182T", "145T", "143T"}},   {2, {"213T", "184T", "145T", "145T"}},
+    {3, {"215T", "213T", "182T", "182T"}},     {5, {"254T", "215T", "184T", "184T"}},
+    {7.5, {"256T", "254T", "213T", "213T"}},   {10, {"284T", "256T", "215T", "215T"}},
+    {15, {"286T", "284T", "254T", "254T"}},    {20, {"324T", "286T", "256T", "256T"}},
+    {25, {"326T", "324T", "284T", "284TS"}},   {30, {"364T", "326T", "286T", "286TS"}},
+    {40, {"365T", "364T", "324T", "324TS"}},   {50, {"404T", "365T", "326T", "326TS"}},
+    {60, {"405T", "404T", "364T", "364TS"}},   {75, {"444T", "405T", "365T", "365TS"}},
+    {100, {"445T", "444T", "405T", "405TS"}},  {125, {"447T", "445T", "444T", "444TS"}},
+    {150, {"449T", "447T", "445T", "445TS"}},  {200, {nullptr, "449T", "447T", "447TS"}},
+    {250, {nullptr, nullptr, "449T", "449TS"}},
+};
+
+// Open drip-proof two-pole motors sit one frame below their enclosed twins.
+const frame_row nema_odp_frames[] = {
+    {1, {"182T", "145T", "143T", nullptr}},    {1.5, {"184T", "182T", "145T", "143T"}},
+    {2, {"213T", "184T", "145T", "145T"}},     {3, {"215T", "213T", "182T", "145T"}},
+    {5, {"254T", "215T", "184T", "182T"}},     {7.5, {"256T", "254T", "213T", "184T"}},
+    {10, {"284T", "256T", "215T", "213T"}},    {15, {"286T", "284T", "254T", "215T"}},
+    {20, {"324T", "286T", "256T", "254T"}},    {25, {"326T", "324T", "284T", "256T"}},
+    {30, {"364T", "326T", "286T", "284TS"}},   {40, {"365T", "364T", "324T", "286TS"}},
+    {50, {"404T", "365T", "326T", "324TS"}},   {60, {"405T", "404T", "364T", "326TS"}},
+    {75, {"444T", "405T", "365T", "364TS"}},   {100, {"445T", "444T", "404T", "365TS"}},
+    {125, {nullptr, "445T", "405T", "404TS"}}, {150, {nullptr, "447T", "444T", "405TS"}},
+    {200, {nullptr, "449T", "445T", "444TS"}}, {250, {nullptr, nullptr, "447T", "445TS"}},
+};
+
 const std::size_t no_short_shafts = static_cast<std::size_t>(-1);
 
 template <class T, std::size_t N>
@@ -111,11 +147,11 @@ constexpr std::size_t count_of(const T (&)[N])
 
 const section sections[] = {
     {"NEMA", "TEFC", nema_tefc, count_of(nema_tefc), nema_frames, count_of(nema_frames), -5, 11, 0.0, nema_tefc_listed,
-     count_of(nema_tefc_listed)},
+     count_of(nema_tefc_listed), nema_tefc_frames, count_of(nema_tefc_frames)},
     {"NEMA", "ODP", nema_odp, count_of(nema_odp), nema_frames, count_of(nema_frames), 2, 11, 0.3, nema_odp_listed,
-     count_of(nema_odp_listed)},
+     count_of(nema_odp_listed), nema_odp_frames, count_of(nema_odp_frames)},
     {"IEC", "TEFC", iec_tefc, count_of(iec_tefc), iec_frames, count_of(iec_frames), -3, no_short_shafts, -0.5,
-     iec_tefc_listed, count_of(iec_tefc_listed)},
+     iec_tefc_listed, count_of(iec_tefc_listed), nullptr, 0},
 };
 
 std::string number_text(double value)
@@ -150,6 +186,8 @@ void append_row(std::string& out, const section& s, std::size_t step_index, int 
         const std::size_t index = std::min(s.frame_count - 1, static_cast<std::size_t>(std::max(wanted, 0)));
         frame = s.frames[index];
         if (pair == 3 && index >= s.short_shaft_from) frame += 'S';
+        for (std::size_t i = 0; i < s.assigned_count; ++i)
+            if (s.assigned[i].hp == step.hp && s.assigned[i].frame[pair]) frame = s.assigned[i].frame[pair];
         const double full = 96.0 + s.efficiency_offset - pole_loss[pair] - 14.0 * std::pow(step.kW, -0.4);
         const double fall = std::pow(step.kW, -0.25);
         eff[0] = tenths(std::max(full, 40.0));

@@ -240,4 +240,34 @@ TEST(BuiltInMotorTable, PublishedRows)
     }
 }
 
+// Frames as NEMA assigns them to T-frame motors: four-pole enclosed motors share the two-pole
+// frames (short shafts aside), open two-pole motors sit one frame lower.
+TEST(BuiltInMotorTable, NemaFramesOfEverySpeed)
+{
+    const auto table = CMotorTable::make_default();
+    struct Case {
+        std::size_t list;
+        double hp;
+        unsigned speed;
+        const char* frame;
+    } cases[] = {
+        {0, 2, 1800, "145T"},    {0, 5, 1800, "184T"},   {0, 10, 1800, "215T"},  {0, 40, 1800, "324T"},
+        {0, 75, 1800, "365T"},   {0, 100, 1800, "405T"}, {0, 200, 1800, "447T"}, {0, 1.5, 1500, "145T"},
+        {0, 40, 3600, "324TS"},  {0, 125, 3600, "444TS"}, {0, 250, 3600, "449TS"}, {0, 40, 1200, "364T"},
+        {0, 40, 900, "365T"},    {0, 20, 3000, "256T"},  {1, 3, 3600, "145T"},   {1, 40, 3600, "286TS"},
+        {1, 2, 1800, "145T"},    {1, 40, 1800, "324T"},  {1, 100, 1800, "404T"}, {1, 40, 1200, "364T"},
+    };
+    for (const auto& c : cases) {
+        const auto& list = *table->lists()[c.list];
+        bool found = false;
+        for (unsigned i = 1; i < list.size(); ++i) {
+            const Motor m = list.motor_at(i);
+            if (m.get_hp() != c.hp || m.get_speed() != c.speed) continue;
+            found = true;
+            EXPECT_EQ(m.get_frame(), c.frame) << list.enclosure() << ' ' << c.hp << " hp " << c.speed << " rpm";
+        }
+        EXPECT_TRUE(found) << list.enclosure() << ' ' << c.hp << " hp " << c.speed << " rpm";
+    }
+}
+
 } // namespace motor_table_test
