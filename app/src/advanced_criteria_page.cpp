@@ -23,8 +23,6 @@ const int edits[] = {IDC_REGION_FROM, IDC_REGION_TO, IDC_SECOND_FLOW, IDC_SECOND
 
 SheetData* data_of(HWND page) { return reinterpret_cast<SheetData*>(GetWindowLongPtrA(page, DWLP_USER)); }
 
-int sphere_unit(const Units& units) { return units.IsUS() ? 4 : 3; }
-
 // A stored limit in the unit Apply stores it in; 0 stays 0 (not given).
 template <int Type>
 void write_limit(HWND page, int edit, const UnitValue<Type>& value, int unit, const Units& units)
@@ -39,7 +37,7 @@ void write_unit_labels(HWND page, const Units& units)
     SetDlgItemTextA(page, IDC_SECOND_HEAD_UNIT, units.GetUserUnitLabel(HEAD));
     SetDlgItemTextA(page, IDC_MAX_TEMPERATURE_UNIT, units.GetUserUnitLabel(TEMPERATURE));
     SetDlgItemTextA(page, IDC_SUCTION_PRESSURE_UNIT, (std::string(units.GetUserUnitLabel(PRESSURE)) + " g").c_str());
-    SetDlgItemTextA(page, IDC_SPHERE_UNIT, Units::GetUnitLabel(LENGTH, sphere_unit(units)));
+    SetDlgItemTextA(page, IDC_SPHERE_UNIT, Units::GetUnitLabel(LENGTH, search_sheet::sphere_unit(units)));
     SetDlgItemTextA(page, IDC_POWER_UNIT, units.GetUserUnitLabel(POWER));
     SetDlgItemTextA(page, IDC_NSS_UNIT, units.IsUS() ? "(Nss)" : "(S)");
 }
@@ -77,7 +75,7 @@ void start_page(HWND page, const PROPSHEETPAGEA& record)
         SetDlgItemDouble(page, IDC_MIN_HEAD_RISE, criteria.get_min_head_rise_percent());
     // Shown in the units Apply stores them in, so that confirming the page never changes them.
     write_limit(page, IDC_MAX_POWER, criteria.get_max_power(), units.GetUserUnit(POWER), units);
-    write_limit(page, IDC_MAX_SPHERE, criteria.get_max_sphere_size(), sphere_unit(units), units);
+    write_limit(page, IDC_MAX_SPHERE, criteria.get_max_sphere_size(), search_sheet::sphere_unit(units), units);
     write_limit(page, IDC_MAX_TEMPERATURE, criteria.get_max_temperature(), units.GetUserUnit(TEMPERATURE), units);
     write_limit(page, IDC_MAX_SUCTION_PRESSURE, criteria.get_max_suction_pressure(), units.GetUserUnit(PRESSURE),
                 units);
@@ -124,7 +122,7 @@ Entries read_entries(HWND page, const Units& units)
             GetDlgItemDouble(page, IDC_MIN_TRIM),
             GetDlgItemDouble(page, IDC_MIN_HEAD_RISE),
             UnitValue<POWER>(units.GetUserUnit(POWER), GetDlgItemDouble(page, IDC_MAX_POWER)),
-            UnitValue<LENGTH>(sphere_unit(units), GetDlgItemDouble(page, IDC_MAX_SPHERE)),
+            UnitValue<LENGTH>(search_sheet::sphere_unit(units), GetDlgItemDouble(page, IDC_MAX_SPHERE)),
             UnitValue<TEMPERATURE>(units.GetUserUnit(TEMPERATURE), GetDlgItemDouble(page, IDC_MAX_TEMPERATURE)),
             UnitValue<PRESSURE>(units.GetUserUnit(PRESSURE), GetDlgItemDouble(page, IDC_MAX_SUCTION_PRESSURE)),
             GetDlgItemDouble(page, IDC_MAX_NSS)};

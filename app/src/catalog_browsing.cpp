@@ -12,6 +12,7 @@
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/utility/dialogs.h>
+#include <tdr/utility/file_names.h>
 #include <tdr/utility/ini_file.h>
 
 #include <commdlg.h>
@@ -45,20 +46,8 @@ int program_version_code()
     return static_cast<int>(std::lround(program().version_number * 100.0));
 }
 
-std::string name_with_extension(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The side file of a legacy catalog: its name with ".ini" in place of its extension.
-std::string side_file_of(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of("\\/");
-    const std::size_t dot = path.find_last_of('.');
-    const std::string stem = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? path : path.substr(0, dot);
-    return stem + ".ini";
-}
+std::string side_file_of(const std::string& path) { return tdr::utility::without_extension(path) + ".ini"; }
 
 int message(HWND owner, int number, UINT style, const std::string& argument)
 {
@@ -185,11 +174,10 @@ void CBrowseCatalog::Browse(HWND box)
     if (!GetOpenFileNameA(&dialog)) return;
 
     const std::string chosen = file.data();
-    const std::size_t slash = chosen.find_last_of("\\/");
-    if (slash == std::string::npos) return;
+    if (tdr::utility::folder_of(chosen).empty()) return;
     file_name_ = chosen;
     // Closes the box with OK when the chosen file is a catalog it lists; else shows the folder.
-    Accept(box, chosen.substr(0, slash).c_str());
+    Accept(box, tdr::utility::folder_without_separator(chosen).c_str());
 }
 
 void AdjustHeadUnitForCatalog()
@@ -234,7 +222,7 @@ int OpenCatalogFile(HWND, const std::string& path)
     }
 
     if (catalog::catalog_format_of(path) == catalog::legacy_catalog_format) {
-        const std::string text = "You are about to open a legacy pump catalog: " + name_with_extension(path) + ". " +
+        const std::string text = "You are about to open a legacy pump catalog: " + tdr::utility::file_name_of(path) + ". " +
                                  "Some Features and Functions are not supported using this Legacy Catalog. " +
                                  "Please contact the manufacturer to obtain a new catalog.";
         MessageBoxA(state.main_window, text.c_str(), "Pump Catalog Information", MB_OK | MB_ICONWARNING);

@@ -13,17 +13,12 @@
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/pumpcatalog/selection_list/life_cycle_cost.h>
 #include <tdr/utility/dialogs.h>
+#include <tdr/utility/file_names.h>
 #include <tdr/utility/folders.h>
 #include <tdr/utility/ini_file.h>
 
 namespace {
 
-
-std::string folder_of(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
 
 bool air_operated(const ProgramState& state)
 {
@@ -69,7 +64,7 @@ std::string CatalogStartFolder()
     if (state.catalog) {
         // An archive catalog knows where it was opened from, a legacy one keeps its file name.
         const std::string& path = state.catalog->catalog_path.empty() ? state.catalog->file_name : state.catalog->catalog_path;
-        const std::string folder = folder_of(path);
+        const std::string folder = tdr::utility::folder_without_separator(path);
         if (!folder.empty()) return folder;
     }
     const std::string catalogs = tdr::utility::ini::read("ID", "Catalogs", state.ini_path.c_str());

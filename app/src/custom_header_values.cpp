@@ -3,6 +3,7 @@
 #include <tdr/gui/language.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/utility/dialogs.h>
+#include <tdr/utility/file_names.h>
 #include <tdr/utility/logging.h>
 
 #include <algorithm>
@@ -29,10 +30,7 @@ remembered_values& remembered()
 
 std::string catalog_key(const std::string& path)
 {
-    const std::size_t slash = path.find_last_of("\\/");
-    const std::size_t dot = path.find_last_of('.');
-    const bool has_extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    return (has_extension ? path.substr(0, dot) : path) + ".ini";
+    return tdr::utility::without_extension(path) + ".ini";
 }
 
 // The ANSI code page both ways, so that a value the dialog did not touch comes back as it went in.

@@ -69,8 +69,6 @@ int speed_of(const std::string& text, const std::string& no_speed)
     return speed;
 }
 
-// The length unit of sphere sizes: in under the US system, mm under the metric one.
-int design_sphere_unit(const Units& units) { return units.IsUS() ? 4 : 3; }
 // The flow unit of air consumption: scfm under the US system, sm³/min under the metric one.
 int air_flow_unit(const Units& units) { return units.IsUS() ? 19 : 22; }
 
@@ -114,7 +112,7 @@ void write_air_values(HWND page, const CPumpSelection& criteria, const Units& un
     const auto sphere = criteria.get_max_sphere_size();
     if (sphere.value() != 0)
         SetDlgItemDouble(page, IDC_MAX_SPHERE,
-                         units.Convert(LENGTH, sphere.value(), sphere.unit(), design_sphere_unit(units), sphere.fluid()));
+                         units.Convert(LENGTH, sphere.value(), sphere.unit(), search_sheet::sphere_unit(units), sphere.fluid()));
 }
 
 void write_design_unit_labels(HWND page, const Units& units)
@@ -123,7 +121,7 @@ void write_design_unit_labels(HWND page, const Units& units)
     SetDlgItemTextA(page, IDC_DESIGN_HEAD_UNIT, units.GetUserUnitLabel(HEAD));
     SetDlgItemTextA(page, IDC_AIR_PRESSURE_UNIT, (std::string(units.GetUserUnitLabel(PRESSURE)) + " g").c_str());
     SetDlgItemTextA(page, IDC_AIR_CONSUMPTION_UNIT, Units::GetUnitLabel(FLOW, air_flow_unit(units)));
-    SetDlgItemTextA(page, IDC_SPHERE_UNIT, Units::GetUnitLabel(LENGTH, design_sphere_unit(units)));
+    SetDlgItemTextA(page, IDC_SPHERE_UNIT, Units::GetUnitLabel(LENGTH, search_sheet::sphere_unit(units)));
 }
 
 void start_design_page(HWND page, const PROPSHEETPAGEA& record)
@@ -331,7 +329,7 @@ void store_air_criteria(HWND page, CPumpSelection& criteria, const Units& units)
     criteria.set_air_criteria(
         UnitValue<PRESSURE>(units.GetUserUnit(PRESSURE), GetDlgItemDouble(page, IDC_MAX_AIR_PRESSURE)),
         UnitValue<FLOW>(air_flow_unit(units), GetDlgItemDouble(page, IDC_MAX_AIR_CONSUMPTION)),
-        UnitValue<LENGTH>(design_sphere_unit(units), GetDlgItemDouble(page, IDC_MAX_SPHERE)));
+        UnitValue<LENGTH>(search_sheet::sphere_unit(units), GetDlgItemDouble(page, IDC_MAX_SPHERE)));
 }
 
 LONG_PTR apply(HWND page, DesignPointPage& state)

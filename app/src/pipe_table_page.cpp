@@ -7,6 +7,7 @@
 #include <tdr/gui/dialog_helpers.h>
 #include <tdr/gui/language.h>
 #include <tdr/utility/dialogs.h>
+#include <tdr/utility/file_names.h>
 
 #include <cctype>
 #include <cstdio>
@@ -140,9 +141,7 @@ int CPipeTablePage::FillTree(HWND page, const std::string& folder, double highes
     if (search == INVALID_HANDLE_VALUE) return 1;
     do {
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        std::string name = found.cFileName;
-        const std::size_t dot = name.rfind('.');
-        if (dot != std::string::npos) name.resize(dot);
+        std::string name = tdr::utility::without_extension(found.cFileName);
         if (name.size() > max_table_name) continue;
         std::vector<std::string> schedules;
         if (!read_table_file(folder_ + "\\" + found.cFileName, GetUnitSystem(), highest_level, lowest_level, schedules))

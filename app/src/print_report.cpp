@@ -21,6 +21,7 @@
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/pumpcatalog/selection_list/life_cycle_cost.h>
 #include <tdr/utility/dialogs.h>
+#include <tdr/utility/file_names.h>
 #include <tdr/utility/logging.h>
 #include <tdr/utility/save_file.h>
 
@@ -105,8 +106,7 @@ std::string selection_name()
 std::string catalog_file_without_folder(const tdr::pump_catalog::CPumpCatalog& catalog)
 {
     const std::string path = catalog.catalog_path.empty() ? catalog.get_file_name() : catalog.catalog_path;
-    const std::size_t separator = path.find_last_of("\\/");
-    return separator == std::string::npos ? path : path.substr(separator + 1);
+    return tdr::utility::file_name_of(path);
 }
 
 void init_dialog(HWND dialog)

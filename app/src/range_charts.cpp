@@ -9,6 +9,7 @@
 #include <tdr/gui/language.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/rendering/range_chart.h>
+#include <tdr/utility/file_names.h>
 #include <tdr/utility/shell.h>
 #include <tdr/utility/text_utils.h>
 
@@ -32,8 +33,7 @@ std::string full_path(const std::string& path)
 std::string catalog_folder(const tdr::pump_catalog::CPumpCatalog& catalog)
 {
     const std::string& path = catalog.catalog_path.empty() ? catalog.file_name : catalog.catalog_path;
-    const std::size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? std::string() : full_path(path.substr(0, slash));
+    return tdr::utility::folder_of(path).empty() ? std::string() : full_path(tdr::utility::folder_without_separator(path));
 }
 
 // Web addresses and documents inside the catalog's own folder: a catalog names nothing else.

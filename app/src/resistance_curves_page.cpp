@@ -15,6 +15,7 @@
 #include <tdr/pumpcatalog/selection_list/life_cycle_cost.h>
 #include <tdr/tdrgraph/graph_edit.h>
 #include <tdr/utility/dialogs.h>
+#include <tdr/utility/file_names.h>
 #include <tdr/utility/folders.h>
 
 #include <commdlg.h>
@@ -145,9 +146,10 @@ void import_file(HWND page, CurvesPage& state)
     char filter[512] = "";
     LoadMultiString(program().instance, filter, 611, sizeof filter);
     char file[MAX_PATH] = "";
-    std::string folder = program().command_line;
-    const std::size_t slash = folder.find_last_of("\\/");
-    folder = slash != std::string::npos && !program().command_line.empty() ? folder.substr(0, slash) : GetDataFolder(3);
+    const std::string& command_line = program().command_line;
+    const std::string folder = tdr::utility::folder_of(command_line).empty()
+                                   ? GetDataFolder(3)
+                                   : tdr::utility::folder_without_separator(command_line);
 
     OPENFILENAMEA dialog = {};
     dialog.lStructSize = sizeof dialog;

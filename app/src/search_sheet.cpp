@@ -9,6 +9,8 @@
 #include "total_head_ids.h"
 #include "total_head_wizard.h"
 
+#include <tdr/datatables/unit_ids.h>
+#include <tdr/datatables/units.h>
 #include <tdr/gui/dialog_helpers.h>
 #include <tdr/gui/grid.h>
 #include <tdr/gui/language.h>
@@ -108,6 +110,11 @@ INT_PTR RunCostSheet(HWND owner, SheetData& data)
 }
 
 namespace search_sheet {
+
+int sphere_unit(const Units& units)
+{
+    return units.IsUS() ? tdr::datatables::unit_ids::inch : tdr::datatables::unit_ids::millimetre;
+}
 
 int show_message(HWND page, int number, UINT style)
 {

@@ -6,7 +6,12 @@
 
 #include <windows.h>
 
+class Units;
+
 namespace search_sheet {
+
+// The length unit of sphere sizes: in under the US system, mm under the metric one.
+int sphere_unit(const Units& units);
 
 // Language text `number` in a message box with the program's title, owned by the page.
 int show_message(HWND page, int number, UINT style);

@@ -72,24 +72,6 @@ std::wstring wide(const std::string& text)
     return out;
 }
 
-std::string folder_of(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string name_of(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string without_extension(const std::string& name)
-{
-    const std::size_t dot = name.find_last_of('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
 bool ends_with_no_case(const std::string& text, const char* tail)
 {
     const std::size_t n = std::char_traits<char>::length(tail);
@@ -766,7 +748,7 @@ std::string SelectionFileCatalogPath(const std::string& name)
 {
     // Shares and devices are never reached from a file someone sent.
     if (is_local_absolute_path(name) && file_exists(name)) return name;
-    const auto in_catalogs = tdr::utility::file_in_folder(GetDataFolder(CATALOGS_FOLDER), name_of(name));
+    const auto in_catalogs = tdr::utility::file_in_folder(GetDataFolder(CATALOGS_FOLDER), tdr::utility::file_name_of(name));
     return in_catalogs && file_exists(*in_catalogs) ? *in_catalogs : std::string();
 }
 
@@ -827,10 +809,10 @@ int SaveSelectionFile(HWND, const std::string& path)
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return 1;
     // All lines or none: the old file stays until the new one stands whole.
-    if (!WriteWholeFile(wide(folder_of(path)), wide(path), text)) return 1;
+    if (!WriteWholeFile(wide(tdr::utility::folder_of(path)), wide(path), text)) return 1;
     SelectionFileState& file = selection_file();
-    file.file_name = without_extension(name_of(path));
-    file.file_folder = folder_of(path);
+    file.file_name = tdr::utility::name_without_extension(path);
+    file.file_folder = tdr::utility::folder_of(path);
     return 0;
 }
 

@@ -17,6 +17,7 @@
 #include <tdr/pumpcatalog/printing/pump_report.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/utility/dialogs.h>
+#include <tdr/utility/file_names.h>
 #include <tdr/utility/folders.h>
 
 #include <commdlg.h>
@@ -66,20 +67,6 @@ bool exists(const std::string& path)
 
 bool same_text_no_case(const std::string& a, const std::string& b) { return _stricmp(a.c_str(), b.c_str()) == 0; }
 
-std::string folder_part(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string name_without_extension(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of("\\/");
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::size_t dot = name.find_last_of('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
 // The current file as the recent list and Save List name it.
 std::string current_path()
 {
@@ -124,8 +111,8 @@ void open_path(HWND window, int command, const std::string& path)
     }
     file.no_file = false;
     UpdateStatusText();
-    file.file_name = name_without_extension(path);
-    file.file_folder = folder_part(path);
+    file.file_name = tdr::utility::name_without_extension(path);
+    file.file_folder = tdr::utility::folder_of(path);
     if (command == IDM_OPEN_FILE && state.selection_grid == nullptr) {
         PostMessageA(window, WM_COMMAND, IDM_SEARCH_AGAIN, 0);
         return;
@@ -477,7 +464,7 @@ void CBrowseSelection::ShowHelp() { help_system().ShowContext("Dialog", 2302); }
 bool CBrowseSelection::ValidateChoice(HWND owner, const char* path)
 {
     const std::string file = path ? path : "";
-    const std::string name = name_without_extension(file);
+    const std::string name = tdr::utility::name_without_extension(file);
     if (!save_) {
         if (exists(file) && DescribeSelectionFile(file, nullptr)) return true;
         ShowMessageBoxText(title_.empty() ? program().title : title_, owner, 495, MB_OK | MB_ICONERROR, name.c_str());
@@ -489,7 +476,7 @@ bool CBrowseSelection::ValidateChoice(HWND owner, const char* path)
     // Whether the folder takes a file, tried beside the target: the file itself stays untouched
     // until the list is saved whole.
     char probe[MAX_PATH] = "";
-    const std::string folder = folder_part(file);
+    const std::string folder = tdr::utility::folder_of(file);
     if (GetTempFileNameA(folder.empty() ? "." : folder.c_str(), "ufs", 0, probe) == 0) {
         message(owner, 484, MB_OK | MB_ICONERROR, name);
         return false;
@@ -534,5 +521,5 @@ void CBrowseSelection::BrowseFolder(HWND dialog)
     if (!chosen) return;
     const std::string path = file;
     SetFileName(path);
-    Accept(dialog, folder_part(path).c_str());
+    Accept(dialog, tdr::utility::folder_of(path).c_str());
 }

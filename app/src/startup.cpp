@@ -20,6 +20,7 @@
 #include <tdr/pumpcatalog/selection_list/life_cycle_cost.h>
 #include <tdr/utility/crc.h>
 #include <tdr/utility/dialogs.h>
+#include <tdr/utility/file_names.h>
 #include <tdr/utility/files.h>
 #include <tdr/utility/folders.h>
 #include <tdr/utility/ini_file.h>
@@ -52,11 +53,8 @@ std::string module_path(HINSTANCE instance)
 void split_module_path(ProgramState& state)
 {
     const std::string path = module_path(state.instance);
-    const std::size_t slash = path.find_last_of("\\/");
-    state.folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
-    std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::size_t dot = file.find_last_of('.');
-    state.name = dot == std::string::npos ? file : file.substr(0, dot);
+    state.folder = tdr::utility::folder_without_separator(path);
+    state.name = tdr::utility::name_without_extension(path);
 }
 
 // Every part of the program sees the one unit set; the fluid converts through it as well.

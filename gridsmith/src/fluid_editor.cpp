@@ -24,9 +24,7 @@ const table_kind fluid_tables{"Open Fluid Data Table",
                               ".FTBL",
                               62,
                               "Table name must be 62 characters or less.",
-                              false,
-                              false,
-                              true};
+                              false};
 
 int panel_id(int panel, int part) { return ids::fluid_panel_control(panel, part); }
 int box_id(int panel, int k) { return panel_id(panel, ids::panel_box_A + k); }

@@ -31,9 +31,7 @@ const table_kind pipe_tables{"Open Pipe Data Table",
                              ".PTBL",
                              30,
                              "Table name must be less than 30 characters.",
-                             true,
-                             false,
-                             false};
+                             true};
 
 }  // namespace
 
@@ -243,9 +241,7 @@ void pipe_editor::empty_editor()
 bool pipe_editor::OpenPipeTable()
 {
     auto& s = program().editor;
-    const save_question q = leave_open_table();
-    if (q == save_question::stop) return false;
-    if (q == save_question::saved) return true;
+    if (leave_open_table() != save_question::go_on) return false;
     chosen_table chosen;
     if (!choose_table(chosen)) {
         empty_editor();
@@ -278,9 +274,9 @@ void pipe_editor::new_table()
     Check(ids::sort_list_size, false);
     order_by(pipe_layout::schedule);
     s.NewTableMode = true;
-    // A save that was refused or failed keeps the unsaved table as it is: emptied here, with no
-    // file chosen, it would stay under the old table's name, and the next Save Table would write
-    // the empty table over that file.
+    // A save that the question started ends New Table as it ends Open Table: the table stays as
+    // it is, saved or not. Emptied here, with no file chosen, it would keep the old table's name,
+    // and the next Save Table would write the new table over that file without a question.
     if (!OpenPipeTable()) return;
     guard_ = true;
     for (int id : {ids::pipe_standard, ids::roughness, ids::pipe_version, ids::HW_C}) SetText(id, "");

@@ -22,7 +22,8 @@ protected:
 private:
     void write_table() override { save_table(); }
     void empty_table() override { empty_editor(); }
-    // false when the save-changes question stopped the whole operation.
+    // false when the save-changes question ended the whole operation: its save was written, or
+    // it was refused or failed.
     bool OpenPipeTable();
     void UpdatePipeHeaderState();
     void new_table();

@@ -99,18 +99,16 @@ form::save_question table_editor::leave_open_table()
     auto& s = program().editor;
     const save_question q =
         !s.CurrentTablePath.empty() && s.UnsavedChanges ? settle(ask_to_save()) : save_question::go_on;
-    if (q != save_question::stop || kind_.unwritten_save_clears_changes) s.UnsavedChanges = false;
+    if (q != save_question::stop) s.UnsavedChanges = false;
     return q;
 }
 
 bool table_editor::close_table()
 {
     auto& s = program().editor;
-    if (s.UnsavedChanges) {
-        const save_question q = settle(ask_to_save());
-        if (q == save_question::stop && kind_.unwritten_save_clears_changes) s.UnsavedChanges = false;
-        if (q == save_question::saved || (q == save_question::stop && !kind_.close_after_unwritten_save)) return false;
-    }
+    // Yes with a save that was refused or failed keeps the table, still marked: closing it would
+    // drop the changes the user has just asked to keep.
+    if (s.UnsavedChanges && settle(ask_to_save()) != save_question::go_on) return false;
     empty_table();
     s.UnsavedChanges = false;
     return true;

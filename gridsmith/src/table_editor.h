@@ -19,12 +19,6 @@ struct table_kind {
     // Pipe tables: a save that the save-changes question started and that completed ends the
     // action too, and the table stays open; the other editors go on after it.
     bool completed_save_keeps_table;
-    // Valve tables: a save that ended unwritten leaves the table open but no longer marked, so
-    // that the next Close or Open Table does not ask again.
-    bool unwritten_save_clears_changes;
-    // Fluid tables: Cancel closes the table whether or not the save its question started was
-    // written; the user has just been told why it was not.
-    bool close_after_unwritten_save;
 };
 
 // The four buttons every table editor has.
@@ -55,8 +49,9 @@ protected:
     // "Save changes to ...?", Yes running write_table.
     save_question ask_to_save();
     // Before another table takes the open one's place: the question when it has a path and
-    // changes. stop: a refused or failed save ends the action; saved: the table kind keeps the
-    // saved table open and the action ends; go_on: the changes are dropped.
+    // changes. stop: a refused or failed save ends the action, and the table stays open and
+    // marked, since nothing was written; saved: the table kind keeps the saved table open and
+    // the action ends; go_on: the changes are dropped.
     save_question leave_open_table();
 
     // Save Table, Print, Close and Help: true for one of them, acted on when clicked.

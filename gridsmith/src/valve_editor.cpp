@@ -41,8 +41,6 @@ const table_kind valve_tables{"Open Valve Data Table",
                               ".VTBL",
                               29,
                               "Table name must be less than 30 characters.",
-                              false,
-                              true,
                               false};
 
 const data_field data_fields[] = {{ids::data1, ids::Label1}, {ids::data3, ids::Label3}, {ids::data2, ids::Label2}};
@@ -353,9 +351,8 @@ void valve_editor::save_table()
     auto& s = program().editor;
     WriteValveTable();
     if (s.SaveStatus != save_status::saved) {
-        // The user has just been told why the table was not written: leaving it now asks no more.
+        // Nothing was written, so the changes stay marked and leaving the table still asks.
         s.SaveStatus = save_status::none;
-        s.UnsavedChanges = false;
         return;
     }
     if (!model_.records.empty()) select_row(0);

@@ -409,20 +409,28 @@ TEST_F(FluidEditor, NamesRefusalsAndFailedSaves)
         EXPECT_NE(warned.text.find("at most 30 characters"), std::string::npos) << warned.text;
         EXPECT_TRUE(file_exists(tables(name62 + ".FTBL")));
 
-        // A refused save keeps the table marked: Cancel asks, and Yes that is refused again
-        // still closes the table, as the user asked, after saying why it was not written.
+        // A refused save keeps the table marked. Yes to the question of Cancel, Open Table or New
+        // Table, and the save refused again, ends the action with the table as it is and still
+        // marked: nothing was written, so the next action asks again.
         SendMessageA(GetDlgItem(e, ids::mol_wt), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
         d.click(e, ids::save_ftable_button);
         EXPECT_EQ(d.answer("Data Entry Error", IDOK).text, "Molecular weight not entered.");
         EXPECT_TRUE(d.has_focus(e, ids::mol_wt));
+        for (int action : {ids::cancel_ftable_button, ids::fluid_browse_button, ids::NewTable2}) {
+            d.click(e, action);
+            EXPECT_EQ(d.answer("Save Table", IDYES).text, "Save changes to " + tables(name62 + ".FTBL") + "?") << action;
+            EXPECT_EQ(d.answer("Data Entry Error", IDOK).text, "Molecular weight not entered.") << action;
+            d.sync(e);
+            EXPECT_EQ(d.text(e, ids::cancel_ftable_button), "Cancel") << action;
+            EXPECT_EQ(d.text(e, ids::fluid_name), name62) << action;
+            EXPECT_EQ(d.text(e, ids::Tc), "647") << action;
+            EXPECT_TRUE(d.enabled(e, ids::save_ftable_button)) << action;
+        }
         d.click(e, ids::cancel_ftable_button);
-        d.answer("Save Table", IDYES);
-        EXPECT_EQ(d.answer("Data Entry Error", IDOK).text, "Molecular weight not entered.");
+        d.answer("Save Table", IDNO);
         d.sync(e);
         EXPECT_EQ(d.text(e, ids::cancel_ftable_button), "Close");
-        EXPECT_EQ(d.text(e, ids::fluid_name), "");
         EXPECT_EQ(d.text(e, ids::Tc), "");
-        EXPECT_FALSE(d.enabled(e, ids::save_ftable_button));
         EXPECT_TRUE(IsWindowVisible(e));
         EXPECT_NE(read_file(tables(name62 + ".FTBL")).find("\t18\t"), std::string::npos);
 

@@ -46,6 +46,12 @@ protected:
         d.wait_closed(editor);
         d.click(d.window("Grid Smith"), ids::ExitOut);
     }
+    static void new_table(driver& d, HWND e, const std::string& name)
+    {
+        d.click(e, ids::NewFile);
+        d.file_dialog("Save Pipe Table", name);
+        d.sync(e);
+    }
     static void enter(driver& d, HWND e, const size_entry& s)
     {
         d.type(e, ids::size_schedule, s.schedule);
@@ -82,9 +88,7 @@ TEST_F(PipeEditor, BuildsSavesAndReopensAUsTable)
                        ids::pipe_Edit_Button, ids::pipe_Remove_Button})
             EXPECT_FALSE(d.enabled(e, id)) << id;
 
-        d.click(e, ids::NewFile);
-        d.file_dialog("Save Pipe Table", "steel");
-        d.sync(e);
+        new_table(d, e, "steel");
         EXPECT_EQ(d.text(e, ids::pipe_table_name), "steel");
         EXPECT_EQ(d.text(e, ids::pipe_Cancel_Button), "Cancel");
         EXPECT_TRUE(d.checked(e, ids::tab_units_US));
@@ -255,23 +259,25 @@ TEST_F(PipeEditor, RefusedSavesKeepTheTableOpenAndMarked)
 {
     run_.run(p_.environment(), [&](driver& d) {
         HWND e = open_editor(d);
-        d.click(e, ids::NewFile);
-        d.file_dialog("Save Pipe Table", "pending");
-        d.sync(e);
+        new_table(d, e, "pending");
         d.type(e, ids::pipe_version, "1");
         enter(d, e, {"40", "1", "25", "1.049", "0.133"});
         EXPECT_EQ(save(d, e), "");
-        // Yes to the question, but the roughness is missing: Open, New and Close stop there.
-        d.click(e, ids::NewFile);
-        EXPECT_EQ(d.answer("Save Table", IDYES).text, "Save changes to " + tables("pending.PTBL") + "?");
-        EXPECT_EQ(d.answer("Data Entry Error", IDOK).text, "Roughness not entered.");
-        d.sync(e);
-        EXPECT_EQ(d.list(e, ids::pipe_data_list).size(), 1u);
-        EXPECT_EQ(d.text(e, ids::pipe_version), "1");
-        PostMessageA(e, WM_SYSCOMMAND, SC_CLOSE, 0);
-        d.answer("Save Table", IDYES);
-        EXPECT_EQ(d.answer("Data Entry Error", IDOK).text, "Roughness not entered.");
-        d.sync(e);
+        // Yes to the question, but the roughness is missing: Open, New, Cancel and the close box
+        // stop there with the table as it is and still marked, so each asks again.
+        const int actions[] = {ids::browse_button, ids::NewFile, ids::pipe_Cancel_Button, 0};
+        for (int action : actions) {
+            if (action)
+                d.click(e, action);
+            else
+                PostMessageA(e, WM_SYSCOMMAND, SC_CLOSE, 0);
+            EXPECT_EQ(d.answer("Save Table", IDYES).text, "Save changes to " + tables("pending.PTBL") + "?") << action;
+            EXPECT_EQ(d.answer("Data Entry Error", IDOK).text, "Roughness not entered.") << action;
+            d.sync(e);
+            EXPECT_EQ(d.list(e, ids::pipe_data_list).size(), 1u) << action;
+            EXPECT_EQ(d.text(e, ids::pipe_version), "1") << action;
+            EXPECT_EQ(d.text(e, ids::pipe_Cancel_Button), "Cancel") << action;
+        }
         EXPECT_TRUE(IsWindowVisible(e));
         EXPECT_FALSE(file_exists(tables("pending.PTBL")));
 
@@ -298,6 +304,50 @@ TEST_F(PipeEditor, RefusedSavesKeepTheTableOpenAndMarked)
         EXPECT_NE(d.answer("Grid Smith", IDOK).text.find("Missing.ptbl"), std::string::npos);
         d.sync(e);
         EXPECT_EQ(d.text(e, ids::pipe_Cancel_Button), "Close");
+        leave(d, e);
+    });
+}
+
+// Yes to the question of New Table, and the save is written: New Table ends there, as Open Table
+// does, and the saved table stays open under its own name. Emptied under that name, the next
+// Save Table wrote the new table over the saved file without a question.
+TEST_F(PipeEditor, NewTableAfterASavedAnswerOverwritesNothing)
+{
+    const std::string size_line = "Z\t40\t1\t25\t1.049\t0.133\t26.645\t3.378\r\n";
+    run_.run(p_.environment(), [&](driver& d) {
+        HWND e = open_editor(d);
+        new_table(d, e, "first");
+        d.type(e, ids::pipe_version, "1");
+        d.type(e, ids::roughness, "0.0018");
+        enter(d, e, {"40", "1", "25", "1.049", "0.133"});
+        EXPECT_EQ(save(d, e), "");
+        d.click(e, ids::pipe_Save_Table_Button);
+        EXPECT_NE(read_file(tables("first.PTBL")).find(size_line), std::string::npos);
+
+        d.type(e, ids::pipe_standard, "Carbon steel");
+        d.click(e, ids::NewFile);
+        EXPECT_EQ(d.answer("Save Table", IDYES).text, "Save changes to " + tables("first.PTBL") + "?");
+        d.sync(e);
+        EXPECT_EQ(read_file(tables("first.PTBL")).substr(0, 16), "S\tCarbon steel\r\n");
+        EXPECT_EQ(d.text(e, ids::pipe_table_name), "first");
+        EXPECT_EQ(d.text(e, ids::pipe_version), "1");
+        EXPECT_EQ(d.list(e, ids::pipe_data_list).size(), 1u);
+
+        // What the user types next belongs to the table on show and goes into its own file.
+        d.type(e, ids::pipe_version, "2");
+        d.type(e, ids::roughness, "1");
+        d.click(e, ids::pipe_Save_Table_Button);
+        d.sync(e);
+        EXPECT_FALSE(d.box_showing("Data Entry Error"));
+        const std::string first = read_file(tables("first.PTBL"));
+        EXPECT_EQ(first.substr(0, 20), "S\tCarbon steel\r\nV\t2\t");
+        EXPECT_NE(first.find(size_line), std::string::npos);
+
+        // Nothing is pending now: New Table goes straight to its dialog, and the new table is empty.
+        new_table(d, e, "second");
+        EXPECT_EQ(d.text(e, ids::pipe_table_name), "second");
+        EXPECT_TRUE(d.list(e, ids::pipe_data_list).empty());
+        EXPECT_EQ(d.text(e, ids::pipe_version), "");
         leave(d, e);
     });
 }

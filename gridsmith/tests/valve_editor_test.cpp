@@ -348,9 +348,9 @@ TEST_F(ValveEditor, TableNamesAndUnreadableFiles)
     EXPECT_FALSE(file_exists(tables("Missing.vtbl.VTBL")));
 }
 
-// A save that ends unwritten says why and leaves the table open, no longer marked: the Close or
-// Open Table that follows asks nothing more.
-TEST_F(ValveEditor, AnUnwrittenSaveSaysWhyAndAsksNoMore)
+// A save that ends unwritten says why and leaves the table open and still marked: nothing was
+// written, so the Close or Open Table that follows asks again.
+TEST_F(ValveEditor, AnUnwrittenSaveSaysWhyAndKeepsTheChangesMarked)
 {
     CreateDirectoryA(p_.path("gone").c_str(), nullptr);
     const std::string table = "S\tstd\r\nV\t1\tProgCtrl\t7\t1\r\n" + header_lines + fixed_rows;
@@ -370,11 +370,12 @@ TEST_F(ValveEditor, AnUnwrittenSaveSaysWhyAndAsksNoMore)
         d.sync(e);
         EXPECT_EQ(d.text(e, ids::standard), " changed");
         d.click(e, ids::Cancel_Button);
-        EXPECT_FALSE(d.box_showing("Save Table"));
+        EXPECT_EQ(d.answer("Save Table", IDNO).text, "Save changes to " + p_.path("gone\\Lost.VTBL") + "?");
+        d.sync(e);
         EXPECT_EQ(d.text(e, ids::Cancel_Button), "Close");
 
         // Yes to the question of Close or Open Table, and the save is refused: the action ends
-        // there with the table as it is, and the same action again asks nothing.
+        // there with the table as it is, and the same action again asks again.
         for (int action : {ids::Cancel_Button, ids::Browse_Button}) {
             open_table(d, e, tables("Kept.vtbl"));
             d.type(e, ids::standard, "other");
@@ -387,7 +388,7 @@ TEST_F(ValveEditor, AnUnwrittenSaveSaysWhyAndAsksNoMore)
             EXPECT_EQ(d.text(e, ids::table_name), "Kept") << action;
             EXPECT_EQ(d.text(e, ids::standard), "other") << action;
             d.click(e, action);
-            EXPECT_FALSE(d.box_showing("Save Table")) << action;
+            EXPECT_EQ(d.answer("Save Table", IDNO).text, "Save changes to " + tables("Kept.vtbl") + "?") << action;
             if (action == ids::Browse_Button) d.file_dialog("Open Valve Data Table", tables("Kept.vtbl"));
             d.sync(e);
         }

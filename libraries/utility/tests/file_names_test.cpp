@@ -82,3 +82,34 @@ TEST(FileNames, FileInFolderJoinsOnlyPlainNames)
     for (const char* name : {"", ".", "..", "..\\Water.FTBL", "sub/Water.FTBL", "D:Water.FTBL", "*.FTBL"})
         EXPECT_FALSE(file_in_folder("C:\\Data\\Fluids", name)) << name;
 }
+
+TEST(FileNames, PathsComeApartAtTheirLastSeparatorOfEitherKind)
+{
+    struct Case {
+        std::string path, folder, folder_alone, name, stem, bare_name;
+    };
+    const Case cases[] = {
+        {"C:\\Tables\\Water.FTBL", "C:\\Tables\\", "C:\\Tables", "Water.FTBL", "C:\\Tables\\Water", "Water"},
+        {"C:/Tables/Water.FTBL", "C:/Tables/", "C:/Tables", "Water.FTBL", "C:/Tables/Water", "Water"},
+        // Both separators: the later one splits, whichever it is.
+        {"C:\\Tables/old\\Water.FTBL", "C:\\Tables/old\\", "C:\\Tables/old", "Water.FTBL", "C:\\Tables/old\\Water", "Water"},
+        {"C:/Tables\\old/Water", "C:/Tables\\old/", "C:/Tables\\old", "Water", "C:/Tables\\old/Water", "Water"},
+        // No separator: all name; a drive colon does not split.
+        {"Water.FTBL", "", "", "Water.FTBL", "Water", "Water"},
+        {"C:Water.FTBL", "", "", "C:Water.FTBL", "C:Water", "C:Water"},
+        {"", "", "", "", "", ""},
+        {"\\Water", "\\", "", "Water", "\\Water", "Water"},
+        {"C:\\Tables\\", "C:\\Tables\\", "C:\\Tables", "", "C:\\Tables\\", ""},
+        // Only the file name's last dot begins an extension.
+        {"C:\\v1.2\\Water", "C:\\v1.2\\", "C:\\v1.2", "Water", "C:\\v1.2\\Water", "Water"},
+        {"C:\\v1.2/Water.old.FTBL", "C:\\v1.2/", "C:\\v1.2", "Water.old.FTBL", "C:\\v1.2/Water.old", "Water.old"},
+        {".profile", "", "", ".profile", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(tdr::utility::folder_of(c.path), c.folder) << c.path;
+        EXPECT_EQ(tdr::utility::folder_without_separator(c.path), c.folder_alone) << c.path;
+        EXPECT_EQ(tdr::utility::file_name_of(c.path), c.name) << c.path;
+        EXPECT_EQ(tdr::utility::without_extension(c.path), c.stem) << c.path;
+        EXPECT_EQ(tdr::utility::name_without_extension(c.path), c.bare_name) << c.path;
+    }
+}
