@@ -7,7 +7,15 @@
 #                        utility, datatables, pipe and dtl libraries and of pumpcatalog's model),
 #                        "all" (every 32-bit test) or "none"
 set -euo pipefail
+given_run_dir=${VORTANO_RUN_DIR:-} given_prefix=${WINEPREFIX:-}
 . "$(dirname "$0")/env.sh"
+# Tests get a display, wineserver and Wine prefix of their own, apart from those of a Vortano that
+# tools/start.sh runs: its windows would take the foreground, and while it runs, programs started
+# in its prefix keep the printer list it found.
+if [ -z "$given_run_dir" ]; then
+  export VORTANO_RUN_DIR=$VORTANO_CACHE/test-run
+  [ -n "$given_prefix" ] || export WINEPREFIX=$VORTANO_RUN_DIR/wineprefix64
+fi
 # What this host can run is decided once, after set-up (a fresh machine has no Wine before it) and
 # outside any emulation, for every script this run starts.
 [ $# -gt 0 ] || "$VORTANO_ROOT/tools/setup.sh"
@@ -81,14 +89,31 @@ echo "This host cannot run 32-bit code: the tests run as 64-bit Windows programs
 VORTANO_ARCH=$run_arch BUILD_DIR="$VORTANO_ROOT/build/$run_arch" "$VORTANO_ROOT/tools/build.sh"
 
 set +e
+# The 64-bit tests wait on each other for the desktop and leave a core idle: the 32-bit tests run
+# beside them, on a display and Wine prefix of their own so that their windows take no focus.
+# Their output follows the 64-bit run's.
+pid32=""
+if [ "$tests32" != none ]; then
+  log32=$check/emulated-tests.log
+  echo "32-bit tests under the i386 emulation ($tests32) run beside the 64-bit tests; their report follows." >&2
+  (
+    started=$(date +%s)
+    export VORTANO_RUN_DIR=$VORTANO_RUN_DIR/emulated32
+    unset DISPLAY
+    if [ "$tests32" = ci ]; then run_tests "$check" -L "$ci_labels"; else run_tests "$check"; fi
+    rc32=$?
+    echo "32-bit tests under the i386 emulation took $(( $(date +%s) - started )) s."
+    exit "$rc32"
+  ) > "$log32" 2>&1 &
+  pid32=$!
+fi
 run_tests "$VORTANO_ROOT/build/$run_arch"
 rc=$?
-if [ "$tests32" != none ]; then
-  echo "32-bit tests under the i386 emulation ($tests32):" >&2
-  started=$(date +%s)
-  if [ "$tests32" = ci ]; then run_tests "$check" -L "$ci_labels"; else run_tests "$check"; fi
+if [ -n "$pid32" ]; then
+  wait "$pid32"
   rc32=$?
-  echo "32-bit tests under the i386 emulation took $(( $(date +%s) - started )) s." >&2
+  echo "32-bit tests under the i386 emulation ($tests32):" >&2
+  cat "$log32" >&2
   [ "$rc" -ne 0 ] || rc=$rc32
 fi
 exit "$rc"

@@ -396,9 +396,8 @@ TEST_F(FluidEditor, NamesRefusalsAndFailedSaves)
         EXPECT_EQ(d.answer("Data Entry Error", IDOK).text, "Table name must be 62 characters or less.");
         const HWND picker = d.window("Open Fluid Data Table");
         d.click(picker, IDCANCEL);
-        // The editor clears the name only after the dialog has gone; a busy machine is slower.
-        d.wait_closed(picker);
-        d.sync(e);
+        // The editor empties after the dialog has gone, in its own time on a busy machine.
+        d.wait_until([&] { return d.text(e, ids::fluid_name).empty(); }, "the fluid editor to empty");
         EXPECT_EQ(d.text(e, ids::fluid_name), "");
         EXPECT_FALSE(d.enabled(e, ids::save_ftable_button));
         new_table(d, e, name62);

@@ -286,9 +286,8 @@ TEST_F(PipeEditor, RefusedSavesKeepTheTableOpenAndMarked)
         d.answer("Save Table", IDNO);
         const HWND picker = d.window("Save Pipe Table");
         d.click(picker, IDCANCEL);
-        // The editor clears the name only after the dialog has gone; a busy machine is slower.
-        d.wait_closed(picker);
-        d.sync(e);
+        // The editor empties after the dialog has gone, in its own time on a busy machine.
+        d.wait_until([&] { return d.text(e, ids::pipe_table_name).empty(); }, "the pipe editor to empty");
         EXPECT_EQ(d.text(e, ids::pipe_table_name), "");
         EXPECT_TRUE(d.enabled(e, ids::pipe_Save_Table_Button));
         d.type(e, ids::pipe_version, "1");

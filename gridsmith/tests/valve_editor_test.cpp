@@ -277,9 +277,8 @@ TEST_F(ValveEditor, RecordChecksSpeakInTheirOrder)
         EXPECT_EQ(d.answer("File Exists", IDNO).text, "File exists. Overwrite?");
         const HWND picker = d.window("Save Valve Table");
         d.click(picker, IDCANCEL);
-        // The editor empties only after the dialog has gone; a busy machine is slower.
-        d.wait_closed(picker);
-        d.sync(e);
+        // The editor empties after the dialog has gone, in its own time on a busy machine.
+        d.wait_until([&] { return d.text(e, ids::Cancel_Button) == "Close"; }, "the valve editor to empty");
         EXPECT_EQ(d.text(e, ids::Cancel_Button), "Close");
         EXPECT_TRUE(d.list(e, ids::data_list).empty());
         leave(d, e);
