@@ -21,6 +21,18 @@ namespace {
 UnitValue<LENGTH> in(double v) { return UnitValue<LENGTH>(4, v); }
 UnitValue<LENGTH> mm(double v) { return UnitValue<LENGTH>(3, v); }
 
+// D, S, A, N and L, with the trim ids A to E.
+std::vector<std::shared_ptr<curve_basis>> one_of_each_kind()
+{
+    return {
+        std::make_shared<DiameterCurveType>(in(10.5), 1750u, false, "A"),
+        std::make_shared<SpeedCurveType>(2900u, mm(250), false, "B"),
+        std::make_shared<AirPressureCurveType>(UnitValue<PRESSURE>(2, 6), "C"),
+        std::make_shared<NPSHCurveType>(UnitValue<NPSH>(8, 10), 3500u, false, "D"),
+        std::make_shared<LabelCurveType>("Curve 1", 1450u, false, "E"),
+    };
+}
+
 } // namespace
 
 TEST(CurveBasis, WholeRpmRoundsHalfUp)
@@ -111,13 +123,7 @@ TEST(CurveBasis, DiameterCurveConvertsOnlyWithAnIncrementInTheTargetUnit)
 
 TEST(CurveBasisArchive, RoundTripsEveryTypeThroughItsBasePointer)
 {
-    std::vector<std::shared_ptr<curve_basis>> bases = {
-        std::make_shared<DiameterCurveType>(in(10.5), 1750u, false, "A"),
-        std::make_shared<SpeedCurveType>(2900u, mm(250), false, "B"),
-        std::make_shared<AirPressureCurveType>(UnitValue<PRESSURE>(2, 6), "C"),
-        std::make_shared<NPSHCurveType>(UnitValue<NPSH>(8, 10), 3500u, false, "D"),
-        std::make_shared<LabelCurveType>("Curve 1", 1450u, false, "E"),
-    };
+    const auto bases = one_of_each_kind();
     for (const auto& b : bases) {
         if (auto* s = dynamic_cast<speed_basis*>(b.get())) s->set_display_speed_as_hz(true);
         for (const auto& loaded : {text_round_trip(b), xml_round_trip(b)}) {
@@ -129,6 +135,31 @@ TEST(CurveBasisArchive, RoundTripsEveryTypeThroughItsBasePointer)
             auto* t = dynamic_cast<trim_id_basis*>(loaded.get());
             EXPECT_EQ(t->get_trim_id(), dynamic_cast<trim_id_basis&>(*b).get_trim_id());
         }
+    }
+}
+
+TEST(CurveBasis, SpeedAndDiameterFacesAreTheKindsOwnBases)
+{
+    const auto bases = one_of_each_kind();
+    for (const auto& b : bases) {
+        const curve_basis& read_only = *b;
+        EXPECT_EQ(b->as_speed(), dynamic_cast<speed_basis*>(b.get())) << b->type_code();
+        EXPECT_EQ(b->as_diameter(), dynamic_cast<diameter_basis*>(b.get())) << b->type_code();
+        EXPECT_EQ(read_only.as_speed(), dynamic_cast<const speed_basis*>(&read_only)) << b->type_code();
+        EXPECT_EQ(read_only.as_diameter(), dynamic_cast<const diameter_basis*>(&read_only)) << b->type_code();
+    }
+    EXPECT_EQ(speed_face(static_cast<curve_basis*>(nullptr)), nullptr);
+    EXPECT_EQ(diameter_face(static_cast<const curve_basis*>(nullptr)), nullptr);
+    // The NPSH kind has a speed and no diameter.
+    EXPECT_NE(speed_face(bases[3].get()), nullptr);
+    EXPECT_EQ(diameter_face(bases[3].get()), nullptr);
+
+    // A copy for a shared pointer is of the same kind and equal.
+    for (const auto& b : bases) {
+        const auto copy = b->shared_clone();
+        EXPECT_NE(copy.get(), b.get());
+        EXPECT_EQ(copy->type_code(), b->type_code());
+        EXPECT_TRUE(copy->equals(*b)) << b->type_code();
     }
 }
 
@@ -223,15 +254,15 @@ TEST(DiameterTrimmer, SelectsTheIncrementOfTheUsersUnits)
     };
     for (const auto& k : cases) {
         const auto t = make_diameter_trimmer(k.us_units, k.catalog_unit, in(k.us), mm(k.metric));
-        EXPECT_EQ(t->has_increment(), k.has) << k.us << " " << k.metric << " " << k.catalog_unit;
-        EXPECT_EQ(t->get_increment().unit(), k.unit);
-        EXPECT_DOUBLE_EQ(t->get_increment().value(), k.value);
+        EXPECT_EQ(t.has_increment(), k.has) << k.us << " " << k.metric << " " << k.catalog_unit;
+        EXPECT_EQ(t.get_increment().unit(), k.unit);
+        EXPECT_DOUBLE_EQ(t.get_increment().value(), k.value);
     }
     const DiameterTrimmer fresh;
     EXPECT_FALSE(fresh.has_increment());
     EXPECT_EQ(fresh.get_us_increment().unit(), 4);
     EXPECT_EQ(fresh.get_metric_increment().unit(), 3);
-    std::unique_ptr<DiameterTrimmer> copy(make_diameter_trimmer(true, 4, in(0.25), mm(0))->clone());
+    std::unique_ptr<DiameterTrimmer> copy(make_diameter_trimmer(true, 4, in(0.25), mm(0)).clone());
     EXPECT_DOUBLE_EQ(copy->get_increment().value(), 0.25);
 }
 

@@ -81,7 +81,11 @@ TEST(TrimSelection, ForeignCatalogDiametersAreNotKeptWhenTheGridIsInTheRequested
     ASSERT_EQ(numbers.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(numbers[i], expected[i], 1e-9) << i;
 
-    // The curves were adapted to millimetres above; 228.6 is the converted 9 in.
+    // Listing the trims leaves the curves as published; configuring adapts them to millimetres
+    // before a trim is chosen. 228.6 is the converted 9 in.
+    EXPECT_EQ(dynamic_cast<const DiameterCurveType&>(*curves[1].get_basis()).get_diameter().unit(), inch);
+    for (auto& c : curves)
+        dynamic_cast<DiameterCurveType&>(*c.get_basis()).adapt_diameter_units(false, us_inc, metric_inc);
     const auto r = select_trim_diameter(UnitValue<LENGTH>(mm, 228.6), false, us_inc, metric_inc, inch, curves);
     EXPECT_DOUBLE_EQ(r.value(), 230.0);
     EXPECT_EQ(r.unit(), mm);

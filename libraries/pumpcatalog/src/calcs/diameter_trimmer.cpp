@@ -42,11 +42,10 @@ void DiameterTrimmer::select_increment(bool us_units, int catalog_unit)
         selected_.set_value(0.001);
 }
 
-std::shared_ptr<DiameterTrimmer> make_diameter_trimmer(bool us_units, int catalog_unit,
-                                                       const UnitValue<LENGTH>& us_increment,
-                                                       const UnitValue<LENGTH>& metric_increment)
+DiameterTrimmer make_diameter_trimmer(bool us_units, int catalog_unit, const UnitValue<LENGTH>& us_increment,
+                                      const UnitValue<LENGTH>& metric_increment)
 {
-    auto trimmer = std::make_shared<DiameterTrimmer>(us_increment, metric_increment);
-    trimmer->select_increment(us_units, catalog_unit);
+    DiameterTrimmer trimmer(us_increment, metric_increment);
+    trimmer.select_increment(us_units, catalog_unit);
     return trimmer;
 }

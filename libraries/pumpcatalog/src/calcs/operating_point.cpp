@@ -94,7 +94,7 @@ boost::optional<curve_point> operating_point_at_flow(const UnitValue<FLOW>& flow
     const UnitValue<FLOW> q(us_gpm, flow.value_in_fluid(us_gpm, fluid.get()));
     auto point = hydraulics.get_point(q, pump.get_pump_flags(), nullptr);
     if (point) {
-        if (const auto* speed = dynamic_cast<const speed_basis*>(hydraulics.curve.get_basis().get()))
+        if (const auto* speed = speed_face(hydraulics.curve.get_basis().get()))
             point->set_speed(rpm_to_speed(speed->rpm()));
     }
     return point;

@@ -13,6 +13,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 namespace tdr {
 namespace pump_catalog {
@@ -60,7 +61,7 @@ performance_curve::performance_curve(std::shared_ptr<curve_basis> basis, int spl
 performance_curve::performance_curve(const performance_curve& other)
     : points_(other.points_),
       spline_type_(other.spline_type_),
-      basis_(other.basis_ ? other.basis_->clone() : nullptr),
+      basis_(other.basis_ ? other.basis_->shared_clone() : nullptr),
       geometry_(other.geometry_),
       cached_flow_(other.cached_flow_)
 {
@@ -70,7 +71,7 @@ performance_curve& performance_curve::operator=(const performance_curve& other)
 {
     if (this == &other) return *this;
     clear();
-    std::shared_ptr<curve_basis> basis(other.basis_ ? other.basis_->clone() : nullptr);
+    std::shared_ptr<curve_basis> basis(other.basis_ ? other.basis_->shared_clone() : nullptr);
     points_ = other.points_;
     spline_type_ = other.spline_type_;
     basis_ = std::move(basis);
@@ -497,7 +498,7 @@ performance_curve performance_curve::add_in_series(performance_curve other, cons
     const performance_curve& l = a_shorter ? b : a;
     const performance_curve& n = npsh_from_other ? b : a;
 
-    performance_curve result(basis_ ? std::shared_ptr<curve_basis>(basis_->clone()) : nullptr, spline_type_,
+    performance_curve result(basis_ ? basis_->shared_clone() : nullptr, spline_type_,
                              combine(geometry_, other.geometry_));
     result.push_back(combine(s.points_[0], l.points_[0], n.points_[0]));
 
@@ -556,7 +557,11 @@ double performance_curve::Trim() const
 namespace {
 
 // The speed part of a basis of type D, L, N or S.
-const speed_basis& speed_part(const curve_basis& b) { return dynamic_cast<const speed_basis&>(b); }
+const speed_basis& speed_part(const curve_basis& b)
+{
+    if (const auto* speed = b.as_speed()) return *speed;
+    throw std::bad_cast();
+}
 
 } // namespace
 

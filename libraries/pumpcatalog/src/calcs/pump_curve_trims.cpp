@@ -5,9 +5,9 @@
 #include <tdr/utility/logging.h>
 #include <tdr/utility/numbers.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
-#include <set>
 #include <stdexcept>
 
 namespace tdr {
@@ -56,9 +56,9 @@ trim_settings trim_settings_for(bool us_units, int catalog_unit, const UnitValue
                                 const UnitValue<LENGTH>& metric_increment)
 {
     const auto trimmer = make_diameter_trimmer(us_units, catalog_unit, us_increment, metric_increment);
-    const UnitValue<LENGTH> increment = trimmer->get_increment();
+    const UnitValue<LENGTH> increment = trimmer.get_increment();
     return {keep_catalog_diameters(us_units ? inch : millimetre, catalog_unit, increment.unit()),
-            trimmer->has_increment() ? increment.value() : 0.0};
+            trimmer.has_increment() ? increment.value() : 0.0};
 }
 
 // Ordered by number against the other converted into this value's unit.
@@ -130,28 +130,40 @@ UnitValue<LENGTH> select_trim_diameter(const UnitValue<LENGTH>& requested, bool 
 
 void get_diameter_trims(bool us_units, std::vector<UnitValue<LENGTH>>& trims,
                         const UnitValue<LENGTH>& us_increment, const UnitValue<LENGTH>& metric_increment,
-                        int catalog_unit, std::vector<performance_curve>& curves)
+                        int catalog_unit, const std::vector<performance_curve>& curves)
 {
     require_curves(curves);
     const trim_settings settings = trim_settings_for(us_units, catalog_unit, us_increment, metric_increment);
-    for (auto& curve : curves) diameter_type_of(curve).adapt_diameter_units(us_units, us_increment, metric_increment);
+    // The published diameters in the unit system asked for; the curves themselves stay as published.
+    std::vector<UnitValue<LENGTH>> published;
+    published.reserve(curves.size());
+    for (const auto& curve : curves) {
+        DiameterCurveType adapted = diameter_type_of(curve);
+        adapted.adapt_diameter_units(us_units, us_increment, metric_increment);
+        published.push_back(adapted.get_diameter());
+    }
 
-    const int unit = diameter_type_of(curves.front()).get_diameter().unit();
-    const double largest = diameter_number(curves.front());
-    const double smallest = diameter_number(curves.back());
+    const int unit = published.front().unit();
+    const double largest = published.front().value();
+    const double smallest = published.back().value();
 
-    std::set<UnitValue<LENGTH>, length_less> diameters;
-    diameters.insert(UnitValue<LENGTH>(unit, largest));
-    diameters.insert(UnitValue<LENGTH>(unit, smallest));
+    // Kept sorted, and a diameter equal to one already there is left out, as a set would.
+    std::vector<UnitValue<LENGTH>> diameters;
+    const auto insert = [&diameters](UnitValue<LENGTH> d) {
+        const auto at = std::lower_bound(diameters.begin(), diameters.end(), d, length_less());
+        if (at == diameters.end() || length_less()(d, *at)) diameters.insert(at, std::move(d));
+    };
+    insert(UnitValue<LENGTH>(unit, largest));
+    insert(UnitValue<LENGTH>(unit, smallest));
 
     const double inc = settings.increment;
     if (inc != 0.0) {
         const double rem = std::fmod(largest, inc);
         const double start = std::fabs(rem) > 10 * epsilon ? largest - rem : largest;
-        for (double d = start; d >= smallest; d -= inc) diameters.insert(UnitValue<LENGTH>(unit, d));
+        for (double d = start; d >= smallest; d -= inc) insert(UnitValue<LENGTH>(unit, d));
     }
     if (settings.keep)
-        for (const auto& curve : curves) diameters.insert(diameter_type_of(curve).get_diameter());
+        for (const auto& d : published) insert(d);
 
     trims.insert(trims.end(), diameters.begin(), diameters.end());
 }

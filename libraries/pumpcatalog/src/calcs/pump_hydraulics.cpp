@@ -113,7 +113,7 @@ void pump_hydraulics::set_curve_diameters(bool us_units, const UnitValue<LENGTH>
                                           const UnitValue<LENGTH>& metric_increment)
 {
     for (auto& c : Curves)
-        if (auto* d = dynamic_cast<diameter_basis*>(c.get_basis().get()))
+        if (auto* d = diameter_face(c.get_basis().get()))
             d->adapt_diameter_units(us_units, us_increment, metric_increment);
 }
 

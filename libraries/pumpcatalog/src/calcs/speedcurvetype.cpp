@@ -150,9 +150,9 @@ void DiameterCurveType::adapt_diameter_units(bool us_units, const UnitValue<LENG
                                              const UnitValue<LENGTH>& metric_increment)
 {
     const auto trimmer = make_diameter_trimmer(us_units, diameter_.unit(), us_increment, metric_increment);
-    if (!trimmer->has_increment()) return;
+    if (!trimmer.has_increment()) return;
     const int target = us_units ? inch : millimetre;
-    const int increment_unit = trimmer->get_increment().unit();
+    const int increment_unit = trimmer.get_increment().unit();
     if (increment_unit != diameter_.unit() && increment_unit == target)
         diameter_ = round_diameter(UnitValue<LENGTH>(target, diameter_.value_in(target)));
 }

@@ -109,7 +109,7 @@ std::shared_ptr<configuration::options> CPump::make_options(const configuration:
 
 void CPump::set_option_ranges(calcs::curve_basis& basis, bool trim_in_inches) const
 {
-    if (auto* speed = dynamic_cast<calcs::speed_basis*>(&basis)) {
+    if (auto* speed = basis.as_speed()) {
         const double v = clamp_to_range(get_min_speed().value(), get_max_speed().value(), speed->get_speed().value());
         speed->set_speed(speed_quantity::from_value(v));
     }
@@ -128,7 +128,7 @@ void CPump::set_option_ranges(calcs::curve_basis& basis, bool trim_in_inches) co
                 air->set_air_pressure(pressures.back());
         }
     }
-    if (auto* diameter = dynamic_cast<calcs::diameter_basis*>(&basis)) {
+    if (auto* diameter = basis.as_diameter()) {
         const auto inc = increments_of(props);
         diameter->adapt_diameter_units(trim_in_inches, inc.us, inc.metric);
     }
@@ -157,7 +157,7 @@ void CPump::generate_curves(const configuration::options& o, calcs::configured_h
     // A configured curve between two published ones follows the pump's iso-efficiency lines, unless
     // the configuration changes the published curves themselves.
     std::vector<graphing::iso_line_data> lines;
-    if (iso && !o.modifies_curves(*this) && get_pump_flags().allow_iso_efficiency)
+    if (iso && get_pump_flags().allow_iso_efficiency && !o.modifies_curves(*this))
         graphing::collect_iso_lines(lines, h.hydraulics, false);
     const auto& catalog = get_hydraulics();
     const bool hz = !catalog.Curves.empty() && catalog.Curves.front().get_display_speed_as_hz();
@@ -175,6 +175,8 @@ std::shared_ptr<calcs::transforms::composite_transform> CPump::make_hydraulic_tr
     const configuration::options& o, const UnitValue<DENSITY>& density) const
 {
     auto chain = std::make_shared<calcs::transforms::composite_transform>();
+    // Every configuration makes this chain; its three links in one allocation.
+    chain->transforms.reserve(3);
     chain->transforms.push_back(calcs::transforms::make_hydraulic_transform(o.corrections));
     // Without a fluid the curves stand for the water they were published for.
     if (o.fluid) chain->transforms.push_back(make_viscosity_transform(o.fluid->GetViscosity()));
@@ -186,21 +188,22 @@ std::shared_ptr<calcs::transforms::composite_transform> CPump::make_hydraulic_tr
 }
 
 std::shared_ptr<calcs::transforms::viscosity_transform> CPump::make_viscosity_transform(
-    const UnitValue<VISCOSITY>& viscosity) const
+    UnitValue<VISCOSITY> viscosity) const
 {
-    return std::make_shared<calcs::transforms::centrifugal_viscosity_transform>(viscosity, get_test_speed());
+    return std::make_shared<calcs::transforms::centrifugal_viscosity_transform>(std::move(viscosity),
+                                                                                get_test_speed());
 }
 
 std::shared_ptr<calcs::transforms::viscosity_transform> AODD_Pump::make_viscosity_transform(
-    const UnitValue<VISCOSITY>& viscosity) const
+    UnitValue<VISCOSITY> viscosity) const
 {
-    return std::make_shared<calcs::transforms::aodd_viscosity_transform>(viscosity);
+    return std::make_shared<calcs::transforms::aodd_viscosity_transform>(std::move(viscosity));
 }
 
 std::shared_ptr<calcs::transforms::viscosity_transform> Disc_Pump::make_viscosity_transform(
-    const UnitValue<VISCOSITY>& viscosity) const
+    UnitValue<VISCOSITY> viscosity) const
 {
-    return std::make_shared<calcs::transforms::disc_viscosity_transform>(viscosity);
+    return std::make_shared<calcs::transforms::disc_viscosity_transform>(std::move(viscosity));
 }
 
 void CPump::apply_motor_slip(const configuration::options& o, calcs::configured_hydraulics& h,
@@ -296,8 +299,7 @@ calcs::configured_hydraulics CPump::configure(const configuration::options& o) c
     apply_hydraulic_transforms(o, h, d, *chain);
 
     if (!get_pump_flags().staging_precalculated) {
-        calcs::transforms::composite_transform stage_chain(*chain);
-        o.apply_stages(*this, h, d, props.npsh_affinity_exponent, stage_chain);
+        o.apply_stages(*this, h, d, props.npsh_affinity_exponent, *chain);
         apply_stage_efficiency_derate(o, h);
         apply_stage_head_derate(o, h);
     }

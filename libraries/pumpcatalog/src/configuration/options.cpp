@@ -32,10 +32,9 @@ namespace configuration {
 
 namespace {
 
-template <class T>
-std::shared_ptr<T> cloned(const std::shared_ptr<T>& p)
+std::shared_ptr<calcs::curve_basis> cloned(const std::shared_ptr<calcs::curve_basis>& p)
 {
-    return p ? std::shared_ptr<T>(p->clone()) : nullptr;
+    return p ? p->shared_clone() : nullptr;
 }
 
 // Both empty, or both set and alike by the given test.

@@ -52,7 +52,7 @@ namespace {
 
 void stamp_speed(curve_basis& basis, const boost::optional<unsigned>& rpm, bool hz)
 {
-    if (auto* speed = dynamic_cast<speed_basis*>(&basis)) {
+    if (auto* speed = basis.as_speed()) {
         if (rpm) speed->set_rpm(*rpm);
         speed->set_display_speed_as_hz(hz);
     }
@@ -105,7 +105,7 @@ std::shared_ptr<curve_basis> pump_curve_container::make_basis() const
         utility::log_error("Must have a curve to make more curve types.", __FILE__, __LINE__);
         return nullptr;
     }
-    return std::shared_ptr<curve_basis>(waterCurves.Curves.front().get_basis()->clone());
+    return waterCurves.Curves.front().get_basis()->shared_clone();
 }
 
 bool pump_curve_container::operator==(const pump_curve_container& other) const
@@ -129,7 +129,7 @@ optional_speed pump_curve_container::speed_of_first_curve() const
 void pump_curve_container::set_curve_speeds(pump_hydraulics& hydraulics, unsigned rpm)
 {
     for (auto& curve : hydraulics.Curves)
-        if (auto* speed = dynamic_cast<speed_basis*>(curve.get_basis().get())) speed->set_rpm(rpm);
+        if (auto* speed = speed_face(curve.get_basis().get())) speed->set_rpm(rpm);
 }
 
 double pump_curve_container::curve_value(const curve_basis& basis)
@@ -249,7 +249,7 @@ performance_curve pump_curve_container::generate_curve(const curve_basis& reques
 
     if (const auto& basis = result.get_basis()) {
         stamp_speed(*basis, rpm, hz);
-        if (auto* diameter = dynamic_cast<diameter_basis*>(basis.get()))
+        if (auto* diameter = basis->as_diameter())
             diameter->set_diameter(dynamic_cast<const diameter_basis&>(requested).get_diameter());
         else if (auto* npsh = dynamic_cast<NPSHCurveType*>(basis.get()))
             npsh->set_NPSHa(dynamic_cast<const NPSHCurveType&>(requested).get_NPSHa());
@@ -322,7 +322,7 @@ std::vector<UnitValue<LENGTH>> diameter_curve_container::trims(bool us_units) co
 {
     std::vector<UnitValue<LENGTH>> result;
     if (waterCurves.Curves.empty()) return result;
-    std::vector<performance_curve> curves = waterCurves.Curves;
+    const std::vector<performance_curve>& curves = waterCurves.Curves;
     const auto* first = dynamic_cast<const DiameterCurveType*>(curves.front().get_basis().get());
     if (first == nullptr) return result;
     get_diameter_trims(us_units, result, us_cut_increment, metric_cut_increment, first->get_diameter().unit(), curves);

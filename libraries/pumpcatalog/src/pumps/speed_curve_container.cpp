@@ -118,7 +118,7 @@ performance_curve speed_curve_container::generate_curve(const curve_basis& reque
             const double faster = source.Curves[i - 1].Speed();
             const double slower = source.Curves[i].Speed();
             result = blend(source, i, (faster - n) / (faster - slower), iso_lines, true);
-            if (auto* speed_of_basis = dynamic_cast<speed_basis*>(basis.get())) {
+            if (auto* speed_of_basis = speed_face(basis.get())) {
                 speed_of_basis->set_rpm(n);
                 speed_of_basis->set_display_speed_as_hz(hz);
             }
@@ -126,7 +126,7 @@ performance_curve speed_curve_container::generate_curve(const curve_basis& reque
         }
     }
     if (diameter)
-        if (auto* d = dynamic_cast<diameter_basis*>(result.get_basis().get())) d->set_diameter(*diameter);
+        if (auto* d = diameter_face(result.get_basis().get())) d->set_diameter(*diameter);
     return result;
 }
 
@@ -150,7 +150,7 @@ pump_hydraulics speed_curve_container::diameter_scaled(const curve_basis& reques
             hydraulics.Curves.front().scale_by_speed_ratio(ratio, npsh_exponent);
     }
     for (auto& curve : hydraulics.Curves)
-        if (auto* basis = dynamic_cast<diameter_basis*>(curve.get_basis().get())) basis->set_diameter(*d);
+        if (auto* basis = diameter_face(curve.get_basis().get())) basis->set_diameter(*d);
     return hydraulics;
 }
 
@@ -215,7 +215,7 @@ performance_curve single_speed_curve_container::generate_curve(const curve_basis
         }
         result.scale_by_speed_ratio(static_cast<double>(n) / m, npsh_exponent);
     }
-    if (auto* speed = dynamic_cast<speed_basis*>(result.get_basis().get())) {
+    if (auto* speed = speed_face(result.get_basis().get())) {
         speed->set_rpm(n);
         speed->set_display_speed_as_hz(hz);
     }

@@ -36,7 +36,7 @@ void log_failure(const char* message, int line) { utility::log_error(message, so
 template <class T>
 std::shared_ptr<calcs::curve_basis> clone_of(const T& basis)
 {
-    return std::shared_ptr<calcs::curve_basis>(basis.clone());
+    return basis.shared_clone();
 }
 
 bool same_trim(const UnitValue<LENGTH>& a, const UnitValue<LENGTH>& b)

@@ -52,7 +52,7 @@ public:
     std::uint32_t compute_results(const configured_pump& cp, const CPumpSelection& s) const override;
 
     std::shared_ptr<calcs::transforms::viscosity_transform> make_viscosity_transform(
-        const UnitValue<VISCOSITY>& viscosity) const override;
+        UnitValue<VISCOSITY> viscosity) const override;
     void power_from_efficiency(calcs::pump_hydraulics&, calcs::performance_curve&, const UnitValue<DENSITY>&,
                                const UnitValue<PRESSURE>&) const override
     {
@@ -77,7 +77,7 @@ public:
 class Disc_Pump : public detail::pump_kind<Disc_Pump> {
 public:
     std::shared_ptr<calcs::transforms::viscosity_transform> make_viscosity_transform(
-        const UnitValue<VISCOSITY>& viscosity) const override;
+        UnitValue<VISCOSITY> viscosity) const override;
 };
 
 namespace pumps {

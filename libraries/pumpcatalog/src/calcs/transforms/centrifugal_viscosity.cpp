@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace tdr {
 namespace pump_catalog {
@@ -142,9 +143,9 @@ void centrifugal_viscosity_corrections(std::vector<selection_window_point>& wind
     if (c < 1.0) correct_window_point(last, c, first_side ? first_bep_flow : last_bep_flow);
 }
 
-centrifugal_viscosity_transform::centrifugal_viscosity_transform(const UnitValue<VISCOSITY>& viscosity,
+centrifugal_viscosity_transform::centrifugal_viscosity_transform(UnitValue<VISCOSITY> viscosity,
                                                                  speed_quantity test_speed)
-    : viscosity_(viscosity), test_speed_(test_speed), viscosity_cst_(viscosity.value_in(centistokes_id))
+    : viscosity_(std::move(viscosity)), test_speed_(test_speed), viscosity_cst_(viscosity_.value_in(centistokes_id))
 {
     const double nu = rounded(viscosity_cst_, 1000.0);
     state_.flags.viscosity_above_4000_cst = nu > 4000.0;
@@ -162,7 +163,7 @@ void centrifugal_viscosity_transform::correction_state::merge(const correction_s
 
 speed_quantity centrifugal_viscosity_transform::speed_of(const performance_curve& curve) const
 {
-    const auto* basis = dynamic_cast<const speed_basis*>(curve.get_basis().get());
+    const auto* basis = speed_face(curve.get_basis().get());
     if (basis && basis->get_speed().value() > 0.0) return basis->get_speed();
     return test_speed_;
 }

@@ -3,6 +3,7 @@
 #include <tdr/pumpcatalog/calcs/transforms/viscosity_corrections.h>
 
 #include <cstddef>
+#include <utility>
 
 namespace tdr {
 namespace pump_catalog {
@@ -42,8 +43,8 @@ double disc_divisor(double cp, double disc_row::*column)
 
 } // namespace
 
-aodd_viscosity_transform::aodd_viscosity_transform(const UnitValue<VISCOSITY>& viscosity)
-    : viscosity_(viscosity), flow_factor_(aodd_flow_factor(viscosity.value_in(centipoise_id)))
+aodd_viscosity_transform::aodd_viscosity_transform(UnitValue<VISCOSITY> viscosity)
+    : viscosity_(std::move(viscosity)), flow_factor_(aodd_flow_factor(viscosity_.value_in(centipoise_id)))
 {
     correction_required_ = flow_factor_ < 1.0;
 }
@@ -65,9 +66,9 @@ viscosity_correction_info aodd_viscosity_transform::viscosity_corrections() cons
     return r;
 }
 
-disc_viscosity_transform::disc_viscosity_transform(const UnitValue<VISCOSITY>& viscosity) : viscosity_(viscosity)
+disc_viscosity_transform::disc_viscosity_transform(UnitValue<VISCOSITY> viscosity) : viscosity_(std::move(viscosity))
 {
-    const double cp = viscosity.value_in(centipoise_id);
+    const double cp = viscosity_.value_in(centipoise_id);
     outside_limits_ = cp > 100000.0;
     flow_divisor_ = disc_divisor(cp, &disc_row::flow);
     head_divisor_ = disc_divisor(cp, &disc_row::head);

@@ -46,6 +46,7 @@ private:
     bool has_increment_ = false;
 };
 
-std::shared_ptr<DiameterTrimmer> make_diameter_trimmer(bool us_units, int catalog_unit,
+// A value, not a shared object: configuring asks for one per published curve.
+DiameterTrimmer make_diameter_trimmer(bool us_units, int catalog_unit,
                                                        const UnitValue<LENGTH>& us_increment,
                                                        const UnitValue<LENGTH>& metric_increment);

@@ -72,11 +72,11 @@ UnitValue<LENGTH> select_trim_diameter(const UnitValue<LENGTH>& requested, bool 
                                        const UnitValue<LENGTH>& metric_increment, int catalog_unit,
                                        const std::vector<performance_curve>& curves);
 
-// Appends the selectable trims, smallest first. Adapts the diameters of the given curves to the
-// unit system, so callers pass a copy.
+// Appends the selectable trims, smallest first, the published diameters taken as they read in
+// the unit system asked for.
 void get_diameter_trims(bool us_units, std::vector<UnitValue<LENGTH>>& trims,
                         const UnitValue<LENGTH>& us_increment, const UnitValue<LENGTH>& metric_increment,
-                        int catalog_unit, std::vector<performance_curve>& curves);
+                        int catalog_unit, const std::vector<performance_curve>& curves);
 
 } // namespace calcs
 } // namespace pump_catalog

@@ -13,6 +13,7 @@
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/version.hpp>
 
+#include <memory>
 #include <string>
 
 class CLanguage;
@@ -20,6 +21,9 @@ class CLanguage;
 namespace tdr {
 namespace pump_catalog {
 namespace calcs {
+
+class speed_basis;
+class diameter_basis;
 
 class curve_basis {
 public:
@@ -29,10 +33,19 @@ public:
     virtual bool less_than(const curve_basis& other) const = 0;
     virtual bool equals(const curve_basis& other) const = 0;
     virtual curve_basis* clone() const = 0;
+    // A copy owned by a shared pointer; the kinds copied with every configured curve make it
+    // in one allocation with its count.
+    virtual std::shared_ptr<curve_basis> shared_clone() const { return std::shared_ptr<curve_basis>(clone()); }
     virtual char type_code() const = 0;
     virtual bool has_efficiency() const = 0;
     virtual bool is_air_pressure() const { return false; }
     virtual void accept(utility::visitor& v) const;
+    // The speed and diameter faces of the kinds that have them, null for the others: configuring
+    // asks for them per curve, and a cross-cast compares class names on this compiler.
+    virtual speed_basis* as_speed() { return nullptr; }
+    virtual const speed_basis* as_speed() const { return nullptr; }
+    virtual diameter_basis* as_diameter() { return nullptr; }
+    virtual const diameter_basis* as_diameter() const { return nullptr; }
 
     template <class Archive>
     void serialize(Archive&, const unsigned int)
@@ -42,6 +55,12 @@ public:
 protected:
     bool base_equals(const curve_basis&) const { return true; }
 };
+
+// The faces of a basis that may be null; null then, as a dynamic_cast gives.
+inline speed_basis* speed_face(curve_basis* b) { return b ? b->as_speed() : nullptr; }
+inline const speed_basis* speed_face(const curve_basis* b) { return b ? b->as_speed() : nullptr; }
+inline diameter_basis* diameter_face(curve_basis* b) { return b ? b->as_diameter() : nullptr; }
+inline const diameter_basis* diameter_face(const curve_basis* b) { return b ? b->as_diameter() : nullptr; }
 
 class speed_basis {
 public:
@@ -104,7 +123,12 @@ public:
     bool less_than(const curve_basis& other) const override;
     bool equals(const curve_basis& other) const override;
     DiameterCurveType* clone() const override { return new DiameterCurveType(*this); }
+    std::shared_ptr<curve_basis> shared_clone() const override { return std::make_shared<DiameterCurveType>(*this); }
     char type_code() const override { return 'D'; }
+    speed_basis* as_speed() override { return this; }
+    const speed_basis* as_speed() const override { return this; }
+    diameter_basis* as_diameter() override { return this; }
+    const diameter_basis* as_diameter() const override { return this; }
     bool has_efficiency() const override { return true; }
     void accept(utility::visitor& v) const override;
     virtual std::string number_text(const CLanguage* language) const;
@@ -131,7 +155,12 @@ public:
     bool less_than(const curve_basis& other) const override;
     bool equals(const curve_basis& other) const override;
     SpeedCurveType* clone() const override { return new SpeedCurveType(*this); }
+    std::shared_ptr<curve_basis> shared_clone() const override { return std::make_shared<SpeedCurveType>(*this); }
     char type_code() const override { return 'S'; }
+    speed_basis* as_speed() override { return this; }
+    const speed_basis* as_speed() const override { return this; }
+    diameter_basis* as_diameter() override { return this; }
+    const diameter_basis* as_diameter() const override { return this; }
     bool has_efficiency() const override { return true; }
     void accept(utility::visitor& v) const override;
     virtual std::string number_text(const CLanguage* language) const;
@@ -186,6 +215,8 @@ public:
     bool equals(const curve_basis& other) const override;
     NPSHCurveType* clone() const override { return new NPSHCurveType(*this); }
     char type_code() const override { return 'N'; }
+    speed_basis* as_speed() override { return this; }
+    const speed_basis* as_speed() const override { return this; }
     bool has_efficiency() const override { return false; }
     void accept(utility::visitor& v) const override;
     virtual std::string number_text(const CLanguage* language) const;
@@ -213,6 +244,8 @@ public:
     bool equals(const curve_basis& other) const override;
     LabelCurveType* clone() const override { return new LabelCurveType(*this); }
     char type_code() const override { return 'L'; }
+    speed_basis* as_speed() override { return this; }
+    const speed_basis* as_speed() const override { return this; }
     bool has_efficiency() const override { return true; }
     void accept(utility::visitor& v) const override;
     virtual void set_label(const std::string& label) { label_ = label; }

@@ -35,7 +35,7 @@ void centrifugal_viscosity_corrections(std::vector<selection_window_point>& wind
 class centrifugal_viscosity_transform : public viscosity_transform {
 public:
     // A test speed of 0 stands for a pump without one; curves then need their own speed.
-    centrifugal_viscosity_transform(const UnitValue<VISCOSITY>& viscosity, speed_quantity test_speed);
+    centrifugal_viscosity_transform(UnitValue<VISCOSITY> viscosity, speed_quantity test_speed);
 
     // The configured curve first; when it needs no correction, neither do the published curves.
     void apply(pump_hydraulics& hydraulics, performance_curve& curve) override;
@@ -88,7 +88,7 @@ protected:
 // in cP; heads, powers and the air consumption stay.
 class aodd_viscosity_transform : public detail::point_scaling_viscosity_transform {
 public:
-    explicit aodd_viscosity_transform(const UnitValue<VISCOSITY>& viscosity);
+    explicit aodd_viscosity_transform(UnitValue<VISCOSITY> viscosity);
 
     bool enabled() const override { return correction_required_; }
     viscosity_correction_info viscosity_corrections() const override;
@@ -109,7 +109,7 @@ private:
 // cP. Always enabled, so that the record carries the divisors even when they are 1.
 class disc_viscosity_transform : public detail::point_scaling_viscosity_transform {
 public:
-    explicit disc_viscosity_transform(const UnitValue<VISCOSITY>& viscosity);
+    explicit disc_viscosity_transform(UnitValue<VISCOSITY> viscosity);
 
     bool enabled() const override { return correction_required_; }
     viscosity_correction_info viscosity_corrections() const override;
