@@ -45,6 +45,34 @@ TEST(PerformanceCurve, EmptyCurveGivesNothing)
     EXPECT_TRUE(log.contains("performance_curve::get_pt() out of range: 0"));
 }
 
+TEST(PerformanceCurve, CopyOntoACurveLeavesABasisItSharesAlone)
+{
+    const auto diameter_of = [](const performance_curve& c) {
+        return dynamic_cast<const DiameterCurveType&>(*c.get_basis()).get_diameter().value();
+    };
+    const auto trim = [](double inches) {
+        return performance_curve(std::make_shared<DiameterCurveType>(UnitValue<LENGTH>(4, inches), 1750u, false, ""),
+                                 0, {});
+    };
+    performance_curve a = trim(10), sharing;
+    sharing.set_basis(a.get_basis());
+    a = trim(8);
+    EXPECT_EQ(diameter_of(sharing), 10.0);
+    EXPECT_EQ(diameter_of(a), 8.0);
+
+    // A curve of another kind brings its own kind of basis.
+    const performance_curve speed(std::make_shared<SpeedCurveType>(2900u, UnitValue<LENGTH>(3, 250), false, ""), 0, {});
+    a = speed;
+    EXPECT_EQ(a.get_basis()->type_code(), 'S');
+    EXPECT_NE(a.get_basis(), speed.get_basis());
+    EXPECT_TRUE(a.get_basis()->equals(*speed.get_basis()));
+    const performance_curve nine = trim(9);
+    a = nine;
+    EXPECT_EQ(a.get_basis()->type_code(), 'D');
+    EXPECT_EQ(diameter_of(a), 9.0);
+    EXPECT_NE(a.get_basis(), nine.get_basis());
+}
+
 TEST(PerformanceCurve, HeadAtFlowFollowsExtrapolationFlags)
 {
     const performance_curve c = curve_of({{0, 50}, {10, 40}, {20, 20}});

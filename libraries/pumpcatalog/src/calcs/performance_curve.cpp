@@ -71,10 +71,14 @@ performance_curve& performance_curve::operator=(const performance_curve& other)
 {
     if (this == &other) return *this;
     clear();
-    std::shared_ptr<curve_basis> basis(other.basis_ ? other.basis_->shared_clone() : nullptr);
+    // A basis of the same kind that no other curve shares takes the values in place.
+    const bool kept = basis_ && other.basis_ && basis_.use_count() == 1 && basis_->assign_from(*other.basis_);
+    if (!kept) {
+        std::shared_ptr<curve_basis> basis(other.basis_ ? other.basis_->shared_clone() : nullptr);
+        basis_ = std::move(basis);
+    }
     points_ = other.points_;
     spline_type_ = other.spline_type_;
-    basis_ = std::move(basis);
     geometry_ = other.geometry_;
     cached_flow_ = other.cached_flow_;
     return *this;

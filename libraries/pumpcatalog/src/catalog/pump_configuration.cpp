@@ -87,6 +87,20 @@ void clear_column(calcs::performance_curve& curve, bool overall)
     }
 }
 
+// The published curves for the options, into hydraulics that may hold an earlier configuration:
+// everything a configuration sets is set again, and copying curves onto curves keeps their storage.
+void refill_hydraulics(const CPump& pump, const configuration::options& o, calcs::configured_hydraulics& h)
+{
+    h.options = o.clone();
+    h.hydraulics = pump.get_hydraulics();
+    // The transforms before the curve's generation see an empty one, as in new hydraulics.
+    h.curve = calcs::performance_curve();
+    h.viscosity_corrections = calcs::transforms::viscosity_correction_info();
+    h.flag = false;
+    const auto inc = increments_of(pump.props);
+    h.hydraulics.set_curve_diameters(o.trim_in_inches, inc.us, inc.metric);
+}
+
 } // namespace
 
 UnitValue<DENSITY> CPump::get_fluid_density(const configuration::options& o) const
@@ -137,10 +151,7 @@ void CPump::set_option_ranges(calcs::curve_basis& basis, bool trim_in_inches) co
 calcs::configured_hydraulics CPump::build_hydraulics(const configuration::options& o) const
 {
     calcs::configured_hydraulics h;
-    h.options = o.clone();
-    h.hydraulics = get_hydraulics();
-    const auto inc = increments_of(props);
-    h.hydraulics.set_curve_diameters(o.trim_in_inches, inc.us, inc.metric);
+    refill_hydraulics(*this, o, h);
     return h;
 }
 
@@ -292,9 +303,16 @@ void CPump::drop_unconverted_efficiencies(calcs::configured_hydraulics& h) const
 
 calcs::configured_hydraulics CPump::configure(const configuration::options& o) const
 {
+    calcs::configured_hydraulics h;
+    configure(o, h);
+    return h;
+}
+
+void CPump::configure(const configuration::options& o, calcs::configured_hydraulics& h) const
+{
     const UnitValue<DENSITY> d = get_fluid_density(o);
     const UnitValue<PRESSURE> atmosphere = atmosphere_in_psi(o);
-    calcs::configured_hydraulics h = build_hydraulics(o);
+    refill_hydraulics(*this, o, h);
     const auto chain = make_hydraulic_transforms(o, d);
     apply_hydraulic_transforms(o, h, d, *chain);
 
@@ -327,7 +345,6 @@ calcs::configured_hydraulics CPump::configure(const configuration::options& o) c
     calcs::transforms::zero_head_cutoff_transform cutoff;
     apply(cutoff, h);
     drop_unconverted_efficiencies(h);
-    return h;
 }
 
 void CPump::size_magnetic_coupling(const configuration::options& o, calcs::configured_hydraulics& h) const

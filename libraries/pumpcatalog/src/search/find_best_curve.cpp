@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tdr {
 namespace pump_catalog {
@@ -76,6 +77,8 @@ struct trim_search {
     const boost::optional<double>& near_miss;
     options& trial;
     calcs::diameter_basis& basis;
+    // Where each trial is configured, over the one before.
+    calcs::configured_hydraulics& configured;
 
     double duty_flow_si() const { return duty.flow.value_in_fluid(cubic_metres_per_second, caller.fluid.get()); }
     double duty_head_m() const { return duty.head.value_in_fluid(metres, caller.fluid.get()); }
@@ -106,7 +109,8 @@ struct trim_search {
     int evaluate_trim(const trim_trial& t, double power_limit_hp) const
     {
         basis.set_diameter(t.diameter);
-        return judge(pump.configure(trial), t, power_limit_hp);
+        pump.configure(trial, configured);
+        return judge(configured, t, power_limit_hp);
     }
     bool passes(std::size_t i, double power_limit_hp = 0.0) const
     {
@@ -115,8 +119,9 @@ struct trim_search {
     closing_trial try_trim(std::size_t i) const
     {
         basis.set_diameter(trims[i]);
+        pump.configure(trial, configured);
         closing_trial t;
-        t.passes = judge(pump.configure(trial), {trims[i], false}, 0.0, &t.margin) == 1;
+        t.passes = judge(configured, {trims[i], false}, 0.0, &t.margin) == 1;
         return t;
     }
     // A trim's diameter squared, in the unit of the smallest: the head at a flow grows about so.
@@ -174,9 +179,14 @@ void apply_near_miss(double percentage, double& required_head)
 
 bool curves_in_runout_order(const std::vector<calcs::performance_curve>& curves)
 {
-    std::vector<double> runout;
-    for (const auto& c : curves) runout.push_back(c.size() == 0 ? 0.0 : c.last().flow().value());
-    return std::is_sorted(runout.begin(), runout.end());
+    // An empty curve runs out at 0.
+    double previous = -std::numeric_limits<double>::infinity();
+    for (const auto& c : curves) {
+        const double runout = c.size() == 0 ? 0.0 : c.last().flow().value();
+        if (runout < previous) return false;
+        previous = runout;
+    }
+    return true;
 }
 
 boost::optional<UnitValue<LENGTH>> find_best_diameter_curve(const options& o, const search::design_point& duty,
@@ -185,7 +195,9 @@ boost::optional<UnitValue<LENGTH>> find_best_diameter_curve(const options& o, co
                                                             const boost::optional<double>& near_miss,
                                                             bool motor_limited, int stage_kind)
 {
-    const calcs::configured_hydraulics base = pump.configure(*o.clone());
+    // Once the largest trim's curve and the published curves' order are read from it, the trials
+    // configure into its storage.
+    calcs::configured_hydraulics base = pump.configure(*o.clone());
     if (base.curve.size() == 0) return boost::none;
     const std::unique_ptr<options> trial = o.clone();
     calcs::DiameterCurveType* basis = diameter_basis_of(*trial, stage_kind);
@@ -201,7 +213,7 @@ boost::optional<UnitValue<LENGTH>> find_best_diameter_curve(const options& o, co
         log_failure("Curves must be in ascending order.", __LINE__);
         return boost::none;
     }
-    const trim_search search{o, duty, pump, trims, near_miss, *trial, *basis};
+    const trim_search search{o, duty, pump, trims, near_miss, *trial, *basis, base};
     const UnitValue<LENGTH>& largest = trims.back();
     // The option set mostly carries the largest trim already: its configuration is then the
     // one just made.
@@ -227,9 +239,9 @@ boost::optional<UnitValue<LENGTH>> find_best_diameter_curve(const options& o, co
         // grows with the trim, so the trim found is the one a binary search or, for curves
         // published largest first, a scan from the smallest trim finds.
         top_trial.passes = true;
+        const auto guess = static_cast<std::int64_t>(search.affinity_trim(top.curve));
         const auto first = close_in(
-            0, static_cast<std::int64_t>(trims.size()) - 1, top_trial,
-            static_cast<std::int64_t>(search.affinity_trim(top.curve)),
+            0, static_cast<std::int64_t>(trims.size()) - 1, top_trial, guess,
             [&](std::int64_t i) { return search.squared(static_cast<std::size_t>(i)); },
             [&](std::int64_t i) { return search.try_trim(static_cast<std::size_t>(i)); });
         if (first) found = static_cast<std::size_t>(*first);

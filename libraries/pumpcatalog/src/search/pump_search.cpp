@@ -111,7 +111,7 @@ bool pump_curve_data_filter(const CPump& pump)
 {
     // A disc pump's viscosity correction does not work from its efficiencies.
     if (dynamic_cast<const Disc_Pump*>(&pump)) return true;
-    const auto curves = pump.get_curves().get_hydraulics().Curves;
+    const auto& curves = pump.get_curves().get_hydraulics().Curves;
     if (curves.empty()) return false;
     const calcs::performance_curve& first = curves.front();
     if (first.curve_type() == 'A') return true;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace pump_configuration_test {
 
 using namespace speed_test_pumps;
@@ -107,6 +109,39 @@ TEST(PumpConfiguration, ConfiguredPumpTakesTheMotorOfTheOptionsSelector)
     ASSERT_TRUE(configured.motor);
     EXPECT_EQ(*configured.motor, motor);
     EXPECT_EQ(configured.hydraulics.curve.size(), pump.configure(o).curve.size());
+}
+
+TEST(PumpConfiguration, AConfigurationOverAnEarlierOneEqualsANewOne)
+{
+    // Configuring into hydraulics that hold another configuration reuses their storage; nothing
+    // of the earlier configuration may show in the later one.
+    const auto pump = search_fixtures::diameter_pump();
+    const auto option_set = [](double inches, bool in_inches, std::shared_ptr<CFluid> fluid, double head_factor) {
+        options o;
+        o.curve = std::make_shared<DiameterCurveType>(UnitValue<LENGTH>(4, inches), 1750u, false, "");
+        o.trim_in_inches = in_inches;
+        o.fluid = std::move(fluid);
+        o.corrections.head_factor = head_factor;
+        return o;
+    };
+    const options sets[] = {
+        option_set(9.5, true, nullptr, 1.0),
+        option_set(8.0, false, search_fixtures::liquid(880, UnitValue<VISCOSITY>(1, 100.0)), 1.0),
+        option_set(10.0, true, search_fixtures::water(), 0.9),
+    };
+    for (std::size_t i = 0; i < 3; ++i)
+        for (std::size_t j = 0; j < 3; ++j) {
+            SCOPED_TRACE(std::to_string(i) + " then " + std::to_string(j));
+            calcs::configured_hydraulics h = pump->configure(sets[i]);
+            pump->configure(sets[j], h);
+            const calcs::configured_hydraulics fresh = pump->configure(sets[j]);
+            ASSERT_GT(fresh.curve.size(), 0u);
+            EXPECT_TRUE(h.curve == fresh.curve);
+            EXPECT_TRUE(h.hydraulics == fresh.hydraulics);
+            EXPECT_TRUE(h.viscosity_corrections == fresh.viscosity_corrections);
+            ASSERT_TRUE(h.options);
+            EXPECT_TRUE(h.options->equals(*fresh.options));
+        }
 }
 
 TEST(PumpConfiguration, DiameterInTheOtherUnitSystemIsNoTrimOutOfRange)

@@ -138,6 +138,9 @@ public:
     calcs::configured_hydraulics build_hydraulics(const configuration::options& o) const;
     void generate_curves(const configuration::options& o, calcs::configured_hydraulics& h, bool iso) const;
     calcs::configured_hydraulics configure(const configuration::options& o) const;
+    // The same into hydraulics an earlier configuration of this pump filled, whose curves' storage
+    // it reuses: the trials of a fit configure one after the other.
+    void configure(const configuration::options& o, calcs::configured_hydraulics& into) const;
     // Configured, then given the motor of the options' selector; visiting the selector needs a
     // mutable pump.
     configured_pump make_configured_pump(const configuration::options& o);

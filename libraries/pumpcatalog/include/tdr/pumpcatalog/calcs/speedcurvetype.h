@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 class CLanguage;
 
@@ -36,6 +37,9 @@ public:
     // A copy owned by a shared pointer; the kinds copied with every configured curve make it
     // in one allocation with its count.
     virtual std::shared_ptr<curve_basis> shared_clone() const { return std::shared_ptr<curve_basis>(clone()); }
+    // Takes the other's values when it is of this same kind, and says whether it did: a curve
+    // copied onto a curve of the same kind then keeps its basis.
+    virtual bool assign_from(const curve_basis&) { return false; }
     virtual char type_code() const = 0;
     virtual bool has_efficiency() const = 0;
     virtual bool is_air_pressure() const { return false; }
@@ -55,6 +59,15 @@ public:
 protected:
     bool base_equals(const curve_basis&) const { return true; }
 };
+
+// Assigns `other` to `self` when both are of exactly the kind K.
+template <class K>
+bool assign_same_kind(K& self, const curve_basis& other)
+{
+    if (typeid(other) != typeid(K)) return false;
+    self = static_cast<const K&>(other);
+    return true;
+}
 
 // The faces of a basis that may be null; null then, as a dynamic_cast gives.
 inline speed_basis* speed_face(curve_basis* b) { return b ? b->as_speed() : nullptr; }
@@ -124,6 +137,7 @@ public:
     bool equals(const curve_basis& other) const override;
     DiameterCurveType* clone() const override { return new DiameterCurveType(*this); }
     std::shared_ptr<curve_basis> shared_clone() const override { return std::make_shared<DiameterCurveType>(*this); }
+    bool assign_from(const curve_basis& other) override { return assign_same_kind(*this, other); }
     char type_code() const override { return 'D'; }
     speed_basis* as_speed() override { return this; }
     const speed_basis* as_speed() const override { return this; }
@@ -156,6 +170,7 @@ public:
     bool equals(const curve_basis& other) const override;
     SpeedCurveType* clone() const override { return new SpeedCurveType(*this); }
     std::shared_ptr<curve_basis> shared_clone() const override { return std::make_shared<SpeedCurveType>(*this); }
+    bool assign_from(const curve_basis& other) override { return assign_same_kind(*this, other); }
     char type_code() const override { return 'S'; }
     speed_basis* as_speed() override { return this; }
     const speed_basis* as_speed() const override { return this; }
