@@ -145,28 +145,43 @@ TEST_F(Preferences, FixedPathsLockTheirFieldsAndBrowseButtonsAndKeepTheirKeys)
 
 TEST_F(Preferences, BrowseButtonPutsThePickedFolderIntoItsField)
 {
-    // On the prefix's own drive: the picker opens every level down to the folder it starts in and
-    // the one it is given, and the drive that maps the host's whole file system can take it a
-    // minute on a busy machine.
-    char temp[MAX_PATH + 1] = "";
-    ASSERT_NE(GetTempPathA(sizeof temp, temp), 0u);
-    const fs::path base = fs::path(temp) / ("vortano-picker-" + std::to_string(GetCurrentProcessId()));
+    // Wine's picker finds the start folder by comparing shell ids, which carry each folder's
+    // last-write and last-access times, with the ids its tree took when it listed the folders.
+    // A folder that changes in between is never found. So the folders sit in a folder of the
+    // test's own at the top of the system drive (the temporary folder changes whenever another
+    // program beside this one makes a file there), and each is read once before the picker
+    // opens: the first read after a change moves a folder's access time, the later ones do not.
+    char windows[MAX_PATH + 1] = "";
+    ASSERT_GE(GetWindowsDirectoryA(windows, sizeof windows), 3u);
+    const fs::path base = fs::path(std::string(windows, 3)) / ("vortano-picker-" + std::to_string(GetCurrentProcessId()));
     const std::string start = (base / "Start").string(), picked = (base / "Picked").string();
     fs::create_directories(start);
     fs::create_directories(picked);
+    for (const fs::path& folder : {base, fs::path(start), fs::path(picked)})
+        for (const auto& entry : fs::directory_iterator(folder)) (void)entry;
     struct removal {
         fs::path folder;
         ~removal() { std::error_code ignored; fs::remove_all(folder, ignored); }
     } remove_later{base};
+    const auto text_of = [](HWND tree, HTREEITEM item) {
+        char text[MAX_PATH] = "";
+        TVITEMA data{};
+        data.mask = TVIF_TEXT;
+        data.hItem = item;
+        data.pszText = text;
+        data.cchTextMax = sizeof text;
+        return item != nullptr && SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&data)) ? std::string(text)
+                                                                                                       : std::string();
+    };
     run({on_preferences([&](HWND dialog) {
              replace_text(dialog, IDC_PROJECTS, start);
              PostMessageA(dialog, WM_COMMAND, IDC_BROWSE_PROJECTS,
                           reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_BROWSE_PROJECTS)));
          }),
          [&] {
-             // The folder picker: the dialog the Preferences dialog owns, once its folder tree is
-             // filled (a busy machine may run this step while the picker is still being built);
-             // dialogs other tests left behind may carry trees too.
+             // The folder picker: the dialog the Preferences dialog owns (dialogs other tests left
+             // behind may carry trees too). It fills its tree and selects the start folder before
+             // it shows, so once it is visible its tree is final.
              struct search {
                  HWND owner;
                  HWND found;
@@ -178,39 +193,35 @@ TEST_F(Preferences, BrowseButtonPutsThePickedFolderIntoItsField)
                      auto* s = reinterpret_cast<search*>(p);
                      char type[16] = "";
                      GetClassNameA(window, type, sizeof type);
-                     if (!IsWindowVisible(window) || std::string(type) != "#32770" ||
-                         GetWindow(window, GW_OWNER) != s->owner)
+                     if (!IsWindowVisible(window) || std::string(type) != "#32770" || GetWindow(window, GW_OWNER) != s->owner ||
+                         FindWindowExA(window, nullptr, "SysTreeView32", nullptr) == nullptr)
                          return TRUE;
-                     HWND tree = FindWindowExA(window, nullptr, "SysTreeView32", nullptr);
-                     if (tree == nullptr || SendMessageA(tree, TVM_GETCOUNT, 0, 0) == 0) return TRUE;
                      s->found = window;
                      return FALSE;
                  },
                  reinterpret_cast<LPARAM>(&s));
              const HWND picker = s.found;
              if (picker == nullptr) return false;
-             // The picker's answer to the selection says nothing; its tree shows whether it took.
-             SendMessageA(picker, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(picked.c_str()));
-             HWND tree = FindWindowExA(picker, nullptr, "SysTreeView32", nullptr);
-             char shown[MAX_PATH] = "";
-             TVITEMA item{};
-             item.mask = TVIF_TEXT;
-             item.hItem = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
-             item.pszText = shown;
-             item.cchTextMax = sizeof shown;
-             if (item.hItem == nullptr || !SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)) ||
-                 std::string(shown) != "Picked")
-                 return false;
-             PostMessageA(picker, WM_COMMAND, IDOK, 0);
+             const HWND tree = FindWindowExA(picker, nullptr, "SysTreeView32", nullptr);
+             const auto caret = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+             EXPECT_EQ(text_of(tree, caret), "Start");
+             // The folder beside it, clicked as a user would.
+             auto item = reinterpret_cast<HTREEITEM>(SendMessageA(
+                 tree, TVM_GETNEXTITEM, TVGN_CHILD, SendMessageA(tree, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(caret))));
+             while (item != nullptr && text_of(tree, item) != "Picked")
+                 item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)));
+             EXPECT_NE(item, nullptr) << "no Picked beside the start folder";
+             if (item != nullptr) SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+             PostMessageA(picker, WM_COMMAND, item != nullptr ? IDOK : IDCANCEL, 0);
              return true;
          },
          on_preferences([&](HWND dialog) {
              EXPECT_EQ(toolkit_test::item_text(dialog, IDC_PROJECTS), picked);
              click(dialog, IDCANCEL);
          })},
-        // Each step waits for its window; the bound only stops a hang. Wine's shell still looks at
-        // every drive while it builds the picker, which took over 15 s at a load of 25, and over
-        // two minutes under the i386 emulation.
+        // Each step waits for its window; the bound only stops a hang. The picker lists the
+        // desktop, every drive's top folder and each folder down to the start one, which took
+        // up to 6 s at a load of 17, and over two minutes under the i386 emulation.
         tdr::testing::under_i386_emulation() ? 600000 : 120000);
 }
 
