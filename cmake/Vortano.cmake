@@ -124,12 +124,22 @@ endfunction()
 # VORTANO_TEST_DATA is the Windows path of tests/data; VORTANO_TEST_OUTPUT a folder in the
 # build tree for files a person may want to look at (screenshots); VORTANO_GALLERY the one folder
 # where the tests leave a picture of every window of both programs.
+# A folder whose tests make two programs gives each a name and, as regular expressions on the
+# sources' paths below tests/, the sources it takes (ONLY) or leaves to the other (SKIP).
 function(vortano_tests name)
   if(NOT VORTANO_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "GUI;FOREGROUND" "" "DEPS;SOURCES" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  cmake_parse_arguments(A "GUI;FOREGROUND" "ONLY;SKIP" "DEPS;SOURCES" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/tests
+       ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(A_ONLY)
+    list(FILTER srcs INCLUDE REGEX "${A_ONLY}")
+  endif()
+  if(A_SKIP)
+    list(FILTER srcs EXCLUDE REGEX "${A_SKIP}")
+  endif()
+  list(TRANSFORM srcs PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/tests/)
   set(exe ${name}_tests)
   add_executable(${exe} ${srcs} ${A_SOURCES})
   target_link_libraries(${exe} PRIVATE ${A_DEPS} deps::gtest_main)

@@ -70,10 +70,11 @@ if [ "$tests32" != none ]; then
   fi
 fi
 check=$VORTANO_ROOT/build/i686-check
-# Of pumpcatalog's tests the model's (label pumpcatalog_model), not its graph, printouts and windows.
+# Of pumpcatalog's tests the model's (label pumpcatalog_model, a program of their own), not its
+# graph, printouts and windows.
 ci_labels='^(programs|utility|datatables|pipe|dtl|pumpcatalog_model)$'
 ci_targets="Vortano gridsmith programs_tests utility_tests datatables_tests pipe_tests dtl_tests
-  pumpcatalog_tests pumpcatalog_link_tests pumpcatalog_critics_link_tests"
+  pumpcatalog_model_tests pumpcatalog_link_tests pumpcatalog_critics_link_tests"
 build32() {
   VORTANO_ARCH=i686 BUILD_DIR=$check VORTANO_OPT=-O1 VORTANO_BUILD_BENCHES=OFF VORTANO_BUILD_TESTS=$1 \
     "$VORTANO_ROOT/tools/build.sh" "${@:2}"
