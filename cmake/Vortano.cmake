@@ -57,9 +57,15 @@ function(vortano_unity target)
       list(APPEND kept "${s}")
     endif()
   endforeach()
-  # A target with fewer sources than a batch gains little.
+  # A library with fewer sources than a batch gains little. A test program's sources each parse
+  # the test framework and the headers of the library under test: even two gain from one batch.
   list(LENGTH batched count)
-  if(count LESS VORTANO_UNITY_BATCH)
+  get_target_property(type ${target} TYPE)
+  set(least ${VORTANO_UNITY_BATCH})
+  if(type STREQUAL "EXECUTABLE")
+    set(least 2)
+  endif()
+  if(count LESS least)
     return()
   endif()
   # Sources of one folder go together: they tend to include the same headers.
@@ -85,7 +91,6 @@ function(vortano_unity target)
   set_property(TARGET ${target} PROPERTY SOURCES ${kept})
   # GCC takes a source that a batch includes for a header: a test fixture of an anonymous
   # namespace would warn for every test derived from it.
-  get_target_property(type ${target} TYPE)
   if(type STREQUAL "EXECUTABLE")
     target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace file_desk_test {
+
 using namespace gridsmith_test;
 namespace ids = gridsmith::ids;
 
@@ -187,3 +189,5 @@ TEST_F(TableFiles, AFailedOperationIsReportedAndTheListStays)
         end_program(d, desk);
     });
 }
+
+} // namespace file_desk_test

@@ -9,6 +9,8 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+namespace fluid_editor_test {
+
 using namespace gridsmith_test;
 namespace ids = gridsmith::ids;
 using gridsmith::LD;
@@ -503,3 +505,5 @@ TEST_F(FluidEditor, EveryTabsPaneHasTheColourOfTheControlsOnIt)
         leave(d, e);
     });
 }
+
+} // namespace fluid_editor_test

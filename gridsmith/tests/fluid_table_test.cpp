@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace fluid_table_test {
+
 using namespace gridsmith;
 namespace ids = gridsmith::ids;
 
@@ -323,3 +325,5 @@ TEST(FluidTableFile, NotesStayOneLineWithinTheReadersLine)
     t.notes = notes;
     EXPECT_EQ(lines_of(FluidTableText(t))[0].size(), 259u);
 }
+
+} // namespace fluid_table_test

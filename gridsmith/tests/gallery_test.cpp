@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace gallery_test {
+
 using namespace gridsmith_test;
 namespace ids = gridsmith::ids;
 
@@ -167,3 +169,5 @@ TEST(Gallery, EditorButtonsShowTheirWholeCaptions)
         d.click(start, ids::ExitOut);
     });
 }
+
+} // namespace gallery_test

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cctype>
 
+namespace install_test {
+
 using namespace gridsmith_test;
 namespace ids = gridsmith::ids;
 
@@ -137,3 +139,5 @@ TEST(TableDialog, ChoosingAFileMovesTheTablesFolderOfTheEditors)
                 [&](driver& d) { d.file_dialog("Save Pipe Table", "iron.ptbl"); });
     EXPECT_EQ(chosen, p.path("tables\\sub\\iron.ptbl"));
 }
+
+} // namespace install_test

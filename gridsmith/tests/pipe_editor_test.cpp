@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pipe_editor_test {
+
 using namespace gridsmith_test;
 namespace ids = gridsmith::ids;
 
@@ -451,3 +453,5 @@ TEST_F(PipeEditor, EditThenCancelOnAnUnchangedTableAsksNothing)
     });
     EXPECT_EQ(read_file(tables("Carbon Steel.PTBL")), before);
 }
+
+} // namespace pipe_editor_test

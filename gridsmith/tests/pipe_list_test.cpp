@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace pipe_list_test {
+
 using namespace gridsmith;
 
 namespace {
@@ -165,3 +167,5 @@ TEST(PipeList, LongListsWithManySchedulesSortCompletely)
     const auto by_size = SortPipeListBySize(sorted.lines, pipe_layout::schedule);
     EXPECT_EQ(by_size.size_groups, 97);
 }
+
+} // namespace pipe_list_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pipe_table_test {
+
 using namespace gridsmith;
 
 namespace {
@@ -136,3 +138,5 @@ TEST(PipeTableFile, LoadingAMetricTableAndLooseEnds)
     EXPECT_FALSE(ParsePipeTable("S\tx\r\nV\t1\r\nX\r\nR\t1\t2\t\r\n").header.us);
     EXPECT_EQ(ParsePipeTable("S\tx\r\nV\t1\r\nX\r\nR\t1\t2\t\r\n").header.roughness, "2");
 }
+
+} // namespace pipe_table_test

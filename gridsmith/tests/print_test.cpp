@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace print_test {
+
 using namespace gridsmith_test;
 namespace ids = gridsmith::ids;
 
@@ -799,3 +801,5 @@ TEST_F(ValvePrinting, QueueRefusingTheJobIsReported)
 }
 
 }  // namespace
+
+} // namespace print_test

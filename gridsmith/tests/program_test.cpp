@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace program_test {
+
 using namespace gridsmith_test;
 namespace ids = gridsmith::ids;
 
@@ -129,3 +131,5 @@ TEST(Program, TheCloseBoxEndsTheProgram)
     });
     EXPECT_EQ(code, 0);
 }
+
+} // namespace program_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tables_folder_test {
+
 using namespace gridsmith;
 using gridsmith_test::profile;
 using gridsmith_test::write_file;
@@ -58,3 +60,5 @@ TEST(TablesFolder, LooksForTheIniBelowApplicationDataOrElseTheWindowsFolder)
     EXPECT_TRUE(found.ini_found);
     EXPECT_EQ(found.folder, p.path("tables") + "\\");
 }
+
+} // namespace tables_folder_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace text_test {
+
 using namespace gridsmith;
 
 namespace {
@@ -127,3 +129,5 @@ TEST(TextHelpers, CommaToPointAndNumberTexts)
     EXPECT_EQ(NumberText(1e15), "1E+15");
     EXPECT_EQ(NumberText(999999999999999.0), "999999999999999");
 }
+
+} // namespace text_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace valve_editor_test {
+
 using namespace gridsmith_test;
 namespace ids = gridsmith::ids;
 
@@ -537,3 +539,5 @@ TEST_F(ValveEditor, PictureButtonsShowTwelveDifferentPictures)
         leave(d, e);
     });
 }
+
+} // namespace valve_editor_test

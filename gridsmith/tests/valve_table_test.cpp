@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace valve_table_test {
+
 using namespace gridsmith;
 
 namespace {
@@ -159,3 +161,5 @@ TEST(ValveTableFile, LongListsOfManyDeviceTypesSortCompletely)
     std::sort(b.begin(), b.end());
     EXPECT_EQ(a, b);
 }
+
+} // namespace valve_table_test

@@ -7,6 +7,8 @@
 
 #include <strings.h>
 
+namespace colouring_test {
+
 using namespace script_colouring;
 
 namespace {
@@ -67,3 +69,5 @@ TEST(Colouring, KeywordsAreTheListedWords)
     for (const char* word : {"CATALOGS", "tables", "Ini", "REQUIRED", "wait", "ALL", "mydocs"}) EXPECT_TRUE(IsKeyword(word)) << word;
     for (const char* word : {"OPTIONAL", "Copy", "catalog", ""}) EXPECT_FALSE(IsKeyword(word)) << word;
 }
+
+} // namespace colouring_test

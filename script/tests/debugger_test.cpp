@@ -5,6 +5,8 @@
 
 #include <map>
 
+namespace debugger_test {
+
 using namespace script_test;
 
 class Debugger : public ScriptTest {
@@ -143,3 +145,5 @@ TEST_F(Debugger, DebugWithATextShowsTheState)
     EXPECT_EQ(watcher.texts()[1], "----------[ there ]---------\n\nfile " + src("main.gss") + " line 3" + state +
                                       "b = True\n");
 }
+
+} // namespace debugger_test

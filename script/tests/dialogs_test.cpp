@@ -6,6 +6,8 @@
 
 #include <map>
 
+namespace dialogs_test {
+
 using namespace script_test;
 
 namespace {
@@ -259,3 +261,5 @@ TEST_F(Dialogs, OptionListHoldsAtMost255OptionsAndCopiesDeeply)
     EXPECT_EQ(copy.GetInfo(3).chosen, 1);
     EXPECT_EQ(std::string(copy.GetCaption()), std::string(127, 'c'));
 }
+
+} // namespace dialogs_test

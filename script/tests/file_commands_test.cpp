@@ -1,6 +1,8 @@
 // Copy, CopyDir, Delete, MkDir and RmDir against a temporary source and destination.
 #include "script_fixture.h"
 
+namespace file_commands_test {
+
 using namespace script_test;
 
 class FileCommands : public ScriptTest {};
@@ -162,3 +164,5 @@ TEST_F(FileCommands, EmptyDestinationAndDriveRootsAreRefused)
     EXPECT_FALSE(exists("C:\\a.dat"));
     EXPECT_FALSE(exists("C:\\b.dat"));
 }
+
+} // namespace file_commands_test

@@ -3,6 +3,8 @@
 
 #include <tdr/script/flaglist.h>
 
+namespace flow_commands_test {
+
 using namespace script_test;
 
 class FlowCommands : public ScriptTest {};
@@ -174,3 +176,5 @@ TEST_F(FlowCommands, StealthAndInstallChangeNothing)
     EXPECT_TRUE(watcher.texts().empty());
     EXPECT_TRUE(exists(dst("after")));
 }
+
+} // namespace flow_commands_test

@@ -3,6 +3,8 @@
 
 #include <type_traits>
 
+namespace interpreter_test {
+
 using namespace script_test;
 
 static_assert(!std::is_copy_constructible<GSS>::value && !std::is_copy_assignable<GSS>::value,
@@ -156,3 +158,5 @@ TEST_F(Interpreter, EntryPointIsFoundByNameInTheBuiltLibrary)
     EXPECT_TRUE(exists(dst("by name")));
     FreeLibrary(module);
 }
+
+} // namespace interpreter_test

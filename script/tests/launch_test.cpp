@@ -1,6 +1,8 @@
 // Launch: where programs are found, how arguments reach them, Run and Wait, and failures.
 #include "script_fixture.h"
 
+namespace launch_test {
+
 using namespace script_test;
 
 class Launch : public ScriptTest {
@@ -81,3 +83,5 @@ TEST_F(Launch, ProgramsAreNotTakenFromTheCurrentFolder)
     Sleep(300);
     EXPECT_FALSE(exists(dst("cwd\\probe-out.txt")));
 }
+
+} // namespace launch_test

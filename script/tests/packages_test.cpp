@@ -3,6 +3,8 @@
 
 #include <tdr/utility/folders.h>
 
+namespace packages_test {
+
 using namespace script_test;
 
 class Packages : public ScriptTest {};
@@ -29,3 +31,5 @@ TEST_F(Packages, PackageBesideTheProgramRunsOnceAndIsRecorded)
     RunInstallPackages(nullptr, (program + "\\").c_str(), user_ini_path().c_str());
     EXPECT_FALSE(exists(dst("installed")));
 }
+
+} // namespace packages_test

@@ -1,6 +1,8 @@
 // Parameters, SetSource and SetDest.
 #include "script_fixture.h"
 
+namespace parameters_test {
+
 using namespace script_test;
 
 class Parameters : public ScriptTest {
@@ -126,3 +128,5 @@ TEST_F(Parameters, CatalogsFlagChoosesTheFirstDestination)
     ASSERT_EQ(watcher.texts().size(), 1u);
     EXPECT_NE(watcher.texts()[0].find("Current dest: " + tables() + "\n"), std::string::npos);
 }
+
+} // namespace parameters_test

@@ -5,6 +5,8 @@
 
 #include <type_traits>
 
+namespace reader_test {
+
 using namespace script_test;
 
 namespace {
@@ -195,3 +197,5 @@ TEST_F(Reader, CloseEndsReadingButKeepsTheText)
     EXPECT_TRUE(reader.eof());
     EXPECT_EQ(std::string(reader.Text(), reader.Length()), "abc def");
 }
+
+} // namespace reader_test

@@ -8,6 +8,8 @@
 #include <array>
 #include <cmath>
 
+namespace atmosphere_test {
+
 namespace {
 
 std::array<double, CAtmPressure::COUNT> stored(const CAtmPressure& atmosphere)
@@ -133,3 +135,5 @@ TEST(AtmosphericPressure, FollowsElevation)
     for (const double feet : {16000.0, -10001.0})
         EXPECT_TRUE(std::isnan(AtmosphericPressureFromElevation(UnitValue<LENGTH>(5, feet)).value())) << feet;
 }
+
+} // namespace atmosphere_test

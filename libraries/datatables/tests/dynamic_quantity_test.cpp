@@ -10,6 +10,8 @@
 #include <memory>
 #include <sstream>
 
+namespace dynamic_quantity_test {
+
 using namespace tdr::units;
 
 TEST(DynamicUnit, DefaultConstructedUnitIsAnEmptyPlaceholder) {
@@ -188,3 +190,5 @@ static_assert(boost::detail::function::function_allows_small_object_optimization
                   boost::detail::function::function_allows_small_object_optimization<
                       tdr::units::detail::divide_by>::value,
               "factor conversions fit boost::function's buffer");
+
+} // namespace dynamic_quantity_test

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace fluid_table_data_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -136,3 +138,5 @@ TEST(FluidTableData, EveryTableInTheTreeGivesAPhysicalFluid)
 }
 
 TEST(FluidTableData, WaterFixtureGivesRealWater) { check_water(test_data("fluids"), "Water"); }
+
+} // namespace fluid_table_data_test

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <stdexcept>
 
+namespace fluid_test {
+
 namespace {
 
 const std::string fluids = test_data("fluids");
@@ -187,3 +189,5 @@ TEST(Fluid, AFailedLoadLeavesTheFluidUnchanged)
     EXPECT_EQ(fluid.LoadTable(fluids, std::string(64, 'w'), kelvin(300)), 1);
     EXPECT_STREQ(fluid.GetName(), "User");
 }
+
+} // namespace fluid_test

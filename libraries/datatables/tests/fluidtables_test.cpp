@@ -9,6 +9,8 @@
 #include <cmath>
 #include <stdexcept>
 
+namespace fluidtables_test {
+
 namespace {
 
 const std::string fluids = test_data("fluids");
@@ -324,3 +326,5 @@ TEST(FluidTables, ListsTheUsableTablesOnce)
     ListInstalledFluidTables(fluid, fluids, 2, 0, 0);
     EXPECT_EQ(GetInstalledFluidTableList(), "Water\t");
 }
+
+} // namespace fluidtables_test

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace pipetable_test {
+
 namespace {
 
 const std::string pipes = test_data("pipes");
@@ -147,3 +149,5 @@ TEST(PipeTable, ReadNextNumberGoesFieldByField)
     EXPECT_FALSE(ReadNextNumber(nullptr, value));
     EXPECT_FALSE(ReadNextNumber("", value));
 }
+
+} // namespace pipetable_test

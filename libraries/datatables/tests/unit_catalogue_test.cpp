@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace unit_catalogue_test {
+
 using namespace tdr::units;
 
 namespace {
@@ -401,3 +403,5 @@ TEST(UnitCatalogue, ToDeltaUnitPairsAbsoluteScalesWithTheirDifferences) {
     const dynamic_unit<temperature> other(2.0, "X", "other");
     EXPECT_EQ(to_delta_unit(other).name(), "other");
 }
+
+} // namespace unit_catalogue_test

@@ -17,6 +17,8 @@
 #include <type_traits>
 #include <vector>
 
+namespace unit_mapping_test {
+
 using namespace tdr::units;
 
 namespace {
@@ -393,3 +395,5 @@ TEST(UnitValueConversions, TheTwoUnitSystemsKeepTheirOwnConstants) {
         EXPECT_NEAR(c.run_time, c.run_time_expected, 1e-9 * c.run_time_expected) << c.what;
     }
 }
+
+} // namespace unit_mapping_test

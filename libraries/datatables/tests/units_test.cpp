@@ -10,6 +10,8 @@
 #include <limits>
 #include <stdexcept>
 
+namespace units_test {
+
 namespace {
 
 // A user liquid of the given density in lb/ft3 (or kg/m3) and specific gravity.
@@ -342,3 +344,5 @@ TEST(Units, PresLengthMapsFluidColumnsToLengths)
     const int expected[][2] = {{8, 5}, {9, 0}, {10, 4}, {11, 3}, {3, 5}};
     for (const auto& c : expected) EXPECT_EQ(presLength(c[0]), c[1]) << c[0];
 }
+
+} // namespace units_test

@@ -6,6 +6,8 @@
 
 #include <sstream>
 
+namespace bind_test {
+
 using namespace dtl;
 using dtl_test::Exec;
 using dtl_test::Scalar;
@@ -259,3 +261,5 @@ TEST_F(Binding, PrintListsBindings) {
     EXPECT_NE(os.str().find("<NULL>"), tstring::npos);
     EXPECT_NE(os.str().find("Name: id, ColNo: "), tstring::npos);
 }
+
+} // namespace bind_test

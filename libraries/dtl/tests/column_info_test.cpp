@@ -4,6 +4,8 @@
 
 #include "dtl_test_support.h"
 
+namespace column_info_test {
+
 using namespace dtl;
 using dtl_test::Exec;
 using dtl_test::TestDSN;
@@ -86,3 +88,5 @@ TEST_F(ColumnInfo, LongTableNameForKeySearch) {
         EXPECT_EQ(ex.Message(), "Table name string too long!");
     }
 }
+
+} // namespace column_info_test

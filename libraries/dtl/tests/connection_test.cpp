@@ -11,6 +11,8 @@
 #include <sstream>
 #include <stdexcept>
 
+namespace connection_test {
+
 using namespace dtl;
 using dtl_test::Exec;
 using dtl_test::Scalar;
@@ -177,3 +179,5 @@ TEST(Connection, ListsDataSources) {
     EXPECT_TRUE(std::any_of(sources.begin(), sources.end(),
                             [](const std::pair<tstring, tstring>& s) { return s.first == "VORTANO_DTL_TEST"; }));
 }
+
+} // namespace connection_test

@@ -4,6 +4,8 @@
 
 #include "dtl_test_support.h"
 
+namespace dynamic_view_test {
+
 using namespace dtl;
 using dtl_test::Exec;
 using dtl_test::Scalar;
@@ -157,3 +159,5 @@ TEST_F(DynamicView, NullIdFailsValidation) {
         EXPECT_EQ(ex.Message(), "SelValidate() failed on statement \"select NULL\"!");
     }
 }
+
+} // namespace dynamic_view_test

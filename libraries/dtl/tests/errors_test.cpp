@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace errors_test {
+
 using namespace dtl;
 
 namespace {
@@ -149,7 +151,7 @@ TEST(Validity, InvalidObjectRaisesWithItsClassName) {
         FAIL();
     } catch (const ValidityException& ex) {
         EXPECT_EQ(ex.Method(), "ValidatedObject::validate()");
-        EXPECT_EQ(ex.ObjectType(), "class (anonymous namespace)::Probe");
+        EXPECT_EQ(ex.ObjectType(), "class errors_test::(anonymous namespace)::Probe");
         EXPECT_EQ(ex.Message(), "Cannot operate on invalidated object of type " + ex.ObjectType() + "!  ");
         const tstring text = ex.what();
         EXPECT_EQ(text, "Exception type: ValidityException\nMethod: ValidatedObject::validate()\n"
@@ -173,3 +175,5 @@ TEST(Validity, SwapMovesValidity) {
     EXPECT_FALSE(a.valid());
     EXPECT_TRUE(b.valid());
 }
+
+} // namespace errors_test

@@ -4,6 +4,8 @@
 
 #include "dtl_test_support.h"
 
+namespace jtime_test {
+
 using namespace dtl;
 using dtl_test::Ts;
 
@@ -101,3 +103,5 @@ TEST(JTime, CompareTimestampIncludesFraction) {
     EXPECT_FALSE(CompareTimestamp(Ts(2024, 1, 5, 0, 0, 0, 500), Ts(2024, 1, 5)));
     EXPECT_FALSE(CompareTimestamp(Ts(2024, 1, 5, 0, 0, 1), Ts(2024, 1, 5)));
 }
+
+} // namespace jtime_test

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace sql_text_test {
+
 using namespace dtl;
 
 namespace {
@@ -200,3 +202,5 @@ TEST(ConnectString, PasswordsAreMasked) {
     for (const Case& c : cases)
         EXPECT_EQ(MaskConnectString(c.in), c.out) << c.in;
 }
+
+} // namespace sql_text_test

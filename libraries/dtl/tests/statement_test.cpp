@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace statement_test {
+
 using namespace dtl;
 using dtl_test::Exec;
 using dtl_test::Scalar;
@@ -184,3 +186,5 @@ TEST_F(Statement, BestRowIdColumns) {
     EXPECT_EQ(typed[0].name, long_name);
     EXPECT_EQ(typed[0].sql_type, SQL_INTEGER);
 }
+
+} // namespace statement_test

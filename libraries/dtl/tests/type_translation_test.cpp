@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+namespace type_translation_test {
+
 using namespace dtl;
 using dtl_test::Ts;
 
@@ -192,3 +194,5 @@ TEST(TypeTranslation, GenericHashByKind) {
     EXPECT_EQ(GenericHash(&j, 'j'), 86401u);
     EXPECT_THROW(GenericHash(&ts, 'q'), ETIException);
 }
+
+} // namespace type_translation_test

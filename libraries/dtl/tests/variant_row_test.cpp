@@ -9,6 +9,8 @@
 #include <functional>
 #include <sstream>
 
+namespace variant_row_test {
+
 using namespace dtl;
 using dtl_test::VariantError;
 
@@ -274,3 +276,5 @@ TEST(VariantRow, SwapExchangesEverything) {
     EXPECT_EQ(tstring(b["name"]), "kept");
     EXPECT_TRUE(b.IsNull(0));
 }
+
+} // namespace variant_row_test

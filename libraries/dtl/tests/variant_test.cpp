@@ -9,6 +9,8 @@
 #include <functional>
 #include <sstream>
 
+namespace variant_test {
+
 using namespace dtl;
 using dtl_test::Ts;
 using dtl_test::VariantError;
@@ -265,3 +267,5 @@ TEST(CountedRefAndBlob, SharingAndRelease) {
     EXPECT_TRUE(x.SharesWith(y));
     EXPECT_FALSE(x.SharesWith(blob()));
 }
+
+} // namespace variant_test

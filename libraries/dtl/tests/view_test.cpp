@@ -4,6 +4,8 @@
 
 #include "dtl_test_support.h"
 
+namespace view_test {
+
 using namespace dtl;
 using dtl_test::Exec;
 using dtl_test::Scalar;
@@ -244,3 +246,5 @@ TEST(ViewParams, NumberingAgainstMarkers) {
         }
     }
 }
+
+} // namespace view_test

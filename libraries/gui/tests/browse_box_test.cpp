@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace browse_box_test {
+
 using namespace toolkit_test;
 
 namespace {
@@ -288,3 +290,5 @@ TEST(FileBrowser, ProgramsAndLibrariesWithTheirVersions)
     EXPECT_EQ(description.rfind("Dynamic Link Library\t", 0), 0u) << description;
     EXPECT_GT(description.size(), std::string("Dynamic Link Library\t").size());
 }
+
+} // namespace browse_box_test

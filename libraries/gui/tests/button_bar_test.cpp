@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace button_bar_test {
+
 using namespace toolkit_test;
 
 namespace {
@@ -299,3 +301,5 @@ TEST_F(ButtonBar, ScreenshotsOfTheThreeStates)
     EXPECT_TRUE(save_screenshot(bar.Window(), output_path("button_bar_pushed.png")));
     mouse(WM_LBUTTONUP, 200, 200);
 }
+
+} // namespace button_bar_test

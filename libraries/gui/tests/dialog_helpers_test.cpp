@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace dialog_helpers_test {
+
 using namespace toolkit_test;
 
 namespace {
@@ -430,3 +432,5 @@ TEST(PropertySheets, SheetHasNoHelpButtonAndSpeaksTheLanguage)
     save_screenshot(sheet, output_path("property_sheet.png"));
     DestroyWindow(sheet);
 }
+
+} // namespace dialog_helpers_test

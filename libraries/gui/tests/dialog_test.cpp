@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace dialog_test {
+
 using namespace tdr::gui;
 using namespace toolkit_test;
 
@@ -506,3 +508,5 @@ TEST(Dialog, ScreenshotOfTheTestDialog)
     EXPECT_TRUE(saved);
     EXPECT_EQ(shown, "Water/1");
 }
+
+} // namespace dialog_test

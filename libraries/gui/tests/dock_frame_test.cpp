@@ -2,6 +2,8 @@
 
 #include "toolbar_test_support.h"
 
+namespace dock_frame_test {
+
 using namespace toolbar_testing;
 using window_testing::pump;
 
@@ -275,3 +277,5 @@ TEST_F(FloatingFrame, FloatingLayoutEntryOpensInAFrameAtItsPlace)
     const std::string text = folder.read("TDR\\floating.xml");
     EXPECT_NE(text.find("UnDocked=\"1\" X=\"600\" Y=\"420\""), std::string::npos) << text;
 }
+
+} // namespace dock_frame_test

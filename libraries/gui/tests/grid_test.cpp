@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace grid_test {
+
 namespace grid = tdr::gui::grid;
 
 namespace {
@@ -833,3 +835,5 @@ TEST(GridPictures, FilledGridWithASelectedBlockAndTheFittingsLayout)
     window_testing::pump(30);
     EXPECT_TRUE(window_testing::screenshot(shot, "grid_fittings.png"));
 }
+
+} // namespace grid_test

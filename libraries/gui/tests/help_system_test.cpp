@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace help_system_test {
+
 using namespace toolkit_test;
 
 namespace {
@@ -226,3 +228,5 @@ TEST(HelpSystem, MissingHelpFileIsNamedPlainly)
         EXPECT_EQ(box.find("DEBUG"), std::string::npos);
     }
 }
+
+} // namespace help_system_test

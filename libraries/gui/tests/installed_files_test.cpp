@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace installed_files_test {
+
 using namespace toolkit_test;
 
 namespace {
@@ -210,3 +212,5 @@ TEST_F(TroubleshootingDialog, Screenshot)
         IDOK);
     EXPECT_TRUE(saved);
 }
+
+} // namespace installed_files_test

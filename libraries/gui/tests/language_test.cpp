@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace language_test {
+
 TEST(Language, CodeOfTheLanguageIdentifier)
 {
     struct Case {
@@ -294,3 +296,5 @@ TEST(Language, TheProcessWideObjectLendsTextsToTheUtilityHelpers)
     EXPECT_EQ(tdr::utility::load_language_text(100), "Pump");
     EXPECT_EQ(tdr::utility::language_decimal_separator(), '.');
 }
+
+} // namespace language_test

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace message_list_test {
+
 using namespace toolkit_test;
 
 namespace {
@@ -228,3 +230,5 @@ TEST(MessageList, FlagGroupsCountEveryBit)
         EXPECT_EQ(HasNoWarnings(c.flags), c.count == 0);
     }
 }
+
+} // namespace message_list_test

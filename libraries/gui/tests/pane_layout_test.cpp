@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace pane_layout_test {
+
 using window_testing::owner_window;
 using window_testing::pump;
 
@@ -271,3 +273,5 @@ TEST(PaneLayout, AttachmentTableRefusesTheThirtyThirdHost)
     layouts[0].reset();
     EXPECT_TRUE(layouts.back()->Attach(hosts.back()->hwnd()));
 }
+
+} // namespace pane_layout_test

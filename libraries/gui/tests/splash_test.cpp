@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace splash_test {
+
 using namespace toolkit_test;
 
 namespace {
@@ -239,3 +241,5 @@ TEST(AboutBox, DialogShowsTitleBuildAndLines)
     EXPECT_EQ(build, "Build 4711");
     EXPECT_EQ(rows, 2);
 }
+
+} // namespace splash_test

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+namespace startup_test {
+
 namespace {
 
 DWORD run_probe(const std::string& folder, const char* button)
@@ -36,3 +38,5 @@ TEST(StartUp, ExitInTheTroubleshootingDialogEndsWith911AndContinueGoesOn)
     EXPECT_EQ(run_probe(continue_folder.str(), "continue"), 0u);
     EXPECT_TRUE(std::filesystem::exists(continue_folder.path() / "TDR" / "ORVA.INI"));
 }
+
+} // namespace startup_test

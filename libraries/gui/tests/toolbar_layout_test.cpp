@@ -2,6 +2,8 @@
 
 #include <tdr/utility/xml.h>
 
+namespace toolbar_layout_test {
+
 using namespace toolbar_testing;
 using window_testing::pump;
 
@@ -359,3 +361,5 @@ TEST_F(ToolbarGeometry, HitTestNamesToolbarsAndGrippers)
         EXPECT_EQ(info.index, c.index) << c.x << "," << c.y;
     }
 }
+
+} // namespace toolbar_layout_test

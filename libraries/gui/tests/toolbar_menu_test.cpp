@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <mutex>
 
+namespace toolbar_menu_test {
+
 using namespace toolbar_testing;
 using window_testing::choose_menu_item;
 using window_testing::items_of;
@@ -384,3 +386,5 @@ TEST_F(ToolbarMenu, CustomizeResetLoadsTheDefaults)
     EXPECT_EQ(manager.GetEntry(0).buttons.size(), 19u) << "states set: the doubled separator went";
     EXPECT_TRUE(IsWindowVisible(rebar()));
 }
+
+} // namespace toolbar_menu_test

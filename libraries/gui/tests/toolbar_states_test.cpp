@@ -7,6 +7,8 @@
 #include <map>
 #include <memory>
 
+namespace toolbar_states_test {
+
 using namespace toolbar_testing;
 using window_testing::pump;
 
@@ -462,3 +464,5 @@ TEST_F(ToolbarStates, DisabledButtonsShowAGreyedFormOfTheirIcon)
     GetWindowRect(toolbar, &r);
     window_testing::screenshot(r, "toolbar_disabled_button.png");
 }
+
+} // namespace toolbar_states_test

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace translation_test {
+
 namespace {
 
 const std::string table_path = std::string(VORTANO_TEST_DATA) + "/language.dat";
@@ -267,3 +269,5 @@ TEST(Translation, CurrencyAndDateInTheLocale)
     EXPECT_STREQ(german.FormatDate(out, sizeof out, DATE_SHORTDATE), expected);
     EXPECT_NE(std::string(out).find(std::to_string(today.wYear)), std::string::npos) << out;
 }
+
+} // namespace translation_test

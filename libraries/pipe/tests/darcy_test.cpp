@@ -3,6 +3,8 @@
 #include "pipe_test_support.h"
 #include "tdr/pipe/darcy.h"
 
+namespace darcy_test {
+
 using namespace tdr::pipe;
 using tdr::pipe::test::expect_pipe_error;
 using tdr::pipe::test::message;
@@ -107,3 +109,5 @@ TEST(Darcy, NoCalculatorsMeansNoLoss)
         EXPECT_EQ(r.second.value(), 0.0);
     }
 }
+
+} // namespace darcy_test

@@ -6,6 +6,8 @@
 #include "tdr/pipe/pipe_geometry.h"
 #include "tdr/pipe/reynolds_number.h"
 
+namespace friction_factor_test {
+
 using namespace tdr::pipe;
 using tdr::pipe::test::expect_pipe_error;
 using tdr::pipe::test::message;
@@ -143,3 +145,5 @@ TEST(FrictionFactor, TurbulentConstructorChecksDiameterThenRoughness)
     p.set_roughness(0.2 * metres);
     expect_pipe_error([&] { turbulent_friction_factor_functor{p}; }, 4, message(4));
 }
+
+} // namespace friction_factor_test

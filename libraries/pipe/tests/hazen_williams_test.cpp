@@ -4,6 +4,8 @@
 #include "tdr/fluid_mechanics/valve_fitting.h"
 #include "tdr/pipe/hazen_williams.h"
 
+namespace hazen_williams_test {
+
 using namespace tdr::pipe;
 using tdr::pipe::test::expect_pipe_error;
 using tdr::pipe::test::message;
@@ -112,3 +114,5 @@ TEST(HazenWilliams, NegativeFlowIsAnError)
     for (double m : {-1.0, -1e-300, std::numeric_limits<double>::quiet_NaN()})
         expect_pipe_error([&] { hw(m * kilograms_per_second); }, 10, "Mass flow rate must be greater than 0.");
 }
+
+} // namespace hazen_williams_test

@@ -3,6 +3,8 @@
 #include "pipe_test_support.h"
 #include "tdr/pipe/head_loss_functor_factory.h"
 
+namespace head_loss_factory_test {
+
 using namespace tdr::pipe;
 using tdr::pipe::test::expect_pipe_error;
 using tdr::pipe::test::message;
@@ -81,3 +83,5 @@ TEST(FrictionHeadAdapter, GivesHeadLossInMetresOfFluid)
     EXPECT_EQ(adapter(10.0 * kilograms_per_second).value(), 2.0279197340719497);
     EXPECT_EQ(adapter(0.0 * kilograms_per_second).value(), 0.0);
 }
+
+} // namespace head_loss_factory_test

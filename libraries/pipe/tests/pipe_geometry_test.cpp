@@ -5,6 +5,8 @@
 
 #include "tdr/pipe/pipe_geometry.h"
 
+namespace pipe_geometry_test {
+
 using namespace tdr::pipe;
 
 TEST(PipeGeometry, ReferenceValues)
@@ -62,3 +64,5 @@ TEST(PipeGeometry, RefusesOutOfRangeInputWithItsText)
     EXPECT_EQ(text_of([&] { flow_from_area_velocity_density_calc(A, v, 0.0 * kilograms_per_cubic_metre); }),
               "density must be greater than 0.");
 }
+
+} // namespace pipe_geometry_test

@@ -6,6 +6,8 @@
 
 #include "pipe_test_support.h"
 
+namespace pipe_params_test {
+
 using namespace tdr::pipe;
 
 TEST(PipeParams, DefaultsArePowerLawNeutralAndEmpty)
@@ -63,3 +65,5 @@ TEST(PipeException, CarriesCodeTextAndThrowLocation)
     tdr::pipe::test::expect_pipe_error([&] { boost::rethrow_exception(stored); }, 7,
                                        "Fluid density must be greater than 0.");
 }
+
+} // namespace pipe_params_test

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <memory>
 
+namespace axes_test {
+
 namespace {
 
 // The pane of the worked example: (0, 0)-(400, 300), margins 50/10/40/20, x 0..100, y 0..50.
@@ -345,3 +347,5 @@ TEST_F(PaneDrawing, EveryDecorationOfASegmentChangesThePen)
     graphics.Flush();
     EXPECT_EQ(target.Count(RGB(0, 255, 0), 50, 50, 70, 70), 0);
 }
+
+} // namespace axes_test

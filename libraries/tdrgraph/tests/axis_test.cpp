@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace axis_test {
+
 namespace {
 
 // One y axis with curves on it, regenerated without any drawing.
@@ -216,3 +218,5 @@ TEST(AxisSegments, PrimaryYAxisGivesGridLinesAndAFrame)
     EXPECT_FALSE(segments[0].start == segments[0].end);
     EXPECT_TRUE(segments[2].start == segments[2].end);
 }
+
+} // namespace axis_test

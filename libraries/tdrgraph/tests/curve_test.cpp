@@ -6,6 +6,8 @@
 #include <limits>
 #include <stdexcept>
 
+namespace curve_test {
+
 namespace {
 
 CCurve curve_of(std::vector<Point> points)
@@ -197,3 +199,5 @@ TEST(Curve, PolylineLengthAndSamePoints)
     EXPECT_FALSE(curve_of({{1, 2}}).HasSamePoints(curve_of({{1, 2}, {3, 4}})));
     EXPECT_TRUE(CCurve().HasSamePoints(CCurve()));
 }
+
+} // namespace curve_test

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace display_settings_test {
+
 TEST(GraphDisplaySettings, DefaultsScaleWithResolution)
 {
     struct Case {
@@ -111,3 +113,5 @@ TEST(GraphDisplaySettings, ScalingHelpers)
     EXPECT_EQ(ScaleSignedIntByDpi(-10, 96, 192, -100), -20);
     EXPECT_EQ(ScaleSignedIntByDpi(-10, 96, 192, 0), 0);
 }
+
+} // namespace display_settings_test

@@ -3,6 +3,8 @@
 #include <tdr/tdrgraph/axes.h>
 #include <tdr/tdrgraph/curve.h>
 
+namespace drawable_test {
+
 TEST(Drawable, AxisNamesAndUnits)
 {
     CCurve c;
@@ -85,3 +87,5 @@ TEST_F(TextBlocks, DrawnBlockHasItsBackgroundAndFrame)
     EXPECT_EQ(empty.CountNotWhite(0, 0, 50, 50), 0);
     pane.SetGraphics(graphics.get(), 96);
 }
+
+} // namespace drawable_test

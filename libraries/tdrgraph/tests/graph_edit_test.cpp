@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace graph_edit_test {
+
 namespace grid = tdr::gui::grid;
 
 namespace {
@@ -239,11 +241,15 @@ TEST(GraphEditClass, TypedEntriesAreCommittedCompactedAndSorted)
     EXPECT_GT(EditParent::commits(), before);
 }
 
+} // namespace graph_edit_test
+
 #include <tdr/tdrgraph/axes.h>
 #include <tdr/tdrgraph/axis.h>
 #include <tdr/tdrgraph/curve.h>
 #include <tdr/tdrgraph/graph.h>
 #include <tdr/tdrgraph/graph_window.h>
+
+namespace graph_edit_test {
 
 // Both classes in one window, the table's points drawn in the graph: a picture for a person.
 TEST(GraphEditClass, BesideAGraphWindow)
@@ -281,3 +287,5 @@ TEST(GraphEditClass, BesideAGraphWindow)
     EXPECT_GT(picture.Count(RGB(0, 0, 255), 340, 10, 710, 250), 50) << "the table's points are drawn";
     DestroyWindow(view);
 }
+
+} // namespace graph_edit_test

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+namespace graph_test {
+
 namespace {
 
 std::vector<double> percentages_after_layout(std::vector<std::pair<unsigned, double>> panes)
@@ -296,3 +298,5 @@ TEST(GraphPaint, JoinedPanesShareOneTurnedCaptionForAxesOfOneName)
     EXPECT_TRUE(target.Near(kHeadColour, p.x, p.y, 2));
     EXPECT_GT(target.CountNotWhite(0, 0, 20, 240), 20);
 }
+
+} // namespace graph_test

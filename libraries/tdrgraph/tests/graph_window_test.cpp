@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+namespace graph_window_test {
+
 namespace {
 
 // A top-level window that records the notifications of its children.
@@ -218,3 +220,5 @@ TEST(GraphWindowClass, AnExceptionWhilePaintingStaysInsideTheWindow)
     RECT invalid{};
     EXPECT_FALSE(GetUpdateRect(w.window, &invalid, FALSE)) << "the paint ended";
 }
+
+} // namespace graph_window_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace leader_label_test {
+
 namespace {
 
 class LeaderLabelDrawing : public PaneOnBitmap {
@@ -63,3 +65,5 @@ TEST_F(LeaderLabelDrawing, DrawsItsLineAndLocalisesItsDecimalPoint)
     EXPECT_EQ(target.Count(RGB(0, 0, 255), 100, 0, 115, 160), 0) << "past the end of the first leader";
     EXPECT_EQ(target.CountNotWhite(120, 15, 240, 40), 0) << "no text for an empty label";
 }
+
+} // namespace leader_label_test

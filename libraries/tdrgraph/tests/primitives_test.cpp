@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace primitives_test {
+
 TEST(Polygon, RangeAndAreaNeedThreeVertices)
 {
     CPolygon p;
@@ -260,3 +262,5 @@ TEST_F(MarkerDrawing, OverlayInsetsReplaceOffsets)
     EXPECT_EQ(o.GetAnchorPixel(pane).x, 200 - 20 - 10);
     EXPECT_EQ(o.GetRange("X").max, 0);
 }
+
+} // namespace primitives_test

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace spline_test {
+
 namespace {
 
 void set(CSpline& s, std::vector<Point> points) { s.SetPointVector(&points); }
@@ -155,3 +157,5 @@ TEST(Spline, RangeIsThatOfTheDataPoints)
     EXPECT_EQ(s.GetRange("Y").max, 5);
     EXPECT_EQ(s.GetRange("X").max, 2);
 }
+
+} // namespace spline_test

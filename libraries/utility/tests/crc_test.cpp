@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+namespace crc_test {
+
 using tdr::testing::scratch_folder;
 
 namespace {
@@ -122,3 +124,5 @@ TEST_F(CrcList, MissingOrHeldListFails)
     CloseHandle(held);
     EXPECT_TRUE(VerifyCrcList(folder.file("crc.tbl").c_str()));
 }
+
+} // namespace crc_test

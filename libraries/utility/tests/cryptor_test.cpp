@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace cryptor_test {
+
 using tdr::utility::cryptor;
 
 namespace {
@@ -119,3 +121,5 @@ TEST(Cryptor, CatalogKeyTextsAreASettingWithDefaults)
     EXPECT_EQ(tdr::utility::get_catalog_key_texts().key, "another key 14");
     tdr::utility::set_catalog_key_texts(defaults);
 }
+
+} // namespace cryptor_test

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace curve_utils_test {
+
 using namespace tdr::math;
 
 namespace {
@@ -180,3 +182,5 @@ TEST(CurveMeetingPoints, HorizontalAndVerticalLines)
     EXPECT_EQ(curve_y_at_x(5, y, hook), 2);
     EXPECT_DOUBLE_EQ(y, 15);
 }
+
+} // namespace curve_utils_test

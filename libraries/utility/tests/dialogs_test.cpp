@@ -9,6 +9,8 @@
 #include <cstring>
 #include <memory>
 
+namespace dialogs_test {
+
 using tdr::utility::substitute_argument;
 
 namespace {
@@ -243,3 +245,5 @@ TEST(ValidateNumericEdit, UsesTheLanguagesDecimalSeparator)
     ValidateNumericEdit(window.dialog(), edit_window::id, true, true, true);
     EXPECT_EQ(window.text(), "0,5");
 }
+
+} // namespace dialogs_test

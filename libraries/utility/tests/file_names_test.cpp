@@ -3,6 +3,8 @@
 #include <boost/optional/optional_io.hpp>
 #include <gtest/gtest.h>
 
+namespace file_names_test {
+
 using tdr::utility::file_in_folder;
 using tdr::utility::is_plain_file_name;
 
@@ -113,3 +115,5 @@ TEST(FileNames, PathsComeApartAtTheirLastSeparatorOfEitherKind)
         EXPECT_EQ(tdr::utility::name_without_extension(c.path), c.bare_name) << c.path;
     }
 }
+
+} // namespace file_names_test

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace files_test {
+
 using tdr::testing::scratch_folder;
 
 namespace {
@@ -120,3 +122,5 @@ TEST(FileQueries, ExistenceAndSize)
     EXPECT_TRUE(FileExists(wide(folder.file("five.txt"))));
     EXPECT_FALSE(FileExists(wide(folder.file("none.txt"))));
 }
+
+} // namespace files_test

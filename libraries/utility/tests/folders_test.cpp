@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+namespace folders_test {
+
 using tdr::testing::scratch_folder;
 namespace fs = std::filesystem;
 
@@ -298,3 +300,5 @@ TEST_F(DataFolders, ShiftAndControlOpenTheTroubleshootingDialog)
     SetInstalledFilesDialog(nullptr);
     EXPECT_EQ(troubleshooting_calls, std::vector<std::string>{"TDR|ORVA.INI"});
 }
+
+} // namespace folders_test

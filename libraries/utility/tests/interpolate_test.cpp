@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace interpolate_test {
+
 using namespace tdr::math;
 
 namespace {
@@ -152,3 +154,5 @@ TEST(InterpolateCurve, WorksOnOtherPointTypesThroughAnAccessor)
     EXPECT_DOUBLE_EQ(y->value(), 7.0);
     EXPECT_FALSE(interpolate_curve<speed_input>(motor.begin(), motor.end(), 2000.0, non, non));
 }
+
+} // namespace interpolate_test

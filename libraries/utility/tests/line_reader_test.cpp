@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace line_reader_test {
+
 using tdr::testing::scratch_folder;
 
 namespace {
@@ -109,3 +111,5 @@ TEST(LineReader, ReopeningReadsTheNewFileFromItsStart)
     EXPECT_EQ(reader.ReadLine(), "other");
     EXPECT_FALSE(reader.HasMore());
 }
+
+} // namespace line_reader_test

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace logging_test {
+
 using namespace tdr::utility;
 
 namespace {
@@ -190,3 +192,5 @@ TEST_F(Logging, ThrowLoggedLogsThenThrowsTheSameText)
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("[error] Length must be strictly positive. File: len.cpp (12)"), std::string::npos);
 }
+
+} // namespace logging_test

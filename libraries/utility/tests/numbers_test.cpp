@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+namespace numbers_test {
 
 TEST(FormatNumber, DecimalsByMagnitudeWithoutTrailingZeros)
 {
@@ -247,3 +248,5 @@ TEST(ClassifyNumberText, UsesTheLanguagesDecimalSeparator)
     EXPECT_EQ(ClassifyNumberText("1,5"), 2);
     EXPECT_EQ(ClassifyNumberText("1.5"), 0);
 }
+
+} // namespace numbers_test

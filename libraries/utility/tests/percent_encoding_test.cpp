@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+namespace percent_encoding_test {
+
 namespace {
 const std::string cell_breakers = "\t\r\n";
 }
@@ -60,3 +62,5 @@ TEST(PercentEncoding, DecodesEveryWellFormedEscapeAndKeepsTheRest)
     char small[3];
     EXPECT_STREQ(PercentDecode("%41BCD", small, sizeof small), "AB");
 }
+
+} // namespace percent_encoding_test

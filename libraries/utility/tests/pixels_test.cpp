@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pixels_test {
+
 using namespace tdr::testing;
 
 namespace {
@@ -100,3 +102,5 @@ TEST(Pixels, PictureReadsWhiteOutsideAndRefusesAShortVector)
     EXPECT_EQ(p.count_exactly(p.rect(), red), 1);
     EXPECT_TRUE(picture(3, 3, {red}).empty());
 }
+
+} // namespace pixels_test

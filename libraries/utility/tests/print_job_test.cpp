@@ -19,6 +19,8 @@
 #include <iterator>
 #include <thread>
 
+namespace print_job_test {
+
 namespace {
 
 using tdr::testing::scratch_folder;
@@ -475,3 +477,5 @@ TEST_F(WrappedText, LeftTextTakesThreeLinesAndCutsAWordWiderThanTheLine)
 }
 
 } // namespace
+
+} // namespace print_job_test

@@ -14,6 +14,8 @@
 #include <fstream>
 #include <iterator>
 
+namespace report_mail_test {
+
 namespace {
 
 using tdr::testing::scratch_folder;
@@ -241,3 +243,5 @@ TEST_F(ReportMail, APrintedReportIsMailedWholeAndDeletedAfterwards)
 }
 
 } // namespace
+
+} // namespace report_mail_test

@@ -9,6 +9,8 @@
 
 #include <filesystem>
 
+namespace shell_test {
+
 using tdr::testing::scratch_folder;
 using tdr::utility::detail::shell_open_target;
 
@@ -143,3 +145,5 @@ TEST(OpenSettingsFile, OnlyAnExistingIniFileIsHandedToTheShell)
     // Documents named by catalogs never include settings files.
     EXPECT_EQ(shell_open_target(folder.file("ORVA.INI")), "");
 }
+
+} // namespace shell_test

@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 
+namespace text_table_test {
+
 namespace {
 
 // A magnet table as catalogs ship it: CR LF lines, tab-separated.
@@ -213,3 +215,5 @@ TEST(TextTable, StoredRowsPackTheirTextsToTheLeft)
     EXPECT_FALSE(read.GetCell(0, 2));
     EXPECT_EQ(*read.CopyRows()[0], (std::vector<std::string>{"first", "", "third"}));
 }
+
+} // namespace text_table_test

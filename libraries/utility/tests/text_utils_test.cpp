@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
+namespace text_utils_test {
+
 using tdr::testing::scratch_folder;
 
 namespace {
@@ -165,3 +167,5 @@ TEST(SubstituteMarkers, PutsTextsInPlaceOfMarkersNeverFormatting)
         EXPECT_EQ(tdr::utility::substitute_markers(c.pattern, c.texts, c.repeat_last, c.percent_escapes), c.expected)
             << c.pattern;
 }
+
+} // namespace text_utils_test

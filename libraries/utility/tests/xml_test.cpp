@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+namespace xml_test {
+
 using tdr::testing::scratch_folder;
 
 namespace {
@@ -290,3 +292,5 @@ TEST(XmlWriter, NothingWrittenIsNotSaved)
     EXPECT_FALSE(writer.WriteFile(folder.file("empty.xml").c_str()));
     EXPECT_FALSE(std::filesystem::exists(folder.file("empty.xml")));
 }
+
+} // namespace xml_test
