@@ -424,7 +424,7 @@ bool toolbar_button_enabled(HWND graph, int command_id)
     } s{command_id, nullptr};
     EnumChildWindows(
         graph,
-        [](HWND window, LPARAM parameter) -> BOOL {
+        [](HWND window, LPARAM parameter) CALLBACK -> BOOL {
             auto* s = reinterpret_cast<search*>(parameter);
             char name[64] = "";
             GetClassNameA(window, name, sizeof name);
