@@ -8,6 +8,7 @@
 #include <tdr/gui/help_system.h>
 #include <tdr/gui/language.h>
 #include <tdr/pumpcatalog/catalog/legacy_records.h>
+#include <tdr/pumpcatalog/catalog/catalog_loader.h>
 #include <tdr/pumpcatalog/catalog/universal_catalog_loader.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
@@ -45,9 +46,6 @@ int program_version_code()
 {
     return static_cast<int>(std::lround(program().version_number * 100.0));
 }
-
-// The side file of a legacy catalog: its name with ".ini" in place of its extension.
-std::string side_file_of(const std::string& path) { return tdr::utility::without_extension(path) + ".ini"; }
 
 int message(HWND owner, int number, UINT style, const std::string& argument)
 {
@@ -101,7 +99,7 @@ bool DescribeLegacyCatalog(const char* path, std::string* description, std::stri
 {
     const std::string file = path != nullptr ? path : "";
     if (file.size() <= 3) return false;
-    std::string note = tdr::utility::ini::read("CATNOTE", "NOTE", side_file_of(file).c_str());
+    std::string note = tdr::utility::ini::read("CATNOTE", "NOTE", tdr::pump_catalog::catalog::settings_file_of(file).c_str());
     if (note.size() > 256) note.resize(256);
 
     std::string version, header_text, update;

@@ -1,9 +1,9 @@
 #include "custom_header_values.h"
 
 #include <tdr/gui/language.h>
+#include <tdr/pumpcatalog/catalog/catalog_loader.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/utility/dialogs.h>
-#include <tdr/utility/file_names.h>
 #include <tdr/utility/logging.h>
 
 #include <algorithm>
@@ -26,11 +26,6 @@ remembered_values& remembered()
 {
     static remembered_values values;
     return values;
-}
-
-std::string catalog_key(const std::string& path)
-{
-    return tdr::utility::without_extension(path) + ".ini";
 }
 
 // The ANSI code page both ways, so that a value the dialog did not touch comes back as it went in.
@@ -133,7 +128,7 @@ header_pairs GetCustomHeaderValues(const tdr::pump_catalog::CPumpCatalog& catalo
                                    HWND owner)
 {
     auto& state = remembered();
-    const std::string key = catalog_key(catalog.get_file_name());
+    const std::string key = tdr::pump_catalog::catalog::settings_file_of(catalog.get_file_name());
     if (state.pairs.empty() || key != state.catalog_key) {
         state.catalog_key = key;
         state.pairs = catalog.print_data.custom_header_lines;

@@ -5,6 +5,7 @@
 #include "file_date.h"
 
 #include <tdr/utility/dialogs.h>
+#include <tdr/utility/file_names.h>
 #include <tdr/utility/text_utils.h>
 
 #include <shellapi.h>
@@ -54,12 +55,6 @@ bool is_file(const std::string& path)
 bool is_full_path(const std::string& name)
 {
     return (name.size() >= 3 && name[1] == ':' && (name[2] == '\\' || name[2] == '/')) || name.rfind("\\\\", 0) == 0;
-}
-
-std::string name_part(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string item_text(HWND dialog, int id, int limit)
@@ -153,7 +148,7 @@ bool CBrowseBox::DescribeFile(const char*, std::string& description, std::string
 bool CBrowseBox::ValidateChoice(HWND owner, const char* path)
 {
     if (is_file(path)) return true;
-    std::string name = name_part(path);
+    std::string name = tdr::utility::file_name_of(path);
     const std::size_t dot = name.find_last_of('.');
     if (dot != std::string::npos) name.resize(dot);
     ShowMessageBoxText(title_, owner, 495, MB_OK | MB_ICONERROR, name.c_str());
@@ -197,14 +192,13 @@ void CBrowseBox::SetFileName(const std::string& name)
 
 std::string CBrowseBox::GetFileName() const
 {
-    return name_part(file_name_);
+    return tdr::utility::file_name_of(file_name_);
 }
 
 std::string CBrowseBox::GetFolder() const
 {
-    const std::size_t slash = file_name_.find_last_of("\\/");
-    if (slash != std::string::npos) return file_name_.substr(0, slash + 1);
-    return folder_ + "\\";
+    const std::string folder = tdr::utility::folder_of(file_name_);
+    return folder.empty() ? folder_ + "\\" : folder;
 }
 
 bool CBrowseBox::Accept(HWND dialog, const char* folder)
@@ -316,10 +310,10 @@ void CBrowseBox::on_ok(HWND dialog)
         if (n > 0 && n <= MAX_PATH && is_file(found)) {
             const std::string path = found;
             folder_ = without_trailing_backslash(path.substr(0, path.find_last_of('\\')));
-            SetFileName(name_part(path));
+            SetFileName(tdr::utility::file_name_of(path));
         }
     }
-    const std::string path = folder_ + "\\" + name_part(file_name_);
+    const std::string path = folder_ + "\\" + tdr::utility::file_name_of(file_name_);
     if (ValidateChoice(dialog, path.c_str())) EndDialog(dialog, IDOK);
 }
 

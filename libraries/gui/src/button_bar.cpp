@@ -81,10 +81,7 @@ std::string extension_of(const std::string& command)
     char program[MAX_PATH + 1] = {};
     SplitCommandLine(command.c_str(), program, sizeof program, nullptr, 0);
     const std::string name = program;
-    const std::size_t slash = name.find_last_of("\\/");
-    const std::size_t dot = name.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    return name.substr(dot);
+    return name.substr(tdr::utility::without_extension(name).size());
 }
 
 HICON load_quick_icon(const std::string& text, bool small)

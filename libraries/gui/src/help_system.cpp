@@ -2,6 +2,7 @@
 
 #include "tdr/gui/language.h"
 
+#include <tdr/utility/file_names.h>
 #include <tdr/utility/folders.h>
 
 #include <htmlhelp.h>
@@ -67,10 +68,8 @@ void tdr::gui::detail::set_help_platform(html_help_function help, sleep_function
 std::string LocalizedFileName::LocalizedName(const std::string& name, int langid) const
 {
     const std::string display = language_ != nullptr ? language_->GetLanguageNameString(langid) : "English";
-    const std::size_t slash = name.find_last_of("\\/");
-    const std::size_t dot = name.find_last_of('.');
-    const std::size_t at = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? dot : name.size();
-    return name.substr(0, at) + "_" + display + name.substr(at);
+    const std::string stem = tdr::utility::without_extension(name);
+    return stem + "_" + display + name.substr(stem.size());
 }
 
 std::string LocalizedFileName::LocalizedNameCurrent(const std::string& name) const

@@ -1,6 +1,7 @@
 #include <tdr/gui/language.h>
 
 #include <tdr/utility/dialogs.h>
+#include <tdr/utility/file_names.h>
 #include <tdr/utility/folders.h>
 #include <tdr/utility/ini_file.h>
 #include <tdr/utility/language_source.h>
@@ -68,8 +69,7 @@ std::string module_folder(HMODULE module)
         }
         path.resize(path.size() * 2);
     }
-    const std::size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    return tdr::utility::folder_of(path);
 }
 
 std::unique_ptr<CTextTable> read_table(const std::string& path)

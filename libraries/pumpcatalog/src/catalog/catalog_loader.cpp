@@ -95,14 +95,6 @@ const std::string& type_name_of(std::int16_t index, const std::vector<std::strin
     return names[std::size_t(index)];
 }
 
-// The settings file beside a catalog: its name with the extension replaced by ".ini".
-std::string settings_file_of(const std::string& file_name)
-{
-    const std::size_t dot = file_name.find_last_of('.');
-    const std::size_t separator = file_name.find_last_of("\\/");
-    if (dot == std::string::npos || (separator != std::string::npos && dot < separator)) return file_name + ".ini";
-    return file_name.substr(0, dot) + ".ini";
-}
 
 // A file the settings name, kept inside the catalog's folder: a plain name, or nothing.
 boost::optional<std::string> catalog_side_file(const std::string& catalog_file, const std::string& name)
@@ -112,6 +104,11 @@ boost::optional<std::string> catalog_side_file(const std::string& catalog_file, 
 }
 
 } // namespace
+
+std::string settings_file_of(const std::string& catalog_file)
+{
+    return utility::without_extension(catalog_file) + ".ini";
+}
 
 const char* const disc_tool_library_name = "disc_pump_catalog_tool.dll";
 

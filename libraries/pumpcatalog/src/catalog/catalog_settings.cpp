@@ -117,8 +117,7 @@ void read_logos(CIniFile& settings, CPumpCatalog& catalog, bool default_logos, c
 
 std::string catalog_folder_path(const std::string& file_name)
 {
-    const std::size_t cut = file_name.find_last_of("\\/");
-    return cut == std::string::npos ? std::string() : file_name.substr(0, cut);
+    return utility::folder_without_separator(file_name);
 }
 
 std::int32_t motor_sizing_from_text(const std::string& text)

@@ -35,6 +35,9 @@ namespace catalog {
 // File name of an outside disc-pump maker's catalog tool library.
 extern const char* const disc_tool_library_name;
 
+// The settings file beside a catalog: its path with the file name's extension replaced by ".ini".
+std::string settings_file_of(const std::string& catalog_file);
+
 class catalog_loader {
 public:
     struct check_result {
