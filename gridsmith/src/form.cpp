@@ -225,8 +225,9 @@ HWND form::AddControl(const char* window_class, const std::string& text, DWORD s
 namespace {
 
 // A disabled push button with a text caption, painted as the system paints it but for the
-// caption: the system draws the greyed caption into a bitmap just as wide as the caption
-// measures, which cuts a last letter whose ink runs past its advance ("Save Table" lost its e).
+// caption: the system draws the greyed caption through a bitmap of its own, whose text comes out
+// wider than the button's font measures, so a caption that fits the button lost its last letter
+// ("Save Table" lost its e). The caption is drawn here, embossed, in the button's own font.
 void paint_greyed_button(HWND button, HDC given, const std::string& text)
 {
     PAINTSTRUCT paint;
@@ -241,15 +242,17 @@ void paint_greyed_button(HWND button, HDC given, const std::string& text)
     }
     DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH);
     HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(button, WM_GETFONT, 0, 0)));
-    SIZE size{};
-    TEXTMETRICA metrics{};
-    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    GetTextMetricsA(dc, &metrics);
-    InflateRect(&r, -2, -2);
-    const int x = r.left + (r.right - r.left - size.cx) / 2, y = r.top + (r.bottom - r.top - size.cy) / 2;
-    // A character's room more than the caption measures keeps its last letter whole.
-    DrawStateA(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(text.c_str()), static_cast<WPARAM>(text.size()), x, y,
-               size.cx + metrics.tmAveCharWidth, size.cy, DST_TEXT | DSS_DISABLED);
+    const int old_mode = SetBkMode(dc, TRANSPARENT);
+    const COLORREF old_colour = GetTextColor(dc);
+    const UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+    RECT shadow = r;
+    OffsetRect(&shadow, 1, 1);
+    SetTextColor(dc, GetSysColor(COLOR_BTNHIGHLIGHT));
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &shadow, format);
+    SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r, format);
+    SetTextColor(dc, old_colour);
+    SetBkMode(dc, old_mode);
     SelectObject(dc, old);
     if (!given) EndPaint(button, &paint);
 }
@@ -266,7 +269,13 @@ LRESULT CALLBACK push_button_procedure(HWND button, UINT message, WPARAM wparam,
         }
     }
     if (message == WM_NCDESTROY) RemoveWindowSubclass(button, push_button_procedure, 0);
-    return DefSubclassProc(button, message, wparam, lparam);
+    const LRESULT result = DefSubclassProc(button, message, wparam, lparam);
+    // The system paints a button straight away, outside WM_PAINT, when it is greyed, retitled,
+    // restyled or given a font: a greyed one is painted again with its whole caption.
+    const bool repainted = message == WM_ENABLE || message == WM_SETTEXT || message == BM_SETSTYLE ||
+                           message == WM_SETFONT;
+    if (repainted && !IsWindowEnabled(button) && IsWindowVisible(button)) InvalidateRect(button, nullptr, FALSE);
+    return result;
 }
 
 }  // namespace
