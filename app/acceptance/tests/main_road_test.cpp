@@ -349,8 +349,9 @@ TEST_F(MainRoad, DesignPointSearchListsThePumpsForTheDuty)
 // H = 126.10 - 0.11379 * 302.75 = 91.65 ft. At that flow (48.91 -> 51.66 of 62.77 gpm past F):
 // efficiency e_4 = 67.56 %, e_5 = 73.89 % (the same on both published curves): 72.77 %;
 // NPSHr 6.25 ft and 7.49 ft: 7.27 ft; power rho g Q H / eta with water at 68 F
-// (998.2 kg/m3): 9789.0 N/m3 * 0.019100 m3/s * 27.936 m / 0.72768 = 7178 W = 9.63 hp. The
-// sample fluid table's density at 68 F is 996.4 kg/m3 (62.2 lb/ft3): 9.61 hp; +- 0.05 hp.
+// (998.2 kg/m3): 9789.0 N/m3 * 0.019100 m3/s * 27.936 m / 0.72768 = 7178 W = 9.63 hp. Water
+// at 68 F is the ratings' own, so the table's density does not enter; read off the power points
+// instead (see the list row below) it is 9.60 hp: +- 0.05 hp.
 constexpr double duty_flow = 302.75, duty_head = 91.65, duty_efficiency = 72.77, duty_npshr = 7.27,
                  duty_power = 9.63;
 
@@ -397,9 +398,9 @@ TEST_F(MainRoad, GraphWindowOfTheRowShowsItsDutyPoint)
     EXPECT_TRUE(shows(value_after(sheet, "NPSHr:", "Duty point"), duty_npshr, 0.02));
     EXPECT_TRUE(shows(value_after(sheet, "Power:", "Duty point"), duty_power, 0.05));
     // Shut-off head of the 10 1/8-in curve: 118 - (118 - 118 * 0.92^2) * 3/7 = 110.23 ft; as a
-    // pressure 110.23 ft * 62.2 lb/ft3 / 144 = 47.6 psi (62.3 lb/ft3 of real water: 47.7).
+    // pressure 110.23 ft * 62.31 lb/ft3 (998.2 kg/m3) / 144 = 47.7 psi.
     EXPECT_TRUE(shows(value_after(sheet, "Shut-off head:"), 110.23, 0.05));
-    EXPECT_TRUE(shows(value_after(sheet, "Shut-off pressure:"), 47.6, 0.15));
+    EXPECT_TRUE(shows(value_after(sheet, "Shut-off pressure:"), 47.7, 0.05));
     // Best efficiency of the 10 1/8-in curve at its point i = 6: 390 - (390 - 358.8) * 3/7 =
     // 376.6 gpm, 76 %.
     EXPECT_NE(sheet.find("76% @ 377 US gpm"), std::string::npos) << sheet;
@@ -591,7 +592,7 @@ bool choose_size(HWND page, int list, const char* size)
 // suction loss 0.01838 * 20 / 0.3355 * 0.8884 = 0.973 ft, discharge loss ten times that.
 // Total head (10 psi * 144 / 62.32 + 50 + 9.73) - (5 psi * 144 / 62.32 + 10 - 0.97) = 62.26 ft.
 // NPSHa (14.696 + 5) psi * 144 / 62.32 + 10 - 0.97 - 0.3393 psi * 144 / 62.32 = 53.76 ft.
-// The sample fluid table's water (62.2 lb/ft3, 1.025 cP) gives 62.31 ft and 53.84 ft: +- 0.15 ft.
+// The sample fluid table's water (62.30 lb/ft3, 1.025 cP) lies within +- 0.15 ft of both.
 TEST_F(MainRoad, TotalHeadWizardGivesTheHeadOfTheSystem)
 {
     road& r = the_road();
@@ -667,15 +668,16 @@ TEST_F(MainRoad, TotalHeadWizardGivesTheHeadOfTheSystem)
 // The list's row gives the curve at the design flow, where the graph window and the data sheet
 // give the duty point on the system curve. 3x4-10's 10 1/8-in curve at 300 gpm: 91.97 ft (see
 // above); efficiency e_4 = 67.56 % at 251.09 gpm, e_5 = 73.89 % at 313.86 gpm:
-// 67.56 + 6.33 * 48.91 / 62.77 = 72.49 %; power Q H SG / (3960 eta) with the sample water's
-// SG at 68 F, 996.4 / 999.0 = 0.9974: 300 * 91.97 * 0.9974 / (3960 * 0.7249) = 9.59 hp.
+// 67.56 + 6.33 * 48.91 / 62.77 = 72.49 %; power read off the power points in the same way,
+// P_4 = 251.09 * 97.53 / (3960 * 0.6756) = 9.153 hp, P_5 = 313.86 * 90.39 / (3960 * 0.7389)
+// = 9.696 hp: 9.153 + 0.543 * 48.91 / 62.77 = 9.58 hp.
 TEST_F(MainRoad, ListRowShowsTheCurveAtTheDesignFlow)
 {
     const road& r = the_road();
     ASSERT_TRUE(r.list.has("3x4-10"));
     EXPECT_TRUE(shows(r.list.cell("3x4-10", "Head"), 91.97, 0.05));
     EXPECT_TRUE(shows(r.list.cell("3x4-10", "Eff"), 72.49, 0.05));
-    EXPECT_TRUE(shows(r.list.cell("3x4-10", "Pwr"), 9.59, 0.05));
+    EXPECT_TRUE(shows(r.list.cell("3x4-10", "Pwr"), 9.58, 0.02));
 }
 
 // The list and the graph window showed two operating points of one selection without saying

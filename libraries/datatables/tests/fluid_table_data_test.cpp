@@ -139,4 +139,24 @@ TEST(FluidTableData, EveryTableInTheTreeGivesAPhysicalFluid)
 
 TEST(FluidTableData, WaterFixtureGivesRealWater) { check_water(test_data("fluids"), "Water"); }
 
+// The water tables that ship with both programs: saturated liquid density from the steam tables
+// (IAPWS-95), 4 to 300 C. A pump's power follows it; their first fit gave 996.4 kg/m3 at 68 F.
+TEST(FluidTableData, ShippedWaterHasTheSteamTablesDensity)
+{
+    struct Point {
+        double celsius, kg_m3;
+    };
+    const Point steam_table[] = {{4, 999.97},    {10, 999.65}, {20, 998.16},  {40, 992.18},  {60, 983.16},
+                                 {80, 971.77},   {100, 958.35}, {150, 917.01}, {200, 864.66}, {250, 799.07},
+                                 {300, 712.14}};
+    const fs::path root(VORTANO_SOURCE_ROOT);
+    for (const fs::path folder : {root / "app" / "data" / "Samples", root / "gridsmith" / "samples"}) {
+        for (const Point& p : steam_table) {
+            CFluid water;
+            ASSERT_EQ(water.LoadTable(folder.string(), "Water", UnitValue<TEMPERATURE>(2, p.celsius)), 0) << folder;
+            EXPECT_NEAR(water.GetDensity().value_in(1), p.kg_m3, 0.4) << folder << " at " << p.celsius << " C";
+        }
+    }
+}
+
 } // namespace fluid_table_data_test
