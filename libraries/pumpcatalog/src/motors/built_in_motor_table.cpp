@@ -34,10 +34,11 @@ struct listed_row {
     double eff100, eff75, eff50, eff25;
 };
 
-// The T frames that NEMA assigns to integral-horsepower motors, by speed: 900, 1200, 1800 and
-// 3600 rpm (and their 50 Hz twins). Where none is given, the frame comes from the power steps.
+// The frames a standard assigns to a power, by speed: 900, 1200, 1800 and 3600 rpm and their
+// 50 Hz twins. NEMA's rows are keyed by horsepower, IEC's by kilowatts. Where none is given, the
+// frame comes from the power steps.
 struct frame_row {
-    double hp;
+    double power;
     const char* frame[4];
 };
 
@@ -57,6 +58,7 @@ struct section {
     std::size_t listed_count;
     const frame_row* assigned;
     std::size_t assigned_count;
+    bool assigned_by_kW;
 };
 
 const power_step nema_tefc[] = {
@@ -137,6 +139,22 @@ const frame_row nema_odp_frames[] = {
     {200, {nullptr, "449T", "445T", "444TS"}}, {250, {nullptr, nullptr, "447T", "445TS"}},
 };
 
+// The IEC frames of enclosed motors of 0.25 to 110 kW (EN 50347; this table's 111 kW row is the
+// 110 kW rating), with 80A and 80B for the smaller and larger power of frame 80.
+const frame_row iec_tefc_frames[] = {
+    {0.25, {nullptr, "71", "71", nullptr}},         {0.37, {"90S", "80A", "71", nullptr}},
+    {0.55, {"90L", "80B", "80A", nullptr}},         {0.75, {"100L", "90S", "80B", "80A"}},
+    {1.1, {"100L", "90L", "90S", "80B"}},           {1.5, {"112M", "100L", "90L", "90S"}},
+    {2.2, {"132S", "112M", "100L", "90L"}},         {3, {"132M", "132S", "100L", "100L"}},
+    {4, {"160M", "132M", "112M", "112M"}},          {5.5, {"160M", "132M", "132S", "132S"}},
+    {7.5, {"160L", "160M", "132M", "132S"}},        {11, {"180L", "160L", "160M", "160M"}},
+    {15, {"200L", "180L", "160L", "160M"}},         {18.5, {"225S", "200L", "180M", "160L"}},
+    {22, {"225M", "200L", "180L", "180M"}},         {30, {"250M", "225M", "200L", "200L"}},
+    {37, {"280S", "250M", "225S", "200L"}},         {45, {"280M", "280S", "225M", "225M"}},
+    {55, {"315S", "280M", "250M", "250M"}},         {75, {"315M", "315S", "280S", "280S"}},
+    {90, {nullptr, "315M", "280M", "280M"}},        {111, {nullptr, nullptr, "315S", "315S"}},
+};
+
 const std::size_t no_short_shafts = static_cast<std::size_t>(-1);
 
 template <class T, std::size_t N>
@@ -147,11 +165,11 @@ constexpr std::size_t count_of(const T (&)[N])
 
 const section sections[] = {
     {"NEMA", "TEFC", nema_tefc, count_of(nema_tefc), nema_frames, count_of(nema_frames), -5, 11, 0.0, nema_tefc_listed,
-     count_of(nema_tefc_listed), nema_tefc_frames, count_of(nema_tefc_frames)},
+     count_of(nema_tefc_listed), nema_tefc_frames, count_of(nema_tefc_frames), false},
     {"NEMA", "ODP", nema_odp, count_of(nema_odp), nema_frames, count_of(nema_frames), 2, 11, 0.3, nema_odp_listed,
-     count_of(nema_odp_listed), nema_odp_frames, count_of(nema_odp_frames)},
+     count_of(nema_odp_listed), nema_odp_frames, count_of(nema_odp_frames), false},
     {"IEC", "TEFC", iec_tefc, count_of(iec_tefc), iec_frames, count_of(iec_frames), -3, no_short_shafts, -0.5,
-     iec_tefc_listed, count_of(iec_tefc_listed), nullptr, 0},
+     iec_tefc_listed, count_of(iec_tefc_listed), iec_tefc_frames, count_of(iec_tefc_frames), true},
 };
 
 std::string number_text(double value)
@@ -186,8 +204,9 @@ void append_row(std::string& out, const section& s, std::size_t step_index, int 
         const std::size_t index = std::min(s.frame_count - 1, static_cast<std::size_t>(std::max(wanted, 0)));
         frame = s.frames[index];
         if (pair == 3 && index >= s.short_shaft_from) frame += 'S';
+        const double power = s.assigned_by_kW ? step.kW : step.hp;
         for (std::size_t i = 0; i < s.assigned_count; ++i)
-            if (s.assigned[i].hp == step.hp && s.assigned[i].frame[pair]) frame = s.assigned[i].frame[pair];
+            if (s.assigned[i].power == power && s.assigned[i].frame[pair]) frame = s.assigned[i].frame[pair];
         const double full = 96.0 + s.efficiency_offset - pole_loss[pair] - 14.0 * std::pow(step.kW, -0.4);
         const double fall = std::pow(step.kW, -0.25);
         eff[0] = tenths(std::max(full, 40.0));

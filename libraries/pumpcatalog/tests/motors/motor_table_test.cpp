@@ -270,4 +270,34 @@ TEST(BuiltInMotorTable, NemaFramesOfEverySpeed)
     }
 }
 
+// IEC frames of enclosed motors as EN 50347 assigns them, at 50 and 60 Hz, where no published
+// row gives its own; before they were listed, 55 kW two-pole came out in a 225M and 30 kW
+// six-pole in a 225S.
+TEST(BuiltInMotorTable, IecFramesOfEverySpeed)
+{
+    const auto table = CMotorTable::make_default();
+    const auto& list = *table->lists()[2];
+    ASSERT_EQ(list.standard(), "IEC");
+    struct Case {
+        double kW;
+        unsigned speed;
+        const char* frame;
+    } cases[] = {
+        {0.37, 1500, "71"},  {0.75, 3000, "80A"}, {1.5, 1500, "90L"},   {2.2, 1500, "100L"}, {3, 3000, "100L"},
+        {7.5, 1500, "132M"}, {11, 3000, "160M"},  {11, 1200, "160L"},   {18.5, 1800, "180M"}, {30, 1000, "225M"},
+        {30, 3600, "200L"},  {37, 1500, "225S"},  {45, 3000, "225M"},   {55, 3000, "250M"},  {55, 1500, "250M"},
+        {75, 1800, "280S"},  {75, 3000, "280S"},  {90, 1500, "280M"},   {111, 3000, "315S"},
+    };
+    for (const auto& c : cases) {
+        bool found = false;
+        for (unsigned i = 1; i < list.size(); ++i) {
+            const Motor m = list.motor_at(i);
+            if (m.get_kW() != c.kW || m.get_speed() != c.speed) continue;
+            found = true;
+            EXPECT_EQ(m.get_frame(), c.frame) << c.kW << " kW " << c.speed << " rpm";
+        }
+        EXPECT_TRUE(found) << c.kW << " kW " << c.speed << " rpm";
+    }
+}
+
 } // namespace motor_table_test
