@@ -143,6 +143,26 @@ DWORD vortano_process::wait_for_exit(std::chrono::milliseconds timeout) const
     return code;
 }
 
+std::string vortano_process::state() const
+{
+    const DWORD code = wait_for_exit(std::chrono::milliseconds(0));
+    if (code != STILL_ACTIVE) return "the program ended with exit code " + std::to_string(code);
+    std::string out = "the program runs";
+    const std::vector<HWND> all = windows();
+    if (all.empty()) return out + " with no window";
+    out += "; its windows:";
+    for (HWND window : all) {
+        char name[64] = "";
+        GetClassNameA(window, name, sizeof name);
+        out += std::string(" [") + name + " \"" + window_text(window) + "\"" +
+               (IsWindowVisible(window) ? "" : " hidden");
+        if (lstrcmpiA(name, "#32770") == 0)
+            for (const std::string& text : texts_of(window)) out += " | " + text;
+        out += "]";
+    }
+    return out;
+}
+
 std::vector<HWND> vortano_process::windows() const
 {
     find_state state{info_.dwProcessId, nullptr, {}};

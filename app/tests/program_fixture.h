@@ -54,6 +54,9 @@ public:
     // The exit code, or STILL_ACTIVE after the timeout.
     DWORD wait_for_exit(std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
     std::vector<HWND> windows() const;
+    // What the program shows or how it ended, for the message of a failed wait: its exit code, or
+    // the class, title and visibility of each top-level window and a message box's message.
+    std::string state() const;
 
 private:
     PROCESS_INFORMATION info_ = {};

@@ -101,7 +101,7 @@ TEST(Program, StartsMaximisedOnTheSampleDataAndEndsOnClose)
     for (HWND window : vortano.windows())
         if (class_of(window) == "VORTANO") EXPECT_FALSE(IsWindowVisible(window));
     const HWND main = vortano.wait_for_window("VORTANO");
-    ASSERT_NE(main, nullptr) << "no main window";
+    ASSERT_NE(main, nullptr) << "no main window: " << vortano.state();
     for (int i = 0; i < 100 && IsWindow(splash); ++i) Sleep(100);
     EXPECT_FALSE(IsWindow(splash));
 
@@ -126,7 +126,7 @@ TEST(Program, SelectionFileOnTheCommandLineShowsTheMainWindowAtOnce)
     const auto start = std::chrono::steady_clock::now();
     vortano_process vortano(profile, "LIST.UFS");
     const HWND main = vortano.wait_for_window("VORTANO");
-    ASSERT_NE(main, nullptr) << "no main window";
+    ASSERT_NE(main, nullptr) << "no main window: " << vortano.state();
     DWORD_PTR answer = 0;
     ASSERT_NE(SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &answer), 0);
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);

@@ -251,7 +251,7 @@ TEST_F(MainRoad, DesignPointSearchListsThePumpsForTheDuty)
     WritePrivateProfileStringA("ORVA PRINT", "PDF Printers", std::getenv("VORTANO_PDF_QUEUE"), ini.c_str());
     r.vortano = std::make_unique<app_test::vortano_process>(*r.profile);
     r.main = r.vortano->wait_for_window("VORTANO", std::chrono::seconds(60));
-    ASSERT_NE(r.main, nullptr) << "no main window";
+    ASSERT_NE(r.main, nullptr) << "no main window: " << r.vortano->state();
     for (int i = 0; i < 200 && !program_windows(*r.vortano, "ORVALOGO").empty(); ++i) Sleep(50);
     ASSERT_TRUE(settle(r.main));
     screenshot(r.main, "main_window.png");

@@ -110,7 +110,7 @@ TEST(ShippedPrograms, VortanoInstallsTheSamplesAndGridsmithOpensOnTheirTables)
     {
         vortano_process vortano(profile);
         const HWND main = vortano.wait_for_window("VORTANO", start_time);
-        ASSERT_NE(main, nullptr) << "Vortano showed no main window";
+        ASSERT_NE(main, nullptr) << "Vortano showed no main window: " << vortano.state();
         EXPECT_EQ(window_text(main), "VORTANO");
         EXPECT_NE(GetMenu(main), nullptr);
         EXPECT_NE(FindWindowExA(main, nullptr, "TOOLWND", nullptr), nullptr);
