@@ -1,8 +1,10 @@
 // A full single-pump graph of a trimmed demonstration pump, with its iso-efficiency and iso-power
 // lines and every pane, built and painted into a 700 x 610 bitmap, and the same graph exported as
 // PNG bytes: the fastest of several rounds each. The export is timed as the program makes it, and
-// the graph's paint into the export's 32-bit section in small drawing calls beside the usual ones,
-// stage by stage, with the pixels the two give differently. Run by hand; not a test.
+// the graph's paint into the export's 32-bit section stage by stage three ways: lines through a
+// GDI+ bitmap over the section (now), everything through its device context in small drawing
+// calls (before), and in the usual calls; with the pixels each gives differently from now and
+// whether the PNG bytes are the same. Run by hand; not a test.
 // `--export N` runs only N exports (for a profiler), `--save FILE` writes one.
 #include "../samples/demo_catalog.h"
 #include "best_of.h"
@@ -180,22 +182,25 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    // One built graph painted again into each section, in small calls (now) or as into any
-    // other target (before).
+    // One built graph painted again into each section: lines through the section's bitmap (now),
+    // through its device context in small calls (before) or as into any other target (usual).
     std::shared_ptr<TDRGraph> built;
-    auto repaint = [&](bool small) {
-        return rendering::image_painter([&built, small](HDC target, const RECT& rect) {
+    auto repaint = [&](bool bitmap_lines, bool small) {
+        return rendering::image_painter([&built, bitmap_lines, small](HDC target, const RECT& rect) {
+            built->SetLinesThroughSectionBitmap(bitmap_lines);
             built->SetSmallCallsOnSections(small);
             built->PaintInRect(target, PixelRect{rect.left, rect.top, rect.right, rect.bottom});
         });
     };
-    const rendering::image_painter now = repaint(true), before = repaint(false);
+    const rendering::image_painter now = repaint(true, true), before = repaint(false, true),
+                                   usual = repaint(false, false);
     const rendering::image_painter nothing = [](HDC, const RECT&) {};
 
     double build_and_paint = 1e300, export_png = 1e300, blank_png = 1e300;
     std::size_t drawables = 0, iso_lines = 0, bytes = 0;
-    stage_times now_times, before_times;
-    long differ = -1;
+    stage_times now_times, before_times, usual_times;
+    long differ_before = -1, differ_usual = -1;
+    bool same_bytes = false;
     std::vector<unsigned char> graph_png;
     for (int i = 0; i < rounds; ++i) {
         auto start = std::chrono::steady_clock::now();
@@ -216,7 +221,12 @@ int main(int argc, char** argv)
 
         const auto now_png = staged_export(700, 610, now, now_times);
         const auto before_png = staged_export(700, 610, before, before_times);
-        if (i == 0) differ = differing_pixels(now_png, before_png);
+        const auto usual_png = staged_export(700, 610, usual, usual_times);
+        if (i == 0) {
+            differ_before = differing_pixels(now_png, before_png);
+            differ_usual = differing_pixels(now_png, usual_png);
+            same_bytes = now_png == before_png && now_png == usual_png && png == before_png;
+        }
 
         // The share of the section and the encoding: an export that paints nothing.
         start = std::chrono::steady_clock::now();
@@ -228,8 +238,9 @@ int main(int argc, char** argv)
                 result->pump->props.size.c_str(), drawables, iso_lines, build_and_paint);
     std::printf("PNG export %.2f ms (%zu bytes), of an empty painting %.2f ms\n", export_png, bytes, blank_png);
     std::printf("stages of the export, ms:        section  paint   encode  total\n");
-    for (const auto& [name, t] : {std::make_pair("  now, small drawing calls  ", now_times),
-                                  std::make_pair("  before, the usual calls   ", before_times)})
+    for (const auto& [name, t] : {std::make_pair("  now, lines via a bitmap   ", now_times),
+                                  std::make_pair("  before, small calls       ", before_times),
+                                  std::make_pair("  the usual calls           ", usual_times)})
         std::printf("%s %7.2f %7.2f %7.2f %7.2f\n", name, t.section, t.paint, t.encode, t.section + t.paint + t.encode);
     // Where the export's time goes: the encoding alone of the graph's pixels at the encoder's zlib
     // level (6) and at its fastest (1, larger files).
@@ -239,6 +250,8 @@ int main(int argc, char** argv)
     std::printf("encoding the graph's pixels alone: zlib level 6 (the export's) %.2f ms (%zu bytes), level 1 %.2f ms "
                 "(%zu bytes)\n",
                 level_6, level_6_bytes, level_1, level_1_bytes);
-    std::printf("pixels that differ between now and before: %ld\n", differ);
-    return differ == 0 ? 0 : 1;
+    std::printf("pixels that differ from now: before %ld, the usual calls %ld; PNG bytes of the export and "
+                "the three ways %s\n",
+                differ_before, differ_usual, same_bytes ? "the same" : "DIFFER");
+    return differ_before == 0 && differ_usual == 0 && same_bytes ? 0 : 1;
 }

@@ -33,6 +33,7 @@ struct CAxes::Context {
     unsigned dash_dpi = 96;
     unsigned font_dpi = 96;
     GpGraphics* graphics = nullptr;
+    GpGraphics* line_graphics = nullptr;
     FontPtr font;
     float font_size = 0.0f;
     int font_weight = 0;
@@ -267,6 +268,18 @@ void CAxes::SetGraphics(GpGraphics* graphics, unsigned dpi)
     context_->font_dpi = dpi;
 }
 
+void CAxes::SetLineGraphics(GpGraphics* graphics)
+{
+    FlushPolyline();
+    context_->line_graphics = graphics;
+}
+
+GpGraphics* CAxes::LineGraphics() const
+{
+    const Context& c = *context_;
+    return c.line_graphics != nullptr && c.graphics != nullptr ? c.line_graphics : c.graphics;
+}
+
 void CAxes::SetPen(COLORREF colour, double width, int dash_style)
 {
     Context& c = *context_;
@@ -371,15 +384,16 @@ void CAxes::DrawPendingPolyline()
 {
     Context& c = *context_;
     if (c.polyline.size() >= 2 && c.graphics != nullptr && c.pen) {
+        GpGraphics* const target = LineGraphics();
         if (DrawsInShortRuns()) {
             // Each run starts where the last ended.
             for (std::size_t first = 0; first + 1 < c.polyline.size();) {
                 const std::size_t count = short_run(c.polyline, first);
-                gdip::GdipDrawLines(c.graphics, c.pen.get(), c.polyline.data() + first, static_cast<INT>(count));
+                gdip::GdipDrawLines(target, c.pen.get(), c.polyline.data() + first, static_cast<INT>(count));
                 first += count - 1;
             }
         } else {
-            gdip::GdipDrawLines(c.graphics, c.pen.get(), c.polyline.data(), static_cast<INT>(c.polyline.size()));
+            gdip::GdipDrawLines(target, c.pen.get(), c.polyline.data(), static_cast<INT>(c.polyline.size()));
         }
     }
     c.polyline.clear();
@@ -395,8 +409,8 @@ void CAxes::DrawEllipseAt(Point centre, unsigned width, unsigned height, COLORRE
     Context& c = *context_;
     if (c.graphics == nullptr || !c.pen) return;
     const DevicePoint p = DataToDevice(centre.x, centre.y);
-    gdip::GdipDrawEllipse(c.graphics, c.pen.get(), p.x - width / 2.0f, p.y - height / 2.0f, static_cast<REAL>(width),
-                          static_cast<REAL>(height));
+    gdip::GdipDrawEllipse(LineGraphics(), c.pen.get(), p.x - width / 2.0f, p.y - height / 2.0f,
+                          static_cast<REAL>(width), static_cast<REAL>(height));
 }
 
 namespace {
@@ -999,8 +1013,9 @@ void CAxes::Draw(GpGraphics* graphics, int left_margin, int left_axis_width, int
 
     if (c.graphics != nullptr) {
         const PixelRect& r = c.rect;
-        gdip::GdipSetClipRectI(c.graphics, r.left + c.left, r.top + c.top, r.width() - c.left - c.right,
-                               r.height() - c.top - c.bottom, CombineModeReplace);
+        for (GpGraphics* g : {c.graphics, LineGraphics()})
+            gdip::GdipSetClipRectI(g, r.left + c.left, r.top + c.top, r.width() - c.left - c.right,
+                                   r.height() - c.top - c.bottom, CombineModeReplace);
     }
     CopyFont(fonts.text);
     for (Drawable* d : drawables_) {
@@ -1030,7 +1045,7 @@ void CAxes::DrawGridSegments(std::vector<GridSegment>& segments, GpFont* tick_fo
             for (std::size_t i = first; i < end; ++i) {
                 const GridSegment& s = segments[i];
                 if (!(s.start == s.end) && c.graphics != nullptr && c.pen)
-                    gdip::GdipDrawLineI(c.graphics, c.pen.get(), s.start.x, s.start.y, s.end.x, s.end.y);
+                    gdip::GdipDrawLineI(LineGraphics(), c.pen.get(), s.start.x, s.start.y, s.end.x, s.end.y);
             }
             first = end;
             continue;
@@ -1044,7 +1059,7 @@ void CAxes::DrawGridSegments(std::vector<GridSegment>& segments, GpFont* tick_fo
                 gdip::GdipStartPathFigure(path.get());
                 gdip::GdipAddPathLineI(path.get(), s.start.x, s.start.y, s.end.x, s.end.y);
             }
-            gdip::GdipDrawPath(c.graphics, c.pen.get(), path.get());
+            gdip::GdipDrawPath(LineGraphics(), c.pen.get(), path.get());
         }
         first = end;
     }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 using Gdiplus::GpGraphics;
@@ -27,6 +28,69 @@ bool blends_each_call(HDC dc)
     const HGDIOBJ bitmap = GetCurrentObject(dc, OBJ_BITMAP);
     return bitmap != nullptr && GetObjectA(bitmap, sizeof section, &section) == static_cast<int>(sizeof section) &&
            section.dsBmih.biBitCount == 32 && section.dsBmih.biCompression == BI_RGB;
+}
+
+struct GpBitmapDeleter {
+    void operator()(Gdiplus::GpBitmap* b) const { gdip::GdipDisposeImage(b); }
+};
+
+// A GDI+ bitmap over the pixels of the 32-bit section selected into `dc`, and a graphics on it.
+// Lines drawn there with opaque pens set the same pixels as through the section's device context
+// (every such pixel is the pen's colour, its alpha full), but Wine draws them without the bitmap
+// of the call's rectangle it blends in on a section; smoothed text is blended otherwise and stays
+// on the device context. Empty unless the device context maps pixels one to one, unclipped.
+struct SectionLines {
+    std::unique_ptr<Gdiplus::GpBitmap, GpBitmapDeleter> bitmap;
+    GraphicsPtr graphics;
+};
+
+SectionLines section_lines(HDC dc)
+{
+    SectionLines lines;
+    DIBSECTION section;
+    const HGDIOBJ bitmap = GetCurrentObject(dc, OBJ_BITMAP);
+    if (bitmap == nullptr || GetObjectA(bitmap, sizeof section, &section) != static_cast<int>(sizeof section) ||
+        section.dsBmih.biBitCount != 32 || section.dsBmih.biCompression != BI_RGB || section.dsBm.bmBits == nullptr)
+        return lines;
+    POINT viewport{}, window{};
+    if (GetMapMode(dc) != MM_TEXT || GetGraphicsMode(dc) != GM_COMPATIBLE || !GetViewportOrgEx(dc, &viewport) ||
+        !GetWindowOrgEx(dc, &window) || viewport.x != 0 || viewport.y != 0 || window.x != 0 || window.y != 0)
+        return lines;
+    const GdiPtr<HRGN> clip(CreateRectRgn(0, 0, 0, 0));
+    if (!clip || GetClipRgn(dc, clip.get()) != 0) return lines;
+    const int width = section.dsBm.bmWidth, height = section.dsBm.bmHeight;
+    INT stride = section.dsBm.bmWidthBytes;
+    auto* scan0 = static_cast<BYTE*>(section.dsBm.bmBits);
+    if (width <= 0 || height <= 0 || stride != width * 4) return lines;
+    // Wine gives every section a positive height, so the top line is found by asking for the
+    // pixel at (0, 0) with the two end lines marked differently, and the marks taken back.
+    GdiFlush();
+    std::uint32_t* const top = reinterpret_cast<std::uint32_t*>(scan0);
+    std::uint32_t* const bottom =
+        reinterpret_cast<std::uint32_t*>(scan0 + static_cast<std::ptrdiff_t>(height - 1) * stride);
+    const std::uint32_t kept_top = *top, kept_bottom = *bottom;
+    *bottom = 0x00020406u;
+    *top = 0x00010203u;
+    const COLORREF first = GetPixel(dc, 0, 0);
+    *bottom = kept_bottom;
+    *top = kept_top;
+    if (first == RGB(2, 4, 6) && height > 1) {
+        scan0 = reinterpret_cast<BYTE*>(bottom);
+        stride = -stride;
+    } else if (first != RGB(1, 2, 3)) {
+        return lines;
+    }
+    Gdiplus::GpBitmap* made = nullptr;
+    if (gdip::GdipCreateBitmapFromScan0(width, height, stride, PixelFormat32bppARGB, scan0, &made) != Ok)
+        return lines;
+    lines.bitmap.reset(made);
+    GpGraphics* graphics = nullptr;
+    if (gdip::GdipGetImageGraphicsContext(lines.bitmap.get(), &graphics) != Ok) {
+        lines.bitmap.reset();
+        return lines;
+    }
+    lines.graphics.reset(graphics);
+    return lines;
 }
 
 } // namespace
@@ -178,9 +242,13 @@ void TDRGraph::Paint(HDC dc, ModifierKeys keys)
     for (const auto& pane : panes_) pane->SetSharedCaption(state == 2);
     if (panes_.empty()) return;
 
-    gdip::GdipSetSmoothingMode(graphics.get(), (settings_.old_settings & kGraphAntiAlias) ? SmoothingModeAntiAlias
-                                                                                           : SmoothingModeNone);
-    gdip::GdipSetPageUnit(graphics.get(), UnitPixel);
+    const SectionLines lines = lines_through_section_bitmap_ ? section_lines(dc) : SectionLines();
+    for (GpGraphics* g : {graphics.get(), lines.graphics.get()}) {
+        if (g == nullptr) continue;
+        gdip::GdipSetSmoothingMode(g, (settings_.old_settings & kGraphAntiAlias) ? SmoothingModeAntiAlias
+                                                                                 : SmoothingModeNone);
+        gdip::GdipSetPageUnit(g, UnitPixel);
+    }
 
     const FontPtr caption_font = make_font(graphics.get(), settings_.axis_label_font_size,
                                            settings_.axis_label_font_weight, settings_.axis_label_font_face);
@@ -204,13 +272,17 @@ void TDRGraph::Paint(HDC dc, ModifierKeys keys)
     const CAxes::DrawFonts fonts{caption_font.get(), tick_font.get(), text_font.get()};
     const bool small_calls = small_calls_on_sections_ && blends_each_call(dc);
     for (const auto& pane : panes_) {
-        gdip::GdipSetClipRectI(graphics.get(), rect_.left, rect_.top, rect_.width(), rect_.height(), CombineModeReplace);
+        for (GpGraphics* g : {graphics.get(), lines.graphics.get()})
+            if (g != nullptr)
+                gdip::GdipSetClipRectI(g, rect_.left, rect_.top, rect_.width(), rect_.height(), CombineModeReplace);
         pane->SetSmallDrawingCalls(small_calls);
+        pane->SetLineGraphics(lines.graphics.get());
         pane->Draw(graphics.get(), left_margin, left_axis, right_margin, right_axis, fonts, language_, settings_, keys);
     }
     // The panes keep no pointer into a graphics that is about to go.
     for (const auto& pane : panes_) {
         pane->SetSmallDrawingCalls(false);
+        pane->SetLineGraphics(nullptr);
         pane->CopyFont(nullptr);
         pane->SetGraphics(nullptr, settings_.GetDpi());
     }

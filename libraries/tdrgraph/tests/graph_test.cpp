@@ -196,6 +196,49 @@ TEST(GraphPaint, SmallCallsOnASectionPaintTheSamePixels)
     EXPECT_EQ(small.CountDiffering(usual), 0);
 }
 
+// Into a 32-bit section, of either line order, the graph draws its lines through a GDI+ bitmap over
+// the section's pixels: smoothed text drawn over and under them, the filled areas and every line
+// kind come out as through the device context.
+TEST(GraphPaint, LinesThroughTheSectionsBitmapPaintTheSamePixels)
+{
+    struct DashedCurve : OnAxes<CCurve> {
+        using OnAxes<CCurve>::OnAxes;
+        int GetLineStyle() const override { return 1; }
+    };
+    SampleGraph s;
+    std::vector<Point> hairline_points, dashed_points;
+    for (int i = 0; i <= 200; ++i) {
+        hairline_points.push_back(Point{i * 2.0, 110 - 0.0005 * (i * 2.0) * (i * 2.0)});
+        dashed_points.push_back(Point{i * 2.0, 30 + 0.0004 * (i * 2.0) * (i * 2.0)});
+    }
+    auto hairline = std::make_shared<OnAxes<CCurve>>("Flow", "Head");
+    hairline->SetPointVector(&hairline_points);
+    hairline->SetColor(RGB(0x20, 0x60, 0xA0));
+    hairline->SetLineWidth(1);
+    s.graph.AddDrawable(hairline);
+    auto dashed = std::make_shared<DashedCurve>("Flow", "Head");
+    dashed->SetPointVector(&dashed_points);
+    dashed->SetColor(RGB(0x80, 0x40, 0x10));
+    dashed->SetLineWidth(1);
+    s.graph.AddDrawable(dashed);
+
+    RenderTarget usual(600, 400);
+    s.graph.SetLinesThroughSectionBitmap(false);
+    s.graph.SetSmallCallsOnSections(false);
+    s.graph.PaintInRect(usual.dc(), PixelRect{0, 0, 600, 400});
+    ASSERT_GT(usual.CountNotWhite(0, 0, 600, 400), 5000);
+    EXPECT_GT(usual.Count(RGB(0x80, 0x40, 0x10), 0, 0, 600, 400), 100);
+    s.graph.SetLinesThroughSectionBitmap(true);
+    for (bool small : {false, true})
+        for (bool bottom_up : {false, true}) {
+            RenderTarget through_bitmap(600, 400, bottom_up);
+            s.graph.SetSmallCallsOnSections(small);
+            s.graph.PaintInRect(through_bitmap.dc(), PixelRect{0, 0, 600, 400});
+            EXPECT_EQ(through_bitmap.CountDiffering(usual), 0)
+                << "small calls " << small << ", bottom-up " << bottom_up;
+        }
+}
+
 TEST(GraphPaint, DeviceToDataFindsThePaneUnderThePoint)
 {
     SampleGraph s;

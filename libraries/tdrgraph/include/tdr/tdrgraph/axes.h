@@ -102,6 +102,9 @@ public:
     // hairlines go out in short runs, grid lines one by one and texts without batching. Solid
     // one-pixel lines and single texts are set pixel by pixel the same either way.
     void SetSmallDrawingCalls(bool small);
+    // Where lines go when not to the paint's graphics (not owned; none: the paint's graphics):
+    // a graphics over the same pixels, kept to the same clip.
+    void SetLineGraphics(Gdiplus::GpGraphics* graphics);
 
     // Pens and lines. Dash style 0 solid, 1 dashed, 2 dotted, other custom.
     void SetPen(COLORREF colour, double width, int dash_style);
@@ -175,6 +178,7 @@ private:
     void FlushTextBatch();
     void DrawPendingPolyline();
     bool DrawsInShortRuns() const;
+    Gdiplus::GpGraphics* LineGraphics() const;
 
     bool shared_caption_ = false;
     std::string x_axis_name_;

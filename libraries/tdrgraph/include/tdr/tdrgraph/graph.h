@@ -48,6 +48,10 @@ public:
     // Into a 32-bit section a paint draws in small calls where that sets the same pixels (see
     // CAxes::SetSmallDrawingCalls); off, it draws as into any other target, for comparisons.
     void SetSmallCallsOnSections(bool allowed) { small_calls_on_sections_ = allowed; }
+    // Into a 32-bit section a paint draws its lines through a GDI+ bitmap over the section's
+    // pixels, which sets the same pixels without a blending bitmap per call; off, through the
+    // device context as into any other target, for comparisons.
+    void SetLinesThroughSectionBitmap(bool allowed) { lines_through_section_bitmap_ = allowed; }
     void PaintInRect(HDC dc, const PixelRect& rect, ModifierKeys keys = ModifierKeys());
     // (+inf, +inf) when the point lies in no pane's plot ranges. With a buffer length,
     // the captions of the pane's primary axes are returned and the point is scaled.
@@ -68,6 +72,7 @@ private:
     const CLanguage* language_ = nullptr;
     bool layout_changed_ = false;
     bool small_calls_on_sections_ = true;
+    bool lines_through_section_bitmap_ = true;
     std::vector<std::unique_ptr<CAxes>> panes_;
     std::vector<std::unique_ptr<CAxis>> axes_;
     std::vector<std::shared_ptr<Drawable>> drawables_;

@@ -29,12 +29,13 @@ private:
     ULONG_PTR token_ = 0;
 };
 
-// A white top-down DIB selected into a memory DC.
+// A white top-down (or bottom-up) DIB selected into a memory DC.
 class RenderTarget {
 public:
-    RenderTarget(int width, int height) : width_(width), height_(height)
+    RenderTarget(int width, int height, bool bottom_up = false) : width_(width), height_(height), bottom_up_(bottom_up)
     {
-        const BITMAPINFO info = tdr::testing::top_down_bitmap_info(width, height);
+        BITMAPINFO info = tdr::testing::top_down_bitmap_info(width, height);
+        if (bottom_up) info.bmiHeader.biHeight = height;
         dc_ = CreateCompatibleDC(nullptr);
         bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
         old_ = SelectObject(dc_, bitmap_);
@@ -58,7 +59,7 @@ public:
     {
         GdiFlush();
         if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0xFFFFFF;
-        const std::uint32_t p = bits_[y * width_ + x];
+        const std::uint32_t p = bits_[(bottom_up_ ? height_ - 1 - y : y) * width_ + x];
         return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
     }
     // Pixels that differ from the other target's (of the same size).
@@ -111,6 +112,7 @@ public:
 private:
     int width_;
     int height_;
+    bool bottom_up_;
     HDC dc_ = nullptr;
     HBITMAP bitmap_ = nullptr;
     HGDIOBJ old_ = nullptr;
