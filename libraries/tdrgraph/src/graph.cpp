@@ -35,10 +35,11 @@ struct GpBitmapDeleter {
 };
 
 // A GDI+ bitmap over the pixels of the 32-bit section selected into `dc`, and a graphics on it.
-// Lines drawn there with opaque pens set the same pixels as through the section's device context
-// (every such pixel is the pen's colour, its alpha full), but Wine draws them without the bitmap
-// of the call's rectangle it blends in on a section; smoothed text is blended otherwise and stays
-// on the device context. Empty unless the device context maps pixels one to one, unclipped.
+// Lines drawn there with opaque pens set the same colours as through the section's device context
+// (every such pixel is the pen's colour), but Wine draws them without the bitmap of the call's
+// rectangle it blends in on a section; smoothed text is blended otherwise and stays on the device
+// context. The bitmap takes the pixels as opaque, as the device context does, so that smoothed
+// edges blend over them. Empty unless the device context maps pixels one to one, unclipped.
 struct SectionLines {
     std::unique_ptr<Gdiplus::GpBitmap, GpBitmapDeleter> bitmap;
     GraphicsPtr graphics;
@@ -81,7 +82,7 @@ SectionLines section_lines(HDC dc)
         return lines;
     }
     Gdiplus::GpBitmap* made = nullptr;
-    if (gdip::GdipCreateBitmapFromScan0(width, height, stride, PixelFormat32bppARGB, scan0, &made) != Ok)
+    if (gdip::GdipCreateBitmapFromScan0(width, height, stride, PixelFormat32bppRGB, scan0, &made) != Ok)
         return lines;
     lines.bitmap.reset(made);
     GpGraphics* graphics = nullptr;
