@@ -46,6 +46,8 @@ struct CAxes::Context {
     COLORREF pen_colour = 0;
     float pen_width = 0.0f;
     int pen_style = 0;
+    // The on and off lengths of a dashed pen's pattern, in pixels as given to GDI+.
+    float pen_dash = 0.0f;
     int pen_creations = 0;
     COLORREF text_colour = 0;
     BrushPtr text_brush;
@@ -293,6 +295,7 @@ void CAxes::SetPen(COLORREF colour, double width, int dash_style)
     c.pen_colour = colour;
     c.pen_width = w;
     c.pen_style = dash_style;
+    c.pen_dash = 0.0f;
     ++c.pen_creations;
     if (pen == nullptr || dash_style == 0) return;
     // Dash lengths are in pen widths; longer dashes at higher resolutions keep their look.
@@ -306,6 +309,7 @@ void CAxes::SetPen(COLORREF colour, double width, int dash_style)
         dash = root_dpi;
     const REAL pattern[2] = {dash, dash};
     gdip::GdipSetPenDashArray(pen, pattern, 2);
+    c.pen_dash = dash;
 }
 
 int CAxes::PenCreations() const { return context_->pen_creations; }
@@ -336,6 +340,70 @@ std::size_t short_run(const std::vector<GpPointF>& points, std::size_t first)
         left = l, right = r, top = t, bottom = b;
     }
     return end - first;
+}
+
+// Wine draws a one-pixel dashed line pixel by pixel: along each segment it steps one pixel at a
+// time in the longer direction, skips a pixel that repeats the last one, and gives every other
+// pixel the next place of the dash pattern, from the first place at the start of every call.
+// Walked the same way here, a long line goes out in short runs, each with its pattern turned to
+// the place the whole line's call would have reached, and sets the same pixels.
+int wine_round(float r) { return static_cast<int>(std::floor(r + 0.5f)); }
+
+// Calls `pixel(x, y)` for the pixels of the segment in Wine's order, repeats included. A walk
+// back starts at the whole pixel towards the picture's corner (the start less a whole corner
+// that is never past it, cut to an integer).
+template <class Pixel>
+void walk_segment(const GpPointF& s, const GpPointF& e, Pixel&& pixel)
+{
+    const int sx = static_cast<int>(std::floor(s.X)), sy = static_cast<int>(std::floor(s.Y));
+    const int ex = static_cast<int>(std::floor(e.X)), ey = static_cast<int>(std::floor(e.Y));
+    if (sx == ex && sy == ey) return;
+    if (std::abs(sy - ey) > std::abs(sx - ex)) {
+        const int step = sy < ey ? 1 : -1;
+        const int from = sy < ey ? static_cast<int>(std::ceil(s.Y)) : static_cast<int>(s.Y);
+        const int to = sy < ey ? ey : static_cast<int>(std::ceil(e.Y));
+        for (int y = from; y != to + step; y += step)
+            pixel(wine_round(s.X + (e.X - s.X) * (static_cast<float>(y) - s.Y) / (e.Y - s.Y)), y);
+    } else {
+        const int step = sx < ex ? 1 : -1;
+        const int from = sx < ex ? static_cast<int>(std::ceil(s.X)) : static_cast<int>(s.X);
+        const int to = sx < ex ? ex : static_cast<int>(std::ceil(e.X));
+        for (int x = from; x != to + step; x += step)
+            pixel(x, wine_round(s.Y + (e.Y - s.Y) * (static_cast<float>(x) - s.X) / (e.X - s.X)));
+    }
+}
+
+// Where a run of a dashed line starts in the whole line's walk.
+struct DashPlace {
+    long taken = 0; // pattern places the pixels before it took
+    bool has_last = false;
+    int last_x = 0, last_y = 0;
+};
+
+// The places at each point of the line, walked from its start.
+std::vector<DashPlace> dash_places(const std::vector<GpPointF>& points)
+{
+    std::vector<DashPlace> places(points.size());
+    DashPlace at;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        places[i] = at;
+        if (i + 1 == points.size()) break;
+        walk_segment(points[i], points[i + 1], [&at](int x, int y) {
+            if (at.has_last && x == at.last_x && y == at.last_y) return;
+            at.has_last = true, at.last_x = x, at.last_y = y;
+            ++at.taken;
+        });
+    }
+    return places;
+}
+
+// Whether the points lie where the walk above is exact: within a range where a float keeps
+// every whole pixel and its fractions.
+bool walkable(const std::vector<GpPointF>& points)
+{
+    return std::all_of(points.begin(), points.end(), [](const GpPointF& p) {
+        return std::fabs(p.X) < 1e6f && std::fabs(p.Y) < 1e6f;
+    });
 }
 
 } // namespace
@@ -392,11 +460,78 @@ void CAxes::DrawPendingPolyline()
                 gdip::GdipDrawLines(target, c.pen.get(), c.polyline.data() + first, static_cast<INT>(count));
                 first += count - 1;
             }
+        } else if (DrawsDashesInShortRuns()) {
+            DrawDashesInShortRuns();
         } else {
             gdip::GdipDrawLines(target, c.pen.get(), c.polyline.data(), static_cast<INT>(c.polyline.size()));
         }
     }
     c.polyline.clear();
+}
+
+bool CAxes::DrawsDashesInShortRuns() const
+{
+    const Context& c = *context_;
+    // Dotted pens are wider and widened as a whole; custom patterns are not the pen's own.
+    return c.small_calls && (c.pen_style == 1 || c.pen_style > 2) && c.pen_width <= 1.0f && c.pen_dash > 0.0f &&
+           walkable(c.polyline);
+}
+
+void CAxes::DrawDashesInShortRuns()
+{
+    Context& c = *context_;
+    GpGraphics* const target = LineGraphics();
+    // The pattern as Wine lays it out: places on, then places off.
+    const int on = wine_round(c.pen_dash), places = 2 * on;
+    if (on <= 0) {
+        gdip::GdipDrawLines(target, c.pen.get(), c.polyline.data(), static_cast<INT>(c.polyline.size()));
+        return;
+    }
+    const std::vector<DashPlace> at = dash_places(c.polyline);
+    std::vector<PenPtr> turned(static_cast<std::size_t>(places));
+    for (std::size_t first = 0; first + 1 < c.polyline.size();) {
+        const std::size_t count = short_run(c.polyline, first);
+        // The run's first pixel: when it repeats the last pixel before the run, the whole line
+        // skipped it, so the run gives it the place that pixel had.
+        const DashPlace& start = at[first];
+        bool found = false, repeats = false;
+        for (std::size_t i = first; !found && i + 1 < first + count; ++i)
+            walk_segment(c.polyline[i], c.polyline[i + 1], [&](int x, int y) {
+                if (found) return;
+                found = true;
+                repeats = start.has_last && x == start.last_x && y == start.last_y;
+            });
+        if (found) {
+            const int turn = static_cast<int>((start.taken - (repeats ? 1 : 0)) % places);
+            PenPtr& pen = turned[static_cast<std::size_t>(turn)];
+            if (!pen) {
+                // The places from `turn` on, as alternating on and off lengths starting with on; GDI+
+                // takes no empty length, so an empty first one is a quarter, which Wine rounds away.
+                const auto length = [](int n) { return static_cast<REAL>(n); };
+                std::vector<REAL> lengths;
+                if (turn == 0)
+                    lengths = {length(on), length(on)};
+                else if (turn < on)
+                    lengths = {length(on - turn), length(on), length(turn)};
+                else if (turn == on)
+                    lengths = {0.25f, length(on), length(on)};
+                else
+                    lengths = {0.25f, length(places - turn), length(on), length(turn - on)};
+                Gdiplus::GpPen* clone = nullptr;
+                if (gdip::GdipClonePen(c.pen.get(), &clone) == Ok) {
+                    pen.reset(clone);
+                    if (gdip::GdipSetPenDashArray(clone, lengths.data(), static_cast<INT>(lengths.size())) != Ok)
+                        pen.reset();
+                }
+            }
+            if (!pen) {
+                gdip::GdipDrawLines(target, c.pen.get(), c.polyline.data(), static_cast<INT>(c.polyline.size()));
+                return;
+            }
+            gdip::GdipDrawLines(target, pen.get(), c.polyline.data() + first, static_cast<INT>(count));
+        }
+        first += count - 1;
+    }
 }
 
 std::size_t CAxes::PendingPoints() const { return context_->polyline.size(); }

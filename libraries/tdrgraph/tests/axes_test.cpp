@@ -289,7 +289,7 @@ TEST_F(PaneDrawing, SmallCallsSetTheSamePixels)
             pane.SetTextColor(RGB(0, 0, 0));
             pane.DrawText(DevicePoint{4, 4}, "1500", -1, 0);
             pane.DrawText(DevicePoint{60, 4}, "12.25 in", -1, 0);
-            // A wave over the whole width, a hairline crossing itself, a dashed and a wider line.
+            // A wave over the whole width, a hairline crossing itself, dashed and wider lines.
             pane.BeginPolyline(Point{0, 40}, RGB(0, 0, 0), 1, 0);
             for (int x = 1; x < 120; ++x) pane.AddPolylinePoint(Point{x + 0.3, 40 + 30 * std::sin(x / 9.0)});
             pane.MoveToPixel(DevicePoint{2, 78}, RGB(0, 128, 0), 1, 0);
@@ -298,6 +298,14 @@ TEST_F(PaneDrawing, SmallCallsSetTheSamePixels)
                 pane.LineToPixel(p);
             pane.BeginPolyline(Point{0, 70}, RGB(128, 64, 0), 1, 1);
             for (int x = 5; x < 120; x += 5) pane.AddPolylinePoint(Point{static_cast<double>(x), 70 - x * 0.4});
+            // Dashed lines walked back up and left, out of the picture and in again, and in steps
+            // shorter than a pixel with a custom pattern.
+            pane.BeginPolyline(Point{110, 75}, RGB(0, 0, 160), 1, 1);
+            for (int i = 1; i <= 30; ++i) pane.AddPolylinePoint(Point{110 - i * 1.03, 75 - i * 3.57});
+            for (int i = 1; i <= 30; ++i) pane.AddPolylinePoint(Point{79.1 - i * 3.37, -32.1 + i * 0.71});
+            for (int i = 1; i <= 30; ++i) pane.AddPolylinePoint(Point{-22 + i * 2.9, -10.8 + i * 2.77});
+            pane.BeginPolyline(Point{5, 75}, RGB(0, 100, 100), 1, 3);
+            for (int i = 1; i < 200; ++i) pane.AddPolylinePoint(Point{5 + i * 0.55, 75 - i * 0.31 + 0.4 * std::sin(i)});
             pane.BeginPolyline(Point{0, 10}, RGB(200, 0, 0), 2, 0);
             for (int x = 5; x < 120; x += 5) pane.AddPolylinePoint(Point{static_cast<double>(x), 10 + x * 0.5});
             pane.DrawText(DevicePoint{30, 60}, "20 hp", -1, 0);

@@ -99,8 +99,8 @@ public:
     // The graphics of the current paint (not owned) and its resolution.
     void SetGraphics(Gdiplus::GpGraphics* graphics, unsigned dpi);
     // For targets where every drawing call costs in proportion to the rectangle it covers: long
-    // hairlines go out in short runs, grid lines one by one and texts without batching. Solid
-    // one-pixel lines and single texts are set pixel by pixel the same either way.
+    // hairlines, dashed ones too, go out in short runs, grid lines one by one and texts without
+    // batching. One-pixel lines and single texts are set pixel by pixel the same either way.
     void SetSmallDrawingCalls(bool small);
     // Where lines go when not to the paint's graphics (not owned; none: the paint's graphics):
     // a graphics over the same pixels, kept to the same clip.
@@ -178,6 +178,8 @@ private:
     void FlushTextBatch();
     void DrawPendingPolyline();
     bool DrawsInShortRuns() const;
+    bool DrawsDashesInShortRuns() const;
+    void DrawDashesInShortRuns();
     Gdiplus::GpGraphics* LineGraphics() const;
 
     bool shared_caption_ = false;
