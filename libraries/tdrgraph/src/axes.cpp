@@ -64,6 +64,9 @@ struct CAxes::Context {
     bool small_calls = false;
     std::wstring batch_text;
     const GpFont* batch_font = nullptr;
+    // The rectangle the batched texts span and the sum of their own rectangles' areas.
+    float batch_box[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float batch_area = 0.0f;
     std::vector<Gdiplus::PointF> batch_at;
     std::vector<GpPointF> polyline;
     PixelRect rect;
@@ -821,6 +824,26 @@ void CAxes::DrawText(DevicePoint anchor, const std::string& text, int length, un
             DrawPendingPolyline();
             if (c.batch_font != c.font.get()) FlushTextBatch();
             c.batch_font = c.font.get();
+            if (c.small_calls) {
+                // A batch is one call over the rectangle it spans: a text joins it while the
+                // pixels that adds besides its own cost less than a call of its own.
+                float w = 0.0f, h = 0.0f;
+                MeasureText(part, w, h);
+                const float box[4] = {static_cast<float>(o.x), static_cast<float>(o.y), static_cast<float>(o.x) + w,
+                                      static_cast<float>(o.y) + h};
+                const auto area = [](const float (&b)[4]) { return (b[2] - b[0] + 1.0f) * (b[3] - b[1] + 1.0f); };
+                float joined[4] = {box[0], box[1], box[2], box[3]};
+                if (!c.batch_text.empty()) {
+                    const float wider[4] = {std::min(box[0], c.batch_box[0]), std::min(box[1], c.batch_box[1]),
+                                            std::max(box[2], c.batch_box[2]), std::max(box[3], c.batch_box[3])};
+                    if (area(wider) - c.batch_area - area(box) > kRunArea)
+                        FlushTextBatch();
+                    else
+                        std::copy(wider, wider + 4, joined);
+                }
+                std::copy(joined, joined + 4, c.batch_box);
+                c.batch_area += area(box);
+            }
             // Whole pixels, as the driver rounds a text's first glyph; a half pixel left to it
             // would be rounded differently per glyph.
             REAL x = std::floor(static_cast<REAL>(o.x) + glyph_offset[0] + 0.5f);
@@ -849,7 +872,7 @@ void CAxes::DrawText(DevicePoint anchor, const std::string& text, int length, un
                          c.text_brush.get());
 }
 
-void CAxes::BeginTextBatch() { context_->batching = !context_->small_calls; }
+void CAxes::BeginTextBatch() { context_->batching = true; }
 
 void CAxes::EndTextBatch()
 {
@@ -866,6 +889,7 @@ void CAxes::FlushTextBatch()
                                    c.batch_at.data(), Gdiplus::DriverStringOptionsCmapLookup, nullptr);
     c.batch_text.clear();
     c.batch_at.clear();
+    c.batch_area = 0.0f;
 }
 
 bool CAxes::GetGlyphAdvances(int (&advances)[95]) const

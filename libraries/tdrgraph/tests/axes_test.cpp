@@ -277,14 +277,15 @@ TEST_F(PaneDrawing, BatchedTextsMatchTextsDrawnOneByOne)
               0);
 }
 
-// A target where every call costs by the rectangle it covers gets long hairlines in short runs
-// and labels one by one; the pixels must be those of the usual calls.
+// A target where every call costs by the rectangle it covers gets long hairlines in short runs;
+// labels batched and labels one by one: the pixels must be those of the usual calls.
 TEST_F(PaneDrawing, SmallCallsSetTheSamePixels)
 {
     const int differing = DifferingBetweenPaints(
         [&](bool small) {
             pane.SetSmallDrawingCalls(small);
-            pane.BeginTextBatch();
+            // Batched texts the first time, each text a call of its own the second.
+            if (!small) pane.BeginTextBatch();
             pane.SetFont(11, 400);
             pane.SetTextColor(RGB(0, 0, 0));
             pane.DrawText(DevicePoint{4, 4}, "1500", -1, 0);

@@ -99,8 +99,9 @@ public:
     // The graphics of the current paint (not owned) and its resolution.
     void SetGraphics(Gdiplus::GpGraphics* graphics, unsigned dpi);
     // For targets where every drawing call costs in proportion to the rectangle it covers: long
-    // hairlines, dashed ones too, go out in short runs, grid lines one by one and texts without
-    // batching. One-pixel lines and single texts are set pixel by pixel the same either way.
+    // hairlines, dashed ones too, go out in short runs, grid lines one by one and batched texts
+    // only with texts near them. One-pixel lines and texts are set pixel by pixel the same either
+    // way.
     void SetSmallDrawingCalls(bool small);
     // Where lines go when not to the paint's graphics (not owned; none: the paint's graphics):
     // a graphics over the same pixels, kept to the same clip.
