@@ -5,9 +5,11 @@
 #include <spdlog/sinks/msvc_sink.h>
 #include <spdlog/spdlog.h>
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 
 namespace tdr {
 namespace utility {
@@ -19,8 +21,10 @@ int log_target = 0;
 namespace {
 
 // The front end's settings are made from the user-interface thread before logging starts;
-// each sink serialises its own writes.
-bool initialised = false;
+// each sink serialises its own writes. The loggers are made on the first message, which may
+// come from several of a search's threads at once.
+std::mutex setup_lock;
+std::atomic<bool> initialised{false};
 int global_level = level_off;
 std::string log_folder;
 const std::string log_file_base_name = "VORTANO.log";
@@ -64,6 +68,7 @@ std::string format_log_message(std::string_view message, const char* file, int l
 
 void init_loggers()
 {
+    const std::lock_guard<std::mutex> lock(setup_lock);
     fill_level_names();
     if (initialised || detail::log_target == 0) return;
 
@@ -86,6 +91,7 @@ void init_loggers()
 
 void shutdown_loggers()
 {
+    const std::lock_guard<std::mutex> lock(setup_lock);
     if (spdlog::get(file_logger_name)) spdlog::drop(file_logger_name);
     if (spdlog::get(debugger_logger_name)) spdlog::drop(debugger_logger_name);
     file_logger.reset();
@@ -122,6 +128,7 @@ int get_log_level() { return global_level; }
 
 void set_log_level(const std::string& name)
 {
+    const std::lock_guard<std::mutex> lock(setup_lock);
     fill_level_names();
     const auto it = log_level_names.find(name);
     if (it == log_level_names.end()) return;

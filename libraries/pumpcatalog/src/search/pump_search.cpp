@@ -17,8 +17,13 @@
 #include <tdr/utility/logging.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace tdr {
 namespace pump_catalog {
@@ -198,6 +203,65 @@ candidate_list pump_search::candidates(const CPumpCatalog& catalog, const CPumpS
     return result;
 }
 
+namespace {
+
+// What configuring one candidate gave: its results, the failure that cost this pump only (logged
+// afterwards, on the calling thread and in candidate order), or the error that ends the search.
+struct candidate_outcome {
+    search_results found;
+    std::string skipped;
+    int skipped_line = 0;
+    std::exception_ptr failure;
+};
+
+// Nothing leaves: on a worker thread an exception would end the program.
+void configure_into(candidate_outcome& outcome, const std::shared_ptr<CPump>& pump, const CPumpSelection& criteria,
+                    const critic_factories& critics,
+                    const std::shared_ptr<configuration::coupling_selector>& couplings,
+                    const std::shared_ptr<motors::motor_selector_factory>& motors, int head_tolerance) noexcept
+{
+    try {
+        try {
+            outcome.found = configure_candidate(pump, criteria, critics, couplings, motors, head_tolerance);
+        } catch (const configuration::criteria_error&) {
+            throw;
+        } catch (const std::exception& e) {
+            outcome.skipped = e.what();
+            outcome.skipped_line = __LINE__;
+        } catch (...) {
+            outcome.skipped = "unknown error";
+            outcome.skipped_line = __LINE__;
+        }
+    } catch (...) {
+        outcome.found.clear();
+        outcome.failure = std::current_exception();
+    }
+}
+
+// Below this many candidates for each thread, starting a thread costs more than it saves.
+constexpr std::size_t candidates_per_thread = 16;
+
+// Joined however the search ends: a thread still joinable when destroyed ends the program.
+struct joined_threads {
+    std::vector<std::thread> threads;
+    ~joined_threads()
+    {
+        for (auto& t : threads)
+            if (t.joinable()) t.join();
+    }
+};
+
+unsigned thread_count(unsigned asked, std::size_t candidates)
+{
+    if (asked == 0) {
+        asked = std::max(1u, std::thread::hardware_concurrency());
+        candidates /= candidates_per_thread;
+    }
+    return static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(asked, candidates)));
+}
+
+} // namespace
+
 search_results pump_search::search_configurations(candidate_list candidates, const CPumpSelection& criteria,
                                                   const critic_factories& critics,
                                                   std::shared_ptr<configuration::coupling_selector> couplings,
@@ -209,19 +273,48 @@ search_results pump_search::search_configurations(candidate_list candidates, con
         utility::log_error("A search needs a fluid.", __FILE__, __LINE__);
         return results;
     }
-    for (const auto& pump : candidates) {
-        if (!pump) continue;
-        try {
-            search_results found = configure_candidate(pump, criteria, critics, couplings, motors, head_tolerance);
-            results.insert(results.end(), found.begin(), found.end());
-        } catch (const configuration::criteria_error&) {
-            throw;
-        } catch (const std::exception& e) {
-            log_skipped(*pump, e.what(), __LINE__);
-        } catch (...) {
-            log_skipped(*pump, "unknown error", __LINE__);
+    // The candidates are independent of each other and only read what they share: each thread
+    // takes the next candidate no one has taken and fills that candidate's own outcome.
+    std::vector<candidate_outcome> outcomes(candidates.size());
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    // A candidate taken is always configured, so that those before the first error are all done.
+    const auto work = [&]() noexcept {
+        while (!failed) {
+            const std::size_t i = next++;
+            if (i >= candidates.size()) break;
+            if (!candidates[i]) continue;
+            configure_into(outcomes[i], candidates[i], criteria, critics, couplings, motors, head_tolerance);
+            if (outcomes[i].failure) failed = true;
         }
+    };
+    {
+        joined_threads helpers;
+        const unsigned count = thread_count(threads_, candidates.size());
+        helpers.threads.reserve(count);
+        for (unsigned t = 1; t < count; ++t) {
+            try {
+                helpers.threads.emplace_back(work);
+            } catch (const std::exception& e) {
+                // The threads that did start share the work with this one.
+                utility::log_error(std::string("A search thread did not start: ") + e.what(), __FILE__, __LINE__);
+                break;
+            }
+        }
+        work();
     }
+
+    // Put together as one thread would have found them; the first error in candidate order is
+    // the one it would have stopped at.
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        const candidate_outcome& o = outcomes[i];
+        if (o.failure) std::rethrow_exception(o.failure);
+        if (!o.skipped.empty()) log_skipped(*candidates[i], o.skipped.c_str(), o.skipped_line);
+        total += o.found.size();
+    }
+    results.reserve(total);
+    for (auto& o : outcomes) std::move(o.found.begin(), o.found.end(), std::back_inserter(results));
     return results;
 }
 

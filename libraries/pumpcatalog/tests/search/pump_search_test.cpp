@@ -19,6 +19,7 @@
 #include <boost/uuid/string_generator.hpp>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
 #include <string>
 
@@ -61,8 +62,12 @@ struct type_critic : critic, tdr::utility::visitor_of<const CPump> {
     std::string type;
 };
 
+// Counts the critics it made, also when a search's threads make them at once.
 struct type_critic_factory : critic_factory {
-    type_critic_factory(std::string excluded, int* made) : critic_factory(0), excluded(std::move(excluded)), made(made) {}
+    type_critic_factory(std::string excluded, std::atomic<int>* made)
+        : critic_factory(0), excluded(std::move(excluded)), made(made)
+    {
+    }
     std::unique_ptr<critic> create() const override
     {
         ++*made;
@@ -70,7 +75,7 @@ struct type_critic_factory : critic_factory {
     }
     bool same_as(const critic_factory& other) const override { return this == &other; }
     std::string excluded;
-    int* made;
+    std::atomic<int>* made;
 };
 
 std::vector<std::string> types_of(const search_results& results)
@@ -325,20 +330,25 @@ TEST(PumpSearch, CriticsJudgeEveryConfigurationInBuilderOrder)
     CPumpCatalog catalog;
     catalog.pumps = {first, second};
     catalog.flags.set_head_tolerance(5);
-    int made_first = 0, made_second = 0;
-    catalog.critic_factories.factories = {std::make_shared<type_critic_factory>("Dropped", &made_first),
-                                          std::make_shared<type_critic_factory>("none", &made_second)};
     const auto c = criteria(200, 41);
     select(*c, {"Kept", "Dropped"}, {1750});
-    const search_results found = pump_search().search(catalog, *c);
-    ASSERT_EQ(types_of(found), (std::vector<std::string>{"Kept", "Kept"}));
-    EXPECT_EQ(found[0].pump.get(), first.get());
-    const auto& fitted = dynamic_cast<const DiameterCurveType&>(*found[0].configuration->curve);
-    EXPECT_GT(fitted.get_diameter().value_in(4), 9);
-    EXPECT_EQ(dynamic_cast<const DiameterCurveType&>(*found[1].configuration->curve).get_diameter().value_in(4), 9);
-    // Four configurations met the first critic; the second ran only for the two kept ones.
-    EXPECT_EQ(made_first, 4);
-    EXPECT_EQ(made_second, 2);
+    // On the calling thread, and with each pump on a thread of its own.
+    for (unsigned threads : {1u, 2u}) {
+        SCOPED_TRACE(threads);
+        std::atomic<int> made_first{0}, made_second{0};
+        catalog.critic_factories.factories = {std::make_shared<type_critic_factory>("Dropped", &made_first),
+                                              std::make_shared<type_critic_factory>("none", &made_second)};
+        const search_results found = pump_search(threads).search(catalog, *c);
+        ASSERT_EQ(types_of(found), (std::vector<std::string>{"Kept", "Kept"}));
+        EXPECT_EQ(found[0].pump.get(), first.get());
+        const auto& fitted = dynamic_cast<const DiameterCurveType&>(*found[0].configuration->curve);
+        EXPECT_GT(fitted.get_diameter().value_in(4), 9);
+        EXPECT_EQ(dynamic_cast<const DiameterCurveType&>(*found[1].configuration->curve).get_diameter().value_in(4),
+                  9);
+        // Four configurations met the first critic; the second ran only for the two kept ones.
+        EXPECT_EQ(made_first, 4);
+        EXPECT_EQ(made_second, 2);
+    }
 }
 
 TEST(PumpSearch, AFailingPumpIsSkippedAndCriteriaErrorsEndTheSearch)
@@ -348,13 +358,16 @@ TEST(PumpSearch, AFailingPumpIsSkippedAndCriteriaErrorsEndTheSearch)
     auto after = typed(diameter_pump(), "Kept", "00000000-0000-0000-0000-000000000003");
     CPumpCatalog catalog;
     catalog.pumps = {before, failing, after};
-    int made = 0;
+    std::atomic<int> made{0};
     catalog.critic_factories.factories = {std::make_shared<type_critic_factory>("none", &made)};
     const auto c = criteria(200, 41);
     select(*c, {"Kept", "Throw"}, {1750, 1770});
-    {
+    // A failure on a worker thread reaches the calling thread, which logs it or throws it.
+    const unsigned thread_counts[] = {1, 3};
+    for (unsigned threads : thread_counts) {
+        SCOPED_TRACE(threads);
         tdr::testing::log_capture log;
-        const search_results found = pump_search().search(catalog, *c);
+        const search_results found = pump_search(threads).search(catalog, *c);
         ASSERT_EQ(found.size(), 2u);
         EXPECT_EQ(found[0].pump.get(), before.get());
         EXPECT_EQ(found[1].pump.get(), after.get());
@@ -370,11 +383,14 @@ TEST(PumpSearch, AFailingPumpIsSkippedAndCriteriaErrorsEndTheSearch)
     c->setting_depth = CPumpSelection::length_quantity(30.0, tdr::units::meters);
     c->column_pipe_schedule = std::string("STD");
     c->seal_key = std::string("no such seal");
-    try {
-        pump_search().search(catalog, *c);
-        FAIL() << "the search went on";
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), "Invalid seal key. Matching seal not found. Seal key = no such seal");
+    for (unsigned threads : thread_counts) {
+        SCOPED_TRACE(threads);
+        try {
+            pump_search(threads).search(catalog, *c);
+            ADD_FAILURE() << "the search went on";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), "Invalid seal key. Matching seal not found. Seal key = no such seal");
+        }
     }
 }
 

@@ -148,20 +148,22 @@ std::map<std::string, stored_list> read_lists(const std::string& path)
 }
 
 // Searches every point and compares with the stored lists; the lists found are written into
-// the build tree, where a difference can be read side by side with the stored file.
-void expect_stored_results(CPumpCatalog& catalog, const std::string& label, bool with_lines)
+// the build tree (named after the run), where a difference can be read side by side with the
+// stored file. The search runs on the threads of the machine's cores unless told how many.
+void expect_stored_results(CPumpCatalog& catalog, const std::string& label, bool with_lines,
+                           const pump_search& search = pump_search(), const std::string& run = "")
 {
     allow_stages(catalog);
     const std::string stored_path = std::string(VORTANO_TEST_DATA) + "/search/" + label + "_results.txt";
     const auto stored = read_lists(stored_path);
     EXPECT_EQ(stored.size(), std::size(duty_cases)) << stored_path;
 
-    std::ofstream found_file(std::string(VORTANO_TEST_OUTPUT) + "/" + label + "_results.txt");
+    std::ofstream found_file(std::string(VORTANO_TEST_OUTPUT) + "/" + label + run + "_results.txt");
     found_file << "# name, result count, checksum of the result lines\n";
     std::size_t total = 0;
     for (const duty_case& d : duty_cases) {
         SCOPED_TRACE(d.name);
-        const search_results found = pump_search().search(catalog, *criteria_for(catalog, d));
+        const search_results found = search.search(catalog, *criteria_for(catalog, d));
         std::vector<std::string> lines;
         for (const auto& r : found) lines.push_back(result_line(catalog, r));
         std::uint32_t crc = 0;
@@ -197,6 +199,19 @@ TEST(SearchResultIdentity, GeneratedThousandPumpCatalogFindsTheStoredResults)
 {
     const auto catalog = samples::make_demo_catalog(1000);
     expect_stored_results(*catalog, "generated", false);
+}
+
+// Spread over four threads whatever the machine has, each taking the next pump, the search
+// still finds the stored lists in their order, on a catalog big enough for every thread to
+// take pumps.
+TEST(SearchResultIdentity, FourThreadsFindTheStoredResults)
+{
+    const auto catalog = samples::make_demo_catalog(1000);
+    expect_stored_results(*catalog, "generated", false, pump_search(4), "_4_threads");
+    const auto sample = tdr::pump_catalog::catalog::load_catalog(
+        std::string(VORTANO_TEST_DATA) + "/../../samples/DEMO.PMP", true);
+    ASSERT_TRUE(sample);
+    expect_stored_results(*sample, "sample", true, pump_search(4), "_4_threads");
 }
 
 } // namespace result_identity_test

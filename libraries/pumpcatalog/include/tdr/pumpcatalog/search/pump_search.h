@@ -64,9 +64,14 @@ public:
                                                                          const CPumpSelection& criteria) const = 0;
 };
 
-// Holds nothing: one object serves any number of searches.
+// Holds only how many threads configure the candidates: one object serves any number of
+// searches, and whatever the count, the results are the same and in the same order.
 class pump_search : public pump_search_base {
 public:
+    // 0: one thread for each core the program may run on, as far as there are candidates
+    // enough to gain from them; 1: the calling thread alone; more: at most that many.
+    explicit pump_search(unsigned threads = 0) : threads_(threads) {}
+
     search_results search_configurations(candidate_list candidates, const CPumpSelection& criteria,
                                          const critic_factories& critics,
                                          std::shared_ptr<configuration::coupling_selector> couplings,
@@ -76,6 +81,9 @@ public:
     candidate_list candidates(const CPumpCatalog& catalog, const CPumpSelection& criteria) const override;
     std::shared_ptr<motors::motor_selector_factory> select_motor(const CPumpCatalog& catalog,
                                                                  const CPumpSelection& criteria) const override;
+
+private:
+    unsigned threads_;
 };
 
 // The speed below which a speed-adjusted search drops a fit: the test speed lowered by the
