@@ -1,13 +1,16 @@
 // The design-point search over a generated 1,000-pump catalog already in memory: water, US
-// units, every speed and type selected, a mid-range duty point. Milliseconds per search, and
-// where the time goes: the candidate filters, the builders' fits, the configured pumps; last
-// the search again on the low-fragmentation heap, which Wine gives only when asked.
-// `--searches N` runs only N searches, for a profiler.
+// units, every speed and type selected, a mid-range duty point. Milliseconds per search on the
+// calling thread alone (as the search ran before) and on one thread per core side by side, and
+// where the time of one thread goes: the candidate filters, the builders' fits, the configured
+// pumps; last both again on the low-fragmentation heap, which Wine gives only when asked. Like
+// the program, it gives the worker threads heaps of their own (utility_worker_heaps).
+// `--searches N` runs only N searches on the threads of the cores, for a profiler.
 #include "../samples/demo_catalog.h"
 #include "best_of.h"
 
 #include <tdr/datatables/fluid.h>
 #include <tdr/datatables/units.h>
+#include <tdr/pumpcatalog/calcs/speedcurvetype.h>
 #include <tdr/pumpcatalog/catalog/configured_pump.h>
 #include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
@@ -21,10 +24,29 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include <windows.h>
 
 using namespace tdr::pump_catalog;
+
+namespace {
+
+// The same pumps with the same option sets' curve bases, stages and couplings, in the same order.
+bool same_results(const search::search_results& a, const search::search_results& b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto& x = *a[i].configuration;
+        const auto& y = *b[i].configuration;
+        if (a[i].pump != b[i].pump || !x.curve->equals(*y.curve) || x.stage_count() != y.stage_count() ||
+            (x.coupling == nullptr) != (y.coupling == nullptr) || a[i].warning_count != b[i].warning_count)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -39,16 +61,27 @@ int main(int argc, char** argv)
     for (auto s : catalog->get_speeds()) criteria.select_speed(s, true);
     criteria.get_design_points().AddPointValues(UnitValue<FLOW>(0, 300.0), UnitValue<HEAD>(8, 60.0));
 
-    const search::pump_search engine;
-    search::search_results results;
+    const search::pump_search engine(1);
+    const search::pump_search on_cores;
+    search::search_results results, threaded;
     if (argc == 3 && std::strcmp(argv[1], "--searches") == 0) {
-        for (int i = std::atoi(argv[2]); i > 0; --i) results = engine.search(*catalog, criteria);
+        for (int i = std::atoi(argv[2]); i > 0; --i) results = on_cores.search(*catalog, criteria);
         std::printf("%zu results\n", results.size());
         return results.empty() ? 1 : 0;
     }
     std::printf("%s\n", machine_note().c_str());
     const int rounds = 10;
-    const double whole = fastest_ms(rounds, [&] { results = engine.search(*catalog, criteria); });
+    const auto both = [&](const char* heap) {
+        const double alone = fastest_ms(rounds, [&] { results = engine.search(*catalog, criteria); });
+        const double spread = fastest_ms(rounds, [&] { threaded = on_cores.search(*catalog, criteria); });
+        const bool same = same_results(results, threaded);
+        std::printf("search of %zu pumps, %s: %.2f ms on the calling thread alone (as before), %.2f ms on the "
+                    "threads of %u cores (%.2f times as fast), %zu results, %s\n",
+                    catalog->pumps.size(), heap, alone, spread, std::thread::hardware_concurrency(), alone / spread,
+                    results.size(), same ? "the same" : "DIFFERENT");
+        return same;
+    };
+    bool all_same = both("default heap");
 
     search::candidate_list candidates;
     const double filters = fastest_ms(rounds, [&] { candidates = engine.candidates(*catalog, criteria); });
@@ -92,8 +125,7 @@ int main(int argc, char** argv)
     one.trim_in_inches = true;
     const double configure_ms = fastest_ms(200, [&] { probe->configure(one); });
 
-    std::printf("search of %zu pumps: %.2f ms per search, %zu results\n", catalog->pumps.size(), whole,
-                results.size());
+    std::printf("where the time of one thread goes:\n");
     std::printf("  candidate filters: %.2f ms (%zu candidates)\n", filters, candidates.size());
     std::printf("  builders and fits: %.2f ms (%zu configurations)\n", fits, proposed);
     std::printf("    trimmed pumps: %.2f ms for %zu, speed-curve pumps: %.2f ms for %zu\n", fit_ms['D'],
@@ -109,9 +141,6 @@ int main(int argc, char** argv)
     ULONG low_fragmentation = 2;
     for (DWORD i = 0; i < count && i < 64; ++i)
         HeapSetInformation(heaps[i], HeapCompatibilityInformation, &low_fragmentation, sizeof low_fragmentation);
-    search::search_results again;
-    const double on_low_fragmentation = fastest_ms(rounds, [&] { again = engine.search(*catalog, criteria); });
-    std::printf("the same search on the low-fragmentation heap: %.2f ms (%.2f ms on the default heap), %zu results\n",
-                on_low_fragmentation, whole, again.size());
-    return results.empty() || again.size() != results.size() ? 1 : 0;
+    all_same = both("low-fragmentation heap") && all_same;
+    return results.empty() || !all_same ? 1 : 0;
 }

@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
+#include <atomic>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace logging_test {
@@ -71,6 +75,35 @@ TEST_F(Logging, WithoutTargetCreatesNoLoggerOrFile)
     EXPECT_FALSE(loggers_initialised());
     EXPECT_EQ(spdlog::get("file_logger"), nullptr);
     EXPECT_TRUE(log_files().empty());
+}
+
+// The loggers are made by the first message, which several threads may write at once; each
+// message is written once, into the one day's file.
+TEST_F(Logging, FirstMessagesFromSeveralThreadsAtOnceAreAllWritten)
+{
+    set_log_folder(folder.str());
+    set_log_target(1);
+    set_log_level("error");
+    std::atomic<int> waiting{4};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t, &waiting] {
+            --waiting;
+            while (waiting > 0) {
+            }
+            log_error("from thread " + std::to_string(t), __FILE__, __LINE__);
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(log_files().size(), 1u);
+    const std::vector<std::string> lines = log_lines();
+    EXPECT_EQ(lines.size(), 4u);
+    for (int t = 0; t < 4; ++t) {
+        const std::string text = "from thread " + std::to_string(t);
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& l) { return l.find(text) != std::string::npos; }),
+                  1)
+            << text;
+    }
 }
 
 TEST_F(Logging, FileTargetWaitsForAnExistingFolder)

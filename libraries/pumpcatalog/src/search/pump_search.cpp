@@ -15,6 +15,7 @@
 #include <tdr/pumpcatalog/search/configuration_builder.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/utility/logging.h>
+#include <tdr/utility/worker_pool.h>
 
 #include <algorithm>
 #include <atomic>
@@ -238,18 +239,8 @@ void configure_into(candidate_outcome& outcome, const std::shared_ptr<CPump>& pu
     }
 }
 
-// Below this many candidates for each thread, starting a thread costs more than it saves.
+// Below this many candidates for each thread, handing them out costs more than it saves.
 constexpr std::size_t candidates_per_thread = 16;
-
-// Joined however the search ends: a thread still joinable when destroyed ends the program.
-struct joined_threads {
-    std::vector<std::thread> threads;
-    ~joined_threads()
-    {
-        for (auto& t : threads)
-            if (t.joinable()) t.join();
-    }
-};
 
 unsigned thread_count(unsigned asked, std::size_t candidates)
 {
@@ -274,35 +265,18 @@ search_results pump_search::search_configurations(candidate_list candidates, con
         return results;
     }
     // The candidates are independent of each other and only read what they share: each thread
-    // takes the next candidate no one has taken and fills that candidate's own outcome.
+    // takes the next candidate no one has taken and fills that candidate's own outcome. Those
+    // after a criteria error need not be configured; all before it are.
     std::vector<candidate_outcome> outcomes(candidates.size());
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> failed{false};
-    // A candidate taken is always configured, so that those before the first error are all done.
-    const auto work = [&]() noexcept {
-        while (!failed) {
-            const std::size_t i = next++;
-            if (i >= candidates.size()) break;
-            if (!candidates[i]) continue;
-            configure_into(outcomes[i], candidates[i], criteria, critics, couplings, motors, head_tolerance);
-            if (outcomes[i].failure) failed = true;
+    std::atomic<std::size_t> first_failure{candidates.size()};
+    utility::run_in_parallel(candidates.size(), thread_count(threads_, candidates.size()), [&](std::size_t i) noexcept {
+        if (!candidates[i] || i > first_failure) return;
+        configure_into(outcomes[i], candidates[i], criteria, critics, couplings, motors, head_tolerance);
+        if (!outcomes[i].failure) return;
+        std::size_t known = first_failure;
+        while (i < known && !first_failure.compare_exchange_weak(known, i)) {
         }
-    };
-    {
-        joined_threads helpers;
-        const unsigned count = thread_count(threads_, candidates.size());
-        helpers.threads.reserve(count);
-        for (unsigned t = 1; t < count; ++t) {
-            try {
-                helpers.threads.emplace_back(work);
-            } catch (const std::exception& e) {
-                // The threads that did start share the work with this one.
-                utility::log_error(std::string("A search thread did not start: ") + e.what(), __FILE__, __LINE__);
-                break;
-            }
-        }
-        work();
-    }
+    });
 
     // Put together as one thread would have found them; the first error in candidate order is
     // the one it would have stopped at.

@@ -1,0 +1,153 @@
+#include "tdr/utility/worker_pool.h"
+
+#include "tdr/utility/logging.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace tdr {
+namespace utility {
+
+namespace {
+
+// The thread slot that holds a worker's heap. Constant-initialised: operator new asks for it
+// from the first allocation of the program on.
+std::atomic<DWORD> heap_slot{TLS_OUT_OF_INDEXES};
+
+struct run_state {
+    const std::function<void(std::size_t)>* work = nullptr;
+    std::size_t count = 0;
+    std::atomic<std::size_t> next{0};
+    // Under the pool's lock: how many workers may join, did, and are done; once closed no
+    // worker joins, so that the caller waits only for those that did.
+    unsigned wanted = 0;
+    unsigned joined = 0;
+    unsigned finished = 0;
+    bool closed = false;
+};
+
+void take_pieces(run_state& run) noexcept
+{
+    for (std::size_t i = run.next++; i < run.count; i = run.next++) (*run.work)(i);
+}
+
+class pool {
+public:
+    pool() { heap_slot = TlsAlloc(); }
+
+    // True on the thread whose run is under way.
+    bool runs_here() const { return caller_ == GetCurrentThreadId(); }
+
+    void run(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work)
+    {
+        const std::lock_guard<std::mutex> one_run(running_);
+        caller_ = GetCurrentThreadId();
+        run_state run;
+        run.work = &work;
+        run.count = count;
+        run.wanted = threads - 1;
+        start_workers(run.wanted);
+        {
+            const std::lock_guard<std::mutex> guard(lock_);
+            current_ = &run;
+            ++generation_;
+        }
+        wake_.notify_all();
+        take_pieces(run);
+        std::unique_lock<std::mutex> guard(lock_);
+        run.closed = true;
+        done_.wait(guard, [&] { return run.finished == run.joined; });
+        current_ = nullptr;
+        caller_ = 0;
+    }
+
+private:
+    void start_workers(unsigned wanted)
+    {
+        while (workers_ < wanted) {
+            try {
+                std::thread(&pool::serve, this).detach();
+                ++workers_;
+            } catch (const std::exception& e) {
+                // The workers there are share the work with the caller.
+                log_error(std::string("A worker thread did not start: ") + e.what(), __FILE__, __LINE__);
+                return;
+            }
+        }
+    }
+
+    // Never returns: the workers wait for the next run until the program ends.
+    void serve() noexcept
+    {
+        // Without a heap of its own the worker allocates from the process heap, and is still
+        // known as a worker.
+        HANDLE heap = HeapCreate(0, 0, 0);
+        if (heap) {
+            ULONG low_fragmentation = 2;
+            HeapSetInformation(heap, HeapCompatibilityInformation, &low_fragmentation, sizeof low_fragmentation);
+        } else {
+            heap = GetProcessHeap();
+        }
+        if (heap_slot != TLS_OUT_OF_INDEXES) TlsSetValue(heap_slot, heap);
+
+        std::uint64_t seen = 0;
+        std::unique_lock<std::mutex> guard(lock_);
+        for (;;) {
+            wake_.wait(guard, [&] { return generation_ != seen; });
+            seen = generation_;
+            run_state* run = current_;
+            if (!run || run->closed || run->joined >= run->wanted) continue;
+            ++run->joined;
+            guard.unlock();
+            take_pieces(*run);
+            guard.lock();
+            if (++run->finished == run->joined) done_.notify_all();
+        }
+    }
+
+    std::mutex running_;
+    std::atomic<DWORD> caller_{0};
+    std::mutex lock_;
+    std::condition_variable wake_, done_;
+    std::uint64_t generation_ = 0;
+    run_state* current_ = nullptr;
+    unsigned workers_ = 0;
+};
+
+// Never destroyed: the workers wait on its lock until the process ends.
+pool& the_pool()
+{
+    static pool* const instance = new pool;
+    return *instance;
+}
+
+} // namespace
+
+void run_in_parallel(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work)
+{
+    if (threads <= 1 || count <= 1 || worker_heap() != nullptr || the_pool().runs_here()) {
+        for (std::size_t i = 0; i < count; ++i) work(i);
+        return;
+    }
+    the_pool().run(count, threads, work);
+}
+
+void* worker_heap() noexcept
+{
+    const DWORD slot = heap_slot.load(std::memory_order_relaxed);
+    if (slot == TLS_OUT_OF_INDEXES) return nullptr;
+    const DWORD error = GetLastError();
+    void* const heap = TlsGetValue(slot);
+    SetLastError(error);
+    return heap;
+}
+
+} // namespace utility
+} // namespace tdr

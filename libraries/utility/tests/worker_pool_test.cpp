@@ -1,0 +1,127 @@
+#include "tdr/utility/worker_pool.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace worker_pool_test {
+
+using namespace tdr::utility;
+
+namespace {
+
+// Each piece waits until `together` pieces have started, so that one thread cannot do them all.
+struct rendezvous {
+    explicit rendezvous(int together) : left(together) {}
+    void arrive()
+    {
+        --left;
+        const DWORD start = GetTickCount();
+        while (left > 0 && GetTickCount() - start < 10000) std::this_thread::yield();
+    }
+    std::atomic<int> left;
+};
+
+} // namespace
+
+// Every piece runs once, on as many threads as asked, the caller one of them; the caller has
+// no heap of its own, each worker has one.
+TEST(WorkerPool, EveryPieceRunsOnceOnTheThreadsAsked)
+{
+    for (unsigned threads : {1u, 2u, 4u}) {
+        SCOPED_TRACE(threads);
+        const std::size_t count = 200;
+        std::vector<std::atomic<int>> calls(count);
+        for (auto& c : calls) c = 0;
+        std::mutex lock;
+        std::set<DWORD> ids;
+        std::set<void*> heaps;
+        rendezvous all(static_cast<int>(threads));
+        run_in_parallel(count, threads, [&](std::size_t i) noexcept {
+            if (i < threads) all.arrive();
+            ++calls[i];
+            const std::lock_guard<std::mutex> guard(lock);
+            ids.insert(GetCurrentThreadId());
+            heaps.insert(worker_heap());
+        });
+        for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(calls[i], 1) << i;
+        EXPECT_EQ(ids.size(), threads);
+        EXPECT_EQ(ids.count(GetCurrentThreadId()), 1u);
+        EXPECT_EQ(heaps.size(), threads);
+        EXPECT_EQ(heaps.count(nullptr), 1u);
+        EXPECT_EQ(worker_heap(), nullptr);
+    }
+    // No pieces, no calls.
+    run_in_parallel(0, 4, [](std::size_t) noexcept { ADD_FAILURE() << "called"; });
+}
+
+// A run started within a run, on a worker or on its caller, runs on that thread alone instead
+// of waiting for the pool it is part of; a second caller waits for the first run to end.
+TEST(WorkerPool, NestedRunsStayOnTheWorkerAndCallersTakeTurns)
+{
+    std::atomic<int> inner{0}, inner_elsewhere{0};
+    rendezvous both(2);
+    run_in_parallel(2, 2, [&](std::size_t) noexcept {
+        both.arrive();
+        const DWORD me = GetCurrentThreadId();
+        run_in_parallel(8, 4, [&](std::size_t) noexcept {
+            ++inner;
+            if (GetCurrentThreadId() != me) ++inner_elsewhere;
+        });
+    });
+    EXPECT_EQ(inner, 16);
+    EXPECT_EQ(inner_elsewhere, 0);
+
+    std::atomic<int> running{0}, most{0}, done{0};
+    const auto piece = [&](std::size_t) noexcept {
+        const int now = ++running;
+        for (int m = most; now > m && !most.compare_exchange_weak(m, now);) {
+        }
+        Sleep(1);
+        --running;
+        ++done;
+    };
+    std::thread other([&] { run_in_parallel(40, 3, piece); });
+    run_in_parallel(40, 3, piece);
+    other.join();
+    EXPECT_EQ(done, 80);
+    // One run at a time: its caller and the pool's two workers.
+    EXPECT_LE(most, 3);
+}
+
+// In a program linked with the workers' heaps, a block made on a worker comes from that
+// worker's heap, and any thread frees a block any other made.
+TEST(WorkerPool, BlocksOfWorkersComeFromTheirOwnHeapAndAnyThreadFreesThem)
+{
+    std::vector<std::unique_ptr<std::vector<int>>> made(64);
+    std::vector<void*> heap_of(made.size());
+    rendezvous all(4);
+    run_in_parallel(made.size(), 4, [&](std::size_t i) noexcept {
+        if (i < 4) all.arrive();
+        made[i] = std::make_unique<std::vector<int>>(100 + i, static_cast<int>(i));
+        heap_of[i] = worker_heap();
+    });
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        ASSERT_EQ(made[i]->size(), 100 + i);
+        if (!heap_of[i]) continue;
+        // The block of the vector's elements, header and all, lies in the worker's heap.
+        void* const block = static_cast<char*>(static_cast<void*>(made[i]->data())) - 16;
+        EXPECT_TRUE(HeapValidate(heap_of[i], 0, block)) << i;
+        EXPECT_GE(HeapSize(heap_of[i], 0, block), (100 + i) * sizeof(int) + 16) << i;
+    }
+    // Blocks of the workers freed here, and blocks made here freed on the workers.
+    made.clear();
+    std::vector<std::unique_ptr<int>> here(64);
+    for (auto& p : here) p = std::make_unique<int>(7);
+    run_in_parallel(here.size(), 4, [&](std::size_t i) noexcept { here[i].reset(); });
+    for (const auto& p : here) EXPECT_FALSE(p);
+}
+
+} // namespace worker_pool_test
