@@ -30,8 +30,7 @@ namespace tdr {
 namespace datatables {
 namespace detail {
 
-CFluid* clone_fluid(const CFluid& fluid) { return new CFluid(fluid); }
-void delete_fluid(CFluid* fluid) { delete fluid; }
+std::shared_ptr<const CFluid> snapshot_fluid(const CFluid& fluid) { return std::make_shared<const CFluid>(fluid); }
 std::string fluid_name(const CFluid& fluid) { return fluid.GetName(); }
 bool fluid_densities_differ(const CFluid& own, const CFluid& given) { return own.GetDensity() != given.GetDensity(); }
 bool nearly_equal_values(double a, double b) { return same_value(a, b); }
@@ -60,16 +59,15 @@ int stored_unit_id(int unitType, const std::string& label)
 
 // --- CFluid -----------------------------------------------------------------------------------
 
-CFluid::CFluid() : data(new CFluidData) {}
+CFluid::CFluid() : data(std::make_shared<const CFluidData>()) {}
 
-CFluid::CFluid(const CFluid& other) : std::enable_shared_from_this<CFluid>(), data(new CFluidData(*other.data)) {}
+CFluid::CFluid(const CFluid& other) : std::enable_shared_from_this<CFluid>(), data(other.data) {}
 
-CFluid::CFluid(const CFluidData& fluidData) : data(new CFluidData(fluidData)) {}
+CFluid::CFluid(const CFluidData& fluidData) : data(std::make_shared<const CFluidData>(fluidData)) {}
 
 CFluid& CFluid::operator=(const CFluid& other)
 {
-    std::unique_ptr<CFluidData> copy(new CFluidData(*other.data));
-    data = std::move(copy);
+    data = other.data;
     return *this;
 }
 
@@ -180,7 +178,10 @@ bool CFluid::HasFormulaFor(int kind) const
 int CFluid::ReadTable(const std::string& folder, const std::string& tableName, double highestProgramLevel,
                       double lowestFormatLevel)
 {
-    return data->ReadTable(folder, tableName, highestProgramLevel, lowestFormatLevel);
+    auto read = std::make_shared<CFluidData>(*data);
+    const int usable = read->ReadTable(folder, tableName, highestProgramLevel, lowestFormatLevel);
+    data = std::move(read);
+    return usable;
 }
 
 int CFluid::LoadTable(const std::string& folder, const std::string& tableName, UnitValue<TEMPERATURE> temperature)
@@ -190,14 +191,15 @@ int CFluid::LoadTable(const std::string& folder, const std::string& tableName, U
         return 1;
     }
     // Read into a copy, so that a table that fails leaves this fluid as it was.
-    std::unique_ptr<CFluidData> loaded(new CFluidData(*data));
+    auto loaded = std::make_shared<CFluidData>(*data);
     loaded->name = tableName;
     loaded->temperature = temperature;
     loaded->pressure = UnitValue<PRESSURE>(kilopascals, 0.0);
     if (loaded->ReadTable(folder, tableName, 0, 0) != 1) return 1;
     loaded->state = Liquid;
-    data = std::move(loaded);
-    if (!IsValidAt(data->temperature, data->pressure)) data->state = Undefined;
+    data = loaded;
+    // Still this fluid's alone: no copy has shared it yet.
+    if (!IsValidAt(loaded->temperature, loaded->pressure)) loaded->state = Undefined;
     return 0;
 }
 
@@ -229,7 +231,8 @@ void CFluid::SetUserFluid(const std::string& name, int state, UnitValue<TEMPERAT
                           UnitValue<PRESSURE> criticalPressure, UnitValue<TEMPERATURE> criticalTemperature,
                           double molecularWeight)
 {
-    CFluidData& d = *data;
+    auto changed = std::make_shared<CFluidData>(*data);
+    CFluidData& d = *changed;
     d.name = name.substr(0, user_name_length);
     d.temperature = temperature;
     d.pressure = pressure;
@@ -264,6 +267,7 @@ void CFluid::SetUserFluid(const std::string& name, int state, UnitValue<TEMPERAT
     }
     // Both kinds of user fluid answer with the vapour pressure they were given.
     d.userVaporPressure = vaporPressure;
+    data = std::move(changed);
 }
 
 void CFluid::SetUserFluidValues(const std::string& name, int state, UnitValue<TEMPERATURE> temperature,

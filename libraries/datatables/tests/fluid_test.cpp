@@ -111,6 +111,12 @@ TEST(Fluid, EqualityIgnoresStateAndCopiesAreIndependent)
     EXPECT_EQ(a.GetDensity().value(), 1000.0);
     EXPECT_TRUE(a != copy);
 
+    // Reading a table into a copy leaves the original as it was.
+    CFluid read(a);
+    ASSERT_EQ(read.ReadTable(fluids, "Water", 0, 0), 1);
+    EXPECT_EQ(read.GetMolecularWeight(), 18.015);
+    EXPECT_EQ(a.GetMolecularWeight(), 0.0);
+
     // Same data in another unit is still the same fluid.
     CFluid f = user_fluid(User_Liquid, UnitValue<DENSITY>(1, 1000), 0);
     CFluid g = user_fluid(User_Liquid, UnitValue<DENSITY>(3, 1), 0);

@@ -73,14 +73,23 @@ UnitValue<Type> read_back_xml(const Written& written)
 
 } // namespace
 
-TEST(UnitValue, CopiesOwnTheirFluid)
+TEST(UnitValue, CopiesKeepTheirFluid)
 {
-    const CFluid water = named_liquid("Water", 1000);
+    CFluid water = named_liquid("Water", 1000);
     UnitValue<PRESSURE> original(10, water, 5.0);
     const UnitValue<PRESSURE> copy(original);
     ASSERT_NE(copy.fluid(), nullptr);
-    EXPECT_NE(copy.fluid(), original.fluid());
     EXPECT_EQ(&copy.units(), &Units::Default());
+
+    // The fluid as it was when the value was made: 10 ft of 1000 kg/m3 in psi, though the
+    // fluid given has changed since.
+    const UnitValue<HEAD> head(8, water, 10.0);
+    water.SetUserFluidValues("Oil", User_Liquid, UnitValue<TEMPERATURE>(0, 60), UnitValue<PRESSURE>(0, 0),
+                             UnitValue<DENSITY>(1, 800), UnitValue<VISCOSITY>(0, 1), UnitValue<PRESSURE>(0, 0), 0);
+    const double psi = 10 * (1000 / 16.0184633739601) / 144;
+    EXPECT_NEAR(head.value_in(0), psi, 1e-12);
+    EXPECT_NEAR(UnitValue<HEAD>(head).value_in(0), psi, 1e-12);
+    EXPECT_STREQ(copy.fluid()->GetName(), "Water");
 
     original = UnitValue<PRESSURE>(10, named_liquid("Oil", 850), 5.0);
     EXPECT_STREQ(copy.fluid()->GetName(), "Water");

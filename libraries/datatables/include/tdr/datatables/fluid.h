@@ -129,7 +129,9 @@ private:
     double Kelvin() const;
     double KiloPascal() const;
 
-    std::unique_ptr<CFluidData> data;
+    // Shared by copies and never changed in place: a change makes new data, so a copy is cheap
+    // and fluids that share data can be read from several threads.
+    std::shared_ptr<const CFluidData> data;
 };
 
 // --- installed fluid tables ---

@@ -1,5 +1,5 @@
 #pragma once
-// A number bound to a unit id of one unit type, optionally with its own copy of the fluid it
+// A number bound to a unit id of one unit type, optionally with a snapshot of the fluid it
 // refers to, so that it can later be converted into units that need that fluid.
 
 #include "tdr/datatables/units.h"
@@ -18,8 +18,8 @@ namespace datatables {
 namespace detail {
 
 // The fluid is defined after UnitValue (it holds UnitValues); these bridge the gap.
-CFluid* clone_fluid(const CFluid& fluid);
-void delete_fluid(CFluid* fluid);
+// A snapshot of the fluid as it is now; nothing changes it, so values and threads share it.
+std::shared_ptr<const CFluid> snapshot_fluid(const CFluid& fluid);
 std::string fluid_name(const CFluid& fluid);
 // Whether the two fluids' densities differ by more than the relative 1e-5.
 bool fluid_densities_differ(const CFluid& own, const CFluid& given);
@@ -27,10 +27,6 @@ bool nearly_equal_values(double a, double b);
 void report_missing_fluid(const char* file, int line);
 // The unit id of a stored label; -1, reported, when the type has no such unit.
 int stored_unit_id(int unitType, const std::string& label);
-
-struct fluid_deleter {
-    void operator()(CFluid* fluid) const { delete_fluid(fluid); }
-};
 
 } // namespace detail
 } // namespace datatables
@@ -40,45 +36,23 @@ template <int Type, int Unused = 0>
 class UnitValue {
 public:
     static constexpr int unit_type = Type;
-    using fluid_ptr = std::unique_ptr<CFluid, tdr::datatables::detail::fluid_deleter>;
+    // Copies share the snapshot: a copy of a value with a fluid allocates nothing.
+    using fluid_ptr = std::shared_ptr<const CFluid>;
 
     UnitValue() = default;
     UnitValue(int unit, double value) : unit_(unit), value_(value) {}
     UnitValue(int unit, const CFluid& fluid, double value)
-        : unit_(unit), value_(value), fluid_(tdr::datatables::detail::clone_fluid(fluid))
+        : unit_(unit), value_(value), fluid_(tdr::datatables::detail::snapshot_fluid(fluid))
     {
     }
     UnitValue(int unit, const CFluid* fluid, double value)
-        : unit_(unit), value_(value), fluid_(fluid != nullptr ? tdr::datatables::detail::clone_fluid(*fluid) : nullptr)
+        : unit_(unit), value_(value), fluid_(fluid != nullptr ? tdr::datatables::detail::snapshot_fluid(*fluid) : nullptr)
     {
     }
-    // A copy owns its own fluid and converts through the default unit set.
-    UnitValue(const UnitValue& other)
-        : unit_(other.unit_),
-          value_(other.value_),
-          fluid_(other.fluid_ ? tdr::datatables::detail::clone_fluid(*other.fluid_) : nullptr)
-    {
-    }
-    UnitValue(UnitValue&& other) noexcept
-        : unit_(other.unit_), value_(other.value_), fluid_(std::move(other.fluid_))
-    {
-    }
-    UnitValue& operator=(const UnitValue& other)
-    {
-        if (this == &other) return *this;
-        fluid_ptr copy(other.fluid_ ? tdr::datatables::detail::clone_fluid(*other.fluid_) : nullptr);
-        unit_ = other.unit_;
-        value_ = other.value_;
-        fluid_ = std::move(copy);
-        return *this;
-    }
-    UnitValue& operator=(UnitValue&& other) noexcept
-    {
-        unit_ = other.unit_;
-        value_ = other.value_;
-        fluid_ = std::move(other.fluid_);
-        return *this;
-    }
+    UnitValue(const UnitValue& other) = default;
+    UnitValue(UnitValue&& other) noexcept = default;
+    UnitValue& operator=(const UnitValue& other) = default;
+    UnitValue& operator=(UnitValue&& other) noexcept = default;
     ~UnitValue() = default;
 
     double value() const { return value_; }
