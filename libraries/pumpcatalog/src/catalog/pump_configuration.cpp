@@ -91,7 +91,8 @@ void clear_column(calcs::performance_curve& curve, bool overall)
 // everything a configuration sets is set again, and copying curves onto curves keeps their storage.
 void refill_hydraulics(const CPump& pump, const configuration::options& o, calcs::configured_hydraulics& h)
 {
-    h.options = o.clone();
+    // The set of an earlier configuration takes the new values, unless someone else holds it.
+    if (!h.options || h.options.use_count() != 1 || !h.options->assign_from(o)) h.options = o.clone();
     h.hydraulics = pump.get_hydraulics();
     // The transforms before the curve's generation see an empty one, as in new hydraulics.
     h.curve = calcs::performance_curve();

@@ -79,19 +79,20 @@ options::options(const options& other)
 options& options::operator=(const options& other)
 {
     if (this != &other) {
-        options copy(other);
-        curve = std::move(copy.curve);
-        fluid = std::move(copy.fluid);
-        coupling = std::move(copy.coupling);
-        corrections = std::move(copy.corrections);
-        trim_in_inches = copy.trim_in_inches;
-        atmospheric_pressure = copy.atmospheric_pressure;
-        discharge_coefficient = copy.discharge_coefficient;
-        motor_selector = std::move(copy.motor_selector);
-        casing_material = std::move(copy.casing_material);
-        impeller_material = std::move(copy.impeller_material);
-        orig_motor_curve = std::move(copy.orig_motor_curve);
-        new_motor_curve = std::move(copy.new_motor_curve);
+        // A basis of the same kind that no other set shares takes the values in place.
+        const bool kept = curve && other.curve && curve.use_count() == 1 && curve->assign_from(*other.curve);
+        if (!kept) curve = cloned(other.curve);
+        coupling = other.coupling ? other.coupling->clone() : nullptr;
+        fluid = other.fluid;
+        corrections = other.corrections;
+        trim_in_inches = other.trim_in_inches;
+        atmospheric_pressure = other.atmospheric_pressure;
+        discharge_coefficient = other.discharge_coefficient;
+        motor_selector = other.motor_selector;
+        casing_material = other.casing_material;
+        impeller_material = other.impeller_material;
+        orig_motor_curve = other.orig_motor_curve;
+        new_motor_curve = other.new_motor_curve;
     }
     return *this;
 }
@@ -99,6 +100,8 @@ options& options::operator=(const options& other)
 options::~options() = default;
 
 std::unique_ptr<options> options::clone() const { return std::make_unique<options>(*this); }
+
+bool options::assign_from(const options& other) { return assign_same_kind(*this, other); }
 
 int options::apply_stages(const CPump&, calcs::configured_hydraulics&, const UnitValue<DENSITY>&, double,
                           calcs::transforms::transform_pump&) const

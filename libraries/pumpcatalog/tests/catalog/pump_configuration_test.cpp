@@ -130,18 +130,22 @@ TEST(PumpConfiguration, AConfigurationOverAnEarlierOneEqualsANewOne)
         option_set(10.0, true, search_fixtures::water(), 0.9),
     };
     for (std::size_t i = 0; i < 3; ++i)
-        for (std::size_t j = 0; j < 3; ++j) {
-            SCOPED_TRACE(std::to_string(i) + " then " + std::to_string(j));
-            calcs::configured_hydraulics h = pump->configure(sets[i]);
-            pump->configure(sets[j], h);
-            const calcs::configured_hydraulics fresh = pump->configure(sets[j]);
-            ASSERT_GT(fresh.curve.size(), 0u);
-            EXPECT_TRUE(h.curve == fresh.curve);
-            EXPECT_TRUE(h.hydraulics == fresh.hydraulics);
-            EXPECT_TRUE(h.viscosity_corrections == fresh.viscosity_corrections);
-            ASSERT_TRUE(h.options);
-            EXPECT_TRUE(h.options->equals(*fresh.options));
-        }
+        for (std::size_t j = 0; j < 3; ++j)
+            for (bool held : {false, true}) {
+                SCOPED_TRACE(std::to_string(i) + " then " + std::to_string(j) + (held ? ", options held" : ""));
+                calcs::configured_hydraulics h = pump->configure(sets[i]);
+                // Options an earlier result still holds stay those of its configuration.
+                const auto earlier = held ? h.options : nullptr;
+                pump->configure(sets[j], h);
+                const calcs::configured_hydraulics fresh = pump->configure(sets[j]);
+                ASSERT_GT(fresh.curve.size(), 0u);
+                EXPECT_TRUE(h.curve == fresh.curve);
+                EXPECT_TRUE(h.hydraulics == fresh.hydraulics);
+                EXPECT_TRUE(h.viscosity_corrections == fresh.viscosity_corrections);
+                ASSERT_TRUE(h.options);
+                EXPECT_TRUE(h.options->equals(*fresh.options));
+                if (earlier) EXPECT_TRUE(earlier->equals(*pump->configure(sets[i]).options));
+            }
 }
 
 TEST(PumpConfiguration, DiameterInTheOtherUnitSystemIsNoTrimOutOfRange)

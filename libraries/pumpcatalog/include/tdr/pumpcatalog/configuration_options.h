@@ -17,6 +17,7 @@
 #include <boost/units/systems/si/dimensionless.hpp>
 
 #include <memory>
+#include <typeinfo>
 #include <utility>
 
 class CFluid;
@@ -56,6 +57,9 @@ struct options {
     virtual ~options();
 
     virtual std::unique_ptr<options> clone() const;
+    // Takes the other's values when both are of exactly this kind, and says whether it did: a
+    // fit's trials then configure with the set of the trial before instead of a new copy.
+    virtual bool assign_from(const options& other);
     // Turns the one-stage configured curve into the curve of the whole pump; the stage count.
     virtual int apply_stages(const CPump& pump, calcs::configured_hydraulics& hydraulics,
                              const UnitValue<DENSITY>& density, double npsh_exponent,
@@ -86,6 +90,14 @@ struct options {
     void serialize(Archive& ar, const unsigned int version);
 
 protected:
+    // Assigns `other` to `self` when both are of exactly the kind K.
+    template <class K>
+    static bool assign_same_kind(K& self, const options& other)
+    {
+        if (typeid(self) != typeid(K) || typeid(other) != typeid(K)) return false;
+        self = static_cast<const K&>(other);
+        return true;
+    }
     // The members of this class, kinds aside.
     bool base_equals(const options& other) const;
     // The tests shared by every kind, after a kind's own.

@@ -16,6 +16,7 @@ namespace configuration {
 
 struct simple_multi_stage_options : options {
     std::unique_ptr<options> clone() const override;
+    bool assign_from(const options& other) override { return assign_same_kind(*this, other); }
     int apply_stages(const CPump& pump, calcs::configured_hydraulics& hydraulics, const UnitValue<DENSITY>& density,
                      double npsh_exponent, calcs::transforms::transform_pump& stage_transform) const override;
     int stage_count() const override { return stages; }
@@ -73,6 +74,7 @@ struct multi_stage_options : options {
     using stage_vector = std::vector<config_stage>;
 
     std::unique_ptr<options> clone() const override;
+    bool assign_from(const options& other) override { return assign_same_kind(*this, other); }
     // The listed stages behind the pump's own first stage.
     int apply_stages(const CPump& pump, calcs::configured_hydraulics& hydraulics, const UnitValue<DENSITY>& density,
                      double npsh_exponent, calcs::transforms::transform_pump& stage_transform) const override;
@@ -106,6 +108,7 @@ private:
 
 struct low_npsh_multi_stage_options : options {
     std::unique_ptr<options> clone() const override;
+    bool assign_from(const options& other) override { return assign_same_kind(*this, other); }
     int apply_stages(const CPump& pump, calcs::configured_hydraulics& hydraulics, const UnitValue<DENSITY>& density,
                      double npsh_exponent, calcs::transforms::transform_pump& stage_transform) const override;
     // Always true with a low-NPSH pump.
