@@ -183,18 +183,20 @@ calcs::configured_hydraulics CPump::configure_without_transforms(const configura
     return h;
 }
 
-std::shared_ptr<calcs::transforms::composite_transform> CPump::make_hydraulic_transforms(
-    const configuration::options& o, const UnitValue<DENSITY>& density) const
+calcs::transforms::composite_transform CPump::make_hydraulic_transforms(const configuration::options& o,
+                                                                       const UnitValue<DENSITY>& density) const
 {
-    auto chain = std::make_shared<calcs::transforms::composite_transform>();
-    // Every configuration makes this chain; its three links in one allocation.
-    chain->transforms.reserve(3);
-    chain->transforms.push_back(calcs::transforms::make_hydraulic_transform(o.corrections));
+    calcs::transforms::composite_transform chain;
+    // Every configuration makes this chain; its three links in one allocation. Corrections
+    // without factors change nothing, so they are left out of it.
+    chain.transforms.reserve(3);
+    if (o.corrections.has_factors())
+        chain.transforms.push_back(calcs::transforms::make_hydraulic_transform(o.corrections));
     // Without a fluid the curves stand for the water they were published for.
-    if (o.fluid) chain->transforms.push_back(make_viscosity_transform(o.fluid->GetViscosity()));
+    if (o.fluid) chain.transforms.push_back(make_viscosity_transform(o.fluid->GetViscosity()));
     const boost::optional<double> thrust_factor =
         props.thrust_factor ? boost::optional<double>(props.thrust_factor->value()) : boost::none;
-    chain->transforms.push_back(
+    chain.transforms.push_back(
         calcs::transforms::make_hydraulic_thrust_transform(density.value_in(kg_per_m3), thrust_factor));
     return chain;
 }
@@ -243,7 +245,7 @@ void CPump::apply_hydraulic_transforms(const configuration::options& o, calcs::c
     apply_materials(o, h);
     apply(chain, h);
     for (const auto& t : chain.transforms)
-        if (const auto* v = dynamic_cast<const calcs::transforms::viscosity_transform*>(t.get()))
+        if (const auto* v = t ? t->as_viscosity() : nullptr)
             h.viscosity_corrections = v->viscosity_corrections();
     power_from_efficiency(h.hydraulics, h.curve, density,
                           atmosphere_in_psi(o));
@@ -314,11 +316,11 @@ void CPump::configure(const configuration::options& o, calcs::configured_hydraul
     const UnitValue<DENSITY> d = get_fluid_density(o);
     const UnitValue<PRESSURE> atmosphere = atmosphere_in_psi(o);
     refill_hydraulics(*this, o, h);
-    const auto chain = make_hydraulic_transforms(o, d);
-    apply_hydraulic_transforms(o, h, d, *chain);
+    auto chain = make_hydraulic_transforms(o, d);
+    apply_hydraulic_transforms(o, h, d, chain);
 
     if (!get_pump_flags().staging_precalculated) {
-        o.apply_stages(*this, h, d, props.npsh_affinity_exponent, *chain);
+        o.apply_stages(*this, h, d, props.npsh_affinity_exponent, chain);
         apply_stage_efficiency_derate(o, h);
         apply_stage_head_derate(o, h);
     }
@@ -327,7 +329,9 @@ void CPump::configure(const configuration::options& o, calcs::configured_hydraul
     efficiency_from_power(h.hydraulics, h.curve, d);
     power_from_efficiency(h.hydraulics, h.curve, d, atmosphere);
 
-    if (const auto power = calcs::transforms::make_power_transform(o.corrections)) apply(*power, h);
+    // A power added is the exception; without one the transform would change nothing.
+    if (o.corrections.power_addend.value() != 0.0)
+        if (const auto power = calcs::transforms::make_power_transform(o.corrections)) apply(*power, h);
     size_magnetic_coupling(o, h);
 
     if (o.coupling) {

@@ -243,8 +243,8 @@ int low_npsh_multi_stage_options::apply_stages(const CPump& pump, calcs::configu
     first.casing_material = low_npsh_casing_material ? low_npsh_casing_material : casing_material;
     const auto completed = low_npsh->make_options(first);
     calcs::configured_hydraulics stage = low_npsh->build_hydraulics(*completed);
-    low_npsh->apply_hydraulic_transforms(*completed, stage, density,
-                                         *low_npsh->make_hydraulic_transforms(*completed, density));
+    auto chain = low_npsh->make_hydraulic_transforms(*completed, density);
+    low_npsh->apply_hydraulic_transforms(*completed, stage, density, chain);
     const calcs::performance_curve& first_stage = stage.curve;
     const UnitValue<FLOW> first_stage_min = calcs::compute_minimum_flow(first_stage, stage.hydraulics.MinFlow);
     const std::string first_label = stage_label(low_npsh->props.size, first_stage) + " / ";

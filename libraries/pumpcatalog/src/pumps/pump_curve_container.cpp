@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <sstream>
 #include <stdexcept>
+#include <typeinfo>
 
 BOOST_CLASS_EXPORT_IMPLEMENT(tdr::pump_catalog::pumps::diameter_curve_container)
 BOOST_CLASS_EXPORT_IMPLEMENT(tdr::pump_catalog::pumps::label_curve_container)
@@ -42,6 +43,20 @@ void link_curve_container_keys() {}
 using namespace calcs;
 
 namespace {
+
+// The basis as the kind its type code names, or null. No kind derives from another, and this
+// runs for every curve of every configuration, where a dynamic_cast compares class names.
+template <class K>
+const K* kind_of(const curve_basis& basis, char code)
+{
+    return basis.type_code() == code ? static_cast<const K*>(&basis) : nullptr;
+}
+
+template <class K>
+K* kind_of(curve_basis& basis, char code)
+{
+    return basis.type_code() == code ? static_cast<K*>(&basis) : nullptr;
+}
 
 [[noreturn]] void trim_out_of_range()
 {
@@ -134,9 +149,9 @@ void pump_curve_container::set_curve_speeds(pump_hydraulics& hydraulics, unsigne
 
 double pump_curve_container::curve_value(const curve_basis& basis)
 {
-    if (const auto* d = dynamic_cast<const DiameterCurveType*>(&basis)) return d->curve_diameter().value();
-    if (const auto* n = dynamic_cast<const NPSHCurveType*>(&basis)) return n->get_NPSHa().value();
-    if (const auto* a = dynamic_cast<const AirPressureCurveType*>(&basis)) return a->get_air_pressure().value();
+    if (const auto* d = kind_of<DiameterCurveType>(basis, 'D')) return d->curve_diameter().value();
+    if (const auto* n = kind_of<NPSHCurveType>(basis, 'N')) return n->get_NPSHa().value();
+    if (const auto* a = kind_of<AirPressureCurveType>(basis, 'A')) return a->get_air_pressure().value();
     const char* message = "Only trimmable curves should be processed by curve_value function.";
     utility::log_error(message, __FILE__, __LINE__);
     throw std::invalid_argument(message);
@@ -148,19 +163,19 @@ namespace {
 // for other kinds.
 double value_in_unit_of(const curve_basis& requested, const curve_basis& published, double value)
 {
-    const auto* d = dynamic_cast<const DiameterCurveType*>(&requested);
-    const auto* pd = dynamic_cast<const DiameterCurveType*>(&published);
+    const auto* d = kind_of<DiameterCurveType>(requested, 'D');
+    const auto* pd = kind_of<DiameterCurveType>(published, 'D');
     // Rounded as the published diameters were when they were converted.
     if (d && pd && d->curve_diameter().unit() != pd->curve_diameter().unit())
         return round_diameter(UnitValue<LENGTH>(pd->curve_diameter().unit(),
                                                 d->curve_diameter().value_in(pd->curve_diameter().unit())))
             .value();
-    const auto* n = dynamic_cast<const NPSHCurveType*>(&requested);
-    const auto* pn = dynamic_cast<const NPSHCurveType*>(&published);
+    const auto* n = kind_of<NPSHCurveType>(requested, 'N');
+    const auto* pn = kind_of<NPSHCurveType>(published, 'N');
     if (n && pn && n->get_NPSHa().unit() != pn->get_NPSHa().unit())
         return n->get_NPSHa().value_in(pn->get_NPSHa().unit());
-    const auto* a = dynamic_cast<const AirPressureCurveType*>(&requested);
-    const auto* pa = dynamic_cast<const AirPressureCurveType*>(&published);
+    const auto* a = kind_of<AirPressureCurveType>(requested, 'A');
+    const auto* pa = kind_of<AirPressureCurveType>(published, 'A');
     if (a && pa && a->get_air_pressure().unit() != pa->get_air_pressure().unit())
         return a->get_air_pressure().value_in(pa->get_air_pressure().unit());
     return value;
@@ -201,7 +216,7 @@ performance_curve pump_curve_container::generate_curve(const curve_basis& reques
     boost::optional<unsigned> rpm;
     if (const auto speed = speed_of_curve_type(requested)) rpm = speed_to_rpm(*speed);
 
-    if (dynamic_cast<const LabelCurveType*>(&requested) != nullptr) {
+    if (requested.type_code() == 'L') {
         for (const auto& curve : source.Curves) {
             if (curve.get_basis() && curve.get_basis()->equals(requested)) {
                 performance_curve result(curve);
@@ -249,12 +264,15 @@ performance_curve pump_curve_container::generate_curve(const curve_basis& reques
 
     if (const auto& basis = result.get_basis()) {
         stamp_speed(*basis, rpm, hz);
-        if (auto* diameter = basis->as_diameter())
-            diameter->set_diameter(dynamic_cast<const diameter_basis&>(requested).get_diameter());
-        else if (auto* npsh = dynamic_cast<NPSHCurveType*>(basis.get()))
+        if (auto* diameter = basis->as_diameter()) {
+            const auto* wanted = requested.as_diameter();
+            if (!wanted) throw std::bad_cast();
+            diameter->set_diameter(wanted->get_diameter());
+        } else if (auto* npsh = kind_of<NPSHCurveType>(*basis, 'N')) {
             npsh->set_NPSHa(dynamic_cast<const NPSHCurveType&>(requested).get_NPSHa());
-        else if (auto* air = dynamic_cast<AirPressureCurveType*>(basis.get()))
+        } else if (auto* air = kind_of<AirPressureCurveType>(*basis, 'A')) {
             air->set_air_pressure(dynamic_cast<const AirPressureCurveType&>(requested).get_air_pressure());
+        }
     }
     return result;
 }

@@ -155,8 +155,9 @@ public:
     virtual void apply_hydraulic_transforms(const configuration::options& o, calcs::configured_hydraulics& h,
                                             const UnitValue<DENSITY>& density,
                                             calcs::transforms::composite_transform& chain) const;
-    virtual std::shared_ptr<calcs::transforms::composite_transform> make_hydraulic_transforms(
-        const configuration::options& o, const UnitValue<DENSITY>& density) const;
+    // A value: every configuration makes one.
+    virtual calcs::transforms::composite_transform make_hydraulic_transforms(const configuration::options& o,
+                                                                            const UnitValue<DENSITY>& density) const;
     // The viscosity correction of the pump's kind; centrifugal for a plain pump. The viscosity is
     // taken by value: the transform keeps it, and its fluid is costly to copy.
     virtual std::shared_ptr<calcs::transforms::viscosity_transform> make_viscosity_transform(

@@ -14,6 +14,8 @@ namespace pump_catalog {
 namespace calcs {
 namespace transforms {
 
+class viscosity_transform;
+
 class transform_pump {
 public:
     virtual ~transform_pump() = default;
@@ -24,6 +26,9 @@ public:
     virtual double order() const { return 100.0; }
     // A disabled transform changes nothing, whichever apply is used.
     virtual bool enabled() const { return true; }
+    // The viscosity correction this is, or null: every configuration asks its chain, and a
+    // dynamic_cast compares class names on this compiler.
+    virtual const viscosity_transform* as_viscosity() const { return nullptr; }
 
 protected:
     virtual void before_curve(performance_curve&) {}
@@ -38,6 +43,7 @@ protected:
 class viscosity_transform : public transform_pump {
 public:
     virtual viscosity_correction_info viscosity_corrections() const = 0;
+    const viscosity_transform* as_viscosity() const override { return this; }
 };
 
 // Applies its members in list order; null members are logged and skipped.
@@ -46,6 +52,7 @@ public:
     composite_transform() = default;
     // Shares the member transforms with the source.
     composite_transform(const composite_transform&) = default;
+    composite_transform(composite_transform&&) = default;
 
     void apply(performance_curve& curve) override;
     void apply(pump_hydraulics& hydraulics, performance_curve& curve) override;
