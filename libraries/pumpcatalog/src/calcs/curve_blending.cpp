@@ -105,10 +105,13 @@ curve_point blend_points(const curve_point& a, const curve_point& b, double t)
 performance_curve blend_curves(const performance_curve& P, const performance_curve& Q, double t, double flow_scale,
                                double head_scale, bool skip_unmatched, bool pair_first_two, bool pair_beps)
 {
-    performance_curve result(P);
-    result.points().clear();
     const std::size_t valid_q = Q.valid_point_count();
     const std::size_t valid_p = P.valid_point_count();
+    // P's basis and settings, with room for the blended points instead of a copy of its own.
+    performance_curve result(P.get_basis() ? P.get_basis()->shared_clone() : nullptr, P.get_spline_type(),
+                             P.geometry());
+    result.set_cached_flow(P.get_cached_flow());
+    result.points().reserve(std::max(valid_q, valid_p));
     const std::size_t bep_q = Q.get_bep_index();
 
     for (std::size_t i = 0; i < valid_q || i < valid_p; ++i) {

@@ -149,6 +149,11 @@ void get_diameter_trims(bool us_units, std::vector<UnitValue<LENGTH>>& trims,
 
     // Kept sorted, and a diameter equal to one already there is left out, as a set would.
     std::vector<UnitValue<LENGTH>> diameters;
+    const double inc = settings.increment;
+    // Room for every trim at once: the list is made for every fit.
+    std::size_t expected = 2 + (settings.keep ? published.size() : 0);
+    if (inc > 0.0 && largest > smallest) expected += static_cast<std::size_t>(std::min((largest - smallest) / inc, 1000.0)) + 1;
+    diameters.reserve(expected);
     const auto insert = [&diameters](UnitValue<LENGTH> d) {
         const auto at = std::lower_bound(diameters.begin(), diameters.end(), d, length_less());
         if (at == diameters.end() || length_less()(d, *at)) diameters.insert(at, std::move(d));
@@ -156,7 +161,6 @@ void get_diameter_trims(bool us_units, std::vector<UnitValue<LENGTH>>& trims,
     insert(UnitValue<LENGTH>(unit, largest));
     insert(UnitValue<LENGTH>(unit, smallest));
 
-    const double inc = settings.increment;
     if (inc != 0.0) {
         const double rem = std::fmod(largest, inc);
         const double start = std::fabs(rem) > 10 * epsilon ? largest - rem : largest;
@@ -165,7 +169,10 @@ void get_diameter_trims(bool us_units, std::vector<UnitValue<LENGTH>>& trims,
     if (settings.keep)
         for (const auto& d : published) insert(d);
 
-    trims.insert(trims.end(), diameters.begin(), diameters.end());
+    if (trims.empty())
+        trims = std::move(diameters);
+    else
+        trims.insert(trims.end(), diameters.begin(), diameters.end());
 }
 
 } // namespace calcs

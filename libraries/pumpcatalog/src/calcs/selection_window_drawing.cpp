@@ -95,6 +95,7 @@ std::unique_ptr<CCurve> make_plain_curve_drawable(const performance_curve& curve
 std::vector<Point> selection_window_polygon(const std::vector<selection_window_point>& points)
 {
     std::vector<Point> polygon;
+    polygon.reserve(5);
     auto add = [&](std::size_t i) {
         if (i >= points.size()) return;
         const auto us = points[i].to_us_values();
@@ -165,6 +166,8 @@ shared_region band_complement_region(const std::vector<performance_curve>& curve
     std::vector<Point> outline;
 
     const auto upper = make_plain_curve_drawable(curves.front(), true, false);
+    // The upper curve's points, the curves' ends, the lower side and the frame, in one piece.
+    outline.reserve(2 * upper->GetPoints().size() + curves.size() + 16);
     const double q_start = cached_gpm(curves.front());
     if (q_start > 0.0) {
         const std::vector<double> ys = upper->GetYValues(q_start, 0);

@@ -44,6 +44,13 @@ unsigned rpm_of(const boost::optional<speed_quantity>& speed)
     return speed ? whole_rpm(units::rpm.from_base(speed->value())) : 9999u;
 }
 
+// The caller's hydraulics without a copy: a copy of every curve per candidate was most of what
+// choosing its motor cost.
+std::shared_ptr<const calcs::configured_hydraulics> borrowed(const calcs::configured_hydraulics& h)
+{
+    return std::shared_ptr<const calcs::configured_hydraulics>(std::shared_ptr<void>(), &h);
+}
+
 // Speeds reached by different conversions of the same rpm differ in the last bits.
 bool same_speed(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(std::fabs(a), std::fabs(b)); }
 
@@ -54,14 +61,15 @@ void dynamic_motor_selector::record_hydraulics(const CPump& pump, const configur
 {
     const speed_quantity test_speed = pump.get_test_speed();
     if (!settings.select_motor_at_test_speed || same_speed(test_speed.value(), h.curve.get_speed().value())) {
-        hydraulics = h;
+        hydraulics = borrowed(h);
         return;
     }
     const std::unique_ptr<configuration::options> at_test_speed = options.clone();
     auto* speed = dynamic_cast<calcs::speed_basis*>(at_test_speed->curve.get());
     if (!speed) return;
     speed->set_rpm(whole_rpm(units::rpm.from_base(test_speed.value())));
-    hydraulics = pump.configure(*pump.make_options(*at_test_speed));
+    hydraulics = std::make_shared<const calcs::configured_hydraulics>(
+        pump.configure(*pump.make_options(*at_test_speed)));
 }
 
 optional_power dynamic_motor_selector::sizing_power_for(const calcs::configured_hydraulics& h) const
@@ -170,7 +178,7 @@ boost::optional<CMotorList> fire_pump_motor_selector::motor_list() const
 void fire_pump_motor_selector::record_hydraulics(const CPump&, const configuration::options& options,
                                                  const calcs::configured_hydraulics& h)
 {
-    hydraulics = h;
+    hydraulics = borrowed(h);
     stages = options.stage_count();
     specific_gravity = options.fluid ? options.fluid->GetSpecificGravity() : 1.0;
 }

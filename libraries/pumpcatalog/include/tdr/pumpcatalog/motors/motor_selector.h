@@ -62,7 +62,8 @@ public:
     boost::optional<Motor> selected_motor() const override = 0;
     // Sized at the pump's test speed unless the settings say otherwise: a configuration at
     // another speed is configured again at the test speed; one whose basis has no speed
-    // records nothing.
+    // records nothing. Hydraulics at the test speed are borrowed, not copied: ask the
+    // selector only while they live.
     void record_hydraulics(const CPump& pump, const configuration::options& options,
                            const calcs::configured_hydraulics& h) override;
     // The pump's power at the duty point of the settings' design point.
@@ -72,7 +73,10 @@ public:
     virtual boost::optional<CMotorList> extra_motor_list() const { return boost::none; }
 
     // Records a copy of the hydraulics.
-    void visit(const calcs::configured_hydraulics& h) override { hydraulics = h; }
+    void visit(const calcs::configured_hydraulics& h) override
+    {
+        hydraulics = std::make_shared<const calcs::configured_hydraulics>(h);
+    }
     // Records the pump's speed, flags, motor power limits and circulator mode.
     void visit(const CPump& pump) override;
 
@@ -83,7 +87,8 @@ protected:
                                   double service_factor) const;
 
     motor_sizing_settings settings;
-    boost::optional<calcs::configured_hydraulics> hydraulics;
+    // Owned, or borrowed from the caller of record_hydraulics.
+    std::shared_ptr<const calcs::configured_hydraulics> hydraulics;
     boost::optional<pumps::pump_flags> pump_flags;
     boost::optional<speed_quantity> synchronous_speed;
     bool speed_curves = false;
@@ -156,11 +161,15 @@ public:
     boost::optional<Motor> selected_motor() const override;
     // One motor per listed power, in the catalog's order.
     boost::optional<CMotorList> motor_list() const override;
+    // Borrows the hydraulics: ask the selector only while they live.
     void record_hydraulics(const CPump& pump, const configuration::options& options,
                            const calcs::configured_hydraulics& h) override;
     bool is_ready() const;
 
-    void visit(const calcs::configured_hydraulics& h) override { hydraulics = h; }
+    void visit(const calcs::configured_hydraulics& h) override
+    {
+        hydraulics = std::make_shared<const calcs::configured_hydraulics>(h);
+    }
     // Takes the pump's own non-overloading power table and its flags.
     void visit(const CPump& pump) override;
 
@@ -169,7 +178,8 @@ private:
     NOLPowerTable nol_table;
     boost::optional<search::design_point> design_point;
     double service_factor;
-    boost::optional<calcs::configured_hydraulics> hydraulics;
+    // Owned, or borrowed from the caller of record_hydraulics.
+    std::shared_ptr<const calcs::configured_hydraulics> hydraulics;
     boost::optional<pumps::pump_flags> pump_flags;
     // Of the option set the hydraulics were configured with.
     boost::optional<int> stages;
