@@ -20,14 +20,20 @@ using Gdiplus::SmoothingModeNone;
 
 namespace {
 
+// Whether the bitmap selected into `dc` is a 32-bit RGB section, and that section.
+bool rgb32_section(HDC dc, DIBSECTION& section)
+{
+    const HGDIOBJ bitmap = GetCurrentObject(dc, OBJ_BITMAP);
+    return bitmap != nullptr && GetObjectA(bitmap, sizeof section, &section) == static_cast<int>(sizeof section) &&
+           section.dsBmih.biBitCount == 32 && section.dsBmih.biCompression == BI_RGB;
+}
+
 // GDI+ under Wine keeps a 32-bit section's alpha by drawing every call into a bitmap of the
 // call's rectangle and blending that in: there a call costs in proportion to what it covers.
 bool blends_each_call(HDC dc)
 {
     DIBSECTION section;
-    const HGDIOBJ bitmap = GetCurrentObject(dc, OBJ_BITMAP);
-    return bitmap != nullptr && GetObjectA(bitmap, sizeof section, &section) == static_cast<int>(sizeof section) &&
-           section.dsBmih.biBitCount == 32 && section.dsBmih.biCompression == BI_RGB;
+    return rgb32_section(dc, section);
 }
 
 struct GpBitmapDeleter {
@@ -49,10 +55,7 @@ SectionLines section_lines(HDC dc)
 {
     SectionLines lines;
     DIBSECTION section;
-    const HGDIOBJ bitmap = GetCurrentObject(dc, OBJ_BITMAP);
-    if (bitmap == nullptr || GetObjectA(bitmap, sizeof section, &section) != static_cast<int>(sizeof section) ||
-        section.dsBmih.biBitCount != 32 || section.dsBmih.biCompression != BI_RGB || section.dsBm.bmBits == nullptr)
-        return lines;
+    if (!rgb32_section(dc, section) || section.dsBm.bmBits == nullptr) return lines;
     POINT viewport{}, window{};
     if (GetMapMode(dc) != MM_TEXT || GetGraphicsMode(dc) != GM_COMPATIBLE || !GetViewportOrgEx(dc, &viewport) ||
         !GetWindowOrgEx(dc, &window) || viewport.x != 0 || viewport.y != 0 || window.x != 0 || window.y != 0)
