@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 
@@ -17,9 +18,60 @@ namespace utility {
 
 namespace {
 
-// The thread slot that holds a worker's heap. Constant-initialised: operator new asks for it
-// from the first allocation of the program on.
-std::atomic<DWORD> heap_slot{TLS_OUT_OF_INDEXES};
+// The thread slot that holds a thread's blocks (thread_blocks). Constant-initialised: operator
+// new asks for it from the first allocation of the program on.
+std::atomic<DWORD> blocks_slot{TLS_OUT_OF_INDEXES};
+
+// Wine checks every heap call when its "heap" debug channel is on (the tests do).
+bool wine_checks_heap() noexcept
+{
+    const DWORD size = GetEnvironmentVariableA("WINEDEBUG", nullptr, 0);
+    if (size == 0) return false;
+    const HANDLE heap = GetProcessHeap();
+    char* const text = static_cast<char*>(HeapAlloc(heap, 0, size));
+    if (!text) return false;
+    const DWORD length = GetEnvironmentVariableA("WINEDEBUG", text, size);
+    bool found = false;
+    for (DWORD i = 0; !found && length < size && i + 4 <= length; ++i)
+        found = text[i] == 'h' && text[i + 1] == 'e' && text[i + 2] == 'a' && text[i + 3] == 'p';
+    HeapFree(heap, 0, text);
+    return found;
+}
+
+// Gives the blocks kept back to their heaps: with the thread's slot empty, operator delete
+// frees them as it does any block.
+void give_back(thread_blocks& blocks) noexcept
+{
+    for (std::size_t c = 0; c < thread_blocks::classes; ++c)
+        for (void* p = blocks.kept[c]; p != nullptr;) {
+            void* const next = *static_cast<void**>(p);
+            ::operator delete(p);
+            p = next;
+        }
+}
+
+// The caller's blocks for the length of its run, on its stack.
+class caller_blocks {
+public:
+    explicit caller_blocks(bool poison) noexcept
+    {
+        blocks_.poison = poison;
+        if (blocks_slot != TLS_OUT_OF_INDEXES && TlsGetValue(blocks_slot) == nullptr)
+            active_ = TlsSetValue(blocks_slot, &blocks_) != FALSE;
+    }
+    ~caller_blocks()
+    {
+        if (!active_) return;
+        TlsSetValue(blocks_slot, nullptr);
+        give_back(blocks_);
+    }
+    caller_blocks(const caller_blocks&) = delete;
+    caller_blocks& operator=(const caller_blocks&) = delete;
+
+private:
+    thread_blocks blocks_;
+    bool active_ = false;
+};
 
 struct run_state {
     const std::function<void(std::size_t)>* work = nullptr;
@@ -40,7 +92,9 @@ void take_pieces(run_state& run) noexcept
 
 class pool {
 public:
-    pool() { heap_slot = TlsAlloc(); }
+    pool() : poison_(wine_checks_heap()) { blocks_slot = TlsAlloc(); }
+
+    bool poison() const { return poison_; }
 
     // True on the thread whose run is under way.
     bool runs_here() const { return caller_ == GetCurrentThreadId(); }
@@ -48,6 +102,7 @@ public:
     void run(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work)
     {
         const std::lock_guard<std::mutex> one_run(running_);
+        const caller_blocks kept(poison_);
         caller_ = GetCurrentThreadId();
         run_state run;
         run.work = &work;
@@ -95,7 +150,15 @@ private:
         } else {
             heap = GetProcessHeap();
         }
-        if (heap_slot != TLS_OUT_OF_INDEXES) TlsSetValue(heap_slot, heap);
+        // Kept for the life of the program, as the worker is.
+        static_assert(alignof(thread_blocks) <= MEMORY_ALLOCATION_ALIGNMENT, "the heap's alignment serves");
+        void* const room = HeapAlloc(heap, HEAP_ZERO_MEMORY, sizeof(thread_blocks));
+        if (room && blocks_slot != TLS_OUT_OF_INDEXES) {
+            auto* const blocks = new (room) thread_blocks;
+            blocks->heap = heap;
+            blocks->poison = poison_;
+            TlsSetValue(blocks_slot, blocks);
+        }
 
         std::uint64_t seen = 0;
         std::unique_lock<std::mutex> guard(lock_);
@@ -112,6 +175,7 @@ private:
         }
     }
 
+    const bool poison_;
     std::mutex running_;
     std::atomic<DWORD> caller_{0};
     std::mutex lock_;
@@ -133,20 +197,27 @@ pool& the_pool()
 void run_in_parallel(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work)
 {
     if (threads <= 1 || count <= 1 || worker_heap() != nullptr || the_pool().runs_here()) {
+        const caller_blocks kept(the_pool().poison());
         for (std::size_t i = 0; i < count; ++i) work(i);
         return;
     }
     the_pool().run(count, threads, work);
 }
 
-void* worker_heap() noexcept
+thread_blocks* this_thread_blocks() noexcept
 {
-    const DWORD slot = heap_slot.load(std::memory_order_relaxed);
+    const DWORD slot = blocks_slot.load(std::memory_order_relaxed);
     if (slot == TLS_OUT_OF_INDEXES) return nullptr;
     const DWORD error = GetLastError();
-    void* const heap = TlsGetValue(slot);
+    auto* const blocks = static_cast<thread_blocks*>(TlsGetValue(slot));
     SetLastError(error);
-    return heap;
+    return blocks;
+}
+
+void* worker_heap() noexcept
+{
+    const thread_blocks* const blocks = this_thread_blocks();
+    return blocks ? blocks->heap : nullptr;
 }
 
 } // namespace utility

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -122,6 +123,41 @@ TEST(WorkerPool, BlocksOfWorkersComeFromTheirOwnHeapAndAnyThreadFreesThem)
     for (auto& p : here) p = std::make_unique<int>(7);
     run_in_parallel(here.size(), 4, [&](std::size_t i) noexcept { here[i].reset(); });
     for (const auto& p : here) EXPECT_FALSE(p);
+}
+
+// While a thread works for a run, a small block it frees serves its next allocation of that
+// size; under the tests' heap checking it reads as freed memory meanwhile. The caller keeps
+// nothing once the run has ended; the workers keep theirs, in their own heaps.
+TEST(WorkerPool, SmallBlocksFreedInARunServeTheNextOnesOfTheirSize)
+{
+    ASSERT_EQ(this_thread_blocks(), nullptr);
+    struct seen {
+        bool kept = false, reused = false, poisoned = false;
+        void* heap = nullptr;
+    };
+    std::vector<seen> found(2);
+    run_in_parallel(found.size(), 1, [&](std::size_t i) noexcept {
+        seen& s = found[i];
+        const thread_blocks* const blocks = this_thread_blocks();
+        s.kept = blocks != nullptr;
+        s.heap = blocks ? blocks->heap : nullptr;
+        auto first = std::make_unique<std::vector<double>>(300, 1.5);
+        const double* const freed = first->data();
+        first->clear();
+        first->shrink_to_fit();
+        // Wine's fill for freed memory, as the tests ask Wine to check the heap.
+        const auto* const words = reinterpret_cast<const std::uint32_t*>(freed);
+        s.poisoned = words[2] == 0xfeeefeeeu && words[100] == 0xfeeefeeeu;
+        const std::vector<double> again(290, 2.5);
+        s.reused = again.data() == freed;
+    });
+    for (const seen& s : found) {
+        EXPECT_TRUE(s.kept);
+        EXPECT_EQ(s.heap, nullptr) << "the caller allocates from the C library";
+        EXPECT_TRUE(s.reused);
+        EXPECT_TRUE(s.poisoned);
+    }
+    EXPECT_EQ(this_thread_blocks(), nullptr);
 }
 
 } // namespace worker_pool_test

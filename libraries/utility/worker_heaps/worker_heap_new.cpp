@@ -1,9 +1,11 @@
 // The program's operator new and delete: on a worker of the pool (worker_pool.h) a block comes
 // from the worker's own heap, so that the workers do not queue for the process heap's one lock;
 // everywhere else from the C library, as without this file. A header in front of each block
-// names its heap (none for the C library's), so that any thread may free any block. Linked
-// into a program through the target utility_worker_heaps; a program has one operator new, so
-// nothing else in it may define its own.
+// names its heap (none for the C library's), so that any thread may free any block. While a
+// thread works for a run, the small blocks it frees are kept for its next allocations of the
+// same size class instead of going back to the heap (thread_blocks). Linked into a program
+// through the target utility_worker_heaps; a program has one operator new, so nothing else in
+// it may define its own.
 
 #include <tdr/utility/worker_pool.h>
 
@@ -17,16 +19,75 @@ namespace worker_heap_blocks {
 
 // Keeps the alignment the C library's blocks have.
 constexpr std::size_t header = 16;
-static_assert(sizeof(HANDLE) <= header, "the header holds the heap");
+
+// In front of each block: its heap, and one more than its size class where the block has its
+// class's whole size (0: its own size, never kept).
+struct block_header {
+    HANDLE heap;
+    std::size_t size_class;
+};
+static_assert(sizeof(block_header) <= header, "the header holds the heap and the class");
+
+using tdr::utility::thread_blocks;
+
+// Whole sizes, header included: 32 to 128 in steps of 16, then four steps to each doubling,
+// so that a block is never more than a quarter larger than asked.
+constexpr std::size_t class_size(std::size_t c)
+{
+    return c < 7 ? 32 + 16 * c : (std::size_t(128) << ((c - 7) / 4)) * (4 + (c - 7) % 4 + 1) / 4;
+}
+constexpr std::size_t largest_kept = class_size(thread_blocks::classes - 1);
+static_assert(largest_kept >= 4096 + header, "blocks of up to 4 KB are kept");
+
+std::size_t class_of(std::size_t whole)
+{
+    if (whole <= 128) return whole <= 32 ? 0 : (whole - 32 + 15) / 16;
+    std::size_t c = 7;
+    while (class_size(c) < whole) ++c;
+    return c;
+}
+
+// At most this many bytes of one class stay with a thread; a worker keeps its blocks for good.
+constexpr std::size_t kept_bytes = 64 * 1024;
 
 void* allocate(std::size_t size) noexcept
 {
     if (size > static_cast<std::size_t>(-1) - header) return nullptr;
-    const HANDLE heap = tdr::utility::worker_heap();
-    void* const block = heap ? HeapAlloc(heap, 0, size + header) : std::malloc(size + header);
+    std::size_t whole = size + header;
+    std::size_t size_class = 0;
+    thread_blocks* const blocks = tdr::utility::this_thread_blocks();
+    if (blocks && whole <= largest_kept) {
+        const std::size_t c = class_of(whole);
+        if (void* const p = blocks->kept[c]) {
+            blocks->kept[c] = *static_cast<void**>(p);
+            --blocks->count[c];
+            return p;
+        }
+        whole = class_size(c);
+        size_class = c + 1;
+    }
+    const HANDLE heap = blocks ? blocks->heap : nullptr;
+    void* const block = heap ? HeapAlloc(heap, 0, whole) : std::malloc(whole);
     if (!block) return nullptr;
-    *static_cast<HANDLE*>(block) = heap;
+    *static_cast<block_header*>(block) = block_header{heap, size_class};
     return static_cast<char*>(block) + header;
+}
+
+// Keeps a block of a class for the thread's next allocation of that class, if it has room.
+bool keep(void* p, const block_header& h) noexcept
+{
+    if (h.size_class == 0) return false;
+    thread_blocks* const blocks = tdr::utility::this_thread_blocks();
+    const std::size_t c = h.size_class - 1;
+    if (!blocks || blocks->count[c] >= kept_bytes / class_size(c)) return false;
+    if (blocks->poison) {
+        unsigned char* const bytes = static_cast<unsigned char*>(p);
+        for (std::size_t i = 0; i < class_size(c) - header; ++i) bytes[i] = (i & 1) ? 0xfe : 0xee;
+    }
+    *static_cast<void**>(p) = blocks->kept[c];
+    blocks->kept[c] = p;
+    ++blocks->count[c];
+    return true;
 }
 
 void* allocate_or_throw(std::size_t size)
@@ -43,7 +104,9 @@ void release(void* p) noexcept
 {
     if (!p) return;
     void* const block = static_cast<char*>(p) - header;
-    if (const HANDLE heap = *static_cast<HANDLE*>(block))
+    const block_header& h = *static_cast<const block_header*>(block);
+    if (keep(p, h)) return;
+    if (const HANDLE heap = h.heap)
         HeapFree(heap, 0, block);
     else
         std::free(block);

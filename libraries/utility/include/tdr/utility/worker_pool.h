@@ -17,8 +17,27 @@ namespace utility {
 // One run at a time: a second caller waits, and a run started on a worker runs on it alone.
 void run_in_parallel(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work);
 
-// The Win32 heap of the worker calling, null on any other thread. Leaves the thread's last
-// error as it was, since it is asked on every allocation.
+// What the program's operator new (worker_heap_new.cpp) keeps for a thread of a run: the heap
+// its blocks come from (null: the C library's) and the small blocks it freed, a list for each
+// size class, linked through their first word, for its next allocations of that size. Wine's
+// heap searches its free lists on every call, and a search frees and allocates its point lists
+// by the thousand. A worker keeps its blocks; the thread that called run_in_parallel gives
+// them back to their heaps when the run ends, so that only the run holds on to them.
+struct thread_blocks {
+    static constexpr std::size_t classes = 28;
+    void* heap = nullptr;
+    // Blocks kept are filled with Wine's pattern for freed memory when Wine checks the heap, so
+    // that reading one still fails a test as a read of a freed block would.
+    bool poison = false;
+    void* kept[classes] = {};
+    unsigned count[classes] = {};
+};
+
+// The calling thread's blocks while it works for a run (a worker, always), otherwise null.
+// Leaves the thread's last error as it was, since it is asked on every allocation.
+thread_blocks* this_thread_blocks() noexcept;
+
+// The Win32 heap of the worker calling, null on any other thread.
 void* worker_heap() noexcept;
 
 } // namespace utility
