@@ -2,8 +2,8 @@
 // units, every speed and type selected, a mid-range duty point. Milliseconds per search on the
 // calling thread alone (as the search ran before) and on one thread per core side by side, and
 // where the time of one thread goes: the candidate filters, the builders' fits, the configured
-// pumps; last both again on the low-fragmentation heap, which Wine gives only when asked. Like
-// the program, it gives the worker threads heaps of their own (utility_worker_heaps).
+// pumps. Like the program, it links utility_worker_heaps: the worker threads allocate from heaps
+// of their own, and the threads of a run keep the small blocks they free for their next ones.
 // `--searches N` runs only N searches on the threads of the cores, for a profiler.
 #include "../samples/demo_catalog.h"
 #include "best_of.h"
@@ -17,6 +17,7 @@
 #include <tdr/pumpcatalog/search/configuration_builder.h>
 #include <tdr/pumpcatalog/search/pump_search.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
+#include <tdr/utility/worker_pool.h>
 
 #include <chrono>
 #include <cstdio>
@@ -25,8 +26,6 @@
 #include <map>
 #include <memory>
 #include <thread>
-
-#include <windows.h>
 
 using namespace tdr::pump_catalog;
 
@@ -71,24 +70,24 @@ int main(int argc, char** argv)
     }
     std::printf("%s\n", machine_note().c_str());
     const int rounds = 10;
-    const auto both = [&](const char* heap) {
-        const double alone = fastest_ms(rounds, [&] { results = engine.search(*catalog, criteria); });
-        const double spread = fastest_ms(rounds, [&] { threaded = on_cores.search(*catalog, criteria); });
-        const bool same = same_results(results, threaded);
-        std::printf("search of %zu pumps, %s: %.2f ms on the calling thread alone (as before), %.2f ms on the "
-                    "threads of %u cores (%.2f times as fast), %zu results, %s\n",
-                    catalog->pumps.size(), heap, alone, spread, std::thread::hardware_concurrency(), alone / spread,
-                    results.size(), same ? "the same" : "DIFFERENT");
-        return same;
-    };
-    bool all_same = both("default heap");
+    const double alone = fastest_ms(rounds, [&] { results = engine.search(*catalog, criteria); });
+    const double spread = fastest_ms(rounds, [&] { threaded = on_cores.search(*catalog, criteria); });
+    const bool same = same_results(results, threaded);
+    std::printf("search of %zu pumps: %.2f ms on the calling thread alone (as before), %.2f ms on the threads of "
+                "%u cores (%.2f times as fast), %zu results, %s\n",
+                catalog->pumps.size(), alone, spread, std::thread::hardware_concurrency(), alone / spread,
+                results.size(), same ? "the same" : "DIFFERENT");
 
+    // The parts below run as the search runs them: in a run, which keeps the blocks it frees.
+    const auto in_a_run = [](const auto& part) {
+        return [&part] { tdr::utility::run_in_parallel(1, 1, [&](std::size_t) noexcept { part(); }); };
+    };
     search::candidate_list candidates;
     const double filters = fastest_ms(rounds, [&] { candidates = engine.candidates(*catalog, criteria); });
     const auto motors = engine.select_motor(*catalog, criteria);
     std::size_t proposed = 0;
     std::vector<std::pair<std::shared_ptr<CPump>, configuration::options_ptr>> made;
-    const double fits = fastest_ms(rounds, [&] {
+    const double fits = fastest_ms(rounds, in_a_run([&] {
         proposed = 0;
         made.clear();
         for (const auto& pump : candidates) {
@@ -97,7 +96,7 @@ int main(int argc, char** argv)
             for (const auto& o : builder.configurations()) made.emplace_back(pump, o);
             proposed += builder.configurations().size();
         }
-    });
+    }));
     // The fits by the kind of the pumps' curves: trims, speeds.
     std::map<char, double> fit_ms;
     std::map<char, std::size_t> fit_pumps;
@@ -106,16 +105,16 @@ int main(int argc, char** argv)
         for (const auto& pump : candidates)
             if (pump->get_curve_type() == kind) of_kind.push_back(pump);
         fit_pumps[kind] = of_kind.size();
-        fit_ms[kind] = fastest_ms(rounds, [&] {
+        fit_ms[kind] = fastest_ms(rounds, in_a_run([&] {
             for (const auto& pump : of_kind) {
                 configuration::configuration_builder builder(criteria, catalog->coupling_selector, motors, 0);
                 pump->accept(builder);
             }
-        });
+        }));
     }
-    const double configured = fastest_ms(rounds, [&] {
+    const double configured = fastest_ms(rounds, in_a_run([&] {
         for (const auto& m : made) m.first->make_configured_pump(*m.first->make_options(*m.second));
-    });
+    }));
 
     // One configuration of a candidate at its largest trim, for the count of configurations a fit costs.
     const auto& probe = candidates.front();
@@ -123,7 +122,7 @@ int main(int argc, char** argv)
     one.curve = probe->get_curves().make_basis();
     one.fluid = water;
     one.trim_in_inches = true;
-    const double configure_ms = fastest_ms(200, [&] { probe->configure(one); });
+    const double configure_ms = fastest_ms(200, in_a_run([&] { probe->configure(one); }));
 
     std::printf("where the time of one thread goes:\n");
     std::printf("  candidate filters: %.2f ms (%zu candidates)\n", filters, candidates.size());
@@ -134,13 +133,5 @@ int main(int argc, char** argv)
     std::printf("  one configuration of %s: %.1f us, so the fits cost about %.0f configurations a pump\n",
                 probe->props.size.c_str(), configure_ms * 1000, fits / configure_ms / candidates.size());
 
-    // Windows puts its heaps on the low-fragmentation front end by itself; Wine only when asked,
-    // and every allocation of the search goes through them. Once on it stays on, so this is last.
-    HANDLE heaps[64];
-    const DWORD count = GetProcessHeaps(64, heaps);
-    ULONG low_fragmentation = 2;
-    for (DWORD i = 0; i < count && i < 64; ++i)
-        HeapSetInformation(heaps[i], HeapCompatibilityInformation, &low_fragmentation, sizeof low_fragmentation);
-    all_same = both("low-fragmentation heap") && all_same;
-    return results.empty() || !all_same ? 1 : 0;
+    return results.empty() || !same ? 1 : 0;
 }
