@@ -109,16 +109,79 @@ std::vector<Point> selection_window_polygon(const std::vector<selection_window_p
     return polygon;
 }
 
-shared_region polygon_region(const std::vector<Point>& points, const point_converter& convert)
+namespace {
+
+shared_region device_polygon_region(const std::vector<DevicePoint>& points)
 {
     if (points.size() < 3) return empty_region();
     std::vector<POINT> device;
     device.reserve(points.size());
-    for (const Point& p : points) {
-        const DevicePoint d = convert(p);
-        device.push_back(POINT{d.x, d.y});
-    }
+    for (const DevicePoint& d : points) device.push_back(POINT{d.x, d.y});
     return own(CreatePolygonRgn(device.data(), static_cast<int>(device.size()), ALTERNATE));
+}
+
+std::vector<DevicePoint> device_points(const std::vector<Point>& points, const point_converter& convert)
+{
+    std::vector<DevicePoint> device;
+    device.reserve(points.size());
+    for (const Point& p : points) device.push_back(convert(p));
+    return device;
+}
+
+} // namespace
+
+shared_region polygon_region(const std::vector<Point>& points, const point_converter& convert)
+{
+    if (points.size() < 3) return empty_region();
+    return device_polygon_region(device_points(points, convert));
+}
+
+polygon_pixels::polygon_pixels(const std::vector<Point>& points, const point_converter& convert)
+    : device_(device_points(points, convert))
+{
+    if (device_.empty()) return;
+    low_ = high_ = device_.front();
+    for (const DevicePoint& d : device_) {
+        low_.x = std::min(low_.x, d.x);
+        low_.y = std::min(low_.y, d.y);
+        high_.x = std::max(high_.x, d.x);
+        high_.y = std::max(high_.y, d.y);
+    }
+}
+
+polygon_pixels::answer polygon_pixels::decide(const DevicePoint& p) const
+{
+    if (device_.size() < 3) return answer::outside;
+    // Away from the edges the region holds the pixels an even-odd count of crossings puts inside
+    // (exactly so under Wine); two pixels of room allow for a fill that rounds a crossing by one.
+    constexpr double clear = 2.0;
+    const double px = p.x, py = p.y;
+    if (px <= low_.x - clear || px >= high_.x + clear || py <= low_.y - clear || py >= high_.y + clear)
+        return answer::outside;
+    bool odd = false;
+    const DevicePoint* from = &device_.back();
+    for (const DevicePoint& to : device_) {
+        const double ax = from->x, ay = from->y, bx = to.x, by = to.y;
+        from = &to;
+        if (px > std::min(ax, bx) - clear && px < std::max(ax, bx) + clear && py > std::min(ay, by) - clear &&
+            py < std::max(ay, by) + clear) {
+            const double dx = bx - ax, dy = by - ay, length2 = dx * dx + dy * dy;
+            double t = length2 > 0.0 ? ((px - ax) * dx + (py - ay) * dy) / length2 : 0.0;
+            t = std::min(1.0, std::max(0.0, t));
+            const double ex = ax + t * dx - px, ey = ay + t * dy - py;
+            if (ex * ex + ey * ey < clear * clear) return answer::near_edge;
+        }
+        if ((ay > py) != (by > py) && ax + (py - ay) * (bx - ax) / (by - ay) > px) odd = !odd;
+    }
+    return odd ? answer::inside : answer::outside;
+}
+
+bool polygon_pixels::contains(const DevicePoint& p)
+{
+    const answer a = decide(p);
+    if (a != answer::near_edge) return a == answer::inside;
+    if (!region_) region_ = device_polygon_region(device_);
+    return PtInRegion(region_.get(), p.x, p.y) != FALSE;
 }
 
 void append_outer_frame(std::vector<Point>& outline, const std::vector<performance_curve>& curves,
@@ -157,11 +220,11 @@ shared_region envelope_cutout_region(const std::vector<performance_curve>& curve
     return polygon_region(outline, convert);
 }
 
-shared_region band_complement_region(const std::vector<performance_curve>& curves, const point_converter& convert,
-                                     const std::vector<Point>& window, bool lower_side, bool follow_spline,
-                                     double upper_allowance, double lower_allowance, bool open)
+std::vector<Point> band_complement_outline(const std::vector<performance_curve>& curves, const std::vector<Point>& window,
+                                           bool lower_side, bool follow_spline, double upper_allowance,
+                                           double lower_allowance, bool open)
 {
-    if (!usable(curves)) return empty_region();
+    if (!usable(curves)) return {};
     const performance_curve& last = curves.back();
     std::vector<Point> outline;
 
@@ -212,16 +275,32 @@ shared_region band_complement_region(const std::vector<performance_curve>& curve
     }
 
     if (!open) append_outer_frame(outline, curves, window);
-    return polygon_region(outline, convert);
+    return outline;
+}
+
+shared_region band_complement_region(const std::vector<performance_curve>& curves, const point_converter& convert,
+                                     const std::vector<Point>& window, bool lower_side, bool follow_spline,
+                                     double upper_allowance, double lower_allowance, bool open)
+{
+    return polygon_region(band_complement_outline(curves, window, lower_side, follow_spline, upper_allowance,
+                                                  lower_allowance, open),
+                          convert);
+}
+
+std::vector<Point> curve_band_outline(const std::vector<performance_curve>& curves, bool lower_side,
+                                      bool follow_spline, double upper_percent, double lower_percent)
+{
+    if (!usable(curves)) return {};
+    const double up = upper_percent > 0.0 ? upper_percent * 0.01 * stored(curves.front().points().front()).y : 0.0;
+    const double down = lower_percent > 0.0 ? lower_percent * 0.01 * stored(curves.back().points().front()).y : 0.0;
+    return band_complement_outline(curves, {}, lower_side, follow_spline, up, down, true);
 }
 
 shared_region curve_band_region(const std::vector<performance_curve>& curves, const point_converter& convert,
                                 bool lower_side, bool follow_spline, double upper_percent, double lower_percent)
 {
-    if (!usable(curves)) return empty_region();
-    const double up = upper_percent > 0.0 ? upper_percent * 0.01 * stored(curves.front().points().front()).y : 0.0;
-    const double down = lower_percent > 0.0 ? lower_percent * 0.01 * stored(curves.back().points().front()).y : 0.0;
-    return band_complement_region(curves, convert, {}, lower_side, follow_spline, up, down, true);
+    return polygon_region(curve_band_outline(curves, lower_side, follow_spline, upper_percent, lower_percent),
+                          convert);
 }
 
 namespace {
@@ -309,21 +388,22 @@ widened_window_test::widened_window_test(const std::vector<Point>& window,
       parts_(window, curves, upper_percent, lower_percent)
 {
     if (!usable(curves)) return;
-    corners_ = polygon_region(parts_.corners, convert_);
+    corners_ = polygon_pixels(parts_.corners, convert_);
     const point_bounds b = points_bounds(parts_.corners);
-    if (needs_quadrant(b)) quadrant_ = polygon_region(quadrant_of(b), convert_);
+    if (needs_quadrant(b)) quadrant_ = polygon_pixels(quadrant_of(b), convert_);
 }
 
 bool widened_window_test::contains(const DevicePoint& p)
 {
     // The region's pixels are the corners' less the band's (and outside the quadrant's): the
     // large band polygon is only needed for a pixel within the corners.
-    if (!corners_ || !PtInRegion(corners_.get(), p.x, p.y)) return false;
-    if (quadrant_ && !PtInRegion(quadrant_.get(), p.x, p.y)) return false;
+    if (!corners_.contains(p)) return false;
+    if (quadrant_ && !quadrant_->contains(p)) return false;
     if (!band_)
-        band_ = band_complement_region(curves_, convert_, parts_.corners, lower_side_, follow_spline_, parts_.up,
-                                       parts_.down, false);
-    return !PtInRegion(band_.get(), p.x, p.y);
+        band_ = polygon_pixels(band_complement_outline(curves_, parts_.corners, lower_side_, follow_spline_,
+                                                       parts_.up, parts_.down, false),
+                               convert_);
+    return !band_->contains(p);
 }
 
 int edge_kind(const std::vector<Point>& points, std::size_t i, std::size_t j)

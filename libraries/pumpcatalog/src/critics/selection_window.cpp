@@ -3,8 +3,6 @@
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/pumpcatalog/calcs/selection_window_drawing.h>
 
-#include <windows.h>
-
 #include <boost/optional.hpp>
 
 #include <algorithm>
@@ -56,11 +54,6 @@ bounds bounds_of(const window_points& window, const curve_list& curves)
     return b;
 }
 
-bool region_contains(const calcs::shared_region& region, const DevicePoint& p)
-{
-    return region && PtInRegion(region.get(), p.x, p.y) != FALSE;
-}
-
 // The covering-curve test: the first curve that reaches strictly past the flow on both sides.
 bool covered_by_curve(const curve_list& curves, double q, double h, double near_miss_percent)
 {
@@ -108,14 +101,14 @@ bool selection_window_contains(const window_points& window, const curve_list& cu
     const auto at = [&](double h) { return pixel(Point{q_gpm, units::ft.from_base(h)}); };
     // Without a window (fewer than five points, or none set) there is no polygon to test: the
     // curves alone bound the region, as for a low-NPSH stage.
-    calcs::shared_region band;
+    boost::optional<calcs::polygon_pixels> band;
     boost::optional<calcs::widened_window_test> widened;
     if (low_npsh_stage || !has_window(window))
-        band = calcs::curve_band_region(curves, pixel, lower_buffer, true, n, lower_buffer_percent);
+        band.emplace(calcs::curve_band_outline(curves, lower_buffer, true, n, lower_buffer_percent), pixel);
     else
         widened.emplace(calcs::selection_window_polygon(window), curves, pixel, lower_buffer, false, n,
                         lower_buffer_percent);
-    const auto inside = [&](double h) { return widened ? widened->contains(at(h)) : region_contains(band, at(h)); };
+    const auto inside = [&](double h) { return widened ? widened->contains(at(h)) : band->contains(at(h)); };
     if (inside(head)) return true;
     const double margin = head * n / 100.0;
     return margin != 0.0 && (inside(head - margin) || inside(head + margin));

@@ -1,12 +1,21 @@
 #include "../test_curves.h"
 
+#include "../../samples/demo_catalog.h"
+
 #include <tdr/pumpcatalog/calcs/selection_window_drawing.h>
+#include <tdr/pumpcatalog/catalog/universal_catalog_loader.h>
+#include <tdr/pumpcatalog/critics/selection_window.h>
+#include <tdr/pumpcatalog/pump.h>
+#include <tdr/pumpcatalog/pump_catalog.h>
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <string>
 
 namespace selection_window_drawing_test {
 
@@ -269,6 +278,155 @@ TEST(SelectionWindowRegions, CachedFlowsBoundTheBand)
     const shared_region catalog = curve_band_region(curves, to_pixels, true, false, 10, 10);
     EXPECT_FALSE(inside(catalog, 102, 50));
     EXPECT_TRUE(inside(catalog, 102, 60));
+}
+
+namespace {
+
+struct pixel_tally {
+    int near_edges = 0;   // pixels within four of an edge
+    int decided_near = 0; // of those, told by geometry
+    int wrong = 0;
+};
+
+// Every pixel of a cross around points along each edge (at most a few hundred points an edge),
+// around each corner and on a coarse grid over the box: where geometry answers it must be
+// GDI's answer, and every answer of the test must be.
+void compare_with_gdi(const std::vector<Point>& outline, const point_converter& convert, pixel_tally& t,
+                      const std::string& what)
+{
+    const shared_region region = polygon_region(outline, convert);
+    polygon_pixels fast(outline, convert);
+    polygon_pixels geometry(outline, convert);
+    const auto check = [&](int x, int y, bool by_edge) {
+        const bool gdi = PtInRegion(region.get(), x, y) != FALSE;
+        const auto a = geometry.decide(DevicePoint{x, y});
+        t.near_edges += by_edge;
+        if (a != polygon_pixels::answer::near_edge) {
+            t.decided_near += by_edge;
+            if ((a == polygon_pixels::answer::inside) != gdi && t.wrong++ < 5)
+                ADD_FAILURE() << what << ": geometry says " << (gdi ? "outside" : "inside") << " at " << x << "," << y;
+        }
+        if (fast.contains(DevicePoint{x, y}) != gdi && t.wrong++ < 5)
+            ADD_FAILURE() << what << ": the test differs at " << x << "," << y;
+    };
+    std::vector<DevicePoint> device;
+    for (const Point& p : outline) device.push_back(convert(p));
+    if (device.empty()) return;
+    int x0 = device.front().x, x1 = x0, y0 = device.front().y, y1 = y0;
+    for (std::size_t i = 0; i < device.size(); ++i) {
+        const DevicePoint a = device[i], b = device[(i + 1) % device.size()];
+        x0 = std::min(x0, a.x), x1 = std::max(x1, a.x), y0 = std::min(y0, a.y), y1 = std::max(y1, a.y);
+        const int steps = std::min(300, std::max(std::abs(b.x - a.x), std::abs(b.y - a.y)));
+        for (int k = 0; k <= steps; ++k) {
+            const double f = steps > 0 ? static_cast<double>(k) / steps : 0.0;
+            const int x = static_cast<int>(std::lround(a.x + f * (b.x - a.x)));
+            const int y = static_cast<int>(std::lround(a.y + f * (b.y - a.y)));
+            for (int d = -4; d <= 4; ++d) {
+                check(x + d, y, true);
+                if (d != 0) check(x, y + d, true);
+            }
+        }
+    }
+    for (int i = -2; i <= 42; ++i)
+        for (int j = -2; j <= 42; ++j)
+            check(x0 + static_cast<int>((x1 - x0) * (i / 40.0)), y0 + static_cast<int>((y1 - y0) * (j / 40.0)), false);
+}
+
+// The selection-window test's pixel frame for a pump: from the least flow and head of its curves,
+// scaled by their largest values.
+point_converter window_frame(const std::vector<performance_curve>& curves, const std::vector<Point>& window)
+{
+    double q0 = std::numeric_limits<double>::infinity(), h0 = q0, q1 = -q0, h1 = -q0;
+    const auto widen = [&](double q, double h) {
+        q0 = std::min(q0, q), q1 = std::max(q1, q), h0 = std::min(h0, h), h1 = std::max(h1, h);
+    };
+    for (const auto& c : curves)
+        for (const auto& p : c.points())
+            widen(tdr::units::gpm.from_base(p.flow().value()), tdr::units::ft.from_base(p.head().value()));
+    for (const Point& p : window) widen(p.x, p.y);
+    const double sx = tdr::pump_catalog::critics::window_pixel_scale(q1);
+    const double sy = tdr::pump_catalog::critics::window_pixel_scale(h1);
+    return [=](const Point& p) {
+        return DevicePoint{static_cast<int>((p.x - q0) * sx), static_cast<int>((p.y - h0) * sy)};
+    };
+}
+
+} // namespace
+
+TEST(SelectionWindowRegions, GeometryTellsThePixelsGdiFillsAwayFromTheEdges)
+{
+    // Shapes whose rasterisation is easy to get wrong: slivers a pixel or two wide, shallow and
+    // steep edges, a crossing outline (its middle is outside the alternate fill), no area at
+    // all, repeated points, too few points, and outlines far from the origin.
+    const auto identity = [](const Point& p) {
+        return DevicePoint{static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y))};
+    };
+    struct Case {
+        const char* what;
+        std::vector<Point> outline;
+    };
+    const Case cases[] = {
+        {"triangle", {{0, 0}, {37, 5}, {11, 29}}},
+        {"window", {{80, 85}, {180, 75}, {180, 45}, {80, 55}}},
+        {"bow tie", {{0, 0}, {60, 40}, {60, 0}, {0, 40}}},
+        {"star", {{50, 0}, {79, 90}, {2, 35}, {98, 35}, {21, 90}}},
+        {"sliver one pixel wide", {{0, 0}, {200, 3}, {200, 4}, {0, 1}}},
+        {"steep sliver", {{0, 0}, {1, 0}, {5, 200}, {3, 200}}},
+        {"shallow", {{0, 0}, {300, 7}, {150, 20}}},
+        {"on a line", {{0, 0}, {50, 20}, {100, 40}}},
+        {"there and back", {{0, 0}, {90, 30}, {0, 0}, {90, 30}}},
+        {"one point thrice", {{5, 5}, {5, 5}, {5, 5}}},
+        {"repeated corners", {{0, 0}, {0, 0}, {40, 0}, {40, 30}, {40, 30}, {0, 30}}},
+        {"two points", {{0, 0}, {40, 30}}},
+        {"far out", {{-90000, 120000}, {-89000, 120400}, {-89500, 121000}}},
+        {"tall", {{0, 0}, {20, 0}, {25, 30000}, {0, 29000}}},
+    };
+    pixel_tally all;
+    for (const auto& c : cases) {
+        pixel_tally t;
+        compare_with_gdi(c.outline, identity, t, c.what);
+        all.near_edges += t.near_edges, all.decided_near += t.decided_near, all.wrong += t.wrong;
+        EXPECT_EQ(t.wrong, 0) << c.what;
+    }
+    // Most pixels near the edges are told without the region, or the test saves nothing.
+    EXPECT_GT(all.decided_near, all.near_edges / 5);
+    EXPECT_EQ(polygon_pixels().decide(DevicePoint{0, 0}), polygon_pixels::answer::outside);
+}
+
+TEST(SelectionWindowRegions, GeometryTellsThePixelsOfTheCatalogsWindowsAndBands)
+{
+    // The polygons the selection-window test builds for the pumps of the sample catalog and of a
+    // spread of the generated one, in that test's own pixel frame: the widened corners, the band
+    // outside the curves around them, and the open band between the curves.
+    const auto sample =
+        tdr::pump_catalog::catalog::load_catalog(std::string(VORTANO_TEST_DATA) + "/../../samples/DEMO.PMP", true);
+    ASSERT_TRUE(sample);
+    const auto generated = samples::make_demo_catalog(1000);
+    std::vector<std::shared_ptr<CPump>> pumps(sample->pumps.begin(), sample->pumps.end());
+    for (std::size_t i = 0; i < generated->pumps.size(); i += 83) pumps.push_back(generated->pumps[i]);
+
+    pixel_tally t;
+    int windows = 0;
+    for (const auto& pump : pumps) {
+        const pump_hydraulics& h = pump->get_hydraulics();
+        const auto& curves = h.Curves;
+        const std::vector<Point> window = selection_window_polygon(h.SelCurve);
+        const point_converter frame = window_frame(curves, window);
+        const std::string name = pump->props.size;
+        windows += window.size() >= 4;
+        for (const double n : {1.0, 5.0}) {
+            const widened_window_parts parts(window, curves, n, n);
+            compare_with_gdi(parts.corners, frame, t, name + " corners");
+            for (const bool lower : {false, true}) {
+                compare_with_gdi(band_complement_outline(curves, parts.corners, lower, false, parts.up, parts.down, false),
+                                 frame, t, name + " around the band");
+                compare_with_gdi(curve_band_outline(curves, lower, true, n, n), frame, t, name + " band");
+            }
+        }
+    }
+    EXPECT_GE(windows, 10);
+    EXPECT_EQ(t.wrong, 0);
+    EXPECT_GT(t.decided_near, t.near_edges / 5);
 }
 
 } // namespace selection_window_drawing_test

@@ -61,6 +61,23 @@ std::vector<Point> selection_window_polygon(const std::vector<selection_window_p
 shared_region subtract_region(const shared_region& from, const shared_region& cut);
 
 shared_region polygon_region(const std::vector<Point>& points, const point_converter& convert);
+// The pixels of polygon_region, told without the region where plain geometry is sure of them:
+// only a pixel close to an edge asks the region, built on that first need. The region is slow to
+// build for a tall polygon, and a search tests a few pixels of each configuration's polygons.
+class polygon_pixels {
+public:
+    // Near an edge the polygon's rasterisation decides.
+    enum class answer { outside, inside, near_edge };
+    polygon_pixels() = default;
+    polygon_pixels(const std::vector<Point>& points, const point_converter& convert);
+    answer decide(const DevicePoint& p) const;
+    bool contains(const DevicePoint& p);
+
+private:
+    std::vector<DevicePoint> device_;
+    DevicePoint low_, high_;
+    shared_region region_;
+};
 // Everything outside the area bounded by the first curve, the run-out line and the curves' start points.
 shared_region envelope_cutout_region(const std::vector<performance_curve>& curves, const point_converter& convert,
                                      const std::vector<Point>& window);
@@ -93,14 +110,19 @@ private:
     bool lower_side_;
     bool follow_spline_;
     widened_window_parts parts_;
-    shared_region corners_;
-    shared_region quadrant_;
-    shared_region band_;
+    polygon_pixels corners_;
+    boost::optional<polygon_pixels> quadrant_;
+    boost::optional<polygon_pixels> band_;
 };
 // The widened band between the first and the last curve.
 shared_region curve_band_region(const std::vector<performance_curve>& curves, const point_converter& convert,
                                 bool lower_side, bool follow_spline, double upper_percent, double lower_percent);
+std::vector<Point> curve_band_outline(const std::vector<performance_curve>& curves, bool lower_side,
+                                      bool follow_spline, double upper_percent, double lower_percent);
 // Open: the band itself; closed: everything outside it within the outer frame. Allowances in ft.
+std::vector<Point> band_complement_outline(const std::vector<performance_curve>& curves, const std::vector<Point>& window,
+                                           bool lower_side, bool follow_spline, double upper_allowance,
+                                           double lower_allowance, bool open);
 shared_region band_complement_region(const std::vector<performance_curve>& curves, const point_converter& convert,
                                      const std::vector<Point>& window, bool lower_side, bool follow_spline,
                                      double upper_allowance, double lower_allowance, bool open);
