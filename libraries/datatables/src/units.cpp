@@ -3,6 +3,7 @@
 #include "tdr/datatables/fluid.h"
 #include "tdr/utility/logging.h"
 
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <mutex>
@@ -20,10 +21,10 @@ struct Row {
 };
 
 // Row order is table order: the first label match wins and a missing id falls back to row one.
-const Row temperature_rows[] = {{0, "\xB0" "F", 0.0}, {1, "\xB0" "R", 0.0}, {2, "\xB0" "C", 0.0}, {3, " K", 0.0}};
+constexpr Row temperature_rows[] = {{0, "\xB0" "F", 0.0}, {1, "\xB0" "R", 0.0}, {2, "\xB0" "C", 0.0}, {3, " K", 0.0}};
 
 // Units per psi; for the fluid columns 8 to 11 the height per psi at 1 lb/ft3.
-const Row pressure_rows[] = {
+constexpr Row pressure_rows[] = {
     {0, "psi", 1.0},
     {3, "in H2O", 27.7276},
     {4, "in Hg", 2.03602},
@@ -44,7 +45,7 @@ const Row pressure_rows[] = {
 };
 
 // US gpm per unit (volumetric), per unit at 1 kg/m3 (mass), scfm per unit (standard gas).
-const Row flow_rows[] = {
+constexpr Row flow_rows[] = {
     {0, "US gpm", 1.0},
     {1, "mgd", 694.44444},
     {2, "cfm", 7.4805195},
@@ -89,64 +90,68 @@ const Row flow_rows[] = {
     {41, "OTHER", 0.0},
 };
 
-const Row density_rows[] = {
+constexpr Row density_rows[] = {
     {0, "lb/ft\xB3", 16.0184633739601}, {1, "kg/m\xB3", 1.0}, {2, "sg", 998.206092328628},
     {4, "OTHER", 0.0},                  {3, "g/cm\xB3", 1000.0},
 };
 
 // cSt is kinematic and converts through the fluid's density.
-const Row viscosity_rows[] = {{2, "Pa*s", 1.0}, {3, "P", 0.1}, {0, "cP", 0.001}, {1, "cSt", 0.0}};
+constexpr Row viscosity_rows[] = {{2, "Pa*s", 1.0}, {3, "P", 0.1}, {0, "cP", 0.001}, {1, "cSt", 0.0}};
 
-const Row velocity_rows[] = {{0, "m/s", 1.0}, {1, "ft/s", 0.3048}, {2, "OTHER", 0.0}};
+constexpr Row velocity_rows[] = {{0, "m/s", 1.0}, {1, "ft/s", 0.3048}, {2, "OTHER", 0.0}};
 
-const Row power_rows[] = {{0, "kW", 1.0}, {1, "hp", 0.74569987}, {2, "W", 0.001}, {3, "OTHER", 0.0}};
+constexpr Row power_rows[] = {{0, "kW", 1.0}, {1, "hp", 0.74569987}, {2, "W", 0.001}, {3, "OTHER", 0.0}};
 
-const Row length_rows[] = {{0, "m", 1.0},      {1, "km", 1000.0}, {2, "cm", 0.01},
-                           {3, "mm", 0.001},   {4, "in", 0.0254}, {5, "ft", 0.3048},
-                           {6, "yd", 0.9144},  {7, "mi", 1609.344}, {8, "OTHER", 0.0}};
+constexpr Row length_rows[] = {{0, "m", 1.0},      {1, "km", 1000.0}, {2, "cm", 0.01},
+                               {3, "mm", 0.001},   {4, "in", 0.0254}, {5, "ft", 0.3048},
+                               {6, "yd", 0.9144},  {7, "mi", 1609.344}, {8, "OTHER", 0.0}};
 
-const Row area_rows[] = {
+constexpr Row area_rows[] = {
     {0, "m\xB2", 1.0}, {1, "ft\xB2", 0.09290304}, {2, "in\xB2", 0.00064516}, {3, "mm\xB2", 1e-06}, {4, "cm\xB2", 0.0001},
 };
 
-const Row thrust_factor_rows[] = {{0, "lb/ft", 1.0}, {1, "kg/m", 0.6721}};
+constexpr Row thrust_factor_rows[] = {{0, "lb/ft", 1.0}, {1, "kg/m", 0.6721}};
 
-const Row force_rows[] = {{0, "lbf", 1.0}, {1, "poundal", 0.031081}, {2, "N", 0.224809}, {3, "dyn", 2.24809e-06}, {5, "kip", 1000.0}};
+constexpr Row force_rows[] = {{0, "lbf", 1.0}, {1, "poundal", 0.031081}, {2, "N", 0.224809}, {3, "dyn", 2.24809e-06}, {5, "kip", 1000.0}};
+
+// Ids run from 0 to 41; each table maps an id straight to its row.
+constexpr int id_count = 42;
 
 struct Table {
     const Row* rows;
     int count;
+    // Row position of each id, -1 where the table has no such id.
+    std::array<signed char, id_count> position;
 };
 
 template <std::size_t N>
 constexpr Table table_of(const Row (&rows)[N])
 {
-    return {rows, static_cast<int>(N)};
+    Table table{rows, static_cast<int>(N), {}};
+    for (auto& p : table.position) p = -1;
+    // The first row of an id wins, as a search from the top would find it.
+    for (std::size_t i = N; i-- > 0;) table.position[rows[i].id] = static_cast<signed char>(i);
+    return table;
 }
 
-Table find_table(int unitType)
+constexpr Table no_table{nullptr, 0, {}};
+
+// In unit-type order; HEAD and NPSH share the pressure table.
+constexpr Table tables[UNIT_TYPE_COUNT] = {
+    table_of(temperature_rows), table_of(pressure_rows), table_of(flow_rows),     table_of(density_rows),
+    table_of(viscosity_rows),   table_of(velocity_rows), table_of(power_rows),    table_of(length_rows),
+    table_of(pressure_rows),    table_of(area_rows),     table_of(thrust_factor_rows), table_of(pressure_rows),
+    table_of(force_rows),
+};
+
+const Table& find_table(int unitType)
 {
-    switch (unitType) {
-    case TEMPERATURE: return table_of(temperature_rows);
-    case PRESSURE:
-    case HEAD:
-    case NPSH: return table_of(pressure_rows);
-    case FLOW: return table_of(flow_rows);
-    case DENSITY: return table_of(density_rows);
-    case VISCOSITY: return table_of(viscosity_rows);
-    case VELOCITY: return table_of(velocity_rows);
-    case POWER: return table_of(power_rows);
-    case LENGTH: return table_of(length_rows);
-    case AREA: return table_of(area_rows);
-    case THRUST_FACTOR: return table_of(thrust_factor_rows);
-    case FORCE: return table_of(force_rows);
-    default: return {nullptr, 0};
-    }
+    return unitType >= 0 && unitType < UNIT_TYPE_COUNT ? tables[unitType] : no_table;
 }
 
-Table lookup_table(int unitType)
+const Table& lookup_table(int unitType)
 {
-    const Table table = find_table(unitType);
+    const Table& table = find_table(unitType);
     if (table.rows == nullptr) log_error("No unit type found.", __FILE__, __LINE__);
     return table;
 }
@@ -201,9 +206,9 @@ UnitElement element_of(int unitType, const Row& row)
 
 const Row* find_row(const Table& table, int unitId)
 {
-    for (int i = 0; i < table.count; ++i)
-        if (table.rows[i].id == unitId) return &table.rows[i];
-    return nullptr;
+    if (unitId < 0 || unitId >= id_count) return nullptr;
+    const int i = table.position[unitId];
+    return i >= 0 ? &table.rows[i] : nullptr;
 }
 
 bool labels_equal(const char* a, const char* b)
@@ -267,7 +272,7 @@ const int metric_defaults[UNIT_TYPE_COUNT] = {2, 2, 9, 1, 0, 0, 0, 3, 9, 4, 1, 9
 
 std::vector<UnitElement> Units::GetUnitTable(int unitType)
 {
-    const Table table = lookup_table(unitType);
+    const Table& table = lookup_table(unitType);
     std::vector<UnitElement> rows;
     rows.reserve(table.count);
     for (int i = 0; i < table.count; ++i) rows.push_back(element_of(unitType, table.rows[i]));
@@ -284,7 +289,7 @@ const char* Units::GetUnitLabel(int unitType, int unitId)
         log_error("Invalid unit type received: -1.", __FILE__, __LINE__);
         return nullptr;
     }
-    const Table table = lookup_table(unitType);
+    const Table& table = lookup_table(unitType);
     if (table.rows == nullptr) {
         log_error("No unit type found.", __FILE__, __LINE__);
         return nullptr;
@@ -299,7 +304,7 @@ const char* Units::GetUnitLabel(int unitType, int unitId)
 
 UnitElement Units::GetUnitElement(int unitType, int unitId)
 {
-    const Table table = lookup_table(unitType);
+    const Table& table = lookup_table(unitType);
     if (table.rows == nullptr) return UnitElement{NO_UNIT, nullptr, 0.0, false};
     const Row* row = find_row(table, unitId);
     if (row == nullptr) {
@@ -311,9 +316,22 @@ UnitElement Units::GetUnitElement(int unitType, int unitId)
     return element_of(unitType, *row);
 }
 
+namespace {
+
+// GetUnitElement for the conversions, whose type is known to have a table: a built-in row
+// straight from the index; a custom row or a missing id the long way.
+UnitElement row_element(int unitType, int unitId)
+{
+    const Row* row = find_row(tables[unitType], unitId);
+    if (row == nullptr || row->id == custom_id(unitType)) return Units::GetUnitElement(unitType, unitId);
+    return UnitElement{row->id, row->label, row->factor, false};
+}
+
+} // namespace
+
 int Units::FindUnitByLabel(const char* label, int unitType)
 {
-    const Table table = lookup_table(unitType);
+    const Table& table = lookup_table(unitType);
     if (table.rows == nullptr) {
         log_error("Bad unit type.", __FILE__, __LINE__);
         return NO_UNIT;
@@ -420,7 +438,7 @@ int Units::SetUserUnit(int unitType, int unitId)
         log_unit_type_not_found(unitType);
         return NO_UNIT;
     }
-    const Table table = find_table(unitType);
+    const Table& table = find_table(unitType);
     if (find_row(table, unitId) == nullptr) {
         log_error("Invalid unit id " + std::to_string(unitId) + " for unit type " + std::to_string(unitType) + ".",
                   __FILE__, __LINE__);
@@ -454,8 +472,8 @@ double Units::Convert(int unitType, double x, int from, int to, const CFluid* fl
     case FLOW: return ConvertFlow(x, from, to, fluid);
     case VISCOSITY: return ConvertViscosity(x, from, to, fluid);
     default: {
-        const UnitElement f = GetUnitElement(unitType, from);
-        const UnitElement t = GetUnitElement(unitType, to);
+        const UnitElement f = row_element(unitType, from);
+        const UnitElement t = row_element(unitType, to);
         if (!usable_factor(t.factor)) return 0.0;
         return f.factor * x / t.factor;
     }
@@ -464,8 +482,8 @@ double Units::Convert(int unitType, double x, int from, int to, const CFluid* fl
 
 double Units::ConvertPressure(double x, int from, int to, const CFluid* fluid) const
 {
-    const UnitElement f = GetUnitElement(PRESSURE, from);
-    const UnitElement t = GetUnitElement(PRESSURE, to);
+    const UnitElement f = row_element(PRESSURE, from);
+    const UnitElement t = row_element(PRESSURE, to);
     const bool fromColumn = is_fluid_column(f.id);
     const bool toColumn = is_fluid_column(t.id);
     if (fromColumn && toColumn) return Convert(LENGTH, x, presLength(f.id), presLength(t.id), fluid);
@@ -550,8 +568,8 @@ double Units::ConvertTemperature(double x, int from, int to)
 double Units::ConvertFlow(double x, int from, int to, const CFluid* fluid)
 {
     constexpr int kg_per_hr = 13;
-    const UnitElement f = GetUnitElement(FLOW, from);
-    const UnitElement t = GetUnitElement(FLOW, to);
+    const UnitElement f = row_element(FLOW, from);
+    const UnitElement t = row_element(FLOW, to);
     if (f.factor_in_kg_per_hr) return ConvertFlow(f.factor * x, kg_per_hr, to, fluid);
     if (t.factor_in_kg_per_hr) return ConvertFlow(x, from, kg_per_hr, fluid) / t.factor;
 
@@ -649,8 +667,8 @@ double Units::ConvertViscosity(double x, int from, int to, const CFluid* fluid)
     }
     if (from < 0 || from > 3 || to < 0 || to > 3)
         tdr::utility::throw_logged<std::invalid_argument>("Viscosity unit not found.", __FILE__, __LINE__);
-    const UnitElement f = GetUnitElement(VISCOSITY, from);
-    const UnitElement t = GetUnitElement(VISCOSITY, to);
+    const UnitElement f = row_element(VISCOSITY, from);
+    const UnitElement t = row_element(VISCOSITY, to);
     return f.factor * x / t.factor;
 }
 

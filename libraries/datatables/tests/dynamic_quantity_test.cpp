@@ -183,12 +183,4 @@ TEST(DynamicQuantity, WritesNumberBlankSymbol) {
     for (const auto& c : cases) EXPECT_EQ(c.text, c.expected);
 }
 
-// Units are copied into every quantity and lookup result: a factor unit's functions must live
-// inside boost::function itself, not on the heap.
-static_assert(boost::detail::function::function_allows_small_object_optimization<
-                  tdr::units::detail::multiply_by>::value &&
-                  boost::detail::function::function_allows_small_object_optimization<
-                      tdr::units::detail::divide_by>::value,
-              "factor conversions fit boost::function's buffer");
-
 } // namespace dynamic_quantity_test

@@ -12,17 +12,20 @@ using namespace tdr::units;
 
 namespace {
 
-// What a catalogue entry does to the numbers 0 and 1, read once so entries of every kind fit
-// one table.
+// A number whose products and quotients round in the last bit for most factors.
+const double awkward = 1234.5678;
+
+// What a catalogue entry does to the numbers 0, 1 and an awkward one, read once so entries of
+// every kind fit one table.
 struct Observed {
     std::string name, symbol;
-    double to_base_0, to_base_1, from_base_0, from_base_1;
+    double to_base_0, to_base_1, from_base_0, from_base_1, to_base_x, from_base_x;
 };
 
 template <class K>
 Observed observe(const dynamic_unit<K>& u) {
-    return {u.name(), u.symbol(), u.to_base(0.0), u.to_base(1.0), u.from_base(0.0),
-            u.from_base(1.0)};
+    return {u.name(),         u.symbol(),         u.to_base(0.0),    u.to_base(1.0),
+            u.from_base(0.0), u.from_base(1.0), u.to_base(awkward), u.from_base(awkward)};
 }
 
 // Literal factors must come out bit for bit; composed ones are listed to 10 significant
@@ -330,11 +333,17 @@ TEST(UnitCatalogue, EveryEntryHasItsNameSymbolAndFactor) {
             EXPECT_EQ(e.unit.to_base_0, e.offset * e.factor);
             EXPECT_EQ(e.unit.from_base_1, 1.0 / e.factor - e.offset);
             EXPECT_EQ(e.unit.from_base_0, -e.offset);
+            EXPECT_EQ(e.unit.to_base_x, (awkward + e.offset) * e.factor);
+            EXPECT_EQ(e.unit.from_base_x, awkward / e.factor - e.offset);
         } else {
             const double tolerance = 5e-10 * e.factor;
             EXPECT_NEAR(e.unit.to_base_1, e.factor, tolerance);
             EXPECT_NEAR(e.unit.from_base_1 * e.factor, 1.0, 5e-10);
             EXPECT_EQ(e.unit.to_base_0, 0.0);
+            // A composed factor is known here to ten digits only; whatever its last bits, a
+            // number converts by one multiplication or one division by it.
+            EXPECT_EQ(e.unit.to_base_x, awkward * e.unit.to_base_1);
+            EXPECT_EQ(e.unit.from_base_x, awkward / e.unit.to_base_1);
         }
     }
 }

@@ -6,9 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <limits>
+#include <sstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace units_test {
 
@@ -343,6 +349,74 @@ TEST(Units, PresLengthMapsFluidColumnsToLengths)
 {
     const int expected[][2] = {{8, 5}, {9, 0}, {10, 4}, {11, 3}, {3, 5}};
     for (const auto& c : expected) EXPECT_EQ(presLength(c[0]), c[1]) << c[0];
+}
+
+namespace {
+
+// Every conversion between two units of a type, once with a liquid and once without, as the
+// bits of the double (or "throws"). Ids outside the tables are mixed in for their fallbacks.
+// The custom rows are left out: other tests redefine them.
+std::vector<std::string> every_conversion()
+{
+    const CFluid liquid = user_liquid(61.83, 0, 0.9911);
+    const int custom_ids[UNIT_TYPE_COUNT] = {-9, -9, 41, 4, -9, 2, 3, 8, -9, -9, -9, -9, -9};
+    const Units units;
+    auto bits = [&](int type, double x, int from, int to, const CFluid* fluid) -> std::string {
+        try {
+            const double y = units.Convert(type, x, from, to, fluid);
+            std::uint64_t b;
+            std::memcpy(&b, &y, sizeof b);
+            std::ostringstream text;
+            text << std::hex << b;
+            return text.str();
+        } catch (const std::invalid_argument&) {
+            return "throws";
+        }
+    };
+    std::vector<std::string> lines;
+    log_capture quiet;
+    for (int type = 0; type < UNIT_TYPE_COUNT; ++type) {
+        std::vector<int> ids;
+        for (const UnitElement& row : Units::GetUnitTable(type))
+            if (row.id != custom_ids[type]) ids.push_back(row.id);
+        const int first = ids.front();
+        std::vector<std::pair<int, int>> pairs;
+        for (int from : ids)
+            for (int to : ids) pairs.emplace_back(from, to);
+        for (int odd : {-3, 42, 99}) {
+            pairs.emplace_back(odd, first);
+            pairs.emplace_back(first, odd);
+        }
+        for (const auto& p : pairs)
+            lines.push_back(std::to_string(type) + " " + std::to_string(p.first) + " " + std::to_string(p.second) + " " +
+                            bits(type, 1234.5678, p.first, p.second, &liquid) + " " +
+                            bits(type, 0.0123, p.first, p.second, nullptr));
+    }
+    return lines;
+}
+
+} // namespace
+
+// The fixture was written by the conversions as they were before the tables got their index
+// (linear search per lookup): every number must come out bit for bit as it did then.
+TEST(Units, EveryConversionGivesTheBitsItAlwaysGave)
+{
+    const std::vector<std::string> lines = every_conversion();
+    if (const char* out = std::getenv("VORTANO_WRITE_CONVERSIONS")) {
+        std::ofstream file(out, std::ios::binary);
+        for (const std::string& line : lines) file << line << '\n';
+    }
+    std::ifstream file(test_data("units/conversions.txt"), std::ios::binary);
+    ASSERT_TRUE(file.good());
+    std::vector<std::string> stored;
+    for (std::string line; std::getline(file, line);) stored.push_back(line);
+    ASSERT_EQ(lines.size(), stored.size());
+    int reported = 0;
+    for (std::size_t i = 0; i < lines.size() && reported < 20; ++i)
+        if (lines[i] != stored[i]) {
+            ADD_FAILURE() << "type from to, with and without a fluid: got " << lines[i] << ", stored " << stored[i];
+            ++reported;
+        }
 }
 
 } // namespace units_test

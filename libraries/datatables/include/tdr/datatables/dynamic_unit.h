@@ -7,45 +7,12 @@
 #include <boost/function.hpp>
 #include <boost/lambda/lambda.hpp>
 
-#include <cstdint>
-#include <cstring>
 #include <string>
 #include <type_traits>
 #include <utility>
 
 namespace tdr {
 namespace units {
-
-namespace detail {
-
-// The factor of a unit, kept in 4-byte words: on 32-bit builds a double needs 8-byte alignment,
-// which boost::function's own buffer lacks, so a functor holding a plain double would be put
-// on the heap and every copy of a unit would allocate for it.
-class unit_factor {
-public:
-    explicit unit_factor(double factor) { std::memcpy(words_, &factor, sizeof factor); }
-
-    double value() const {
-        double factor;
-        std::memcpy(&factor, words_, sizeof factor);
-        return factor;
-    }
-
-private:
-    std::uint32_t words_[2];
-};
-
-struct multiply_by : unit_factor {
-    using unit_factor::unit_factor;
-    double operator()(double x) const { return x * value(); }
-};
-
-struct divide_by : unit_factor {
-    using unit_factor::unit_factor;
-    double operator()(double y) const { return y / value(); }
-};
-
-}  // namespace detail
 
 template <class K>
 class dynamic_unit {
@@ -55,10 +22,12 @@ public:
     // Placeholder: converting through it raises boost::bad_function_call.
     dynamic_unit() = default;
 
-    // One unit is `factor` base units.
+    // One unit is `factor` base units. Such a unit converts inline: the pump model converts
+    // through these in its inner loops, and a call through a function object costs more than
+    // the product. The numbers are the same: one multiplication or one division by the factor.
     dynamic_unit(double factor, std::string symbol, std::string name)
-        : to_base_function(detail::multiply_by(factor)),
-          from_base_function(detail::divide_by(factor)),
+        : factor_(factor),
+          scaled_(true),
           symbol_text(std::move(symbol)),
           name_text(std::move(name)) {}
 
@@ -69,14 +38,19 @@ public:
           symbol_text(std::move(symbol)),
           name_text(std::move(name)) {}
 
+    // int numbers: widened exactly, converted, truncated toward zero.
     template <class T>
     T to_base(const T& x) const {
-        return apply(to_base_function, x);
+        check_number<T>();
+        if (scaled_) return static_cast<T>(static_cast<double>(x) * factor_);
+        return static_cast<T>(to_base_function(static_cast<double>(x)));
     }
 
     template <class T>
     T from_base(const T& x) const {
-        return apply(from_base_function, x);
+        check_number<T>();
+        if (scaled_) return static_cast<T>(static_cast<double>(x) / factor_);
+        return static_cast<T>(from_base_function(static_cast<double>(x)));
     }
 
     std::string symbol() const { return symbol_text; }
@@ -95,15 +69,16 @@ public:
 
 private:
     template <class T>
-    static T apply(const conversion_function& f, const T& x) {
+    static void check_number() {
         static_assert(std::is_same<T, double>::value || std::is_same<T, int>::value,
                       "run-time units convert double or int numbers");
-        // int: widened exactly, converted, truncated toward zero.
-        return static_cast<T>(f(static_cast<double>(x)));
     }
 
+    // Only for a unit built from its functions; a scaled unit leaves them empty.
     conversion_function to_base_function;
     conversion_function from_base_function;
+    double factor_ = 0.0;
+    bool scaled_ = false;
     std::string symbol_text;
     std::string name_text;
 };

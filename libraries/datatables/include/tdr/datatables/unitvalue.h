@@ -72,8 +72,13 @@ public:
         unit_ = unit;
     }
 
-    // -2 is the default unit set's (US) unit of the type.
-    double value_in(int to) const { return units_->Convert(Type, value_, unit_, to, fluid_.get()); }
+    // -2 is the default unit set's (US) unit of the type. Convert gives the number itself for
+    // the same unit; answering that here saves the call.
+    double value_in(int to) const
+    {
+        if (to == unit_) return value_;
+        return units_->Convert(Type, value_, unit_, to, fluid_.get());
+    }
 
     // The number in a unit for another fluid: a column of this value's fluid becomes a
     // column of the given one.
