@@ -349,12 +349,18 @@ std::size_t performance_curve::get_bep_index() const
     if (points_.size() < 2) return 0;
     if (basis_ && !basis_->has_efficiency()) return 0;
 
+    // The first point of the highest value; a point 1 without one is never passed.
     auto search = [this](boost::optional<double> (curve_point::*get)() const) {
         std::size_t best = 1;
-        for (std::size_t i = 1; i < points_.size(); ++i) {
-            const auto b = (points_[best].*get)();
+        const auto first = (points_[1].*get)();
+        if (!first) return best;
+        double top = *first;
+        for (std::size_t i = 2; i < points_.size(); ++i) {
             const auto c = (points_[i].*get)();
-            if (b && c && *c > *b) best = i;
+            if (c && *c > top) {
+                best = i;
+                top = *c;
+            }
         }
         return best;
     };
