@@ -2,6 +2,7 @@
 
 #include "../samples/demo_catalog.h"
 
+#include <tdr/datatables/unit_ids.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 
 #include <tdr/utility/testing/scratch_folder.h>
@@ -106,12 +107,53 @@ TEST(CurveTransforms, PowerAndEfficiencyForAFluid)
 
 namespace {
 
-// The three steps one after the other, as configuring did them before they shared a pass.
+// The steps point by point through curve_point's own conversions, as the curve did them before
+// they shared a pass.
+bool nonzero_value(const boost::optional<double>& v) { return v && *v != 0.0; }
+bool nonzero_value(const boost::optional<power_quantity>& v) { return v && v->value() != 0.0; }
+
+void powers_by_point(performance_curve& c, const UnitValue<DENSITY>& density)
+{
+    if (c.valid_point_count() < 2) return;
+    const auto rho = si<density_quantity>(density.value_in(tdr::datatables::unit_ids::kg_per_m3));
+    auto& points = c.points();
+    if (nonzero_value(points[1].efficiency()))
+        for (auto& p : points) p.set_efficiency_and_power(p.efficiency(), rho);
+    if (nonzero_value(points[1].overall_efficiency()))
+        for (auto& p : points) p.set_overall_efficiency_and_input_power(p.overall_efficiency(), rho);
+}
+
+void efficiencies_by_point(performance_curve& c, const UnitValue<DENSITY>& density)
+{
+    if (c.valid_point_count() < 2) return;
+    const auto rho = si<density_quantity>(density.value_in(tdr::datatables::unit_ids::kg_per_m3));
+    auto& points = c.points();
+    const std::size_t start = points[0].flow().value() == 0.0 ? 1 : 0;
+    if (nonzero_value(points[1].power()))
+        for (std::size_t i = start; i < points.size(); ++i)
+            points[i].set_power_and_efficiency(points[i].power(), rho);
+    if (nonzero_value(points[1].input_power()))
+        for (std::size_t i = start; i < points.size(); ++i)
+            points[i].set_input_power_and_overall_efficiency(points[i].input_power(), rho);
+}
+
 performance_curve settled_step_by_step(performance_curve c, const UnitValue<DENSITY>& density)
 {
+    powers_by_point(c, density);
+    efficiencies_by_point(c, density);
+    powers_by_point(c, density);
+    return c;
+}
+
+performance_curve powers_of(performance_curve c, const UnitValue<DENSITY>& density)
+{
     c.power_from_efficiency(density);
-    c.efficiency_from_power(density);
-    c.power_from_efficiency(density);
+    return c;
+}
+
+performance_curve powers_by_point_of(performance_curve c, const UnitValue<DENSITY>& density)
+{
+    powers_by_point(c, density);
     return c;
 }
 
@@ -135,7 +177,7 @@ performance_curve with_overall(performance_curve c, std::initializer_list<boost:
 
 } // namespace
 
-TEST(CurveTransforms, PowerAndEfficiencyInOnePassEqualTheThreeSteps)
+TEST(CurveTransforms, PowerAndEfficiencyInOnePassEqualTheStepsPointByPoint)
 {
     const UnitValue<DENSITY> oil(1, 870.0);
     const performance_curve cases[] = {
@@ -158,8 +200,10 @@ TEST(CurveTransforms, PowerAndEfficiencyInOnePassEqualTheThreeSteps)
                      {2900.0, 8123.0, 9001.0}),
     };
     for (const auto& density : {water_kg, oil, UnitValue<DENSITY>(0, 62.3159837)}) {
-        for (std::size_t k = 0; k < sizeof cases / sizeof cases[0]; ++k)
+        for (std::size_t k = 0; k < sizeof cases / sizeof cases[0]; ++k) {
             EXPECT_EQ(settled_in_one_pass(cases[k], density), settled_step_by_step(cases[k], density)) << "case " << k;
+            EXPECT_EQ(powers_of(cases[k], density), powers_by_point_of(cases[k], density)) << "case " << k;
+        }
     }
 
     // Every published curve of the generated catalog, as published and at another speed.
@@ -170,6 +214,7 @@ TEST(CurveTransforms, PowerAndEfficiencyInOnePassEqualTheThreeSteps)
         for (performance_curve c : pump->get_curves().get_hydraulics().Curves) {
             for (int round = 0; round < 2; ++round) {
                 ASSERT_EQ(settled_in_one_pass(c, oil), settled_step_by_step(c, oil)) << pump->get_id_text();
+                ASSERT_EQ(powers_of(c, oil), powers_by_point_of(c, oil)) << pump->get_id_text();
                 ++compared;
                 c.scale_by_speed_ratio(0.83, 0.0);
             }

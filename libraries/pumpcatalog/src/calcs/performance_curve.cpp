@@ -407,33 +407,6 @@ void performance_curve::apply_stages(unsigned stages)
     times(geometry_.bowl_height);
 }
 
-void performance_curve::power_from_efficiency(const UnitValue<DENSITY>& density)
-{
-    if (valid_point_count() < 2) return;
-    const auto rho = si<density_quantity>(density.value_in(kg_per_m3));
-    const auto e1 = points_[1].efficiency();
-    if (e1 && *e1 != 0.0)
-        for (auto& p : points_) p.set_efficiency_and_power(p.efficiency(), rho);
-    const auto o1 = points_[1].overall_efficiency();
-    if (o1 && *o1 != 0.0)
-        for (auto& p : points_) p.set_overall_efficiency_and_input_power(p.overall_efficiency(), rho);
-}
-
-void performance_curve::efficiency_from_power(const UnitValue<DENSITY>& density)
-{
-    if (valid_point_count() < 2) return;
-    const auto rho = si<density_quantity>(density.value_in(kg_per_m3));
-    const std::size_t start = points_[0].flow().value() == 0.0 ? 1 : 0;
-    const auto p1 = points_[1].power();
-    if (p1 && p1->value() != 0.0)
-        for (std::size_t i = start; i < points_.size(); ++i)
-            points_[i].set_power_and_efficiency(points_[i].power(), rho);
-    const auto i1 = points_[1].input_power();
-    if (i1 && i1->value() != 0.0)
-        for (std::size_t i = start; i < points_.size(); ++i)
-            points_[i].set_input_power_and_overall_efficiency(points_[i].input_power(), rho);
-}
-
 namespace {
 
 bool nonzero(const boost::optional<double>& v) { return v && *v != 0.0; }
@@ -470,6 +443,32 @@ void settle_point(curve_point& p, const settle_steps& s, bool from_power, densit
 }
 
 } // namespace
+
+void performance_curve::power_from_efficiency(const UnitValue<DENSITY>& density)
+{
+    if (valid_point_count() < 2) return;
+    const auto rho = si<density_quantity>(density.value_in(kg_per_m3));
+    // Powers change no efficiency, so point 1 decides both columns before either changes.
+    settle_steps s;
+    s.power_first = nonzero(points_[1].efficiency());
+    s.input_first = nonzero(points_[1].overall_efficiency());
+    for (auto& p : points_) settle_point(p, s, false, rho);
+}
+
+void performance_curve::efficiency_from_power(const UnitValue<DENSITY>& density)
+{
+    if (valid_point_count() < 2) return;
+    const auto rho = si<density_quantity>(density.value_in(kg_per_m3));
+    const std::size_t start = points_[0].flow().value() == 0.0 ? 1 : 0;
+    const auto p1 = points_[1].power();
+    if (p1 && p1->value() != 0.0)
+        for (std::size_t i = start; i < points_.size(); ++i)
+            points_[i].set_power_and_efficiency(points_[i].power(), rho);
+    const auto i1 = points_[1].input_power();
+    if (i1 && i1->value() != 0.0)
+        for (std::size_t i = start; i < points_.size(); ++i)
+            points_[i].set_input_power_and_overall_efficiency(points_[i].input_power(), rho);
+}
 
 void performance_curve::settle_power_and_efficiency(const UnitValue<DENSITY>& density)
 {
