@@ -117,6 +117,8 @@ TEST(PerformanceCurve, BestEfficiencyIndex)
     const auto none = boost::none;
     const Case cases[] = {
         {{0.0, 60.0, 75.0, 75.0, 70.0}, {}, {0, 10, 20, 30, 40}, 2},
+        // A point without efficiency is passed over, and the best after it still found.
+        {{0.0, 60.0, none, 80.0, 70.0}, {}, {0, 10, 20, 30, 40}, 3},
         // Point 1 without efficiency: overall efficiency decides, else 0.
         {{none, none, 70.0, 80.0, 60.0}, {}, {0, 10, 20, 30, 40}, 0},
         {{none, none, 70.0, 80.0, 60.0}, {none, 50.0, 60.0, 55.0, 40.0}, {0, 10, 20, 30, 40}, 2},

@@ -1,5 +1,10 @@
 #include "test_curves.h"
 
+#include "../samples/demo_catalog.h"
+
+#include <tdr/datatables/unit_ids.h>
+#include <tdr/pumpcatalog/pump_catalog.h>
+
 #include <tdr/utility/testing/scratch_folder.h>
 
 #include <gtest/gtest.h>
@@ -98,6 +103,124 @@ TEST(CurveTransforms, PowerAndEfficiencyForAFluid)
     dense.scale_power_to_density(UnitValue<DENSITY>(0, 2 * 62.3159837));
     EXPECT_DOUBLE_EQ(dense.points()[1].power()->value(), 2000.0);
     EXPECT_DOUBLE_EQ(dense.points()[0].power()->value(), 6000.0);
+}
+
+namespace {
+
+// The steps point by point through curve_point's own conversions, as the curve did them before
+// they shared a pass.
+bool nonzero_value(const boost::optional<double>& v) { return v && *v != 0.0; }
+bool nonzero_value(const boost::optional<power_quantity>& v) { return v && v->value() != 0.0; }
+
+void powers_by_point(performance_curve& c, const UnitValue<DENSITY>& density)
+{
+    if (c.valid_point_count() < 2) return;
+    const auto rho = si<density_quantity>(density.value_in(tdr::datatables::unit_ids::kg_per_m3));
+    auto& points = c.points();
+    if (nonzero_value(points[1].efficiency()))
+        for (auto& p : points) p.set_efficiency_and_power(p.efficiency(), rho);
+    if (nonzero_value(points[1].overall_efficiency()))
+        for (auto& p : points) p.set_overall_efficiency_and_input_power(p.overall_efficiency(), rho);
+}
+
+void efficiencies_by_point(performance_curve& c, const UnitValue<DENSITY>& density)
+{
+    if (c.valid_point_count() < 2) return;
+    const auto rho = si<density_quantity>(density.value_in(tdr::datatables::unit_ids::kg_per_m3));
+    auto& points = c.points();
+    const std::size_t start = points[0].flow().value() == 0.0 ? 1 : 0;
+    if (nonzero_value(points[1].power()))
+        for (std::size_t i = start; i < points.size(); ++i)
+            points[i].set_power_and_efficiency(points[i].power(), rho);
+    if (nonzero_value(points[1].input_power()))
+        for (std::size_t i = start; i < points.size(); ++i)
+            points[i].set_input_power_and_overall_efficiency(points[i].input_power(), rho);
+}
+
+performance_curve settled_step_by_step(performance_curve c, const UnitValue<DENSITY>& density)
+{
+    powers_by_point(c, density);
+    efficiencies_by_point(c, density);
+    powers_by_point(c, density);
+    return c;
+}
+
+performance_curve powers_of(performance_curve c, const UnitValue<DENSITY>& density)
+{
+    c.power_from_efficiency(density);
+    return c;
+}
+
+performance_curve powers_by_point_of(performance_curve c, const UnitValue<DENSITY>& density)
+{
+    powers_by_point(c, density);
+    return c;
+}
+
+performance_curve settled_in_one_pass(performance_curve c, const UnitValue<DENSITY>& density)
+{
+    c.settle_power_and_efficiency(density);
+    return c;
+}
+
+performance_curve with_overall(performance_curve c, std::initializer_list<boost::optional<double>> overall,
+                               std::initializer_list<boost::optional<double>> input)
+{
+    auto o = overall.begin();
+    auto i = input.begin();
+    for (auto& p : c.points()) {
+        if (o != overall.end()) p.set_overall_efficiency(*o++);
+        if (i != input.end()) p.set_input_power(*i++ ? boost::optional<power_quantity>(P(**(i - 1))) : boost::none);
+    }
+    return c;
+}
+
+} // namespace
+
+TEST(CurveTransforms, PowerAndEfficiencyInOnePassEqualTheStepsPointByPoint)
+{
+    const UnitValue<DENSITY> oil(1, 870.0);
+    const performance_curve cases[] = {
+        curve_of({{0, 50, 0.0, 3000.0}, {0.01, 50, 80.0}, {0.02, 40, 75.0}, {0.03, 25, 61.3, 9.0}}),
+        // Powers only, and a shutoff point that efficiency_from_power passes over.
+        curve_of({{0, 50, boost::none, 3000.0}, {0.01, 50, boost::none, 6129.15625}, {0.02, 41, boost::none, 9876.5}}),
+        // No shutoff point: the first point is converted too.
+        curve_of({{0.004, 52, 33.0, 2500.0}, {0.01, 50, 71.0}, {0.02, 40, 0.0, 77.0}, {0.025, 33, boost::none, 0.0}}),
+        // Efficiency 0 at point 1 leaves the powers; a power of 0 there leaves the efficiencies.
+        curve_of({{0, 50, 0.0, 3000.0}, {0.01, 50, 0.0, 10.0}, {0.02, 45, 70.0, 4000.0}}),
+        curve_of({{0, 50, 0.0, 0.0}, {0.01, 50, 55.0, 0.0}, {0.02, 45, 70.0}}),
+        // Negative and missing values, and a (0, 0) point that ends the valid ones.
+        curve_of({{0, 50, 0.0, -1.0}, {0.01, 48, 64.5, -5.0}, {0.02, 45, -3.0}, {0, 0, 50.0, 1.0}}),
+        curve_of({{0, 50, 0.0, 3000.0}, {0, 0, 80.0}, {0.02, 40, 75.0}}),
+        curve_of({{0, 50, 10.0}}),
+        curve_of({}),
+        with_overall(curve_of({{0, 50, 0.0}, {0.01, 50, 80.0}, {0.02, 40, 75.0}}), {0.0, 71.5, 66.25},
+                     {2900.0, boost::none, 7000.0}),
+        with_overall(curve_of({{0, 50}, {0.01, 50}, {0.02, 40}}), {boost::none, boost::none, 12.0},
+                     {2900.0, 8123.0, 9001.0}),
+    };
+    for (const auto& density : {water_kg, oil, UnitValue<DENSITY>(0, 62.3159837)}) {
+        for (std::size_t k = 0; k < sizeof cases / sizeof cases[0]; ++k) {
+            EXPECT_EQ(settled_in_one_pass(cases[k], density), settled_step_by_step(cases[k], density)) << "case " << k;
+            EXPECT_EQ(powers_of(cases[k], density), powers_by_point_of(cases[k], density)) << "case " << k;
+        }
+    }
+
+    // Every published curve of the generated catalog, as published and at another speed.
+    const auto catalog = tdr::pump_catalog::samples::make_demo_catalog(1000);
+    std::size_t compared = 0;
+    for (const auto& pump : catalog->pumps) {
+        if (!pump || !pump->has_curve_container()) continue;
+        for (performance_curve c : pump->get_curves().get_hydraulics().Curves) {
+            for (int round = 0; round < 2; ++round) {
+                ASSERT_EQ(settled_in_one_pass(c, oil), settled_step_by_step(c, oil)) << pump->get_id_text();
+                ASSERT_EQ(powers_of(c, oil), powers_by_point_of(c, oil)) << pump->get_id_text();
+                ++compared;
+                c.scale_by_speed_ratio(0.83, 0.0);
+            }
+        }
+    }
+    EXPECT_GT(compared, 2000u);
 }
 
 TEST(CurveTransforms, IdenticalStagesInSeriesDoubleHeadsAndPowers)

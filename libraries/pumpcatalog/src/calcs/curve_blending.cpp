@@ -6,6 +6,9 @@
 #include <tdr/utility/numbers.h>
 
 #include <algorithm>
+#include <limits>
+#include <utility>
+#include <vector>
 
 namespace tdr {
 namespace pump_catalog {
@@ -77,6 +80,38 @@ double top_iso_efficiency(const performance_curve& curve, const iso_line_finder&
 
 curve_point bep_point(const performance_curve& curve) { return curve.get_pt(curve.get_bep_index()); }
 
+// A curve's points in graph units, converted once: the blend asks for the nearest point of the
+// same curve once for each point of the other.
+class graph_points {
+public:
+    explicit graph_points(const performance_curve& curve)
+    {
+        xy_.reserve(curve.size());
+        for (const auto& p : curve.points()) xy_.emplace_back(gpm(p.flow()), feet(p.head()));
+    }
+    // performance_curve::nearest_point_index on the converted points.
+    int nearest(double flow, double head, double flow_scale, double head_scale) const
+    {
+        int best = -1;
+        double best_distance = std::numeric_limits<double>::infinity();
+        for (std::size_t i = 0; i < xy_.size(); ++i) {
+            const double q = xy_[i].first;
+            if (!(q > 0.0)) continue;
+            const double dq = (q - flow) / flow_scale;
+            const double dh = (xy_[i].second - head) / head_scale;
+            const double distance = dq * dq + dh * dh;
+            if (distance < best_distance) {
+                best_distance = distance;
+                best = static_cast<int>(i);
+            }
+        }
+        return best;
+    }
+
+private:
+    std::vector<std::pair<double, double>> xy_;
+};
+
 } // namespace
 
 const iso_line_curve* find_iso_line(const iso_line_list& lines, double value)
@@ -113,6 +148,7 @@ performance_curve blend_curves(const performance_curve& P, const performance_cur
     result.set_cached_flow(P.get_cached_flow());
     result.points().reserve(std::max(valid_q, valid_p));
     const std::size_t bep_q = Q.get_bep_index();
+    const graph_points on_p(P);
 
     for (std::size_t i = 0; i < valid_q || i < valid_p; ++i) {
         int iq = static_cast<int>(i);
@@ -127,7 +163,7 @@ performance_curve blend_curves(const performance_curve& P, const performance_cur
             ip = static_cast<int>(P.last_index());
         else if (i < valid_q) {
             const curve_point& q = Q.get_pt(i);
-            ip = P.nearest_point_index(gpm(q.flow()), feet(q.head()), flow_scale, head_scale);
+            ip = on_p.nearest(gpm(q.flow()), feet(q.head()), flow_scale, head_scale);
         } else {
             const curve_point& p = P.get_pt(i);
             ip = static_cast<int>(i);

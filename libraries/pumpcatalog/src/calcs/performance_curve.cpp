@@ -349,12 +349,18 @@ std::size_t performance_curve::get_bep_index() const
     if (points_.size() < 2) return 0;
     if (basis_ && !basis_->has_efficiency()) return 0;
 
+    // The first point of the highest value; a point 1 without one is never passed.
     auto search = [this](boost::optional<double> (curve_point::*get)() const) {
         std::size_t best = 1;
-        for (std::size_t i = 1; i < points_.size(); ++i) {
-            const auto b = (points_[best].*get)();
+        const auto first = (points_[1].*get)();
+        if (!first) return best;
+        double top = *first;
+        for (std::size_t i = 2; i < points_.size(); ++i) {
             const auto c = (points_[i].*get)();
-            if (b && c && *c > *b) best = i;
+            if (c && *c > top) {
+                best = i;
+                top = *c;
+            }
         }
         return best;
     };
@@ -401,16 +407,52 @@ void performance_curve::apply_stages(unsigned stages)
     times(geometry_.bowl_height);
 }
 
+namespace {
+
+bool nonzero(const boost::optional<double>& v) { return v && *v != 0.0; }
+bool nonzero(const boost::optional<power_quantity>& v) { return v && v->value() != 0.0; }
+
+// Which columns each of the three steps rewrites; each step decides on point 1 as the step
+// before left it.
+struct settle_steps {
+    bool power_first = false, input_first = false;
+    bool efficiency = false, overall = false;
+    bool power_again = false, input_again = false;
+};
+
+// What the three steps give a point, with curve_point's arithmetic: the water power is the
+// same for each, so it is taken once.
+void settle_point(curve_point& p, const settle_steps& s, bool from_power, density_quantity rho)
+{
+    const bool flowing = p.flow().value() > 0.0;
+    const double water = p.water_power(rho).value();
+    auto power_for = [&](const boost::optional<double>& e, boost::optional<power_quantity> power) {
+        if (e && *e > 0.0 && flowing) power = power_quantity::from_value(water / (*e / 100.0));
+        return power;
+    };
+    auto efficiency_for = [&](const boost::optional<power_quantity>& power) -> boost::optional<double> {
+        if (power && power->value() > 0.0 && flowing) return water / power->value() * 100.0;
+        return 0.0;
+    };
+    if (s.power_first) p.set_power(power_for(p.efficiency(), p.power()));
+    if (s.input_first) p.set_input_power(power_for(p.overall_efficiency(), p.input_power()));
+    if (from_power && s.efficiency) p.set_efficiency(efficiency_for(p.power()));
+    if (from_power && s.overall) p.set_overall_efficiency(efficiency_for(p.input_power()));
+    if (s.power_again) p.set_power(power_for(p.efficiency(), p.power()));
+    if (s.input_again) p.set_input_power(power_for(p.overall_efficiency(), p.input_power()));
+}
+
+} // namespace
+
 void performance_curve::power_from_efficiency(const UnitValue<DENSITY>& density)
 {
     if (valid_point_count() < 2) return;
     const auto rho = si<density_quantity>(density.value_in(kg_per_m3));
-    const auto e1 = points_[1].efficiency();
-    if (e1 && *e1 != 0.0)
-        for (auto& p : points_) p.set_efficiency_and_power(p.efficiency(), rho);
-    const auto o1 = points_[1].overall_efficiency();
-    if (o1 && *o1 != 0.0)
-        for (auto& p : points_) p.set_overall_efficiency_and_input_power(p.overall_efficiency(), rho);
+    // Powers change no efficiency, so point 1 decides both columns before either changes.
+    settle_steps s;
+    s.power_first = nonzero(points_[1].efficiency());
+    s.input_first = nonzero(points_[1].overall_efficiency());
+    for (auto& p : points_) settle_point(p, s, false, rho);
 }
 
 void performance_curve::efficiency_from_power(const UnitValue<DENSITY>& density)
@@ -426,6 +468,32 @@ void performance_curve::efficiency_from_power(const UnitValue<DENSITY>& density)
     if (i1 && i1->value() != 0.0)
         for (std::size_t i = start; i < points_.size(); ++i)
             points_[i].set_input_power_and_overall_efficiency(points_[i].input_power(), rho);
+}
+
+void performance_curve::settle_power_and_efficiency(const UnitValue<DENSITY>& density)
+{
+    // No step changes a flow or a head, so the valid points and the first step's points stay.
+    if (valid_point_count() < 2) return;
+    const auto rho = si<density_quantity>(density.value_in(kg_per_m3));
+    const std::size_t start = points_[0].flow().value() == 0.0 ? 1 : 0;
+    // A point's values depend on that point and the steps only: point 1 goes through the steps
+    // first and decides each one, then the others follow.
+    curve_point& second = points_[1];
+    settle_steps s;
+    s.power_first = nonzero(second.efficiency());
+    s.input_first = nonzero(second.overall_efficiency());
+    if (s.power_first) second.set_efficiency_and_power(second.efficiency(), rho);
+    if (s.input_first) second.set_overall_efficiency_and_input_power(second.overall_efficiency(), rho);
+    s.efficiency = nonzero(second.power());
+    s.overall = nonzero(second.input_power());
+    if (s.efficiency) second.set_power_and_efficiency(second.power(), rho);
+    if (s.overall) second.set_input_power_and_overall_efficiency(second.input_power(), rho);
+    s.power_again = nonzero(second.efficiency());
+    s.input_again = nonzero(second.overall_efficiency());
+    if (s.power_again) second.set_efficiency_and_power(second.efficiency(), rho);
+    if (s.input_again) second.set_overall_efficiency_and_input_power(second.overall_efficiency(), rho);
+    for (std::size_t i = 0; i < points_.size(); ++i)
+        if (i != 1) settle_point(points_[i], s, i >= start, rho);
 }
 
 void performance_curve::scale_power_to_density(const UnitValue<DENSITY>& density)

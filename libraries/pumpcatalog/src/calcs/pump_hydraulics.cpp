@@ -109,6 +109,11 @@ void pump_hydraulics::efficiency_from_power(const UnitValue<DENSITY>& density)
     for (auto& c : Curves) c.efficiency_from_power(density);
 }
 
+void pump_hydraulics::settle_power_and_efficiency(const UnitValue<DENSITY>& density)
+{
+    for (auto& c : Curves) c.settle_power_and_efficiency(density);
+}
+
 void pump_hydraulics::set_curve_diameters(bool us_units, const UnitValue<LENGTH>& us_increment,
                                           const UnitValue<LENGTH>& metric_increment)
 {

@@ -290,6 +290,13 @@ void CPump::efficiency_from_power(calcs::pump_hydraulics& h, calcs::performance_
     curve.efficiency_from_power(density);
 }
 
+void CPump::settle_power_and_efficiency(calcs::pump_hydraulics& h, calcs::performance_curve& curve,
+                                        const UnitValue<DENSITY>& density) const
+{
+    h.settle_power_and_efficiency(density);
+    curve.settle_power_and_efficiency(density);
+}
+
 void CPump::drop_unconverted_efficiencies(calcs::configured_hydraulics& h) const
 {
     if (get_pump_flags().convert_power_to_efficiency) return;
@@ -314,7 +321,6 @@ calcs::configured_hydraulics CPump::configure(const configuration::options& o) c
 void CPump::configure(const configuration::options& o, calcs::configured_hydraulics& h) const
 {
     const UnitValue<DENSITY> d = get_fluid_density(o);
-    const UnitValue<PRESSURE> atmosphere = atmosphere_in_psi(o);
     refill_hydraulics(*this, o, h);
     auto chain = make_hydraulic_transforms(o, d);
     apply_hydraulic_transforms(o, h, d, chain);
@@ -325,9 +331,7 @@ void CPump::configure(const configuration::options& o, calcs::configured_hydraul
         apply_stage_head_derate(o, h);
     }
 
-    power_from_efficiency(h.hydraulics, h.curve, d, atmosphere);
-    efficiency_from_power(h.hydraulics, h.curve, d);
-    power_from_efficiency(h.hydraulics, h.curve, d, atmosphere);
+    settle_power_and_efficiency(h.hydraulics, h.curve, d);
 
     // A power added is the exception; without one the transform would change nothing.
     if (o.corrections.power_addend.value() != 0.0)

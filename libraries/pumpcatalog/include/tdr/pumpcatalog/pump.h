@@ -150,6 +150,10 @@ public:
                                        const UnitValue<DENSITY>& density, const UnitValue<PRESSURE>& pressure) const;
     virtual void efficiency_from_power(calcs::pump_hydraulics& h, calcs::performance_curve& curve,
                                        const UnitValue<DENSITY>& density) const;
+    // power_from_efficiency, efficiency_from_power and power_from_efficiency again, with their
+    // results; a kind that overrides those overrides this.
+    virtual void settle_power_and_efficiency(calcs::pump_hydraulics& h, calcs::performance_curve& curve,
+                                             const UnitValue<DENSITY>& density) const;
     virtual void convert_power_to_efficiency(calcs::pump_hydraulics& h) const;
     virtual void drop_unconverted_efficiencies(calcs::configured_hydraulics& h) const;
     virtual void apply_hydraulic_transforms(const configuration::options& o, calcs::configured_hydraulics& h,

@@ -61,6 +61,10 @@ public:
                                const UnitValue<DENSITY>&) const override
     {
     }
+    void settle_power_and_efficiency(calcs::pump_hydraulics&, calcs::performance_curve&,
+                                     const UnitValue<DENSITY>&) const override
+    {
+    }
     void convert_power_to_efficiency(calcs::pump_hydraulics&) const override {}
     void drop_unconverted_efficiencies(calcs::configured_hydraulics&) const override {}
     void apply_motor_slip(const configuration::options&, calcs::configured_hydraulics&,

@@ -135,6 +135,9 @@ public:
     // --- transformations ---
     void power_from_efficiency(const UnitValue<DENSITY>& density);
     void efficiency_from_power(const UnitValue<DENSITY>& density);
+    // power_from_efficiency, efficiency_from_power and power_from_efficiency again, with the
+    // same results, in one pass over the points.
+    void settle_power_and_efficiency(const UnitValue<DENSITY>& density);
     void scale_power_to_density(const UnitValue<DENSITY>& density);
     performance_curve add_in_series(performance_curve other, const UnitValue<DENSITY>& density,
                                     bool npsh_from_other, double npsh_exponent) const;

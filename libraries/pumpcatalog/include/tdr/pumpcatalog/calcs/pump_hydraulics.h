@@ -60,6 +60,7 @@ struct pump_hydraulics {
     void apply_stages(unsigned stages);
     void power_from_efficiency(const UnitValue<DENSITY>& density);
     void efficiency_from_power(const UnitValue<DENSITY>& density);
+    void settle_power_and_efficiency(const UnitValue<DENSITY>& density);
     void set_curve_diameters(bool us_units, const UnitValue<LENGTH>& us_increment,
                              const UnitValue<LENGTH>& metric_increment);
 
