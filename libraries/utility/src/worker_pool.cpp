@@ -74,7 +74,7 @@ private:
 };
 
 struct run_state {
-    const std::function<void(std::size_t)>* work = nullptr;
+    const std::function<void(std::size_t, unsigned)>* work = nullptr;
     std::size_t count = 0;
     std::atomic<std::size_t> next{0};
     // Under the pool's lock: how many workers may join, did, and are done; once closed no
@@ -85,9 +85,9 @@ struct run_state {
     bool closed = false;
 };
 
-void take_pieces(run_state& run) noexcept
+void take_pieces(run_state& run, unsigned thread) noexcept
 {
-    for (std::size_t i = run.next++; i < run.count; i = run.next++) (*run.work)(i);
+    for (std::size_t i = run.next++; i < run.count; i = run.next++) (*run.work)(i, thread);
 }
 
 class pool {
@@ -99,7 +99,7 @@ public:
     // True on the thread whose run is under way.
     bool runs_here() const { return caller_ == GetCurrentThreadId(); }
 
-    void run(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work)
+    void run(std::size_t count, unsigned threads, const std::function<void(std::size_t, unsigned)>& work)
     {
         const std::lock_guard<std::mutex> one_run(running_);
         const caller_blocks kept(poison_);
@@ -115,7 +115,7 @@ public:
             ++generation_;
         }
         wake_.notify_all();
-        take_pieces(run);
+        take_pieces(run, 0);
         std::unique_lock<std::mutex> guard(lock_);
         run.closed = true;
         done_.wait(guard, [&] { return run.finished == run.joined; });
@@ -167,9 +167,9 @@ private:
             seen = generation_;
             run_state* run = current_;
             if (!run || run->closed || run->joined >= run->wanted) continue;
-            ++run->joined;
+            const unsigned thread = ++run->joined;
             guard.unlock();
-            take_pieces(*run);
+            take_pieces(*run, thread);
             guard.lock();
             if (++run->finished == run->joined) done_.notify_all();
         }
@@ -196,9 +196,15 @@ pool& the_pool()
 
 void run_in_parallel(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work)
 {
+    run_in_parallel_by_thread(count, threads, [&work](std::size_t i, unsigned) { work(i); });
+}
+
+void run_in_parallel_by_thread(std::size_t count, unsigned threads,
+                               const std::function<void(std::size_t, unsigned)>& work)
+{
     if (threads <= 1 || count <= 1 || worker_heap() != nullptr || the_pool().runs_here()) {
         const caller_blocks kept(the_pool().poison());
-        for (std::size_t i = 0; i < count; ++i) work(i);
+        for (std::size_t i = 0; i < count; ++i) work(i, 0);
         return;
     }
     the_pool().run(count, threads, work);

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace worker_pool_test {
@@ -44,13 +45,16 @@ TEST(WorkerPool, EveryPieceRunsOnceOnTheThreadsAsked)
         std::mutex lock;
         std::set<DWORD> ids;
         std::set<void*> heaps;
+        // Each thread of the run is told its number, the caller 0, and keeps it.
+        std::set<std::pair<unsigned, DWORD>> numbered;
         rendezvous all(static_cast<int>(threads));
-        run_in_parallel(count, threads, [&](std::size_t i) noexcept {
+        run_in_parallel_by_thread(count, threads, [&](std::size_t i, unsigned thread) noexcept {
             if (i < threads) all.arrive();
             ++calls[i];
             const std::lock_guard<std::mutex> guard(lock);
             ids.insert(GetCurrentThreadId());
             heaps.insert(worker_heap());
+            numbered.insert({thread, GetCurrentThreadId()});
         });
         for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(calls[i], 1) << i;
         EXPECT_EQ(ids.size(), threads);
@@ -58,6 +62,10 @@ TEST(WorkerPool, EveryPieceRunsOnceOnTheThreadsAsked)
         EXPECT_EQ(heaps.size(), threads);
         EXPECT_EQ(heaps.count(nullptr), 1u);
         EXPECT_EQ(worker_heap(), nullptr);
+        ASSERT_EQ(numbered.size(), threads);
+        unsigned expected = 0;
+        for (const auto& n : numbered) EXPECT_EQ(n.first, expected++);
+        EXPECT_EQ(numbered.begin()->second, GetCurrentThreadId());
     }
     // No pieces, no calls.
     run_in_parallel(0, 4, [](std::size_t) noexcept { ADD_FAILURE() << "called"; });

@@ -17,6 +17,11 @@ namespace utility {
 // One run at a time: a second caller waits, and a run started on a worker runs on it alone.
 void run_in_parallel(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work);
 
+// The same, telling each call which of the run's threads makes it: 0 the caller, 1 up to
+// threads - 1 the workers, so that a piece may use what its thread alone uses.
+void run_in_parallel_by_thread(std::size_t count, unsigned threads,
+                               const std::function<void(std::size_t, unsigned)>& work);
+
 // What the program's operator new (worker_heap_new.cpp) keeps for a thread of a run: the heap
 // its blocks come from (null: the C library's) and the small blocks it freed, a list for each
 // size class, linked through their first word, for its next allocations of that size. Wine's
