@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class CFluid;
 class CPumpSelection;
 
 namespace tdr {
@@ -50,6 +51,10 @@ struct configuration_builder_base : virtual utility::visitor,
 
     options_list configurations() const { return configurations_; }
 
+    // The fluid of the option sets made: the criteria's unless given (the search on several
+    // threads gives each thread a copy of its own).
+    void use_fluid(std::shared_ptr<CFluid> fluid) { fluid_ = std::move(fluid); }
+
     void visit(const CPump& pump) override = 0;
     virtual void add_fitted_configuration(const CPump& pump, const options_ptr& o) = 0;
     // Fits the supply air pressure; adds the options themselves when one meets the duty point.
@@ -70,6 +75,7 @@ protected:
     bool us_units() const;
 
     const CPumpSelection* criteria;
+    std::shared_ptr<CFluid> fluid_;
     std::shared_ptr<coupling_selector> coupling_selector_;
     std::shared_ptr<motors::motor_selector_factory> motor_selector_factory;
     options_list configurations_;
