@@ -7,9 +7,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <mutex>
-#include <new>
 #include <string>
 #include <thread>
 
@@ -30,10 +30,7 @@ bool wine_checks_heap() noexcept
     const HANDLE heap = GetProcessHeap();
     char* const text = static_cast<char*>(HeapAlloc(heap, 0, size));
     if (!text) return false;
-    const DWORD length = GetEnvironmentVariableA("WINEDEBUG", text, size);
-    bool found = false;
-    for (DWORD i = 0; !found && length < size && i + 4 <= length; ++i)
-        found = text[i] == 'h' && text[i + 1] == 'e' && text[i + 2] == 'a' && text[i + 3] == 'p';
+    const bool found = GetEnvironmentVariableA("WINEDEBUG", text, size) < size && std::strstr(text, "heap");
     HeapFree(heap, 0, text);
     return found;
 }
@@ -142,23 +139,13 @@ private:
     void serve() noexcept
     {
         // Without a heap of its own the worker allocates from the process heap, and is still
-        // known as a worker.
+        // known as a worker. Its blocks live on its stack: the worker never returns.
         HANDLE heap = HeapCreate(0, 0, 0);
-        if (heap) {
-            ULONG low_fragmentation = 2;
-            HeapSetInformation(heap, HeapCompatibilityInformation, &low_fragmentation, sizeof low_fragmentation);
-        } else {
-            heap = GetProcessHeap();
-        }
-        // Kept for the life of the program, as the worker is.
-        static_assert(alignof(thread_blocks) <= MEMORY_ALLOCATION_ALIGNMENT, "the heap's alignment serves");
-        void* const room = HeapAlloc(heap, HEAP_ZERO_MEMORY, sizeof(thread_blocks));
-        if (room && blocks_slot != TLS_OUT_OF_INDEXES) {
-            auto* const blocks = new (room) thread_blocks;
-            blocks->heap = heap;
-            blocks->poison = poison_;
-            TlsSetValue(blocks_slot, blocks);
-        }
+        if (!heap) heap = GetProcessHeap();
+        thread_blocks blocks;
+        blocks.heap = heap;
+        blocks.poison = poison_;
+        if (blocks_slot != TLS_OUT_OF_INDEXES) TlsSetValue(blocks_slot, &blocks);
 
         std::uint64_t seen = 0;
         std::unique_lock<std::mutex> guard(lock_);
