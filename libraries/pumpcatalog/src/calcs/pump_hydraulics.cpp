@@ -125,7 +125,7 @@ void pump_hydraulics::set_curve_diameters(bool us_units, const UnitValue<LENGTH>
 void pump_hydraulics::accept(utility::visitor& v)
 {
     for (auto& c : Curves)
-        if (c.get_basis()) c.get_basis()->accept(v);
+        if (const auto& basis = c.get_basis()) basis->accept(v);
     utility::offer<const pump_hydraulics>(v, *this);
 }
 

@@ -82,7 +82,7 @@ public:
     const curve_point& last() const { return points_.back(); }
     void push_back(const curve_point& p) { points_.push_back(p); }
 
-    std::shared_ptr<curve_basis> get_basis() const { return basis_; }
+    const std::shared_ptr<curve_basis>& get_basis() const { return basis_; }
     void set_basis(std::shared_ptr<curve_basis> basis) { basis_ = std::move(basis); }
     curve_basis_geometry& get_geometry() { return geometry_; }
     const curve_basis_geometry& geometry() const { return geometry_; }
