@@ -62,8 +62,7 @@ bool speed_adjustable(const CPump& pump, int overspeed_percentage)
 search_results configure_candidate(const std::shared_ptr<CPump>& pump, const CPumpSelection& criteria,
                                    const critic_factories& critics,
                                    const std::shared_ptr<configuration::coupling_selector>& couplings,
-                                   const std::shared_ptr<motors::motor_selector_factory>& motors, int head_tolerance,
-                                   std::shared_ptr<CFluid>* thread_fluid)
+                                   const std::shared_ptr<motors::motor_selector_factory>& motors, int head_tolerance)
 {
     search_results found;
     const bool adjusted = criteria.is_speed_adjusted_search();
@@ -71,11 +70,6 @@ search_results configure_candidate(const std::shared_ptr<CPump>& pump, const CPu
     if (adjusted && !speed_adjustable(*pump, overspeed)) return found;
 
     configuration::configuration_builder builder(criteria, couplings, motors, head_tolerance);
-    if (thread_fluid) {
-        // Its data copied too: a copied fluid shares them, and their reference count.
-        if (!*thread_fluid) *thread_fluid = std::make_shared<CFluid>(criteria.get_fluid()->Data());
-        builder.use_fluid(*thread_fluid);
-    }
     pump->accept(builder);
     for (const configuration::options_ptr& proposed : builder.configurations()) {
         if (adjusted) {
@@ -225,13 +219,11 @@ struct candidate_outcome {
 void configure_into(candidate_outcome& outcome, const std::shared_ptr<CPump>& pump, const CPumpSelection& criteria,
                     const critic_factories& critics,
                     const std::shared_ptr<configuration::coupling_selector>& couplings,
-                    const std::shared_ptr<motors::motor_selector_factory>& motors, int head_tolerance,
-                    std::shared_ptr<CFluid>* thread_fluid) noexcept
+                    const std::shared_ptr<motors::motor_selector_factory>& motors, int head_tolerance) noexcept
 {
     try {
         try {
-            outcome.found =
-                configure_candidate(pump, criteria, critics, couplings, motors, head_tolerance, thread_fluid);
+            outcome.found = configure_candidate(pump, criteria, critics, couplings, motors, head_tolerance);
         } catch (const configuration::criteria_error&) {
             throw;
         } catch (const std::exception& e) {
@@ -277,14 +269,22 @@ search_results pump_search::search_configurations(candidate_list candidates, con
     // after a criteria error need not be configured; all before it are.
     std::vector<candidate_outcome> outcomes(candidates.size());
     std::atomic<std::size_t> first_failure{candidates.size()};
-    // On several threads each has a fluid of its own: every configuration counts references to
-    // its fluid, and one counter for all would pass its cache line from core to core.
+    // On several threads each has criteria of its own, fluid and units included: every
+    // configuration counts references to them, and one counter for all would pass its cache
+    // line from core to core. Thread 0 is the caller, which may use the criteria as they are.
     const unsigned threads = thread_count(threads_, candidates.size());
-    std::vector<std::shared_ptr<CFluid>> fluids(threads > 1 ? threads : 0);
+    std::vector<std::unique_ptr<CPumpSelection>> copies(threads);
     utility::run_in_parallel_by_thread(candidates.size(), threads, [&](std::size_t i, unsigned thread) noexcept {
         if (!candidates[i] || i > first_failure) return;
-        configure_into(outcomes[i], candidates[i], criteria, critics, couplings, motors, head_tolerance,
-                       fluids.empty() ? nullptr : &fluids[thread]);
+        if (thread != 0 && !copies[thread]) {
+            try {
+                copies[thread] = criteria.thread_copy();
+            } catch (...) {
+                // Without memory for a copy the shared criteria serve.
+            }
+        }
+        const CPumpSelection& own = copies[thread] ? *copies[thread] : criteria;
+        configure_into(outcomes[i], candidates[i], own, critics, couplings, motors, head_tolerance);
         if (!outcomes[i].failure) return;
         std::size_t known = first_failure;
         while (i < known && !first_failure.compare_exchange_weak(known, i)) {

@@ -118,6 +118,20 @@ std::shared_ptr<CPumpSelection> CPumpSelection::clone() const
     return copy;
 }
 
+std::unique_ptr<CPumpSelection> CPumpSelection::thread_copy() const
+{
+    auto copy = std::make_unique<CPumpSelection>();
+    copy->language = language;
+    copy->life_cycle_cost = life_cycle_cost;
+    copy_criteria_into(*copy);
+    // Its data copied too: a copied fluid shares them, and their reference count.
+    if (fluid) copy->fluid = std::make_shared<CFluid>(fluid->Data());
+    if (units) copy->units = std::make_shared<Units>(*units);
+    copy->resistance_set = resistance_set;
+    copy->update_graph_objects();
+    return copy;
+}
+
 void CPumpSelection::copy_criteria_into(CPumpSelection& copy) const
 {
     copy.units = units;

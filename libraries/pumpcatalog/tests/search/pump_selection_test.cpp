@@ -187,6 +187,39 @@ TEST(PumpSelection, CloneSharesNothingThatOneSideCouldChange)
     EXPECT_EQ(copy->get_language()->GetLangId(), 1031);
 }
 
+TEST(PumpSelection, ThreadCopyReadsTheSameCriteriaThroughAFluidAndUnitsOfItsOwn)
+{
+    auto original = started(1031);
+    original->get_units()->SetUserUnit(FLOW, 2);
+    original->get_fluid()->SetUserFluidValues("brine", 3, UnitValue<TEMPERATURE>(), UnitValue<PRESSURE>(),
+                                              UnitValue<DENSITY>(), UnitValue<VISCOSITY>(1, 100.0),
+                                              UnitValue<PRESSURE>(0, 0.5), 1.3);
+    original->set_design_point_criteria(300, 60, 1, 5, 0);
+    original->select_speed(1750, true);
+    original->get_corrections().head_factor = 0.9;
+    original->get_resistance_set().method = 2;
+
+    const auto copy = original->thread_copy();
+    ASSERT_NE(copy->get_fluid(), nullptr);
+    EXPECT_NE(copy->get_fluid(), original->get_fluid());
+    EXPECT_EQ(copy->get_fluid()->GetSpecificGravity(), 1.3);
+    EXPECT_EQ(copy->get_fluid()->GetViscosity().value_in(1), 100.0);
+    ASSERT_NE(copy->get_units(), nullptr);
+    EXPECT_NE(copy->get_units(), original->get_units());
+    EXPECT_EQ(copy->get_units()->GetUserUnit(FLOW), 2);
+    // The design points convert through the copy's own objects.
+    EXPECT_EQ(copy->get_design_points().GetUnits(), copy->get_units().get());
+    EXPECT_EQ(copy->get_design_points().GetFluid(), copy->get_fluid().get());
+    ASSERT_TRUE(copy->get_design_point());
+    EXPECT_EQ(copy->get_design_point()->head.value_in(8), original->get_design_point()->head.value_in(8));
+    // What clone leaves out, a search still reads.
+    EXPECT_EQ(copy->get_language(), original->get_language());
+    EXPECT_EQ(copy->get_resistance_set().method, 2);
+    EXPECT_EQ(*copy->get_near_miss_percent(), 5.0);
+    EXPECT_TRUE(copy->has_speed(1750));
+    EXPECT_EQ(copy->get_corrections().head_factor, 0.9);
+}
+
 TEST(PumpSelection, VisitorsThatDoNotHandleTheRecordAreIgnored)
 {
     const auto record = started();

@@ -51,10 +51,6 @@ struct configuration_builder_base : virtual utility::visitor,
 
     options_list configurations() const { return configurations_; }
 
-    // The fluid of the option sets made: the criteria's unless given (the search on several
-    // threads gives each thread a copy of its own).
-    void use_fluid(std::shared_ptr<CFluid> fluid) { fluid_ = std::move(fluid); }
-
     void visit(const CPump& pump) override = 0;
     virtual void add_fitted_configuration(const CPump& pump, const options_ptr& o) = 0;
     // Fits the supply air pressure; adds the options themselves when one meets the duty point.

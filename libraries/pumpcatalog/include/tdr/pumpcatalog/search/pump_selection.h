@@ -73,6 +73,9 @@ public:
     void clear_filters();
     // A copy with its own language object: changing one record never changes the other.
     std::shared_ptr<CPumpSelection> clone() const;
+    // A copy for one thread of a search: the same criteria, language and cost model, with a
+    // fluid and units of its own, so that the reference counts a search takes stay on its core.
+    std::unique_ptr<CPumpSelection> thread_copy() const;
     // Hands the record's units and fluid to its design points again.
     void update_graph_objects();
 
