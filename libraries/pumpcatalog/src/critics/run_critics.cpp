@@ -15,9 +15,11 @@ void run_critics(const critic_factory_collection& collection, const configured_p
     for (const auto& factory : collection.factories) {
         if (!factory) continue;
         const std::unique_ptr<critic> c = factory->create();
-        candidate.accept(*c);
-        pump.accept(*c);
-        criteria.accept(*c);
+        if (!c->reads_warnings_only()) {
+            candidate.accept(*c);
+            pump.accept(*c);
+            criteria.accept(*c);
+        }
         warnings.accept(*c);
         if (!collector(c->check())) return;
     }

@@ -64,6 +64,9 @@ struct critic : virtual utility::visitor {
     explicit critic(std::int32_t action) : action(action) {}
     // Empty when there is nothing to report.
     virtual critique_list check() = 0;
+    // True for a critic that handles no object but the warning word: it is offered no other,
+    // since walking a configured pump offers every curve to every critic.
+    virtual bool reads_warnings_only() const { return false; }
 
     std::int32_t action;
 };
@@ -72,6 +75,7 @@ struct critic : virtual utility::visitor {
 struct null_critic : critic {
     null_critic() : critic(0) {}
     critique_list check() override { return {}; }
+    bool reads_warnings_only() const override { return true; }
 };
 
 struct critic_factory {

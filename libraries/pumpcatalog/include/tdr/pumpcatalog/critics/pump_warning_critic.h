@@ -28,6 +28,7 @@ struct pump_warning_critic : critic, utility::visitor_of<const PumpWarningContai
 
     critique_list check() override;
     void visit(const PumpWarningContainer& container) override { warnings = container.warnings; }
+    bool reads_warnings_only() const override { return true; }
 
     std::int32_t warning_index;
     std::uint32_t warnings = 0;
