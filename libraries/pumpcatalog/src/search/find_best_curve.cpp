@@ -77,7 +77,7 @@ struct trim_search {
     const boost::optional<double>& near_miss;
     options& trial;
     calcs::diameter_basis& basis;
-    // Where each trial is configured, over the one before.
+    // Where each trial is configured, over the one before; of a trial, only the curve holds.
     calcs::configured_hydraulics& configured;
 
     double duty_flow_si() const { return duty.flow.value_in_fluid(cubic_metres_per_second, caller.fluid.get()); }
@@ -109,7 +109,11 @@ struct trim_search {
     int evaluate_trim(const trim_trial& t, double power_limit_hp) const
     {
         basis.set_diameter(t.diameter);
-        pump.configure(trial, configured);
+        // Only the power limit's check reads more of the configuration than its curve.
+        if (power_limit_hp > 0.0)
+            pump.configure(trial, configured);
+        else
+            pump.configure_curve(trial, configured);
         return judge(configured, t, power_limit_hp);
     }
     bool passes(std::size_t i, double power_limit_hp = 0.0) const
@@ -119,7 +123,7 @@ struct trim_search {
     closing_trial try_trim(std::size_t i) const
     {
         basis.set_diameter(trims[i]);
-        pump.configure(trial, configured);
+        pump.configure_curve(trial, configured);
         closing_trial t;
         t.passes = judge(configured, {trims[i], false}, 0.0, &t.margin) == 1;
         return t;
