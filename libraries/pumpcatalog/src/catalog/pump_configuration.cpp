@@ -105,26 +105,29 @@ void refill_hydraulics(const CPump& pump, const configuration::options& o, calcs
     h.hydraulics.set_curve_diameters(o.trim_in_inches, inc.us, inc.metric);
 }
 
-// The published curves but the first, set aside while the steps after the configured curve's
-// generation run. Those steps change each curve from its own points, so the configured curve comes
-// out the same; the first curve stays for the checks made of it (the viscosity correction's). The
-// set comes back, the curves set aside untransformed, with their storage for the next copy.
+// The published curves, set aside while the steps after the configured curve's generation run.
+// Those steps change each curve from its own points, so the configured curve comes out the same;
+// the first curve stays when the chain checks it (the viscosity correction does). The set comes
+// back, the curves set aside untransformed, with their storage for the next copy.
 class curves_set_aside {
 public:
-    explicit curves_set_aside(std::vector<calcs::performance_curve>& curves) : curves_(curves)
+    curves_set_aside(std::vector<calcs::performance_curve>& curves, bool keep_first) : curves_(curves)
     {
-        if (curves.size() < 2) return;
+        if (curves.empty() || (keep_first && curves.size() == 1)) return;
         std::vector<calcs::performance_curve> first;
-        first.reserve(1);
-        first.push_back(std::move(curves.front()));
+        if (keep_first) {
+            first.reserve(1);
+            first.push_back(std::move(curves.front()));
+        }
         aside_.swap(curves);
         curves.swap(first);
+        kept_first_ = keep_first;
     }
     ~curves_set_aside()
     {
         if (aside_.empty()) return;
         // The zero-head cutoff may have dropped the first curve.
-        if (!curves_.empty()) aside_.front() = std::move(curves_.front());
+        if (kept_first_ && !curves_.empty()) aside_.front() = std::move(curves_.front());
         curves_.swap(aside_);
     }
     curves_set_aside(const curves_set_aside&) = delete;
@@ -133,6 +136,7 @@ public:
 private:
     std::vector<calcs::performance_curve>& curves_;
     std::vector<calcs::performance_curve> aside_;
+    bool kept_first_ = false;
 };
 
 // The couplings' steps read the whole set: the column losses compare every curve's bowl height,
@@ -394,7 +398,7 @@ void CPump::configure_steps(const configuration::options& o, calcs::configured_h
     boost::optional<curves_set_aside> aside;
     if (curve_alone) {
         generate_corrected_curves(o, h, d);
-        aside.emplace(h.hydraulics.Curves);
+        aside.emplace(h.hydraulics.Curves, chain.reads_published_curves());
         transform_generated_curves(o, h, d, chain);
     } else {
         apply_hydraulic_transforms(o, h, d, chain);

@@ -142,9 +142,9 @@ public:
     // it reuses: the trials of a fit configure one after the other.
     void configure(const configuration::options& o, calcs::configured_hydraulics& into) const;
     // The configured curve alone, as configure gives it, into hydraulics an earlier configuration
-    // of this pump filled: for trials that read nothing else. The published curves but the first
-    // are left as generated, untransformed; options whose steps read them all get the whole
-    // configuration.
+    // of this pump filled: for trials that read nothing else. The published curves are left as
+    // generated, untransformed, but those a step checks; options whose steps read them all get
+    // the whole configuration.
     void configure_curve(const configuration::options& o, calcs::configured_hydraulics& into) const;
     // The same into new hydraulics, of which only the curve is kept.
     calcs::performance_curve configured_curve(const configuration::options& o) const;
@@ -226,8 +226,7 @@ public:
     std::int64_t date_modified = 0;
 
 private:
-    // With curve_alone, the published curves but the first are set aside once the configured
-    // curve is generated.
+    // With curve_alone, the published curves are set aside once the configured curve is generated.
     void configure_steps(const configuration::options& o, calcs::configured_hydraulics& into, bool curve_alone) const;
     static speed_quantity or_zero(const pumps::optional_speed& s) { return s ? *s : speed_quantity::from_value(0.0); }
 
