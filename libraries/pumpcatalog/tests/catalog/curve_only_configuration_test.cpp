@@ -1,8 +1,8 @@
 // A fit's trials configure the curve alone: the configured curve must come out as the whole
 // configuration gives it, to the last bit of every field, and throw where the whole one throws.
 // Every pump of the sample catalog and of the generated 1,000-pump catalog, water and 100 cSt, at
-// each published curve, between two trims and between two speeds, with one stage, several, and a
-// listed stage.
+// each published curve and between two (trims, speeds, air pressures), with one stage, several,
+// and a listed stage.
 
 #include "../../samples/demo_catalog.h"
 #include "../search/search_fixtures.h"
@@ -78,8 +78,8 @@ bit_list bits_of(const performance_curve& c)
     return s;
 }
 
-// The bases a fit tries: each published curve's, a diameter halfway between two published, and
-// a speed between the pump's least and greatest.
+// The bases a fit tries: each published curve's, a diameter or air pressure halfway between two
+// published, and a speed between the pump's least and greatest.
 std::vector<std::shared_ptr<curve_basis>> trial_bases(const CPump& pump)
 {
     std::vector<std::shared_ptr<curve_basis>> bases;
@@ -93,15 +93,22 @@ std::vector<std::shared_ptr<curve_basis>> trial_bases(const CPump& pump)
             between->as_speed()->set_speed(speed_quantity::from_value(least + (greatest - least) / 3.0));
             bases.push_back(std::move(between));
         }
-        if (i == 0) continue;
-        const auto* a = curves[i - 1].get_basis() ? curves[i - 1].get_basis()->as_diameter() : nullptr;
-        const auto* b = curves[i].get_basis()->as_diameter();
-        if (!a || !b) continue;
+        if (i == 0 || !curves[i - 1].get_basis()) continue;
         auto between = curves[i].get_basis()->shared_clone();
-        const auto unit = b->get_diameter().unit();
-        between->as_diameter()->set_diameter(UnitValue<LENGTH>(
-            unit, (a->get_diameter().value_in(unit) + b->get_diameter().value()) / 2.0));
-        bases.push_back(std::move(between));
+        const auto* a = curves[i - 1].get_basis()->as_diameter();
+        if (auto* b = between->as_diameter(); a && b) {
+            const auto unit = b->get_diameter().unit();
+            b->set_diameter(UnitValue<LENGTH>(unit, (a->get_diameter().value_in(unit) + b->get_diameter().value()) / 2.0));
+            bases.push_back(std::move(between));
+            continue;
+        }
+        const auto* p = dynamic_cast<const AirPressureCurveType*>(curves[i - 1].get_basis().get());
+        if (auto* q = dynamic_cast<AirPressureCurveType*>(between.get()); p && q) {
+            const auto unit = q->get_air_pressure().unit();
+            q->set_air_pressure(UnitValue<PRESSURE>(
+                unit, (p->get_air_pressure().value_in(unit) + q->get_air_pressure().value()) / 2.0));
+            bases.push_back(std::move(between));
+        }
     }
     return bases;
 }
