@@ -95,14 +95,14 @@ boost::optional<std::uint32_t> find_best_speed(const options& o, const search::d
 
     const CFluid* fluid = o.fluid.get();
     const double wanted = head_in_feet(duty.head, fluid);
-    // Each trial configures into the storage of the one before.
+    // Each trial configures its curve into the storage of the one before.
     calcs::configured_hydraulics h;
     return lowest_passing_speed(lower, upper, [&](std::uint32_t s) {
         basis->set_rpm(s);
         if (without_corrections)
             h = pump.configure_without_transforms(*trial);
         else
-            pump.configure(*trial, h);
+            pump.configure_curve(*trial, h);
         const auto head = h.curve.head_at(duty.flow, false, false);
         return speed_trial(head ? boost::optional<double>(head_in_feet(*head, fluid)) : boost::none, wanted);
     });
@@ -131,11 +131,11 @@ boost::optional<std::uint32_t> find_best_speed_curve(const options& o, const sea
     const CFluid* fluid = o.fluid.get();
     const double wanted = head_in_feet(duty.head, fluid);
     const std::shared_ptr<CFluid> fluid_copy = trial->fluid ? std::make_shared<CFluid>(*trial->fluid) : nullptr;
-    // Each trial configures into the storage of the one before.
+    // Each trial configures its curve into the storage of the one before.
     calcs::configured_hydraulics h;
     return lowest_passing_speed(lower, upper, [&](std::uint32_t s) {
         basis->set_rpm(s);
-        pump.configure(*trial, h);
+        pump.configure_curve(*trial, h);
         const auto met = calcs::duty_point_from_system_curve(fluid_copy, duty.flow, duty.head, static_head, h.curve);
         return speed_trial(met ? boost::optional<double>(head_in_feet(met->head, fluid)) : boost::none, wanted);
     });

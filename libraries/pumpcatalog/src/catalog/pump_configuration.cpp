@@ -22,8 +22,11 @@
 #include <tdr/pumpcatalog/motors/motor_selector.h>
 #include <tdr/utility/logging.h>
 
+#include <boost/optional.hpp>
+
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace tdr {
 namespace pump_catalog {
@@ -101,6 +104,45 @@ void refill_hydraulics(const CPump& pump, const configuration::options& o, calcs
     const auto inc = increments_of(pump.props);
     h.hydraulics.set_curve_diameters(o.trim_in_inches, inc.us, inc.metric);
 }
+
+// The published curves, set aside while the steps after the configured curve's generation run.
+// Those steps change each curve from its own points, so the configured curve comes out the same;
+// the first curve stays when the chain checks it (the viscosity correction does). The set comes
+// back, the curves set aside untransformed, with their storage for the next copy.
+class curves_set_aside {
+public:
+    curves_set_aside(std::vector<calcs::performance_curve>& curves, bool keep_first) : curves_(curves)
+    {
+        if (curves.empty() || (keep_first && curves.size() == 1)) return;
+        std::vector<calcs::performance_curve> first;
+        if (keep_first) {
+            first.reserve(1);
+            first.push_back(std::move(curves.front()));
+        }
+        aside_.swap(curves);
+        curves.swap(first);
+        kept_first_ = keep_first;
+    }
+    ~curves_set_aside()
+    {
+        if (aside_.empty()) return;
+        // The zero-head cutoff may have dropped the first curve.
+        if (kept_first_ && !curves_.empty()) aside_.front() = std::move(curves_.front());
+        curves_.swap(aside_);
+    }
+    curves_set_aside(const curves_set_aside&) = delete;
+    curves_set_aside& operator=(const curves_set_aside&) = delete;
+
+private:
+    std::vector<calcs::performance_curve>& curves_;
+    std::vector<calcs::performance_curve> aside_;
+    bool kept_first_ = false;
+};
+
+// The couplings' steps read the whole set: the column losses compare every curve's bowl height,
+// and the magnet is sized on the selection window, which the viscosity correction moves by the
+// first and last published curves.
+bool configures_curve_alone(const configuration::options& o) { return !o.coupling; }
 
 } // namespace
 
@@ -239,9 +281,22 @@ void CPump::apply_hydraulic_transforms(const configuration::options& o, calcs::c
                                        const UnitValue<DENSITY>& density,
                                        calcs::transforms::composite_transform& chain) const
 {
+    generate_corrected_curves(o, h, density);
+    transform_generated_curves(o, h, density, chain);
+}
+
+void CPump::generate_corrected_curves(const configuration::options& o, calcs::configured_hydraulics& h,
+                                      const UnitValue<DENSITY>& density) const
+{
     apply_motor_slip(o, h, density);
     if (get_pump_flags().convert_power_to_efficiency) convert_power_to_efficiency(h.hydraulics);
     generate_curves(o, h, true);
+}
+
+void CPump::transform_generated_curves(const configuration::options& o, calcs::configured_hydraulics& h,
+                                       const UnitValue<DENSITY>& density,
+                                       calcs::transforms::composite_transform& chain) const
+{
     apply_materials(o, h);
     apply(chain, h);
     for (const auto& t : chain.transforms)
@@ -320,10 +375,34 @@ calcs::configured_hydraulics CPump::configure(const configuration::options& o) c
 
 void CPump::configure(const configuration::options& o, calcs::configured_hydraulics& h) const
 {
+    configure_steps(o, h, false);
+}
+
+void CPump::configure_curve(const configuration::options& o, calcs::configured_hydraulics& h) const
+{
+    configure_steps(o, h, configures_curve_alone(o));
+}
+
+calcs::performance_curve CPump::configured_curve(const configuration::options& o) const
+{
+    calcs::configured_hydraulics h;
+    configure_curve(o, h);
+    return std::move(h.curve);
+}
+
+void CPump::configure_steps(const configuration::options& o, calcs::configured_hydraulics& h, bool curve_alone) const
+{
     const UnitValue<DENSITY> d = get_fluid_density(o);
     refill_hydraulics(*this, o, h);
     auto chain = make_hydraulic_transforms(o, d);
-    apply_hydraulic_transforms(o, h, d, chain);
+    boost::optional<curves_set_aside> aside;
+    if (curve_alone) {
+        generate_corrected_curves(o, h, d);
+        aside.emplace(h.hydraulics.Curves, chain.reads_published_curves());
+        transform_generated_curves(o, h, d, chain);
+    } else {
+        apply_hydraulic_transforms(o, h, d, chain);
+    }
 
     if (!get_pump_flags().staging_precalculated) {
         o.apply_stages(*this, h, d, props.npsh_affinity_exponent, chain);

@@ -45,7 +45,7 @@ std::vector<calcs::performance_curve> catalog_curves(const CPump& pump)
 boost::optional<double> head_at_design_flow(const CPump& pump, const options& o, const search::design_point& duty)
 {
     const auto flow = flow_quantity::from_value(duty.flow.value_in_fluid(cubic_metres_per_second, o.fluid.get()));
-    const auto head = pump.configure(o).curve.head_at_flow(flow, false, false);
+    const auto head = pump.configured_curve(o).head_at_flow(flow, false, false);
     if (!head) return boost::none;
     return head->value();
 }
@@ -180,7 +180,7 @@ void configuration_builder::add_standard_configurations(const CPump& pump)
     // common case saves a configuration.
     const int start = pump.has_fixed_stages()
                           ? static_cast<int>(pump.get_max_stages())
-                          : estimate_stage_count(pump, design_point->flow, total_head_ft, pump.configure(*q).curve);
+                          : estimate_stage_count(pump, design_point->flow, total_head_ft, pump.configured_curve(*q));
 
     if (coupling_selector_ && coupling_selector_->applies(*criteria)) {
         for (int n = start; n <= static_cast<int>(pump.get_max_stages()); ++n) {

@@ -77,7 +77,7 @@ struct trim_search {
     const boost::optional<double>& near_miss;
     options& trial;
     calcs::diameter_basis& basis;
-    // Where each trial is configured, over the one before.
+    // Where each trial is configured, over the one before; of a trial, only the curve holds.
     calcs::configured_hydraulics& configured;
 
     double duty_flow_si() const { return duty.flow.value_in_fluid(cubic_metres_per_second, caller.fluid.get()); }
@@ -109,7 +109,11 @@ struct trim_search {
     int evaluate_trim(const trim_trial& t, double power_limit_hp) const
     {
         basis.set_diameter(t.diameter);
-        pump.configure(trial, configured);
+        // Only the power limit's check reads more of the configuration than its curve.
+        if (power_limit_hp > 0.0)
+            pump.configure(trial, configured);
+        else
+            pump.configure_curve(trial, configured);
         return judge(configured, t, power_limit_hp);
     }
     bool passes(std::size_t i, double power_limit_hp = 0.0) const
@@ -119,7 +123,7 @@ struct trim_search {
     closing_trial try_trim(std::size_t i) const
     {
         basis.set_diameter(trims[i]);
-        pump.configure(trial, configured);
+        pump.configure_curve(trial, configured);
         closing_trial t;
         t.passes = judge(configured, {trims[i], false}, 0.0, &t.margin) == 1;
         return t;
@@ -222,7 +226,7 @@ boost::optional<UnitValue<LENGTH>> find_best_diameter_curve(const options& o, co
     calcs::configured_hydraulics at_largest;
     if (!base_is_largest) {
         basis->set_diameter(largest);
-        at_largest = pump.configure(*trial);
+        pump.configure_curve(*trial, at_largest);
     }
     const calcs::configured_hydraulics& top = base_is_largest ? base : at_largest;
     closing_trial top_trial;
@@ -275,7 +279,7 @@ boost::optional<UnitValue<LENGTH>> find_full_diameter_curve(const options& o, co
                                                             const std::vector<UnitValue<LENGTH>>& trims,
                                                             const boost::optional<double>& near_miss)
 {
-    const calcs::configured_hydraulics base = pump.configure(*o.clone());
+    const calcs::performance_curve base = pump.configured_curve(*o.clone());
     const std::unique_ptr<options> trial = o.clone();
     auto* basis = dynamic_cast<calcs::DiameterCurveType*>(trial->curve.get());
     if (!basis) {
@@ -290,13 +294,13 @@ boost::optional<UnitValue<LENGTH>> find_full_diameter_curve(const options& o, co
         log_failure("Curves must be in ascending order of trim.", __LINE__);
         return boost::none;
     }
-    if (base.curve.size() == 0) return boost::none;
+    if (base.size() == 0) return boost::none;
     const UnitValue<LENGTH>& largest = trims.back();
     basis->set_diameter(largest);
-    const calcs::configured_hydraulics h = pump.configure(*trial);
-    if (h.curve.size() == 0) return boost::none;
+    const calcs::performance_curve curve = pump.configured_curve(*trial);
+    if (curve.size() == 0) return boost::none;
     const CFluid* fluid = o.fluid.get();
-    const auto head = h.curve.head_at_flow(
+    const auto head = curve.head_at_flow(
         flow_quantity::from_value(duty.flow.value_in_fluid(cubic_metres_per_second, fluid)), false, false);
     if (!head) return boost::none;
     double required = duty.head.value_in_fluid(metres, fluid);
@@ -322,9 +326,12 @@ boost::optional<UnitValue<PRESSURE>> find_best_air_pressure_curve(const options&
     if (pressures.front().value() > pressures.back().value()) std::reverse(pressures.begin(), pressures.end());
     const CFluid* fluid = o.fluid.get();
     const double wanted = duty.head.value_in_fluid(feet, fluid);
+    // Each trial configures into the storage of the one before.
+    calcs::configured_hydraulics h;
     const std::size_t found = first_where(0, pressures.size(), true, [&](std::size_t i) {
         basis->set_air_pressure(pressures[i]);
-        const auto head = pump.configure(*trial).curve.head_at(duty.flow, false, false);
+        pump.configure_curve(*trial, h);
+        const auto head = h.curve.head_at(duty.flow, false, false);
         return head && head->value_in_fluid(feet, fluid) > wanted;
     });
     if (found == pressures.size()) return boost::none;

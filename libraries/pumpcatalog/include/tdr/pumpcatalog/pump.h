@@ -141,6 +141,13 @@ public:
     // The same into hydraulics an earlier configuration of this pump filled, whose curves' storage
     // it reuses: the trials of a fit configure one after the other.
     void configure(const configuration::options& o, calcs::configured_hydraulics& into) const;
+    // The configured curve alone, as configure gives it, into hydraulics an earlier configuration
+    // of this pump filled: for trials that read nothing else. The published curves are left as
+    // generated, untransformed, but those a step checks; options whose steps read them all get
+    // the whole configuration.
+    void configure_curve(const configuration::options& o, calcs::configured_hydraulics& into) const;
+    // The same into new hydraulics, of which only the curve is kept.
+    calcs::performance_curve configured_curve(const configuration::options& o) const;
     // Configured, then given the motor of the options' selector; visiting the selector needs a
     // mutable pump.
     configured_pump make_configured_pump(const configuration::options& o);
@@ -156,9 +163,18 @@ public:
                                              const UnitValue<DENSITY>& density) const;
     virtual void convert_power_to_efficiency(calcs::pump_hydraulics& h) const;
     virtual void drop_unconverted_efficiencies(calcs::configured_hydraulics& h) const;
+    // generate_corrected_curves, then transform_generated_curves; configure_curve calls the two
+    // itself, so that it can set curves aside between them.
     virtual void apply_hydraulic_transforms(const configuration::options& o, calcs::configured_hydraulics& h,
                                             const UnitValue<DENSITY>& density,
                                             calcs::transforms::composite_transform& chain) const;
+    // The published curves corrected for the options' motor, and the configured curve from them.
+    void generate_corrected_curves(const configuration::options& o, calcs::configured_hydraulics& h,
+                                   const UnitValue<DENSITY>& density) const;
+    // The materials, the chain and the powers from the efficiencies, on every curve of h.
+    void transform_generated_curves(const configuration::options& o, calcs::configured_hydraulics& h,
+                                    const UnitValue<DENSITY>& density,
+                                    calcs::transforms::composite_transform& chain) const;
     // A value: every configuration makes one.
     virtual calcs::transforms::composite_transform make_hydraulic_transforms(const configuration::options& o,
                                                                             const UnitValue<DENSITY>& density) const;
@@ -210,6 +226,8 @@ public:
     std::int64_t date_modified = 0;
 
 private:
+    // With curve_alone, the published curves are set aside once the configured curve is generated.
+    void configure_steps(const configuration::options& o, calcs::configured_hydraulics& into, bool curve_alone) const;
     static speed_quantity or_zero(const pumps::optional_speed& s) { return s ? *s : speed_quantity::from_value(0.0); }
 
     std::shared_ptr<pumps::pump_curve_container> curves;

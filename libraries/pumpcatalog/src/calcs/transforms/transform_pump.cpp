@@ -49,6 +49,12 @@ void composite_transform::apply(pump_hydraulics& hydraulics, performance_curve& 
     }
 }
 
+bool composite_transform::reads_published_curves() const
+{
+    return std::any_of(transforms.begin(), transforms.end(),
+                       [](const auto& t) { return t && t->enabled() && t->reads_published_curves(); });
+}
+
 void zero_head_cutoff_transform::transform_curve(performance_curve& curve)
 {
     auto below_zero = [](const curve_point& p) { return p.head().value() < 0.0; };

@@ -16,6 +16,10 @@ namespace transforms {
 // What the two column transforms share: the column length, kept by the hooks that run before
 // a curve or a curve set.
 class column_transform : public transform_pump {
+public:
+    // It refuses curves of different bowl heights.
+    bool reads_published_curves() const override { return true; }
+
 protected:
     // The texts logged for a bowl height above the setting depth and thrown for a curve set of
     // mixed bowl heights.

@@ -26,6 +26,9 @@ public:
     virtual double order() const { return 100.0; }
     // A disabled transform changes nothing, whichever apply is used.
     virtual bool enabled() const { return true; }
+    // Whether apply(hydraulics, curve) reads the published curves for more than each one's own
+    // change: then even a caller that needs only the configured curve must leave them.
+    virtual bool reads_published_curves() const { return false; }
     // The viscosity correction this is, or null: every configuration asks its chain, and a
     // dynamic_cast compares class names on this compiler.
     virtual const viscosity_transform* as_viscosity() const { return nullptr; }
@@ -56,6 +59,8 @@ public:
 
     void apply(performance_curve& curve) override;
     void apply(pump_hydraulics& hydraulics, performance_curve& curve) override;
+    // Whether an enabled member does.
+    bool reads_published_curves() const override;
 
     std::vector<std::shared_ptr<transform_pump>> transforms;
 };

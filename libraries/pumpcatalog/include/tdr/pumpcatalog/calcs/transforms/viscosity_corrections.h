@@ -41,6 +41,8 @@ public:
     void apply(pump_hydraulics& hydraulics, performance_curve& curve) override;
     using viscosity_transform::apply;
     bool enabled() const override { return state_.flags.correction_required; }
+    // It refuses a first curve without efficiencies.
+    bool reads_published_curves() const override { return true; }
     viscosity_correction_info viscosity_corrections() const override;
 
 protected:
