@@ -1,16 +1,19 @@
 #include <tdr/pumpcatalog/catalog/file/compressor.h>
 
-#include <boost/iostreams/copy.hpp>
-#include <boost/iostreams/device/array.hpp>
 #include <boost/iostreams/device/back_inserter.hpp>
 #include <boost/iostreams/filter/bzip2.hpp>
 #include <boost/iostreams/filtering_stream.hpp>
 
+#include <bzlib.h>
+
+#include <algorithm>
+#include <climits>
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace tdr {
 namespace pump_catalog {
@@ -22,18 +25,77 @@ namespace io = boost::iostreams;
 namespace {
 
 constexpr std::streamsize buffer_size = 4096;
+// What the decoder makes at a time.
+constexpr std::streamsize decoded_bytes = 64 * 1024;
 // Decoded pieces waiting for the reader: enough to keep both threads busy, little memory.
 constexpr std::size_t waiting_pieces = 4;
 
-// One bzip2 stream, decoded the same way whether it ends in one string or goes to the reader
-// piece by piece; a damaged or cut stream throws io::bzip2_error.
+// What the library answered, as the stream filter reported it.
+void check(int result)
+{
+    if (result == BZ_MEM_ERROR) throw std::bad_alloc();
+    if (result != BZ_OK && result != BZ_STREAM_END) throw io::bzip2_error(result);
+}
+
+// The library's decoder state, ended however the decoding ends.
+class bzip2_stream {
+public:
+    bzip2_stream() { start(); }
+    ~bzip2_stream() { BZ2_bzDecompressEnd(&s_); }
+    bzip2_stream(const bzip2_stream&) = delete;
+    bzip2_stream& operator=(const bzip2_stream&) = delete;
+
+    // A stream that follows the one just ended starts afresh.
+    void restart()
+    {
+        BZ2_bzDecompressEnd(&s_);
+        start();
+    }
+    bz_stream& get() { return s_; }
+
+private:
+    void start()
+    {
+        s_ = bz_stream{};
+        check(BZ2_bzDecompressInit(&s_, 0, 0));
+    }
+
+    bz_stream s_;
+};
+
+// One bzip2 stream, or several one after the other, decoded the same way whether it ends in one
+// string or goes to the reader piece by piece. Straight through the library: its stream filter
+// took half again as long. A damaged or cut stream, or bytes after it that begin no stream, throw
+// io::bzip2_error, as the filter did.
 template <class Sink>
 void bzip2_decode(const std::string& packed, Sink&& sink)
 {
-    io::filtering_istream in;
-    in.push(io::bzip2_decompressor(false, buffer_size), buffer_size);
-    in.push(io::array_source(packed.data(), packed.size()), buffer_size);
-    io::copy(in, std::forward<Sink>(sink), buffer_size);
+    std::vector<char> out(static_cast<std::size_t>(decoded_bytes));
+    bzip2_stream stream;
+    bz_stream& s = stream.get();
+    const char* next = packed.data();
+    std::size_t left = packed.size();
+    for (;;) {
+        const auto offered = static_cast<unsigned>(std::min<std::size_t>(left, UINT_MAX));
+        s.next_in = const_cast<char*>(next);
+        s.avail_in = offered;
+        s.next_out = out.data();
+        s.avail_out = static_cast<unsigned>(out.size());
+        const int result = BZ2_bzDecompress(&s);
+        const std::size_t used = offered - s.avail_in;
+        const std::size_t made = out.size() - s.avail_out;
+        next += used;
+        left -= used;
+        check(result);
+        if (made > 0) sink.write(out.data(), static_cast<std::streamsize>(made));
+        if (result == BZ_STREAM_END) {
+            if (left == 0) return;
+            stream.restart();
+        } else if (used == 0 && made == 0) {
+            // Nothing more to read and nothing more made: the stream was cut.
+            throw io::bzip2_error(BZ_UNEXPECTED_EOF);
+        }
+    }
 }
 
 // What the decoder checks before anything else; input without it is taken as it stands.

@@ -134,9 +134,13 @@ TEST(StreamedCatalogPayload, PayloadsOfNoneOneAndManyBlocksReadWhole)
         {"no block", "", std::string("BZh1\x17\x72\x45\x38\x50\x90\0\0\0\0", 14)},
         {"one block", "\x02" "22 serialization::archive 15 1 0", bzip2("\x02" "22 serialization::archive 15 1 0")},
         {"five blocks", many, bzip2(many)},
+        // A stream that follows another is read on, as a concatenating writer leaves them.
+        {"two streams", "\x02" "22 serialization::archive 15 1 0" + many,
+         bzip2("\x02" "22 serialization::archive 15 1 0") + bzip2(many)},
     };
     for (const auto& c : cases) {
         const std::string& packed = c.packed;
+        EXPECT_EQ(compressor_v1().decompress(packed), c.plain) << c.what;
         const std::vector<std::size_t> pieces =
             c.plain.size() < 100 ? std::vector<std::size_t>{1, 7, 65536} : std::vector<std::size_t>{4093, 65536};
         for (const std::size_t piece : pieces) {
