@@ -1,12 +1,13 @@
 #include <tdr/pumpcatalog/calcs/curve_blending.h>
 
+#include "nearest_point.h"
+
 #include <tdr/datatables/unit_catalogue.h>
 #include <tdr/pumpcatalog/calcs/pump_curve_utils.h>
 #include <tdr/tdrgraph/spline.h>
 #include <tdr/utility/numbers.h>
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 #include <vector>
 
@@ -92,20 +93,8 @@ public:
     // performance_curve::nearest_point_index on the converted points.
     int nearest(double flow, double head, double flow_scale, double head_scale) const
     {
-        int best = -1;
-        double best_distance = std::numeric_limits<double>::infinity();
-        for (std::size_t i = 0; i < xy_.size(); ++i) {
-            const double q = xy_[i].first;
-            if (!(q > 0.0)) continue;
-            const double dq = (q - flow) / flow_scale;
-            const double dh = (xy_[i].second - head) / head_scale;
-            const double distance = dq * dq + dh * dh;
-            if (distance < best_distance) {
-                best_distance = distance;
-                best = static_cast<int>(i);
-            }
-        }
-        return best;
+        return nearest_graph_point(
+            xy_.size(), [this](std::size_t i) { return xy_[i]; }, flow, head, flow_scale, head_scale);
     }
 
 private:

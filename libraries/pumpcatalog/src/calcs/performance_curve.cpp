@@ -1,5 +1,6 @@
 #include <tdr/pumpcatalog/calcs/performance_curve.h>
 
+#include "nearest_point.h"
 #include "optional_quantity.h"
 
 #include <tdr/datatables/unit_catalogue.h>
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <limits>
 #include <typeinfo>
 
 namespace tdr {
@@ -328,20 +328,10 @@ boost::optional<UnitValue<POWER>> performance_curve::input_power_at(const UnitVa
 
 int performance_curve::nearest_point_index(double flow, double head, double flow_scale, double head_scale) const
 {
-    int best = -1;
-    double best_distance = std::numeric_limits<double>::infinity();
-    for (std::size_t i = 0; i < points_.size(); ++i) {
-        const double q = gpm_of_si(points_[i].flow().value());
-        if (!(q > 0.0)) continue;
-        const double dq = (q - flow) / flow_scale;
-        const double dh = (feet_of_si(points_[i].head().value()) - head) / head_scale;
-        const double distance = dq * dq + dh * dh;
-        if (distance < best_distance) {
-            best_distance = distance;
-            best = static_cast<int>(i);
-        }
-    }
-    return best;
+    const auto at = [this](std::size_t i) {
+        return std::make_pair(gpm_of_si(points_[i].flow().value()), feet_of_si(points_[i].head().value()));
+    };
+    return nearest_graph_point(points_.size(), at, flow, head, flow_scale, head_scale);
 }
 
 std::size_t performance_curve::get_bep_index() const
