@@ -57,7 +57,6 @@ configuration_builder_base::configuration_builder_base(const CPumpSelection& cri
                                                        std::shared_ptr<motors::motor_selector_factory> motors,
                                                        int head_tolerance)
     : criteria(&criteria),
-      fluid_(criteria.get_fluid()),
       coupling_selector_(std::move(couplings)),
       motor_selector_factory(std::move(motors)),
       design_point(criteria.get_design_point()),
@@ -79,7 +78,7 @@ int configuration_builder_base::pressure_unit() const
 
 void configuration_builder_base::fill_common_options(options& o) const
 {
-    o.fluid = fluid_;
+    o.fluid = criteria->get_fluid();
     o.trim_in_inches = us_units();
     o.corrections = criteria->get_corrections();
     o.motor_selector = motor_selector_factory ? motor_selector_factory->clone() : nullptr;
@@ -207,7 +206,7 @@ int configuration_builder::estimate_stage_count(const CPump& pump, const UnitVal
     if (hi == lo) return hi;
     if (one_stage.size() == 0) return lo;
 
-    const CFluid* fluid = fluid_.get();
+    const CFluid* fluid = criteria->get_fluid().get();
     const auto flow = flow_quantity::from_value(design_flow.value_in_fluid(cubic_metres_per_second, fluid));
     const auto at_flow = one_stage.head_at_flow(flow, false, false);
     double h = (at_flow ? at_flow->value() : one_stage.last().head().value()) / metres_per_foot;

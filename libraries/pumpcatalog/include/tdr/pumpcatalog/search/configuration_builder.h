@@ -12,7 +12,6 @@
 #include <memory>
 #include <vector>
 
-class CFluid;
 class CPumpSelection;
 
 namespace tdr {
@@ -71,7 +70,6 @@ protected:
     bool us_units() const;
 
     const CPumpSelection* criteria;
-    std::shared_ptr<CFluid> fluid_;
     std::shared_ptr<coupling_selector> coupling_selector_;
     std::shared_ptr<motors::motor_selector_factory> motor_selector_factory;
     options_list configurations_;
