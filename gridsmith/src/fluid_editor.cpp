@@ -160,11 +160,13 @@ void fluid_editor::add_header_page(HFONT frame, HFONT bold, HFONT plain)
         label(r.label_id, r.text, {5040, top + 30, 2000, 255});
         edit(r.edit_id, {7080, top, 1440, 315});
         if (r.unit) label(r.unit_id, r.unit, {8580, top + 30, 800, 255});
-        top += 390;
+        top += 375;
     }
-    label(ids::st_equation_label, "Equation of State:", {5040, top + 30, 1700, 255});
+    // The equations' names are longer than the room beside the label leaves: the list stands under
+    // its label, across the frame.
+    label(ids::st_equation_label, "Equation of State:", {5040, top + 30, 2000, 255});
     AddControl("COMBOBOX", "", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, ids::st_equation,
-               {6760, top, 2600, 1800}, plain);
+               {5040, top + 300, 4320, 1800}, plain);
     page.push_back(ids::st_equation);
 
     group(ids::ranges_frame, "Data Ranges", {4920, 3180, 4560, 1700});
@@ -200,7 +202,7 @@ void fluid_editor::add_panel(int panel, int left, int top, HFONT frame, HFONT bo
                at(112, 390, 1100, 255), bold);
     keep(ids::panel_formula_label);
     AddControl("COMBOBOX", "", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP,
-               panel_id(panel, ids::panel_formula), at(1440, 336, 2532, 1500), plain);
+               panel_id(panel, ids::panel_formula), at(1440, 336, 2892, 1500), plain);
     keep(ids::panel_formula);
     const char* letters[] = {"A:", "B:", "C:", "D:", "E:"};
     for (int k = 0; k < 5; ++k) {
@@ -211,8 +213,8 @@ void fluid_editor::add_panel(int panel, int left, int top, HFONT frame, HFONT bo
         keep(ids::panel_label_A + k);
         keep(ids::panel_box_A + k);
     }
-    AddLabel(panel_id(panel, ids::panel_description1), "", at(120, 2760, 4092, 372), plain);
-    AddLabel(panel_id(panel, ids::panel_description2), "", at(120, 3240, 4092, 372), plain);
+    AddLabel(panel_id(panel, ids::panel_description1), "", at(120, 2760, 4092, 390), plain);
+    AddLabel(panel_id(panel, ids::panel_description2), "", at(120, 3240, 4092, 390), plain);
     keep(ids::panel_description1);
     keep(ids::panel_description2);
 }

@@ -482,6 +482,47 @@ TEST_F(FluidEditor, NamesRefusalsAndFailedSaves)
     EXPECT_EQ(read_file(tables("x.txt.FTBL")).substr(0, 21), "S\tclosed by the box\r\n");
 }
 
+// Every formula and every equation of state, once chosen, shows whole in its box, in the font the
+// window really uses; Water, a liquid only, shows the longest of them on the header.
+TEST_F(FluidEditor, EveryChoiceShowsWholeInItsList)
+{
+    CopyFileA((std::string(GRIDSMITH_SAMPLES) + "\\Water.FTBL").c_str(), tables("Water.FTBL").c_str(), FALSE);
+    run_.run(p_.environment(), [&](driver& d) {
+        HWND e = open_editor(d);
+        new_table(d, e, "Lists");  // both states: every tab opens
+        struct list {
+            int tab, id;
+            std::vector<std::string> entries;
+        };
+        std::vector<list> lists{{0, ids::st_equation, gridsmith::EquationsOfState()}};
+        const std::pair<int, int> panels[] = {{VPBP, 1}, {VPDP, 1}, {LD, 2}, {LV, 2}, {VV, 3}, {VCP, 3}};
+        for (const auto& p : panels) {
+            list l{p.second, panel(p.first, ids::panel_formula), {}};
+            for (const auto& entry : gridsmith::FluidPanels()[static_cast<std::size_t>(p.first)].entries)
+                l.entries.push_back(entry.text);
+            lists.push_back(l);
+        }
+        for (const auto& l : lists) {
+            d.click_tab(e, ids::SSTab1, l.tab);
+            ASSERT_EQ(tab(e), l.tab);
+            for (const auto& entry : l.entries) {
+                d.choose(e, l.id, entry);
+                ASSERT_EQ(d.combo_choice(e, l.id), entry);
+                EXPECT_EQ(d.layout_faults(e), std::vector<std::string>{}) << entry;
+            }
+        }
+        d.click_tab(e, ids::SSTab1, 0);
+        d.click(e, ids::fluid_browse_button);
+        d.answer("Save Table", IDNO);
+        d.file_dialog("Open Fluid Data Table", "Water.FTBL");
+        d.sync(e);
+        ASSERT_EQ(d.combo_choice(e, ids::st_equation), "no formula, liquid only fluid");
+        EXPECT_EQ(d.layout_faults(e), std::vector<std::string>{});
+        d.screenshot(e, "fluid_header_water");
+        leave(d, e);
+    });
+}
+
 TEST_F(FluidEditor, EveryTabsPaneHasTheColourOfTheControlsOnIt)
 {
     run_.run(p_.environment(), [&](driver& d) {

@@ -1,6 +1,7 @@
 #pragma once
-// What a person sees wrong in a dialog's layout: a text that its control cuts, a control that lies
-// outside the dialog, two controls over each other. Texts are measured in the control's own font.
+// What a person sees wrong in a dialog's layout: a text that its control cuts (a combo box's shown
+// entry among them), a control that lies outside the dialog, two controls over each other. Texts
+// are measured in the control's own font.
 
 #include <windows.h>
 
@@ -114,6 +115,20 @@ inline std::string cut_text(HWND child)
             need = drawn_size(child, text, width, DT_WORDBREAK | (prefixes ? 0 : DT_NOPREFIX));
         else
             return std::string(); // pictures, frames and lines
+    } else if (lstrcmpiA(kind.c_str(), "ComboBox") == 0) {
+        // The chosen entry shows in the box's field beside the arrow, on one line.
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        if (!GetComboBoxInfo(child, &info)) return std::string();
+        width = info.rcItem.right - info.rcItem.left;
+        if (info.hwndItem) {
+            const LRESULT margins = SendMessageA(info.hwndItem, EM_GETMARGINS, 0, 0);
+            width -= LOWORD(margins) + HIWORD(margins);
+        } else {
+            width -= 4; // the focus frame around the entry
+        }
+        height = 10000;
+        need = line_extent(child, text, false);
     } else {
         return std::string();
     }
