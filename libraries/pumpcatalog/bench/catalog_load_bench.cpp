@@ -1,9 +1,10 @@
 // Loads a generated 1,000-pump catalog from an encrypted, compressed archive catalog file, the
 // old way (each stage over the whole text, one after the other, the text copied into a string
-// stream) and through the loading entry, which decodes the payload on a second thread while the
-// archive reads it. Prints the time of each stage, both whole loads and the heap each needs at
-// its peak. Then the numbers of the archive text alone, read by the stream's own reader and by
-// the archive's.
+// stream, bzip2 blocks decoded one after the other), through a catalog file that decodes the
+// payload on a second thread while the archive reads it, block after block, and through the
+// loading entry, which decodes the blocks side by side as well. Prints the time of each stage,
+// the whole loads and the heap each needs at its peak. Then the numbers of the archive text
+// alone, read by the stream's own reader and by the archive's.
 
 #include "../samples/demo_catalog.h"
 #include "best_of.h"
@@ -116,7 +117,10 @@ int main(int argc, char** argv)
     }
 
     std::string archive_text_copy;
-    std::vector<double> read, decrypt, decompress, deserialize, old_whole, text_alone, whole;
+    std::vector<double> read, decrypt, decompress, decompress_side_by_side, deserialize, old_whole, text_alone,
+        in_order, whole;
+    auto blocks_in_order = file::catalog_file_factory::make_current();
+    blocks_in_order->add_compressor(1, std::make_unique<file::compressor_v1>(64 * 1024, 1));
     double old_peak = 0, new_peak = 0;
     std::size_t file_size = 0, compressed = 0, text = 0;
     for (int run = 0; run < runs; ++run) {
@@ -138,8 +142,12 @@ int main(int argc, char** argv)
             compressed = layer.size() - 1;
 
             t = clock_type::now();
-            layer = file::compressor_v1().decompress(layer.substr(1));
+            const std::string packed = layer.substr(1);
+            layer = file::compressor_v1(64 * 1024, 1).decompress(packed);
             decompress.push_back(ms_since(t));
+            t = clock_type::now();
+            if (file::compressor_v1().decompress(packed) != layer) return 1;
+            decompress_side_by_side.push_back(ms_since(t));
             text = layer.size() - 1;
             if (archive_text_copy.empty()) archive_text_copy = layer.substr(1);
 
@@ -159,6 +167,14 @@ int main(int argc, char** argv)
             text_alone.push_back(ms_since(t));
         }
         old_peak = std::max(old_peak, peak_mb_over(base));
+
+        {
+            const auto t = clock_type::now();
+            std::ifstream in(path, std::ios::binary);
+            const auto loaded = blocks_in_order->load(in);
+            in_order.push_back(ms_since(t));
+            if (loaded->pumps.size() != pumps) return 1;
+        }
 
         reset_peak();
         {
@@ -242,11 +258,14 @@ int main(int argc, char** argv)
     std::printf("old way, one stage after the other:\n");
     std::printf("  read file     %8.1f ms\n", median(read));
     std::printf("  decrypt       %8.1f ms\n", median(decrypt));
-    std::printf("  decompress    %8.1f ms\n", median(decompress));
+    std::printf("  decompress    %8.1f ms, block after block; %.1f ms side by side on %u threads\n",
+                median(decompress), median(decompress_side_by_side), std::thread::hardware_concurrency());
     std::printf("  deserialize   %8.1f ms (from a copy in a string stream)\n", median(deserialize));
     std::printf("  whole load    %8.1f ms, heap at its peak %.1f MB\n", old_total, old_peak);
     std::printf("archive read where its text lies %8.1f ms\n", alone);
-    std::printf("load_catalog, decoding while reading: %.1f ms, heap at its peak %.1f MB\n", total, new_peak);
+    std::printf("catalog file, decoding while reading, block after block: %.1f ms\n", median(in_order));
+    std::printf("load_catalog, decoding while reading, blocks side by side: %.1f ms, heap at its peak %.1f MB\n", total,
+                new_peak);
     std::printf("  %.2f times the old whole load, %.2f times the archive read alone\n", total / old_total, total / alone);
     std::printf("%zu real numbers of the archive text: the stream's reader %.1f ms, the archive's %.1f ms (%s sums)\n",
                 count, median(by_stream), median(by_archive), sum_stream == sum_archive ? "same" : "OTHER");

@@ -1,13 +1,12 @@
 #include <tdr/pumpcatalog/catalog/file/compressor.h>
 
+#include "bzip2_decoding.h"
+
 #include <boost/iostreams/device/back_inserter.hpp>
 #include <boost/iostreams/filter/bzip2.hpp>
 #include <boost/iostreams/filtering_stream.hpp>
 
-#include <bzlib.h>
-
 #include <algorithm>
-#include <climits>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -25,91 +24,16 @@ namespace io = boost::iostreams;
 namespace {
 
 constexpr std::streamsize buffer_size = 4096;
-// What the decoder makes at a time.
-constexpr std::streamsize decoded_bytes = 64 * 1024;
 // Decoded pieces waiting for the reader: enough to keep both threads busy, little memory.
 constexpr std::size_t waiting_pieces = 4;
-
-// What the library answered, as the stream filter reported it.
-void check(int result)
-{
-    if (result == BZ_MEM_ERROR) throw std::bad_alloc();
-    if (result != BZ_OK && result != BZ_STREAM_END) throw io::bzip2_error(result);
-}
-
-// The library's decoder state, ended however the decoding ends.
-class bzip2_stream {
-public:
-    bzip2_stream() { start(); }
-    ~bzip2_stream() { BZ2_bzDecompressEnd(&s_); }
-    bzip2_stream(const bzip2_stream&) = delete;
-    bzip2_stream& operator=(const bzip2_stream&) = delete;
-
-    // A stream that follows the one just ended starts afresh.
-    void restart()
-    {
-        BZ2_bzDecompressEnd(&s_);
-        start();
-    }
-    bz_stream& get() { return s_; }
-
-private:
-    void start()
-    {
-        s_ = bz_stream{};
-        check(BZ2_bzDecompressInit(&s_, 0, 0));
-    }
-
-    bz_stream s_;
-};
-
-// One bzip2 stream, or several one after the other, decoded the same way whether it ends in one
-// string or goes to the reader piece by piece. Straight through the library: its stream filter
-// took half again as long. A damaged or cut stream, or bytes after it that begin no stream, throw
-// io::bzip2_error, as the filter did.
-template <class Sink>
-void bzip2_decode(const std::string& packed, Sink&& sink)
-{
-    std::vector<char> out(static_cast<std::size_t>(decoded_bytes));
-    bzip2_stream stream;
-    bz_stream& s = stream.get();
-    const char* next = packed.data();
-    std::size_t left = packed.size();
-    for (;;) {
-        const auto offered = static_cast<unsigned>(std::min<std::size_t>(left, UINT_MAX));
-        s.next_in = const_cast<char*>(next);
-        s.avail_in = offered;
-        s.next_out = out.data();
-        s.avail_out = static_cast<unsigned>(out.size());
-        const int result = BZ2_bzDecompress(&s);
-        const std::size_t used = offered - s.avail_in;
-        const std::size_t made = out.size() - s.avail_out;
-        next += used;
-        left -= used;
-        check(result);
-        if (made > 0) sink.write(out.data(), static_cast<std::streamsize>(made));
-        if (result == BZ_STREAM_END) {
-            if (left == 0) return;
-            stream.restart();
-        } else if (used == 0 && made == 0) {
-            // Nothing more to read and nothing more made: the stream was cut.
-            throw io::bzip2_error(BZ_UNEXPECTED_EOF);
-        }
-    }
-}
-
-// What the decoder checks before anything else; input without it is taken as it stands.
-bool has_bzip2_header(const std::string& packed)
-{
-    return packed.size() >= 4 && packed.compare(0, 3, "BZh") == 0 && packed[3] >= '1' && packed[3] <= '9';
-}
 
 // Decodes on a thread of its own while the archive reads. The decoder waits while
 // `waiting_pieces` pieces are unread; looking ahead takes pieces off the queue for the reader,
 // so it never waits on a full queue.
 class bzip2_payload : public payload_input {
 public:
-    bzip2_payload(std::string packed, std::size_t piece_bytes) : packed_(std::move(packed)), piece_bytes_(piece_bytes)
+    bzip2_payload(std::string packed, std::size_t piece_bytes, unsigned threads)
+        : packed_(std::move(packed)), piece_bytes_(piece_bytes), threads_(threads)
     {
         worker_ = std::thread([this] { decode(); });
     }
@@ -171,21 +95,17 @@ private:
     struct reader_gone {};
 
     // The decoder's sink: hands over full pieces.
-    struct piece_sink {
-        using char_type = char;
-        using category = io::sink_tag;
+    struct piece_sink : byte_sink {
+        explicit piece_sink(bzip2_payload* owner) : owner(owner) {}
+        void write(const char* bytes, std::size_t count) override { owner->produce(bytes, count); }
         bzip2_payload* owner;
-        std::streamsize write(const char* s, std::streamsize n)
-        {
-            owner->produce(s, static_cast<std::size_t>(n));
-            return n;
-        }
     };
 
     void decode() noexcept
     {
         try {
-            bzip2_decode(packed_, piece_sink{this});
+            piece_sink sink(this);
+            bzip2_decode(packed_, sink, threads_);
             if (!pending_.empty()) hand_over();
         } catch (const reader_gone&) {
         } catch (const io::bzip2_error&) {
@@ -239,6 +159,7 @@ private:
 
     const std::string packed_;
     const std::size_t piece_bytes_;
+    const unsigned threads_;
 
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -283,27 +204,31 @@ std::string bzip2_compress_if_smaller(const std::string& plain)
     return packed.size() < plain.size() ? packed : plain;
 }
 
-std::string bzip2_decompress_or_keep(const std::string& packed)
+std::string bzip2_decompress_or_keep(const std::string& packed, unsigned threads)
 {
     std::string plain;
     try {
-        bzip2_decode(packed, io::back_inserter(plain));
+        string_sink sink(plain);
+        bzip2_decode(packed, sink, threads > 0 ? threads : bzip2_decoding_threads());
     } catch (const io::bzip2_error&) {
         return packed;
     }
     return plain;
 }
 
-compressor_v1::compressor_v1(std::size_t piece_bytes) : piece_bytes_(piece_bytes > 0 ? piece_bytes : 1) {}
+compressor_v1::compressor_v1(std::size_t piece_bytes, unsigned threads)
+    : piece_bytes_(piece_bytes > 0 ? piece_bytes : 1), threads_(threads > 0 ? threads : bzip2_decoding_threads())
+{
+}
 
 std::string compressor_v1::compress(std::string plain) const { return bzip2_compress_if_smaller(plain); }
 
-std::string compressor_v1::decompress(std::string packed) const { return bzip2_decompress_or_keep(packed); }
+std::string compressor_v1::decompress(std::string packed) const { return bzip2_decompress_or_keep(packed, threads_); }
 
 std::unique_ptr<payload_input> compressor_v1::open(std::string packed) const
 {
     if (!has_bzip2_header(packed)) return std::make_unique<string_payload>(std::move(packed));
-    return std::make_unique<bzip2_payload>(std::move(packed), piece_bytes_);
+    return std::make_unique<bzip2_payload>(std::move(packed), piece_bytes_, threads_);
 }
 
 } // namespace file

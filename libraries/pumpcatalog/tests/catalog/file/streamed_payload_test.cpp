@@ -20,6 +20,7 @@
 
 #include <istream>
 #include <iterator>
+#include <cstdint>
 #include <sstream>
 #include <thread>
 
@@ -36,11 +37,11 @@ const std::string magic = "\xAC\xAC\xAC\xAC";
 // A file of null encryption around a bzip2 layer holding `packed`.
 std::string bzip2_file(const std::string& packed) { return magic + std::string(2, '\0') + '\x01' + packed; }
 
-std::unique_ptr<catalog_file> reader(std::size_t piece_bytes, bool xml = false)
+std::unique_ptr<catalog_file> reader(std::size_t piece_bytes, bool xml = false, unsigned threads = 0)
 {
     auto file = std::make_unique<catalog_file>();
     file->add_encrypter(0, std::make_unique<null_encrypter>())
-        .add_compressor(1, std::make_unique<compressor_v1>(piece_bytes));
+        .add_compressor(1, std::make_unique<compressor_v1>(piece_bytes, threads));
     if (xml)
         file->add_serializer(0, std::make_unique<boost_serializer<xml_archive>>());
     else
@@ -78,6 +79,35 @@ std::string bzip2(const std::string& plain, int block_size = 1)
 std::string read_all(std::streambuf& in)
 {
     return std::string(std::istreambuf_iterator<char>(&in), std::istreambuf_iterator<char>());
+}
+
+// Text of a few hundred kilobytes with no runs and no period, so that no block repeats another.
+std::string numbers_text(std::size_t size)
+{
+    std::string text;
+    for (int i = 0; text.size() < size; ++i) text += std::to_string(i * 7919 % 100003) + ' ';
+    return text;
+}
+
+// Decoding block after block, as every payload was read before, and blocks side by side on more
+// threads than a block-size-1 stream of a few hundred kilobytes has blocks.
+const unsigned decoding_threads[] = {1, 2, 8};
+
+// Where the block markers of a bzip2 stream begin, in bits, looked for one bit at a time.
+std::vector<std::size_t> block_marker_bits(const std::string& packed)
+{
+    std::vector<std::size_t> found;
+    std::uint64_t window = 0;
+    for (std::size_t bit = 0; bit < packed.size() * 8; ++bit) {
+        window = (window << 1 | (static_cast<unsigned char>(packed[bit / 8]) >> (7 - bit % 8) & 1)) & 0xFFFFFFFFFFFF;
+        if (bit >= 47 && window == 0x314159265359) found.push_back(bit - 47);
+    }
+    return found;
+}
+
+void set_bits(std::string& packed, std::size_t at, std::size_t count)
+{
+    for (std::size_t bit = at; bit < at + count; ++bit) packed[bit / 8] = char(packed[bit / 8] | 0x80 >> bit % 8);
 }
 
 } // namespace
@@ -123,8 +153,7 @@ TEST(StreamedCatalogPayload, LoadsTheCatalogsTheWholePayloadGives)
 
 TEST(StreamedCatalogPayload, PayloadsOfNoneOneAndManyBlocksReadWhole)
 {
-    std::string many;
-    for (int i = 0; many.size() < 450000; ++i) many += std::to_string(i * 7919 % 100003) + ' ';
+    const std::string many = numbers_text(450000);
     const struct {
         const char* what;
         std::string plain;
@@ -138,25 +167,27 @@ TEST(StreamedCatalogPayload, PayloadsOfNoneOneAndManyBlocksReadWhole)
         {"two streams", "\x02" "22 serialization::archive 15 1 0" + many,
          bzip2("\x02" "22 serialization::archive 15 1 0") + bzip2(many)},
     };
-    for (const auto& c : cases) {
-        const std::string& packed = c.packed;
-        EXPECT_EQ(compressor_v1().decompress(packed), c.plain) << c.what;
-        const std::vector<std::size_t> pieces =
-            c.plain.size() < 100 ? std::vector<std::size_t>{1, 7, 65536} : std::vector<std::size_t>{4093, 65536};
-        for (const std::size_t piece : pieces) {
-            const auto payload = compressor_v1(piece).open(packed);
-            const std::size_t n = c.plain.size();
-            EXPECT_TRUE(payload->has_at_least(n)) << c.what;
-            EXPECT_FALSE(payload->has_at_least(n + 1)) << c.what;
-            // Looking ahead takes nothing away from what is read.
-            std::string head(std::min<std::size_t>(n, 10), '\0');
-            EXPECT_EQ(payload->sgetn(&head[0], static_cast<std::streamsize>(head.size())),
-                      static_cast<std::streamsize>(head.size()));
-            EXPECT_TRUE(payload->has_at_least(n - head.size())) << c.what;
-            EXPECT_EQ(head + read_all(*payload), c.plain) << c.what << ", pieces of " << piece;
-            EXPECT_NO_THROW(payload->finish()) << c.what;
+    ASSERT_EQ(block_marker_bits(cases[2].packed).size(), 5u);
+    for (const auto& c : cases)
+        for (const unsigned threads : decoding_threads) {
+            const std::string& packed = c.packed;
+            EXPECT_EQ(compressor_v1(65536, threads).decompress(packed), c.plain) << c.what << ", threads " << threads;
+            const std::vector<std::size_t> pieces =
+                c.plain.size() < 100 ? std::vector<std::size_t>{1, 7, 65536} : std::vector<std::size_t>{4093, 65536};
+            for (const std::size_t piece : pieces) {
+                const auto payload = compressor_v1(piece, threads).open(packed);
+                const std::size_t n = c.plain.size();
+                EXPECT_TRUE(payload->has_at_least(n)) << c.what;
+                EXPECT_FALSE(payload->has_at_least(n + 1)) << c.what;
+                // Looking ahead takes nothing away from what is read.
+                std::string head(std::min<std::size_t>(n, 10), '\0');
+                EXPECT_EQ(payload->sgetn(&head[0], static_cast<std::streamsize>(head.size())),
+                          static_cast<std::streamsize>(head.size()));
+                EXPECT_TRUE(payload->has_at_least(n - head.size())) << c.what;
+                EXPECT_EQ(head + read_all(*payload), c.plain) << c.what << ", pieces of " << piece;
+                EXPECT_NO_THROW(payload->finish()) << c.what;
+            }
         }
-    }
     // Input without a bzip2 header is read as it stands.
     const auto plain = compressor_v1().open("\x02" "22 serialization");
     EXPECT_EQ(read_all(*plain), "\x02" "22 serialization");
@@ -167,35 +198,70 @@ TEST(StreamedCatalogPayload, DamagedStreamsAreRefusedAsBefore)
     const auto demo = samples::make_demo_catalog(6);
     const std::string packed = bzip2(layer_text(*demo, false), 9);
     ASSERT_GT(packed.size(), 200u);
+    // Several blocks, for damage the decoding side by side meets in one block among others.
+    const std::string many = bzip2(layer_text(*samples::make_demo_catalog(40), false));
+    const auto marks = block_marker_bits(many);
+    ASSERT_GE(marks.size(), 3u);
+    std::string bad_origin = many;
+    set_bits(bad_origin, marks[2] + 48 + 32 + 1, 24); // where its sorted text begins
+    std::string bad_block_crc = many;
+    bad_block_crc[(marks[1] + 48) / 8 + 2] ^= 0x04;
+    const auto wrong_stream_checksum = [](const std::string& p) {
+        return p.substr(0, p.size() - 3) + char(p[p.size() - 3] ^ 0x01) + p.substr(p.size() - 2);
+    };
+    const std::size_t in_third = marks[2] / 8 + 200;
     const struct {
         const char* what;
         std::string packed;
     } cases[] = {
         {"a changed byte inside the block", packed.substr(0, 120) + char(packed[120] ^ 0x10) + packed.substr(121)},
-        {"a wrong stream checksum", packed.substr(0, packed.size() - 3) + char(packed[packed.size() - 3] ^ 0x01) +
-                                        packed.substr(packed.size() - 2)},
+        {"a wrong stream checksum", wrong_stream_checksum(packed)},
         {"a cut stream", packed.substr(0, packed.size() - 20)},
         {"bytes after the stream", packed + "trailing"},
         {"a header alone", "BZh9"},
+        {"a changed byte inside the third block", many.substr(0, in_third) + char(many[in_third] ^ 0x10) +
+                                                      many.substr(in_third + 1)},
+        {"the third block's origin out of range", bad_origin},
+        {"a wrong checksum of the second block", bad_block_crc},
+        {"a wrong checksum of a stream of blocks", wrong_stream_checksum(many)},
+        {"a stream of blocks cut in its last block", many.substr(0, many.size() - 20)},
+        {"bytes after a stream of blocks", many + "trailing"},
     };
-    for (const auto& c : cases) {
-        // Decoded whole, the payload is taken as it stands, and its 'B' is no serializer.
-        ASSERT_EQ(compressor_v1().decompress(c.packed), c.packed) << c.what;
-        for (const std::size_t piece : {std::size_t(4093), std::size_t(65536)}) {
-            try {
-                load_with(*reader(piece), bzip2_file(c.packed));
-                ADD_FAILURE() << c.what << ": loaded";
-            } catch (const unsupported_serializer_version& e) {
-                EXPECT_EQ(e.version(), 'B') << c.what;
-                EXPECT_STREQ(e.what(), "Unsupported serializer") << c.what;
-            } catch (const std::exception& e) {
-                ADD_FAILURE() << c.what << ": other refusal " << e.what();
+    for (const auto& c : cases)
+        for (const unsigned threads : decoding_threads) {
+            // Decoded whole, the payload is taken as it stands, and its 'B' is no serializer.
+            ASSERT_EQ(compressor_v1(65536, threads).decompress(c.packed), c.packed) << c.what << ", threads " << threads;
+            for (const std::size_t piece : {std::size_t(4093), std::size_t(65536)}) {
+                try {
+                    load_with(*reader(piece, false, threads), bzip2_file(c.packed));
+                    ADD_FAILURE() << c.what << ": loaded";
+                } catch (const unsupported_serializer_version& e) {
+                    EXPECT_EQ(e.version(), 'B') << c.what;
+                    EXPECT_STREQ(e.what(), "Unsupported serializer") << c.what;
+                } catch (const std::exception& e) {
+                    ADD_FAILURE() << c.what << ": other refusal " << e.what();
+                }
+                // Reading only the header still refuses damage anywhere in the stream.
+                std::istringstream in(bzip2_file(c.packed));
+                EXPECT_THROW(reader(piece, false, threads)->read_header(in), unsupported_serializer_version) << c.what;
             }
-            // Reading only the header still refuses damage anywhere in the stream.
-            std::istringstream in(bzip2_file(c.packed));
-            EXPECT_THROW(reader(piece)->read_header(in), unsupported_serializer_version) << c.what;
         }
-    }
+
+    // A block refused after those before it were handed on: the reader has them once, as
+    // decoding in order gives them, and then the refusal.
+    const auto read_until_refused = [&](unsigned threads) {
+        const auto payload = compressor_v1(4093, threads).open(bad_origin);
+        const std::string read = read_all(*payload);
+        EXPECT_THROW(payload->finish(), payload_damaged) << "threads " << threads;
+        return read;
+    };
+    const std::string in_order = read_until_refused(1);
+    const std::string plain = compressor_v1().decompress(many);
+    ASSERT_GT(in_order.size(), 0u);
+    ASSERT_LT(in_order.size(), plain.size());
+    EXPECT_EQ(in_order, plain.substr(0, in_order.size()));
+    for (const unsigned threads : {2u, 8u}) EXPECT_EQ(read_until_refused(threads), in_order) << "threads " << threads;
+
     // An archive refused for its own content, in a sound stream, keeps its own refusal.
     std::string text = layer_text(*demo, false);
     text.replace(text.find("serialization::archive"), 22, "serialization::junk!!!");

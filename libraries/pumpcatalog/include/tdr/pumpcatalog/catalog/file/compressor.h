@@ -30,10 +30,11 @@ public:
 
 // Nothing records whether bzip2 was kept: reading takes input that is not a bzip2 stream as
 // it stands. open() decodes a bzip2 stream on a thread of its own, ahead of the reader, in
-// pieces of `piece_bytes`, holding only a few pieces the reader has not asked for yet.
+// pieces of `piece_bytes`, holding only a few pieces the reader has not asked for yet. The
+// blocks of a stream are decoded on `threads` threads side by side (0: one per core).
 class compressor_v1 : public compressor {
 public:
-    explicit compressor_v1(std::size_t piece_bytes = 64 * 1024);
+    explicit compressor_v1(std::size_t piece_bytes = 64 * 1024, unsigned threads = 0);
 
     std::string compress(std::string plain) const override;
     std::string decompress(std::string packed) const override;
@@ -41,12 +42,14 @@ public:
 
 private:
     std::size_t piece_bytes_;
+    unsigned threads_;
 };
 
 // One bzip2 stream of block size 9 and work factor 30, kept only when strictly shorter.
 std::string bzip2_compress_if_smaller(const std::string& plain);
-// The decompressed bytes, or the input unchanged when it is not a valid bzip2 stream.
-std::string bzip2_decompress_or_keep(const std::string& packed);
+// The decompressed bytes, or the input unchanged when it is not a valid bzip2 stream; decoded
+// on `threads` threads (0: one per core).
+std::string bzip2_decompress_or_keep(const std::string& packed, unsigned threads = 0);
 
 } // namespace file
 } // namespace catalog
