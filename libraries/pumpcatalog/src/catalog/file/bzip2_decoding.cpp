@@ -230,7 +230,7 @@ boost::optional<stream_layout> find_blocks(const std::string& packed)
 
 // A block alone, as a stream of its own: header, the block's bits, end marker and, for a
 // single block, its own checksum as the stream's. The library checks the block against it.
-std::string decode_block(const std::string& packed, const stream_layout& layout, std::size_t index)
+std::string block_stream(const std::string& packed, const stream_layout& layout, std::size_t index)
 {
     const auto* data = reinterpret_cast<const unsigned char*>(packed.data());
     const block_span& block = layout.blocks[index];
@@ -244,16 +244,28 @@ std::string decode_block(const std::string& packed, const stream_layout& layout,
     writer.put(end_magic, magic_length);
     writer.put(block.crc, crc_length);
     writer.flush();
-
-    std::string plain;
-    string_sink sink(plain);
-    decode_in_order(stream, sink);
-    return plain;
+    return stream;
 }
 
-// Decodes the blocks on `threads` threads, never more than `threads` blocks ahead of the sink,
-// and hands them on in order. False at the first block that does not decode; `handed` then says
-// how many bytes the sink has.
+// Passes everything on and counts it.
+class counting_sink : public byte_sink {
+public:
+    counting_sink(byte_sink& sink, std::size_t& count) : sink_(sink), count_(count) {}
+    void write(const char* bytes, std::size_t count) override
+    {
+        sink_.write(bytes, count);
+        count_ += count;
+    }
+
+private:
+    byte_sink& sink_;
+    std::size_t& count_;
+};
+
+// The calling thread decodes the first block straight into the sink, so that its reader starts
+// at once, while `threads` - 1 more decode the others, never more than `threads` blocks ahead of
+// the sink; they are handed on in order. False at the first block that does not decode;
+// `handed` then says how many bytes the sink has.
 bool decode_side_by_side(const std::string& packed, const stream_layout& layout, unsigned threads, byte_sink& sink,
                          std::size_t& handed)
 {
@@ -266,8 +278,8 @@ bool decode_side_by_side(const std::string& packed, const stream_layout& layout,
     std::vector<slot> slots(count);
     std::mutex mutex;
     std::condition_variable changed;
-    std::size_t next = 0;  // the next block a thread takes
-    std::size_t taken = 0; // blocks taken for the sink
+    std::size_t next = 1;  // the next block a thread takes
+    std::size_t taken = 1; // blocks taken for the sink
     bool stop = false;
 
     const auto work = [&]() noexcept {
@@ -280,7 +292,8 @@ bool decode_side_by_side(const std::string& packed, const stream_layout& layout,
             std::string plain;
             bool decoded = true;
             try {
-                plain = decode_block(packed, layout, k);
+                string_sink to_plain(plain);
+                decode_in_order(block_stream(packed, layout, k), to_plain);
             } catch (...) {
                 decoded = false;
             }
@@ -308,12 +321,18 @@ bool decode_side_by_side(const std::string& packed, const stream_layout& layout,
         }
     } crew{mutex, changed, stop, {}};
     try {
-        for (std::size_t t = 0; t < std::min<std::size_t>(threads, count); ++t) crew.threads.emplace_back(work);
+        for (std::size_t t = 1; t < std::min<std::size_t>(threads, count); ++t) crew.threads.emplace_back(work);
     } catch (const std::system_error&) {
         if (crew.threads.empty()) return false;
     }
 
-    for (std::size_t k = 0; k < count; ++k) {
+    try {
+        counting_sink counted(sink, handed);
+        decode_in_order(block_stream(packed, layout, 0), counted);
+    } catch (const io::bzip2_error&) {
+        return false;
+    }
+    for (std::size_t k = 1; k < count; ++k) {
         std::string plain;
         {
             std::unique_lock<std::mutex> lock(mutex);

@@ -202,8 +202,13 @@ TEST(StreamedCatalogPayload, DamagedStreamsAreRefusedAsBefore)
     const std::string many = bzip2(layer_text(*samples::make_demo_catalog(40), false));
     const auto marks = block_marker_bits(many);
     ASSERT_GE(marks.size(), 3u);
-    std::string bad_origin = many;
-    set_bits(bad_origin, marks[2] + 48 + 32 + 1, 24); // where its sorted text begins
+    // Where a block's sorted text begins, past the end of any block.
+    const auto origin_out_of_range = [&](std::size_t block) {
+        std::string bad = many;
+        set_bits(bad, marks[block] + 48 + 32 + 1, 24);
+        return bad;
+    };
+    const std::string bad_origin = origin_out_of_range(2);
     std::string bad_block_crc = many;
     bad_block_crc[(marks[1] + 48) / 8 + 2] ^= 0x04;
     const auto wrong_stream_checksum = [](const std::string& p) {
@@ -221,6 +226,7 @@ TEST(StreamedCatalogPayload, DamagedStreamsAreRefusedAsBefore)
         {"a header alone", "BZh9"},
         {"a changed byte inside the third block", many.substr(0, in_third) + char(many[in_third] ^ 0x10) +
                                                       many.substr(in_third + 1)},
+        {"the first block's origin out of range", origin_out_of_range(0)},
         {"the third block's origin out of range", bad_origin},
         {"a wrong checksum of the second block", bad_block_crc},
         {"a wrong checksum of a stream of blocks", wrong_stream_checksum(many)},
