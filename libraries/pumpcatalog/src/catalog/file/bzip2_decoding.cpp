@@ -326,8 +326,8 @@ bool decode_side_by_side(const std::string& packed, const stream_layout& layout,
         if (crew.threads.empty()) return false;
     }
 
+    counting_sink counted(sink, handed);
     try {
-        counting_sink counted(sink, handed);
         decode_in_order(block_stream(packed, layout, 0), counted);
     } catch (const io::bzip2_error&) {
         return false;
@@ -342,8 +342,7 @@ bool decode_side_by_side(const std::string& packed, const stream_layout& layout,
             taken = k + 1;
         }
         changed.notify_all();
-        sink.write(plain.data(), plain.size());
-        handed += plain.size();
+        counted.write(plain.data(), plain.size());
     }
     return true;
 }
