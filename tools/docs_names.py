@@ -17,7 +17,6 @@ VARIABLE = re.compile(r'\bVORTANO_[A-Z0-9]+(?:_[A-Z0-9]+)*')
 # A path ends before the punctuation of the sentence around it.
 TOOLS_PATH = re.compile(r'(?<![\w/.-])tools/[\w.-]+(?:/[\w.-]+)*')
 SOURCE_EXTENSIONS = (".sh", ".py", ".cmake", ".cpp", ".h", ".c", ".rc", ".conf")
-SKIPPED_FOLDERS = {".git", "build", "docs"}
 
 
 def pages(root):
@@ -39,8 +38,12 @@ def is_source(path):
 def tree_text(root):
     texts = []
     for folder, subfolders, files in os.walk(root):
-        # Build folders hold generated copies of the names; the pages must not vouch for themselves.
-        subfolders[:] = [d for d in subfolders if not (d in SKIPPED_FOLDERS or d.startswith("build"))]
+        # Build folders hold generated copies of the names: those named build*, and any other
+        # that CMake configured.
+        if "CMakeCache.txt" in files:
+            subfolders[:] = []
+            continue
+        subfolders[:] = [d for d in subfolders if d != ".git" and not d.startswith("build")]
         for f in files:
             path = os.path.join(folder, f)
             if is_source(os.path.relpath(path, root)):

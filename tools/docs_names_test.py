@@ -21,7 +21,9 @@ TREE = {
     "app/src/main.cpp": "const char* dir = VORTANO_IN_SOURCE;\n",
     # Names that occur only here are no evidence: generated, or other documentation.
     "build/x86_64/CMakeCache.txt": "VORTANO_IN_BUILD:BOOL=ON\n",
-    "build-o3/rules.ninja": "VORTANO_IN_OTHER_BUILD=1\n",
+    "build-o3/app/unity/app_tests_0.cpp": "// VORTANO_IN_OTHER_BUILD\n",
+    "out/CMakeCache.txt": "",
+    "out/app/test-paths.cpp": "// VORTANO_IN_OUT_OF_TREE_BUILD\n",
     "app/NOTES.md": "VORTANO_IN_NOTES\n",
 }
 
@@ -49,6 +51,8 @@ class DocsNames(unittest.TestCase):
             ("README.md", "Set VORTANO_MISSING=1.", "README.md: VORTANO_MISSING occurs nowhere"),
             ("docs/testing.md", "`VORTANO_IN_BUILD`", "docs/testing.md: VORTANO_IN_BUILD occurs nowhere"),
             ("docs/testing.md", "VORTANO_IN_OTHER_BUILD", "docs/testing.md: VORTANO_IN_OTHER_BUILD occurs nowhere"),
+            ("docs/testing.md", "VORTANO_IN_OUT_OF_TREE_BUILD",
+             "docs/testing.md: VORTANO_IN_OUT_OF_TREE_BUILD occurs nowhere"),
             ("docs/a.md", "VORTANO_IN_NOTES", "docs/a.md: VORTANO_IN_NOTES occurs nowhere"),
             # The name must be whole: a longer one does not vouch for its prefix.
             ("docs/a.md", "VORTANO_IN", "docs/a.md: VORTANO_IN occurs nowhere"),
