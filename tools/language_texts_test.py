@@ -9,6 +9,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import language_texts  # noqa: E402
+from scratch_tree import write_files  # noqa: E402
 
 SOURCES = {
     "src/window.cpp": r'''
@@ -73,11 +74,7 @@ class LanguageTexts(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.folder = tempfile.TemporaryDirectory()
-        for path, text in SOURCES.items():
-            full = os.path.join(cls.folder.name, path)
-            os.makedirs(os.path.dirname(full), exist_ok=True)
-            with open(full, "w") as f:
-                f.write(text)
+        write_files(cls.folder.name, SOURCES)
 
     @classmethod
     def tearDownClass(cls):

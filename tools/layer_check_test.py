@@ -7,6 +7,9 @@ import sys
 import tempfile
 import unittest
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scratch_tree import write_files  # noqa: E402
+
 CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "layer_check.py")
 
 LAYERS = """\
@@ -74,11 +77,7 @@ FAULTS = [
 
 
 def write_tree(root, files):
-    for path, text in files.items():
-        full = os.path.join(root, path)
-        os.makedirs(os.path.dirname(full), exist_ok=True)
-        with open(full, "w") as f:
-            f.write(text)
+    write_files(root, files)
     with open(os.path.join(root, "link_map.txt"), "w") as f:
         f.write(LINK_MAP.format(root=root))
 
