@@ -110,6 +110,13 @@ vortano_display_start() {
   VORTANO_OWN_DISPLAY=yes
   export DISPLAY=":$n"
 }
+# One line for a user whose program starts on our own virtual display (a console login, su -):
+# where it runs and how to see it. Nothing when the display is the user's.
+vortano_display_note() {
+  [ -n "${VORTANO_OWN_DISPLAY:-}" ] || return 0
+  echo "No DISPLAY is set: $1 runs on the virtual display $DISPLAY of this machine, on no screen;" \
+    "see it with: DISPLAY=$DISPLAY import -window root screenshot.png"
+}
 vortano_display_stop() {
   local n pid
   [ -n "${VORTANO_OWN_DISPLAY:-}" ] || return 0
@@ -129,4 +136,31 @@ vortano_run_begin() {
 vortano_run_end() {
   flock -u 6
   if flock -n -x 6; then vortano_wine_stop; vortano_display_stop; fi
+}
+
+# The programs are Windows programs of the Western code page (1252): a folder whose path has
+# characters outside it cannot be named to them. Fails with a message naming the first such
+# folder of the arguments, each given as "DESCRIPTION=FOLDER".
+vortano_windows_names() {
+  local given
+  for given in "$@"; do
+    printf '%s' "${given#*=}" | iconv -f UTF-8 -t CP1252 >/dev/null 2>&1 && continue
+    echo "The ${given%%=*} ${given#*=} has characters outside the Western code page (1252) of the" \
+      "Windows programs, which cannot open files there: use a folder whose path has none." >&2
+    return 1
+  done
+}
+
+# A build folder configured for another checkout or at another place (a checkout moved or copied
+# with its build folder) would build the other's sources, or make CMake refuse: its configuration
+# is removed, so that the next configure starts afresh. The objects stay; the compiler cache
+# serves them again.
+vortano_forget_foreign_tree() {
+  local src=$1 bdir=$2 home cache
+  [ -f "$bdir/CMakeCache.txt" ] || return 0
+  home=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$bdir/CMakeCache.txt")
+  cache=$(sed -n 's/^CMAKE_CACHEFILE_DIR:INTERNAL=//p' "$bdir/CMakeCache.txt")
+  if [ -n "$home" ] && [ "$home" -ef "$src" ] && [ -n "$cache" ] && [ "$cache" -ef "$bdir" ]; then return 0; fi
+  echo "The build folder $bdir was made for ${home:-another checkout} at ${cache:-another place}: configuring it afresh." >&2
+  rm -rf "$bdir/CMakeCache.txt" "$bdir/CMakeFiles" "$bdir/build.ninja" "$bdir/.ninja_deps" "$bdir/.ninja_log" "$bdir/.deps"
 }
