@@ -47,7 +47,8 @@ vortano_tree_arch() {
   if grep -qs '^CMAKE_TOOLCHAIN_FILE.*mingw-i686\.cmake' "$1/CMakeCache.txt"; then echo i686; else echo x86_64; fi
 }
 
-vortano_wine() {
+# Wine in the user's locale: only for comparison (see vortano_wine).
+vortano_wine_in_user_locale() {
   if [ -n "${VORTANO_EMULATED_32:-}" ]; then
     /usr/lib/wine/wine "$@"
   elif vortano_host_runs_32bit; then
@@ -56,6 +57,10 @@ vortano_wine() {
     WINELOADER=/usr/lib/wine/wine64 /usr/lib/wine/wine64 "$@"
   fi
 }
+# The programs' texts are in the Western code page (1252), and Wine takes its code page and the
+# language of its own dialogs from the locale: Wine always runs in the English one of C.UTF-8
+# (built into the C library, UTF-8 file names), whatever the user's locale is for the rest.
+vortano_wine() { LC_ALL=C.UTF-8 vortano_wine_in_user_locale "$@"; }
 
 # Creates the Wine prefix once; concurrent callers wait for the first.
 vortano_wine_prefix() {
