@@ -62,6 +62,19 @@ vortano_wine_in_user_locale() {
 # (built into the C library, UTF-8 file names), whatever the user's locale is for the rest.
 vortano_wine() { LC_ALL=C.UTF-8 vortano_wine_in_user_locale "$@"; }
 
+# Wine links a new profile's documents folder to the home folder, which outlives the prefix:
+# a later prefix's first start would install its samples over the user's files there. The
+# prefix keeps a documents folder of its own instead, beside the ini file that records the
+# install. Wine leaves a real folder in place when it updates the prefix.
+vortano_own_documents() {
+  local user_dir
+  for user_dir in "$WINEPREFIX"/drive_c/users/*/; do
+    [ -L "${user_dir}Documents" ] || continue
+    rm "${user_dir}Documents" && mkdir "${user_dir}Documents" ||
+      { echo "Wine prefix $WINEPREFIX: ${user_dir}Documents could not be made a folder of its own" >&2; return 1; }
+  done
+}
+
 # Creates the Wine prefix once; concurrent callers wait for the first.
 vortano_wine_prefix() {
   [ -f "$WINEPREFIX/.vortano-ready" ] && return 0
@@ -74,6 +87,7 @@ vortano_wine_prefix() {
       WINEDLLOVERRIDES="mscoree,mshtml=" vortano_wine wineboot -i >/dev/null 2>&1 || true
       wineserver -w
       [ -f "$WINEPREFIX/system.reg" ] || { echo "Wine prefix could not be created in $WINEPREFIX" >&2; exit 1; }
+      vortano_own_documents || exit 1
       touch "$WINEPREFIX/.vortano-ready"
     fi
   ) 9>"$VORTANO_RUN_DIR/wineprefix.lock"
