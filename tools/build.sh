@@ -17,6 +17,7 @@ arch=${VORTANO_ARCH:-$(vortano_run_arch)}
 "$VORTANO_ROOT/tools/setup.sh" "$arch"
 bdir=${BUILD_DIR:-$VORTANO_ROOT/build/$arch}
 deps=$(cat "$VORTANO_CACHE/deps-$arch.path")
+vortano_forget_foreign_tree "$VORTANO_ROOT" "$bdir"
 # A compiler cache outside the checkout keeps fresh clones (CI) from compiling everything again.
 export CCACHE_DIR="$VORTANO_CACHE/ccache" CCACHE_BASEDIR="$VORTANO_ROOT" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=4G
 # What the cache needs to serve sources compiled with a precompiled header; the header's checksum

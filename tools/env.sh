@@ -47,7 +47,8 @@ vortano_tree_arch() {
   if grep -qs '^CMAKE_TOOLCHAIN_FILE.*mingw-i686\.cmake' "$1/CMakeCache.txt"; then echo i686; else echo x86_64; fi
 }
 
-vortano_wine() {
+# Wine in the user's locale: only for comparison (see vortano_wine).
+vortano_wine_in_user_locale() {
   if [ -n "${VORTANO_EMULATED_32:-}" ]; then
     /usr/lib/wine/wine "$@"
   elif vortano_host_runs_32bit; then
@@ -55,6 +56,23 @@ vortano_wine() {
   else
     WINELOADER=/usr/lib/wine/wine64 /usr/lib/wine/wine64 "$@"
   fi
+}
+# The programs' texts are in the Western code page (1252), and Wine takes its code page and the
+# language of its own dialogs from the locale: Wine always runs in the English one of C.UTF-8
+# (built into the C library, UTF-8 file names), whatever the user's locale is for the rest.
+vortano_wine() { LC_ALL=C.UTF-8 vortano_wine_in_user_locale "$@"; }
+
+# Wine links a new profile's documents folder to the home folder, which outlives the prefix:
+# a later prefix's first start would install its samples over the user's files there. The
+# prefix keeps a documents folder of its own instead, beside the ini file that records the
+# install. Wine leaves a real folder in place when it updates the prefix.
+vortano_own_documents() {
+  local user_dir
+  for user_dir in "$WINEPREFIX"/drive_c/users/*/; do
+    [ -L "${user_dir}Documents" ] || continue
+    rm "${user_dir}Documents" && mkdir "${user_dir}Documents" ||
+      { echo "Wine prefix $WINEPREFIX: ${user_dir}Documents could not be made a folder of its own" >&2; return 1; }
+  done
 }
 
 # Creates the Wine prefix once; concurrent callers wait for the first.
@@ -69,6 +87,7 @@ vortano_wine_prefix() {
       WINEDLLOVERRIDES="mscoree,mshtml=" vortano_wine wineboot -i >/dev/null 2>&1 || true
       wineserver -w
       [ -f "$WINEPREFIX/system.reg" ] || { echo "Wine prefix could not be created in $WINEPREFIX" >&2; exit 1; }
+      vortano_own_documents || exit 1
       touch "$WINEPREFIX/.vortano-ready"
     fi
   ) 9>"$VORTANO_RUN_DIR/wineprefix.lock"
@@ -110,6 +129,13 @@ vortano_display_start() {
   VORTANO_OWN_DISPLAY=yes
   export DISPLAY=":$n"
 }
+# One line for a user whose program starts on our own virtual display (a console login, su -):
+# where it runs and how to see it. Nothing when the display is the user's.
+vortano_display_note() {
+  [ -n "${VORTANO_OWN_DISPLAY:-}" ] || return 0
+  echo "No DISPLAY is set: $1 runs on the virtual display $DISPLAY of this machine, on no screen;" \
+    "see it with: DISPLAY=$DISPLAY import -window root screenshot.png"
+}
 vortano_display_stop() {
   local n pid
   [ -n "${VORTANO_OWN_DISPLAY:-}" ] || return 0
@@ -129,4 +155,31 @@ vortano_run_begin() {
 vortano_run_end() {
   flock -u 6
   if flock -n -x 6; then vortano_wine_stop; vortano_display_stop; fi
+}
+
+# The programs are Windows programs of the Western code page (1252): a folder whose path has
+# characters outside it cannot be named to them. Fails with a message naming the first such
+# folder of the arguments, each given as "DESCRIPTION=FOLDER".
+vortano_windows_names() {
+  local given
+  for given in "$@"; do
+    printf '%s' "${given#*=}" | iconv -f UTF-8 -t CP1252 >/dev/null 2>&1 && continue
+    echo "The ${given%%=*} ${given#*=} has characters outside the Western code page (1252) of the" \
+      "Windows programs, which cannot open files there: use a folder whose path has none." >&2
+    return 1
+  done
+}
+
+# A build folder configured for another checkout or at another place (a checkout moved or copied
+# with its build folder) would build the other's sources, or make CMake refuse: its configuration
+# is removed, so that the next configure starts afresh. The objects stay; the compiler cache
+# serves them again.
+vortano_forget_foreign_tree() {
+  local src=$1 bdir=$2 home cache
+  [ -f "$bdir/CMakeCache.txt" ] || return 0
+  home=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$bdir/CMakeCache.txt")
+  cache=$(sed -n 's/^CMAKE_CACHEFILE_DIR:INTERNAL=//p' "$bdir/CMakeCache.txt")
+  if [ -n "$home" ] && [ "$home" -ef "$src" ] && [ -n "$cache" ] && [ "$cache" -ef "$bdir" ]; then return 0; fi
+  echo "The build folder $bdir was made for ${home:-another checkout} at ${cache:-another place}: configuring it afresh." >&2
+  rm -rf "$bdir/CMakeCache.txt" "$bdir/CMakeFiles" "$bdir/build.ninja" "$bdir/.ninja_deps" "$bdir/.ninja_log" "$bdir/.deps"
 }

@@ -12,13 +12,14 @@ set -euo pipefail
 # it each connection silently opens an empty database of its own.
 # cups, printer-driver-cups-pdf, libcups2:i386 and poppler-utils: printing for real, to PDF files
 # the tests read back (tools/print/cups.sh).
+# locales: the sources of the locales that tests build for themselves with localedef.
 PACKAGES="cmake ninja-build ccache dpkg-dev ca-certificates lld
   mingw-w64 g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
   gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
   wine wine64 wine32:i386 xvfb xauth imagemagick python3 fonts-dejavu-core
   libboost1.74-dev libspdlog-dev libfmt-dev googletest
   unixodbc libodbc2 libodbc2:i386 libodbcinst2:i386 libsqliteodbc libsqliteodbc:i386
-  cups printer-driver-cups-pdf libcups2:i386 poppler-utils"
+  cups printer-driver-cups-pdf libcups2:i386 poppler-utils locales"
 
 mkdir -p "$VORTANO_CACHE"
 exec 7>"$VORTANO_CACHE/setup.lock"

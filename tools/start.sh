@@ -10,6 +10,10 @@ set -euo pipefail
 arch=$(vortano_run_arch)
 bdir=${BUILD_DIR:-$VORTANO_ROOT/build/$arch}
 target=Vortano; [ "${1:-}" != gridsmith ] || target=gridsmith
+# The programs are told of the checkout, the build folder and the cache (their data and print
+# folders); refused before anything is built when one of them cannot be named to them.
+vortano_windows_names "checkout=$VORTANO_ROOT" "build folder (BUILD_DIR)=$bdir" \
+  "cache folder (VORTANO_CACHE; by default in the home folder)=$VORTANO_CACHE" || exit 1
 VORTANO_ARCH=$arch BUILD_DIR=$bdir "$VORTANO_ROOT/tools/build.sh" --target $target
 vortano_run_begin   # a virtual display only when none is given
 . "$VORTANO_ROOT/tools/print/user-printing.sh"
@@ -37,6 +41,7 @@ if [ "${1:-}" = gridsmith ]; then
     cp -n "$VORTANO_ROOT"/gridsmith/samples/* "$tables"/
     ini_default "$ini" "ID" "Tables" "$tables_win"
   fi
+  vortano_display_note Gridsmith
   "$VORTANO_ROOT/tools/wine-run" "$bdir/gridsmith/gridsmith.exe"
   exit
 fi
@@ -48,4 +53,5 @@ data=""
 [ -n "$data" ] || data="$VORTANO_CACHE/custom-print"
 ODBCINI=$("$VORTANO_ROOT/tools/odbc/custom-print-dsn.sh" "$data")
 export ODBCINI
+vortano_display_note Vortano
 "$VORTANO_ROOT/tools/wine-run" "$bdir/vortano/Vortano.exe" "$@"

@@ -1,6 +1,8 @@
 // The shipped programs as a user meets them on a new machine: Vortano's first start installs the
 // samples through script.dll and shows the main window; Gridsmith then opens on those tables.
 #include "program_fixture.h"
+#include "resource.h"
+#include "tools_dialog_ids.h"
 #include "waiting.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +104,40 @@ bool contains(const std::vector<std::string>& texts, const std::string& text)
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
+// Texts as the program's window holds them, in UTF-16: what the user sees, whatever code page
+// this test program runs in.
+std::wstring wide_text(HWND window)
+{
+    wchar_t text[256] = L"";
+    SendMessageTimeoutW(window, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, nullptr);
+    return text;
+}
+
+std::vector<std::wstring> wide_items(HWND combo)
+{
+    std::vector<std::wstring> items;
+    const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        std::wstring item(static_cast<size_t>(std::max<LRESULT>(SendMessageW(combo, CB_GETLBTEXTLEN, i, 0), 0)) + 1, L'\0');
+        SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()));
+        items.push_back(item.c_str());
+    }
+    return items;
+}
+
+// The main window of a first start once start-up is done (the splash has left); null when
+// either does not come in time.
+HWND started_main_window(const vortano_process& vortano)
+{
+    const HWND main = vortano.wait_for_window("VORTANO", start_time);
+    const bool splash_gone = main != nullptr && poll(static_cast<int>(std::chrono::milliseconds(start_time).count()), [&] {
+        for (HWND window : vortano.windows())
+            if (IsWindowVisible(window) && class_of(window) == "ORVALOGO") return false;
+        return true;
+    });
+    return splash_gone ? main : nullptr;
+}
+
 } // namespace
 
 TEST(ShippedPrograms, VortanoInstallsTheSamplesAndGridsmithOpensOnTheirTables)
@@ -109,17 +145,11 @@ TEST(ShippedPrograms, VortanoInstallsTheSamplesAndGridsmithOpensOnTheirTables)
     fresh_profile profile;
     {
         vortano_process vortano(profile);
-        const HWND main = vortano.wait_for_window("VORTANO", start_time);
-        ASSERT_NE(main, nullptr) << "Vortano showed no main window: " << vortano.state();
+        const HWND main = started_main_window(vortano);
+        ASSERT_NE(main, nullptr) << "Vortano did not finish its start: " << vortano.state();
         EXPECT_EQ(window_text(main), "VORTANO");
         EXPECT_NE(GetMenu(main), nullptr);
         EXPECT_NE(FindWindowExA(main, nullptr, "TOOLWND", nullptr), nullptr);
-        // The splash leaves once start-up is done.
-        EXPECT_TRUE(poll(static_cast<int>(std::chrono::milliseconds(start_time).count()), [&] {
-            for (HWND window : vortano.windows())
-                if (IsWindowVisible(window) && class_of(window) == "ORVALOGO") return false;
-            return true;
-        }));
         EXPECT_TRUE(save_screenshot(main, "vortano.png"));
 
         // The package beside the program ran through script.dll and installed the samples.
@@ -148,4 +178,33 @@ TEST(ShippedPrograms, VortanoInstallsTheSamplesAndGridsmithOpensOnTheirTables)
     EXPECT_TRUE(save_screenshot(start, "gridsmith.png"));
     PostMessageA(start, WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_EQ(gridsmith.wait_for_exit(), 0u);
+}
+
+// The program's texts are in the Western code page (1252), whatever the user's locale: its unit
+// signs read as written, not as another code page's letters ("m\xb3/hr" in code page 1251 reads
+// "m\u0456/hr"). The test programs_locale runs this under a Russian locale.
+TEST(ShippedPrograms, UnitsReadAsWrittenInAnyLocale)
+{
+    fresh_profile profile;
+    vortano_process vortano(profile);
+    const HWND main = started_main_window(vortano);
+    ASSERT_NE(main, nullptr) << "Vortano showed no main window: " << vortano.state();
+    PostMessageA(main, WM_COMMAND, IDM_UNITS, 0);
+    const HWND units = vortano.wait_for_window("#32770");
+    ASSERT_NE(units, nullptr) << "no Units dialog: " << vortano.state();
+    EXPECT_EQ(wide_text(units), L"Units");
+
+    // A first start shows the US units; the metric ones come with the Metric button.
+    EXPECT_EQ(wide_text(GetDlgItem(units, IDC_DENSITY)), L"lb/ft\u00b3");
+    SendMessageW(GetDlgItem(units, IDC_METRIC), BM_CLICK, 0, 0);
+    EXPECT_EQ(wide_text(GetDlgItem(units, IDC_DENSITY)), L"kg/m\u00b3");
+    const std::vector<std::wstring> flows = wide_items(GetDlgItem(units, IDC_FLOW_UNIT));
+    EXPECT_NE(std::find(flows.begin(), flows.end(), L"m\u00b3/hr"), flows.end())
+        << "flow units: " << testing::PrintToString(flows);
+    EXPECT_TRUE(save_screenshot(units, "units.png"));
+
+    PostMessageA(units, WM_COMMAND, IDCANCEL, reinterpret_cast<LPARAM>(GetDlgItem(units, IDCANCEL)));
+    EXPECT_TRUE(poll(10000, [&] { return !IsWindow(units); }));
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(vortano.wait_for_exit(std::chrono::duration_cast<std::chrono::milliseconds>(start_time)), 0u);
 }
