@@ -10,10 +10,12 @@
 # With a third argument "user" (tools/start.sh), the long test queue is left out and the printers
 # of the machine's own print server, if one runs, are offered beside the PDF queue.
 # Runs that overlap in one folder share the server: each holds a shared lock while it runs.
-# The server's filters run as the user lp: when lp cannot reach the folder (a home folder of mode
-# 700), the folder keeps the PDFs, the logs and the locks, and what the filters read (the spooled
-# jobs, the queues' settings) goes into a folder of /var/spool/vortano named after it.
-# Needs root (the PDF back-end refuses to run otherwise) and the packages tools/setup.sh installs.
+# Started by root, the server's filters run as the user lp: when lp cannot reach the folder (a home
+# folder of mode 700), the folder keeps the PDFs, the logs and the locks, and what the filters read
+# (the spooled jobs, the queues' settings) goes into a folder of /var/spool/vortano named after it.
+# Started by another user, the server and its filters run as that user, and the PDF queue's
+# back-end is tools/print/pdf-backend instead of cups-pdf, which runs only as root.
+# Needs the packages tools/setup.sh installs.
 set -euo pipefail
 # What is read of the tools' answers must not depend on the user's language.
 export LC_ALL=C
@@ -27,8 +29,7 @@ queue=VortanoPDF
 long_queue=VortanoPDFQueueWithANameLongerThan31Characters
 # The back-end's settings file is named after the device, so each folder gets its own.
 device=vortano$(echo "$dir" | sha256sum | cut -c1-12)
-filter_user=lp
-if runuser -u "$filter_user" -- test -r "$dir" -a -x "$dir" 2>/dev/null; then server=$dir
+if [ "$(id -u)" != 0 ] || runuser -u lp -- test -r "$dir" -a -x "$dir" 2>/dev/null; then server=$dir
 else server=/var/spool/vortano/$device; fi
 socket=$server/cups.sock
 config=$server/etc/cupsd.conf
@@ -49,12 +50,18 @@ stop_server() {
   [ "$server" = "$dir" ] || rm -rf "$server"
 }
 
-# A PDF queue writing into a folder of its own; the back-end finds the folder by the device name.
+# A PDF queue writing into a folder of its own: cups-pdf finds the folder by the device name,
+# pdf-backend in the device itself.
 add_queue() {
-  local name=$1 device=$2 out=$3
+  local name=$1 device=$2 out=$dir/$3 uri
   mkdir -p "$out"
-  printf 'Out %s\nAnonDirName %s\n' "$out" "$out" > "/etc/cups/cups-pdf-$device.conf"
-  lpadmin -p "$name" -v "cups-pdf:/$device" -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd -E 2>/dev/null ||
+  if [ "$(id -u)" = 0 ]; then
+    printf 'Out %s\nAnonDirName %s\n' "$out" "$out" > "/etc/cups/cups-pdf-$device.conf"
+    uri=cups-pdf:/$device
+  else
+    uri=vortanopdf:/$3
+  fi
+  lpadmin -p "$name" -v "$uri" -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd -E 2>/dev/null ||
     { echo "cups.sh: the PDF queue $name could not be set up; see $dir/log" >&2; exit 1; }
 }
 
@@ -75,10 +82,18 @@ add_machine_printers() {
 
 case $action in
 start)
-  [ "$(id -u)" = 0 ] || { echo "cups.sh: the PDF printer needs root: its back-end runs only as root" >&2; exit 1; }
   lock
   if ! running; then
     mkdir -p "$server/etc/ppd" "$server/spool/tmp" "$server/cache" "$server/state" "$dir/log" "$dir/pdf"
+    bin=/usr/lib/cups group=root
+    if [ "$(id -u)" != 0 ]; then
+      # The machine's filters, and the back-ends with the user's PDF back-end beside them.
+      bin=$server/bin group=$(id -gn)
+      rm -rf "$bin"; mkdir -p "$bin/backend"
+      for part in /usr/lib/cups/*; do [ "${part##*/}" = backend ] || ln -s "$part" "$bin/"; done
+      ln -s /usr/lib/cups/backend/* "$bin/backend/"
+      install -m 700 "$(dirname "$0")/pdf-backend" "$bin/backend/vortanopdf"
+    fi
     cat > "$server/etc/cups-files.conf" <<CONF
 ServerRoot $server/etc
 RequestRoot $server/spool
@@ -89,8 +104,8 @@ ErrorLog $dir/log/error_log
 AccessLog $dir/log/access_log
 PageLog $dir/log/page_log
 DataDir /usr/share/cups
-ServerBin /usr/lib/cups
-SystemGroup root
+ServerBin $bin
+SystemGroup $group
 CONF
     cat > "$config" <<CONF
 Listen $socket
@@ -109,14 +124,14 @@ CONF
       3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&- &)
     for _ in $(seq 100); do running && break; sleep 0.1; done
     running || { stop_server; echo "cups.sh: the print server did not start; see $dir/log" >&2; exit 1; }
-    add_queue "$queue" "$device" "$dir/pdf"
+    add_queue "$queue" "$device" pdf
     lpadmin -d "$queue"
   fi
   if [ "$mode" = user ]; then
     add_machine_printers
   else
     # A server started before the long queue existed gets it now.
-    lpstat -p "$long_queue" >/dev/null 2>&1 || add_queue "$long_queue" "${device}l" "$dir/pdf-long"
+    lpstat -p "$long_queue" >/dev/null 2>&1 || add_queue "$long_queue" "${device}l" pdf-long
   fi
   flock -u 8
   # The lock a run holds while it prints; released when the run's shell ends.

@@ -59,4 +59,21 @@ done
 pdftotext "$pdf" - | grep -q "Vortano print check, page 1 of 2" || fail "the PDF lacks the printed text"
 vortano_user_printing_stop "$print_dir"
 ! [ -S "$CUPS_SERVER" ] || fail "the server still runs after the last one stopped"
+
+# An ordinary user's start, when this one is root's: the server runs as that user, with the
+# PDF back-end of its own, and its page comes back under a home folder of mode 700 too.
+if [ "$(id -u)" = 0 ]; then
+  other=$scratch/other
+  mkdir -p "$other/home"; chmod 700 "$other/home"; chown -R nobody:nogroup "$other"
+  said=$(cd / && setpriv --reuid=nobody --regid=nogroup --clear-groups env -u VORTANO_CACHE -u XDG_CACHE_HOME \
+    -u CUPS_SERVER HOME="$other/home" bash -c '
+      . "$1/tools/env.sh"; . "$VORTANO_ROOT/tools/print/user-printing.sh"
+      dir=$(vortano_user_print_dir)
+      settings=$("$VORTANO_ROOT/tools/print/cups.sh" start "$dir" user) && eval "$settings" &&
+        [ "$CUPS_SERVER" = "$dir/cups.sock" ] && vortano_user_printing_check "$dir"
+      status=$?
+      { flock -u 9; } 2>/dev/null
+      "$VORTANO_ROOT/tools/print/cups.sh" stop "$dir" && ! [ -S "$dir/cups.sock" ] && exit $status' - "$VORTANO_ROOT" 2>&1) ||
+    fail "an ordinary user's print set-up: ${said:-its server did not stop}"
+fi
 echo "user_printing_check: the ini names the user's PDF printer and folder, and a page printed there lands in it"
