@@ -3,7 +3,8 @@
 # with a PDF queue whose documents land in that folder's "pdf" folder, and a second one, named
 # longer than the 31 characters a Windows device-settings record holds, landing in "pdf-long".
 # Nothing of the machine's printing is used or changed, apart from the PDF back-end's settings
-# files for these queues (the back-end only reads its settings from /etc/cups).
+# files for these queues (the back-end only reads its settings from /etc/cups) and, for a folder
+# the filters cannot reach, /var/spool/vortano (below).
 #   eval "$(tools/print/cups.sh start FOLDER)"   exports CUPS_SERVER, VORTANO_PDF_QUEUE, VORTANO_PDF_FOLDER,
 #                                                VORTANO_PDF_LONG_QUEUE, VORTANO_PDF_LONG_FOLDER
 #   tools/print/cups.sh stop FOLDER              the last run out stops the server
@@ -41,7 +42,8 @@ running() { [ -S "$socket" ] && lpstat -r 2>/dev/null | grep -q 'is running'; }
 # Bounded: a lock held for ever (a server that inherited it from an older script) ends with a word.
 lock() {
   exec 8>"$dir/server.lock"
-  flock -w 60 -x 8 || { echo "cups.sh: $dir/server.lock is still held after 60 s; stop what holds it (fuser $dir/server.lock)" >&2; exit 1; }
+  flock -w 60 -x 8 ||
+    { echo "cups.sh: $dir/server.lock is still held after 60 s; end the process that holds it (fuser -v $dir/server.lock)" >&2; exit 1; }
 }
 stop_server() {
   pkill -f "cupsd -f -c $config" || true
