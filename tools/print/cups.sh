@@ -21,6 +21,8 @@ set -euo pipefail
 # What is read of the tools' answers must not depend on the user's language.
 export LC_ALL=C
 unset LANGUAGE
+# The server and its administration tool live in /usr/sbin, outside an ordinary user's PATH.
+export PATH=$PATH:/usr/sbin:/sbin
 action=${1:?usage: cups.sh start|stop FOLDER [user]}
 dir=${2:?usage: cups.sh start|stop FOLDER [user]}
 mode=${3:-test}

@@ -61,12 +61,13 @@ vortano_user_printing_stop "$print_dir"
 ! [ -S "$CUPS_SERVER" ] || fail "the server still runs after the last one stopped"
 
 # An ordinary user's start, when this one is root's: the server runs as that user, with the
-# PDF back-end of its own, and its page comes back under a home folder of mode 700 too.
+# PDF back-end of its own, and its page comes back under a home folder of mode 700 too. The
+# user's PATH is Debian's for users: without /usr/sbin.
 if [ "$(id -u)" = 0 ]; then
   other=$scratch/other
   mkdir -p "$other/home"; chmod 700 "$other/home"; chown -R nobody:nogroup "$other"
   said=$(cd / && setpriv --reuid=nobody --regid=nogroup --clear-groups env -u VORTANO_CACHE -u XDG_CACHE_HOME \
-    -u CUPS_SERVER HOME="$other/home" bash -c '
+    -u CUPS_SERVER HOME="$other/home" PATH=/usr/local/bin:/usr/bin:/bin bash -c '
       . "$1/tools/env.sh"; . "$VORTANO_ROOT/tools/print/user-printing.sh"
       dir=$(vortano_user_print_dir)
       settings=$("$VORTANO_ROOT/tools/print/cups.sh" start "$dir" user) && eval "$settings" &&
