@@ -131,11 +131,12 @@ endfunction()
 # where the tests leave a picture of every window of both programs.
 # A folder whose tests make two programs gives each a name and, as regular expressions on the
 # sources' paths below tests/, the sources it takes (ONLY) or leaves to the other (SKIP).
+# LAUNCHER is a command the test program's run goes through.
 function(vortano_tests name)
   if(NOT VORTANO_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "GUI;FOREGROUND" "ONLY;SKIP" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(A "GUI;FOREGROUND" "ONLY;SKIP" "DEPS;SOURCES;LAUNCHER" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/tests
        ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(A_ONLY)
@@ -160,7 +161,7 @@ function(vortano_tests name)
   if(A_GUI)
     list(APPEND labels gui)
   endif()
-  add_test(NAME ${name} COMMAND ${VORTANO_SOURCE_DIR}/tools/gtest-run $<TARGET_FILE:${exe}> --gtest_color=no)
+  add_test(NAME ${name} COMMAND ${A_LAUNCHER} ${VORTANO_SOURCE_DIR}/tools/gtest-run $<TARGET_FILE:${exe}> --gtest_color=no)
   # The bound only stops a hang. A 32-bit tree may run under the i386 emulation, about three times
   # slower: app's tests took over 20 minutes there on a loaded machine.
   set(timeout 1200)

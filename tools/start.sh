@@ -17,7 +17,7 @@ vortano_windows_names "checkout=$VORTANO_ROOT" "build folder (BUILD_DIR)=$bdir" 
 VORTANO_ARCH=$arch BUILD_DIR=$bdir "$VORTANO_ROOT/tools/build.sh" --target $target
 vortano_run_begin   # a virtual display only when none is given
 . "$VORTANO_ROOT/tools/print/user-printing.sh"
-print_dir=$VORTANO_CACHE/print
+print_dir=$(vortano_user_print_dir)
 trap 'vortano_user_printing_stop "$print_dir"; vortano_run_end' EXIT
 unix_path() { vortano_wine winepath -u "$1" 2>/dev/null; }
 
@@ -28,7 +28,8 @@ ini_dir=$(unix_path "$appdata\\TDR")
 mkdir -p "$ini_dir"
 ini=$(find "$ini_dir" -maxdepth 1 -iname orva.ini -print -quit)
 [ -n "$ini" ] || { ini=$ini_dir/Orva.ini; : > "$ini"; }
-vortano_user_printing "$print_dir" "$ini"
+# A print set-up that cannot make PDFs says so, and the program starts all the same.
+if vortano_user_printing "$print_dir" "$ini"; then vortano_user_printing_check "$print_dir" || true; fi
 
 if [ "${1:-}" = gridsmith ]; then
   # Gridsmith reads its tables folder from the key Vortano's first start writes; before that, the

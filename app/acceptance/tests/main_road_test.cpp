@@ -245,7 +245,7 @@ TEST_F(MainRoad, DesignPointSearchListsThePumpsForTheDuty)
     road& r = the_road();
     ASSERT_TRUE(r.queue.available()) << "no print server: run through tools/test.sh";
     r.profile = std::make_unique<app_test::fresh_profile>();
-    // The user's PDF printer is the run's PDF queue, named in the settings as a user names theirs.
+    // The PDF printer of a user's print set-up (tools/start.sh), named as a user names theirs.
     const std::string ini = r.profile->ini_path();
     CreateDirectoryA(ini.substr(0, ini.find_last_of('\\')).c_str(), nullptr);
     WritePrivateProfileStringA("ORVA PRINT", "PDF Printers", std::getenv("VORTANO_PDF_QUEUE"), ini.c_str());

@@ -1,7 +1,7 @@
 #pragma once
 // Driving the windows of another process as a user's actions do, and reading back what it shows
 // and prints: dialogs found by their title, fields read through their text, documents read from
-// the run's PDF queue through the host's poppler tools.
+// the PDF queue the test prints to through the host's poppler tools.
 
 #include "program_fixture.h"
 
@@ -57,8 +57,8 @@ RECT tab_item_screen_rect(HWND tab, int item);
 // it has; -1 when the screen cannot be read.
 int text_pixels(const RECT& screen_rect);
 
-// The run's PDF queue (tools/print/cups.sh): a document printed after `mark()` is the next
-// complete PDF that lands in its folder. Empty folder when the run has no print server.
+// The PDF queue the test prints to (tools/print/cups.sh): a document printed after `mark()` is the
+// next complete PDF that lands in its folder. Empty folder when the run has no print server.
 class pdf_queue_folder {
 public:
     pdf_queue_folder();

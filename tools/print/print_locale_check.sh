@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The print server's scripts under a German locale, whose tools answer in German: tools/print/cups.sh
+# starts its server, a page prints to PDF, and stopping ends the server without waiting for ever on
+# its lock.
+set -u
+scratch=${1:?usage: print_locale_check.sh SCRATCH_FOLDER}
+. "$(dirname "$0")/../env.sh"
+. "$VORTANO_ROOT/tools/print/user-printing.sh"
+cups=$VORTANO_ROOT/tools/print/cups.sh
+rm -rf "$scratch"; mkdir -p "$scratch/locale"
+# Built here: CI's machine may lack the locale.
+localedef -i de_DE -f UTF-8 "$scratch/locale/de_DE.UTF-8" >/dev/null 2>&1 ||
+  { echo "print_locale_check: localedef could not build de_DE.UTF-8"; exit 1; }
+# Given to each command: this shell cannot take a locale from LOCPATH.
+german=(env LOCPATH="$scratch/locale" LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 LANGUAGE=de)
+unset CUPS_SERVER
+config=$scratch/print/etc/cupsd.conf
+fail() {
+  echo "print_locale_check: $*"
+  "${german[@]}" timeout 60 "$cups" stop "$scratch/print" >/dev/null 2>&1
+  # A server the script left behind would hold its lock for ever.
+  pkill -f "cupsd -f -c $config" 2>/dev/null
+  exit 1
+}
+settings=$("${german[@]}" timeout 60 "$cups" start "$scratch/print") || fail "the print server did not start under the German locale"
+eval "$settings"
+# Without German answers the test proves nothing.
+answer=$("${german[@]}" lpstat -r 2>&1)
+[ "$answer" != "${answer/is running/}" ] && fail "lpstat answers in English under the German locale: $answer"
+vortano_user_printing_check "$scratch/print" || fail "no page printed under the German locale"
+flock -u 9
+"${german[@]}" timeout 60 "$cups" stop "$scratch/print" || fail "the print server did not stop within 60 s"
+! pgrep -f "cupsd -f -c $config" >/dev/null || fail "the print server still runs after the stop"
+echo "print_locale_check: under the German locale the print server started, printed a page and stopped"

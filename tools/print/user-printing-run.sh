@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs a command with the printing tools/start.sh gives a user, set up as it does, with the cache
+# folder under a scratch home folder of mode 700; CUPS_SERVER, VORTANO_PDF_QUEUE and
+# VORTANO_PDF_FOLDER name that server's PDF queue for the command. The test run's display,
+# wineserver and prefix stay.
+#   tools/print/user-printing-run.sh SCRATCH_FOLDER COMMAND [ARGS...]
+set -u
+scratch=${1:?usage: user-printing-run.sh SCRATCH_FOLDER COMMAND [ARGS...]}
+shift
+rm -rf "$scratch"; mkdir -p "$scratch/home"
+chmod 700 "$scratch/home"
+export HOME=$scratch/home
+unset VORTANO_CACHE XDG_CACHE_HOME CUPS_SERVER
+. "$(dirname "$0")/../env.sh"
+. "$VORTANO_ROOT/tools/print/user-printing.sh"
+print_dir=$(vortano_user_print_dir)
+: > "$scratch/Orva.ini"
+vortano_user_printing "$print_dir" "$scratch/Orva.ini" || { echo "user-printing-run: the user's print set-up failed"; exit 1; }
+"$@"
+status=$?
+vortano_user_printing_stop "$print_dir"
+exit $status
