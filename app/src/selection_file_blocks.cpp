@@ -285,7 +285,12 @@ std::shared_ptr<CPump> find_pump(const tdr::pump_catalog::CPumpCatalog& catalog,
 Motor fixed_motor(const CMotorList& list, int index, double power, unsigned speed, const std::string& frame,
                   bool kilowatts)
 {
-    if (index != 0) return list.motor_at(static_cast<unsigned>(std::abs(index)));
+    if (index != 0) {
+        // The magnitude without negating: -INT_MIN is no int.
+        const unsigned at = index < 0 ? 0u - static_cast<unsigned>(index) : static_cast<unsigned>(index);
+        sft::refuse_unless(at < list.size(), "a motor its list does not hold");
+        return list.motor_at(at);
+    }
     for (const Motor& m : list.motor_vector()) {
         const double p = kilowatts ? m.get_kW() : m.get_hp();
         if (m.get_speed() == speed && m.get_frame() == frame && std::fabs(p - power) <= 1e-6 * std::fabs(power))
@@ -299,12 +304,6 @@ Motor fixed_motor(const CMotorList& list, int index, double power, unsigned spee
 
 // Far above any pump's speed, and far below the whole-rpm numbers the curves are computed in.
 constexpr double max_file_rpm = 1e6;
-
-// A value no pump can have makes a list that means nothing: the file is refused as unreadable.
-void refuse_unless(bool readable, const char* what)
-{
-    if (!readable) throw std::invalid_argument(std::string("The selection file holds ") + what + ".");
-}
 
 std::shared_ptr<tdr::pump_catalog::configuration::options> rebuild_options(const CPump& pump, const pump_keys& keys,
                                                                         const std::string& duty_line)
@@ -343,14 +342,14 @@ std::shared_ptr<tdr::pump_catalog::configuration::options> rebuild_options(const
         o->trim_in_inches = diameter->get_diameter().unit() == ids::inch;
     }
     if (auto* speed = dynamic_cast<calcs::speed_basis*>(o->curve.get())) {
-        refuse_unless(std::isfinite(rpm) && rpm >= 1.0 && rpm <= max_file_rpm, "a speed no pump runs at");
+        sft::refuse_unless(std::isfinite(rpm) && rpm >= 1.0 && rpm <= max_file_rpm, "a speed no pump runs at");
         speed->set_speed(speed_quantity::from_value(rpm_to_speed(1).value() * rpm));
     }
     if (auto* d = dynamic_cast<calcs::DiameterCurveType*>(o->curve.get())) d->set_diameter_value(curve_value);
     if (auto* s = dynamic_cast<calcs::SpeedCurveType*>(o->curve.get())) {
         // The published impeller in the file's unit; the curves scale with the ratio of the two.
         const double published = s->get_diameter().value();
-        refuse_unless(std::isfinite(curve_value) && curve_value > 0.0 &&
+        sft::refuse_unless(std::isfinite(curve_value) && curve_value > 0.0 &&
                           (published <= 0.0 || curve_value <= published * (1.0 + 1e-6)),
                       "an impeller diameter the pump cannot have");
         s->set_diameter_value(curve_value);

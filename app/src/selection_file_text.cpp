@@ -7,8 +7,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace selection_file_text {
+
+void refuse_unless(bool readable, const char* what)
+{
+    if (!readable) throw std::invalid_argument(std::string("The selection file holds ") + what + ".");
+}
 
 std::string field(const std::string& text)
 {

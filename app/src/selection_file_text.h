@@ -17,6 +17,10 @@ std::string text_of(const std::string& field);
 // The shortest "%.*g" text (15 to 17 digits) that reads back as the very same double.
 std::string exact(double value);
 
+// A value no list can have makes a list that means nothing: the file is refused as unreadable
+// (an exception that the reader answers as a file it could not read).
+void refuse_unless(bool readable, const char* what);
+
 // Splits a line at every TAB; empty fields keep their place.
 std::vector<std::string> split(const std::string& line);
 

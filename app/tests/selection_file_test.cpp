@@ -307,6 +307,28 @@ protected:
         ASSERT_EQ(SaveSelectionFile(main(), path("list.ufs")), 0);
     }
 
+    // The list of fill_list with the criteria of fill_criteria at 300 US gpm and 60 ft, saved:
+    // its rows, and the file's lines with the open catalog's field.
+    void save_full_list(std::vector<row_facts>& before, std::vector<std::string>& lines)
+    {
+        select_all(300, 60);
+        fill_criteria("note");
+        fill_list();
+        if (HasFatalFailure()) return;
+        before = rows();
+        ASSERT_EQ(SaveSelectionFile(main(), path("list.ufs")), 0);
+        lines = lines_of(with_open_catalog(file_text(path("list.ufs"))));
+    }
+
+    // Reads the lines as the Open command reads a file, into a new list: its answer.
+    int load_lines(const std::vector<std::string>& lines)
+    {
+        write_file(path("damaged.ufs"), joined(lines));
+        forget_everything();
+        message_answers answers;
+        return LoadSelectionFile(main(), path("damaged.ufs"));
+    }
+
     static void add(const SelectionResult& result)
     {
         const int index = SelectionList().AddResult(result);
@@ -926,12 +948,42 @@ TEST_F(SelectionFile, SpeedsAndDiametersNoPumpCanHaveAreRefused)
     for (const auto& c : cases) {
         auto text = lines;
         set_field(block_line(text, c.block, 4), c.field, c.value);
-        write_file(path("damaged.ufs"), joined(text));
-        forget_everything();
-        message_answers answers;
-        EXPECT_EQ(LoadSelectionFile(main(), path("damaged.ufs")), c.answer)
-            << "block " << c.block << " field " << c.field << " = " << c.value;
+        EXPECT_EQ(load_lines(text), c.answer) << "block " << c.block << " field " << c.field << " = " << c.value;
         if (c.answer == 0) EXPECT_EQ(unusable_row(), "") << c.value;
+    }
+}
+
+// Design guides, loads and fixed motors no list can have refuse the file: guides of more than
+// the Design Guides dialog's three digits, a load's hours below 0 or beyond a year's 8,760 in
+// all, a negative price, a motor index beyond its list (the lowest int included).
+TEST_F(SelectionFile, GuidesLoadsAndMotorsNoListCanHaveAreRefused)
+{
+    std::vector<row_facts> before;
+    std::vector<std::string> lines;
+    ASSERT_NO_FATAL_FAILURE(save_full_list(before, lines));
+    // Line 10 the guides, line 13 the loads of 1000.25, 2000.25 and 3000.25 hours (flow, hours,
+    // price and curve each); the last block the fixed motor, its index in field 12 of the duty line.
+    auto look = lines;
+    ASSERT_EQ(fields_of(look[12])[5], "2000.25");
+    std::string& duty = block_line(look, before.size() - 1, 4);
+    ASSERT_EQ(fields_of(duty)[11][0], '-') << duty;
+    const std::size_t motor_line = static_cast<std::size_t>(&duty - &look[0]);
+
+    const struct {
+        std::size_t line;
+        std::size_t field;
+        std::string value;
+        int answer;
+    } cases[] = {
+        {9, 0, "-1", 1},          {9, 4, "1000", 1},       {9, 2, "2147483647", 1}, {9, 1, "999", 0},
+        {12, 1, "-1", 1},         {12, 1, "8761", 1},      {12, 1, "3760", 1},      {12, 6, "-0.01", 1},
+        {12, 1, "3759.5", 0},     {motor_line, 11, "-2147483648", 1},               {motor_line, 11, "-100000", 1},
+    };
+    for (const auto& c : cases) {
+        auto text = lines;
+        set_field(text[c.line], c.field, c.value);
+        EXPECT_EQ(load_lines(text), c.answer) << "line " << c.line + 1 << " field " << c.field << " = " << c.value;
+        if (c.answer == 0) EXPECT_EQ(reads_back_equal(), "") << c.value;
     }
 }
 
@@ -939,13 +991,9 @@ TEST_F(SelectionFile, SpeedsAndDiametersNoPumpCanHaveAreRefused)
 // equal, which it did not before.
 TEST_F(SelectionFile, EditedValuesThatLoadSaveAndReadBackEqual)
 {
-    select_all(300, 60);
-    fill_criteria("note");
-    fill_list();
-    if (HasFatalFailure()) return;
-    const auto before = rows();
-    ASSERT_EQ(SaveSelectionFile(main(), path("list.ufs")), 0);
-    const auto lines = lines_of(with_open_catalog(file_text(path("list.ufs"))));
+    std::vector<row_facts> before;
+    std::vector<std::string> lines;
+    ASSERT_NO_FATAL_FAILURE(save_full_list(before, lines));
     std::size_t speed = before.size();
     for (std::size_t b = 0; b < before.size(); ++b)
         if (speed == before.size() && before[b].basis[0] == 'S') speed = b;

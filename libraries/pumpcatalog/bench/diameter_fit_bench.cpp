@@ -1,7 +1,7 @@
 // Impeller-trim fits of the trimmed pumps of the sample catalog and of the generated
 // 1,000-pump catalog, the search's inner loop: configurations per fit and microseconds per
-// fit, of the fit as it is and of the search of the trims it replaced, side by side,
-// and whether both choose the same trims.
+// fit, of the fit as it is and of a plain search of the trims (halving, or a scan where the
+// run-outs do not ascend), side by side, and whether both choose the same trims.
 #include "../samples/demo_catalog.h"
 #include "best_of.h"
 
@@ -169,10 +169,12 @@ void compare(const char* name, const CPumpCatalog& catalog)
         if (after[i]) ++fitted;
     }
     std::printf("%s: %zu fits (%zu find a trim)\n", name, cases.size(), fitted);
-    std::printf("  the trims asked as before (halving, or one by one from the smallest for curves published largest first): %.1f configurations, %.1f us per fit\n", before_configurations,
-                before_us);
-    std::printf("  closing in from the affinity trim: %.1f configurations, %.1f us per fit\n", after_configurations,
-                after_us);
+    std::printf("  halving, or one by one from the smallest where the run-outs do not ascend: %.1f configurations, "
+                "%.1f us per fit\n",
+                before_configurations, before_us);
+    std::printf("  the fit (closing in from the affinity trim where the run-outs ascend): %.1f configurations, %.1f us "
+                "per fit\n",
+                after_configurations, after_us);
     std::printf("  trims chosen differently: %zu\n", differ);
 }
 

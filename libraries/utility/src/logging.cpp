@@ -33,6 +33,8 @@ std::shared_ptr<spdlog::logger> file_logger;
 std::shared_ptr<spdlog::logger> debugger_logger;
 std::shared_ptr<spdlog::sinks::msvc_sink_mt> debugger_sink;
 std::map<std::string, int> log_level_names;
+// Reached only while logging is on: MinGW's thread-local storage takes a lock on each access.
+thread_local held_log_lines* held = nullptr;
 
 const char* const file_logger_name = "file_logger";
 const char* const debugger_logger_name = "msvc_logger";
@@ -102,21 +104,51 @@ void shutdown_loggers()
     initialised = false;
 }
 
-void detail::write_log(int level, std::string_view message, const char* file, int line)
+log_hold::log_hold(held_log_lines& into) noexcept : active_(detail::log_target != 0)
+{
+    if (!active_) return;
+    previous_ = held;
+    held = &into;
+}
+
+log_hold::~log_hold()
+{
+    if (active_) held = previous_;
+}
+
+namespace {
+
+void write_text(int level, const std::string& text)
 {
     init_loggers();
     if (!initialised) return;
     spdlog::logger* logger = nullptr;
-    if (log_target == 1)
+    if (detail::log_target == 1)
         logger = file_logger.get();
-    else if (log_target == 2)
+    else if (detail::log_target == 2)
         logger = debugger_logger.get();
     // The target may have changed after its logger was made: nothing to write to then.
     if (logger == nullptr) return;
     // Passed as plain text: a message is never a format string.
-    const std::string text = format_log_message(message, file, line);
     logger->log(spdlog::source_loc{}, static_cast<spdlog::level::level_enum>(level), spdlog::string_view_t(text));
     logger->flush();
+}
+
+} // namespace
+
+void detail::write_log(int level, std::string_view message, const char* file, int line)
+{
+    if (held) {
+        held->emplace_back(level, format_log_message(message, file, line));
+        return;
+    }
+    write_text(level, format_log_message(message, file, line));
+}
+
+void write_held_lines(const held_log_lines& lines)
+{
+    if (detail::log_target == 0) return;
+    for (const auto& l : lines) write_text(l.first, l.second);
 }
 
 void set_log_target(int target) { detail::log_target = target; }

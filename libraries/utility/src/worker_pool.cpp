@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace tdr {
 namespace utility {
@@ -96,6 +98,14 @@ public:
     // True on the thread whose run is under way.
     bool runs_here() const { return caller_ == GetCurrentThreadId(); }
 
+    // True on the pool's workers, known by their ids: a worker's thread slot may be missing.
+    bool is_worker()
+    {
+        const DWORD me = GetCurrentThreadId();
+        const std::lock_guard<std::mutex> guard(lock_);
+        return std::find(worker_ids_.begin(), worker_ids_.end(), me) != worker_ids_.end();
+    }
+
     void run(std::size_t count, unsigned threads, const std::function<void(std::size_t, unsigned)>& work)
     {
         const std::lock_guard<std::mutex> one_run(running_);
@@ -125,6 +135,10 @@ private:
     {
         while (workers_ < wanted) {
             try {
+                {
+                    const std::lock_guard<std::mutex> guard(lock_);
+                    worker_ids_.reserve(workers_ + 1);
+                }
                 std::thread(&pool::serve, this).detach();
                 ++workers_;
             } catch (const std::exception& e) {
@@ -149,6 +163,8 @@ private:
 
         std::uint64_t seen = 0;
         std::unique_lock<std::mutex> guard(lock_);
+        // Kept before the worker can join a run. Room for it was made when it was started.
+        worker_ids_.push_back(GetCurrentThreadId());
         for (;;) {
             wake_.wait(guard, [&] { return generation_ != seen; });
             seen = generation_;
@@ -170,6 +186,7 @@ private:
     std::uint64_t generation_ = 0;
     run_state* current_ = nullptr;
     unsigned workers_ = 0;
+    std::vector<DWORD> worker_ids_;
 };
 
 // Never destroyed: the workers wait on its lock until the process ends.
@@ -189,7 +206,7 @@ void run_in_parallel(std::size_t count, unsigned threads, const std::function<vo
 void run_in_parallel_by_thread(std::size_t count, unsigned threads,
                                const std::function<void(std::size_t, unsigned)>& work)
 {
-    if (threads <= 1 || count <= 1 || worker_heap() != nullptr || the_pool().runs_here()) {
+    if (threads <= 1 || count <= 1 || the_pool().runs_here() || the_pool().is_worker()) {
         const caller_blocks kept(the_pool().poison());
         for (std::size_t i = 0; i < count; ++i) work(i, 0);
         return;

@@ -238,10 +238,9 @@ boost::optional<UnitValue<LENGTH>> find_best_diameter_curve(const options& o, co
 
     const bool ordered = curves_in_runout_order(base.hydraulics.Curves);
     std::size_t found = trims.size();
-    if (r == 1) {
-        // Start from the trim the affinity laws give and close in on the duty head. Passing
-        // grows with the trim, so the trim found is the one a binary search or, for curves
-        // published largest first, a scan from the smallest trim finds.
+    if (r == 1 && ordered) {
+        // Start from the trim the affinity laws give and close in on the duty head; the trim
+        // found is the one a binary search finds.
         top_trial.passes = true;
         const auto guess = static_cast<std::int64_t>(search.affinity_trim(top.curve));
         const auto first = close_in(
@@ -249,6 +248,11 @@ boost::optional<UnitValue<LENGTH>> find_best_diameter_curve(const options& o, co
             [&](std::int64_t i) { return search.squared(static_cast<std::size_t>(i)); },
             [&](std::int64_t i) { return search.try_trim(static_cast<std::size_t>(i)); });
         if (first) found = static_cast<std::size_t>(*first);
+    } else if (r == 1) {
+        // Curves out of run-out order: a middle trim's curve may run out before the duty flow
+        // while a smaller one reaches it, so passing need not grow with the trim and only a
+        // scan from the smallest finds the smallest trim that passes. The largest is known to.
+        found = first_where(0, trims.size() - 1, false, [&](std::size_t i) { return search.passes(i); });
     } else {
         // The duty flow off the largest trim's curve: a smaller trim may pass where the largest
         // does not, so the trims are asked one by one as before.

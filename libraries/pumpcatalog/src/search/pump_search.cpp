@@ -210,6 +210,8 @@ namespace {
 // afterwards, on the calling thread and in candidate order), or the error that ends the search.
 struct candidate_outcome {
     search_results found;
+    // What configuring it logged, written with the skipped line in candidate order.
+    utility::held_log_lines log;
     std::string skipped;
     int skipped_line = 0;
     std::exception_ptr failure;
@@ -221,6 +223,7 @@ void configure_into(candidate_outcome& outcome, const std::shared_ptr<CPump>& pu
                     const std::shared_ptr<configuration::coupling_selector>& couplings,
                     const std::shared_ptr<motors::motor_selector_factory>& motors, int head_tolerance) noexcept
 {
+    const utility::log_hold hold(outcome.log);
     try {
         try {
             outcome.found = configure_candidate(pump, criteria, critics, couplings, motors, head_tolerance);
@@ -296,6 +299,7 @@ search_results pump_search::search_configurations(candidate_list candidates, con
     std::size_t total = 0;
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
         const candidate_outcome& o = outcomes[i];
+        utility::write_held_lines(o.log);
         if (o.failure) std::rethrow_exception(o.failure);
         if (!o.skipped.empty()) log_skipped(*candidates[i], o.skipped.c_str(), o.skipped_line);
         total += o.found.size();

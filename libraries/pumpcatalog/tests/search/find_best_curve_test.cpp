@@ -21,9 +21,10 @@ using tdr::pump_catalog::search::design_point;
 namespace {
 
 // Trims of 8, 9 and 10 in at 1750 rpm, listed from the largest: head (50 - 20000 Q²) x (d/10)²
-// m at flows 0.01 i x d/10 m³/s for i up to the trim's point count, shut-off power
-// 3000 x (d/10)³ W.
-CPump three_trims(std::array<int, 3> points = {4, 4, 4})
+// x lift m at flows 0.01 i x d/10 m³/s for i up to the trim's point count, shut-off power
+// 3000 x (d/10)³ W. A lift other than 1 makes a curve stray from the affinity laws, as a
+// trimmed impeller's measured curve may.
+CPump three_trims(std::array<int, 3> points = {4, 4, 4}, std::array<double, 3> lift = {1, 1, 1})
 {
     tdr::pump_catalog::pumps::catalog_speeds speeds;
     speeds.synch = speeds.test = speeds.max = rpm_to_speed(1750);
@@ -34,7 +35,7 @@ CPump three_trims(std::array<int, 3> points = {4, 4, 4})
         performance_curve c(std::make_shared<DiameterCurveType>(inches(d), 1750u, false, ""), 0, {});
         for (int i = 0; i <= points[k]; ++i) {
             const double q = 0.01 * i;
-            c.push_back(point(q * r, (50 - 20000 * q * q) * r * r, i == 0 ? 0.0 : 40.0 + 8 * i,
+            c.push_back(point(q * r, (50 - 20000 * q * q) * r * r * lift[k], i == 0 ? 0.0 : 40.0 + 8 * i,
                               i == 0 ? boost::optional<double>(3000 * r * r * r) : boost::none));
         }
         h.Curves.push_back(c);
@@ -142,21 +143,31 @@ TEST(FindBestDiameter, RunOutOrderOnlyChoosesTheSearch)
     EXPECT_TRUE(curves_in_runout_order({ascending[0], ascending[0]}));
 
     // Run-outs ascending in list order (binary search), and in neither order (scan): both give
-    // the trim that a scan of every trim finds.
+    // the trim that a scan of every trim finds. At 0.02 m³/s the 9 in curve of the {4, 2, 3}
+    // pump has run out while the 8 in one still reaches it: passing goes pass, fail, pass; with
+    // the 8 in curve 30 % above the affinity laws, they point at 9 in for heads 8 in meets.
     const options o = trim_options(1750);
-    for (const std::array<int, 3> points : {std::array<int, 3>{2, 3, 4}, std::array<int, 3>{4, 2, 3}}) {
-        const CPump pump = three_trims(points);
-        for (double head : {20.0, 26.0, 30.0, 36.0, 40.0, 45.0}) {
-            double expected = 0;
-            for (const auto& t : trims)
-                if (head_at(pump, o, t, 0.01) >= head) {
-                    expected = t.value_in(4);
-                    break;
-                }
-            EXPECT_EQ(inches_of(find_best_diameter_curve(o, metric_duty(0.01, head), pump, trims, boost::none, false, 1)),
-                      expected)
-                << points[0] << points[1] << points[2] << " at " << head << " m";
-        }
+    struct Pump {
+        std::array<int, 3> points;
+        std::array<double, 3> lift;
+    };
+    const Pump pumps[] = {{{2, 3, 4}, {1, 1, 1}}, {{4, 2, 3}, {1, 1, 1}}, {{4, 2, 3}, {1, 1, 1.3}}};
+    for (const Pump& p : pumps) {
+        const CPump pump = three_trims(p.points, p.lift);
+        for (double flow : {0.01, 0.02})
+            for (double head : {20.0, 26.0, 30.0, 36.0, 40.0, 45.0}) {
+                double expected = 0;
+                for (const auto& t : trims)
+                    if (head_at(pump, o, t, flow) >= head) {
+                        expected = t.value_in(4);
+                        break;
+                    }
+                EXPECT_EQ(inches_of(find_best_diameter_curve(o, metric_duty(flow, head), pump, trims, boost::none,
+                                                             false, 1)),
+                          expected)
+                    << p.points[0] << p.points[1] << p.points[2] << " lift " << p.lift[2] << " at " << flow
+                    << " m3/s, " << head << " m";
+            }
     }
 }
 

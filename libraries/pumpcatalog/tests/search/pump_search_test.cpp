@@ -14,12 +14,16 @@
 #include <tdr/pumpcatalog/pumps/speed_curve_container.h>
 #include <tdr/pumpcatalog/search/configuration_builder.h>
 #include <tdr/pumpcatalog/search/pump_search.h>
+#include <tdr/utility/logging.h>
 #include <tdr/utility/testing/scratch_folder.h>
 
 #include <boost/uuid/string_generator.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -77,6 +81,45 @@ struct type_critic_factory : critic_factory {
     std::string excluded;
     std::atomic<int>* made;
 };
+
+// Logs each pump it judges, from whichever thread configures that pump; a pump of type "Stop"
+// ends the search with a criteria error, logged as the library's errors are.
+struct logging_critic : critic, tdr::utility::visitor_of<const CPump> {
+    logging_critic() : critic(1) {}
+    void visit(const CPump& p) override
+    {
+        id = p.get_id_text();
+        type = p.props.mfg_type;
+    }
+    critique_list check() override
+    {
+        tdr::utility::log_error("judged " + id, nullptr, 0);
+        if (type == "Stop")
+            tdr::utility::throw_logged<
+                tdr::pump_catalog::configuration::criteria_exception<std::runtime_error>>("stopped at " + id, nullptr,
+                                                                                           0);
+        return {};
+    }
+    std::string id, type;
+};
+
+struct logging_critic_factory : critic_factory {
+    logging_critic_factory() : critic_factory(1) {}
+    std::unique_ptr<critic> create() const override { return std::make_unique<logging_critic>(); }
+    bool same_as(const critic_factory& other) const override { return this == &other; }
+};
+
+// The log's lines without their time stamps and line ends.
+std::vector<std::string> logged_lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line.substr(line.find("]: ") + 3));
+    }
+    return lines;
+}
 
 std::vector<std::string> types_of(const search_results& results)
 {
@@ -392,6 +435,41 @@ TEST(PumpSearch, AFailingPumpIsSkippedAndCriteriaErrorsEndTheSearch)
             EXPECT_EQ(std::string(e.what()), "Invalid seal key. Matching seal not found. Seal key = no such seal");
         }
     }
+}
+
+// What configuring the candidates logs is written in candidate order, and nothing of the
+// candidates after the one whose criteria error ends the search: on four threads the log is
+// the one thread's, line for line.
+TEST(PumpSearch, LogOfASearchIsTheSameOnOneThreadAndOnFour)
+{
+    CPumpCatalog catalog;
+    for (int i = 0; i < 64; ++i) {
+        char id[40];
+        std::snprintf(id, sizeof id, "00000000-0000-0000-0000-%012d", i + 1);
+        // Pumps 41 to 48 would each stop the search; the first of them does. Pump 6 is skipped.
+        catalog.pumps.push_back(typed(diameter_pump(), i >= 40 && i < 48 ? "Stop" : i == 5 ? "Throw" : "Kept", id));
+    }
+    std::atomic<int> made{0};
+    catalog.critic_factories.factories = {std::make_shared<logging_critic_factory>(),
+                                          std::make_shared<type_critic_factory>("none", &made)};
+    const auto c = criteria(200, 41);
+    select(*c, {"Kept", "Throw", "Stop"}, {1750, 1770});
+    std::vector<std::string> logs[2];
+    const unsigned thread_counts[] = {1, 4};
+    for (int k = 0; k < 2; ++k) {
+        tdr::testing::log_capture log;
+        EXPECT_THROW(pump_search(thread_counts[k]).search(catalog, *c), std::runtime_error);
+        logs[k] = logged_lines(log.text());
+    }
+    // One thread: pumps 1 to 41 judged in order, pump 6's skip after its judging, the stop last.
+    ASSERT_FALSE(logs[0].empty());
+    EXPECT_EQ(logs[0].back(), "[error] stopped at 00000000-0000-0000-0000-000000000041");
+    EXPECT_EQ(std::count_if(logs[0].begin(), logs[0].end(),
+                            [](const std::string& l) { return l.find("stopped at") != std::string::npos; }),
+              1);
+    EXPECT_NE(std::find(logs[0].begin(), logs[0].end(), "[error] judged 00000000-0000-0000-0000-000000000040"),
+              logs[0].end());
+    EXPECT_EQ(logs[1], logs[0]);
 }
 
 TEST(PumpSearch, CatalogChoosesTheMotorSelectorForTheCriteria)

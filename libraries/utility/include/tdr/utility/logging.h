@@ -4,6 +4,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace tdr {
 namespace utility {
@@ -39,6 +41,27 @@ template <class Exception>
 }
 
 std::string format_log_message(std::string_view message, const char* file, int line);
+
+// Lines held back, each its level and its whole text.
+using held_log_lines = std::vector<std::pair<int, std::string>>;
+
+// While one lives, what its thread logs goes into `into` instead of the log, so that work shared
+// out among threads can be logged in the order one thread would have logged it. With no log
+// target set it holds nothing and costs nothing.
+class log_hold {
+public:
+    explicit log_hold(held_log_lines& into) noexcept;
+    ~log_hold();
+    log_hold(const log_hold&) = delete;
+    log_hold& operator=(const log_hold&) = delete;
+
+private:
+    bool active_;
+    held_log_lines* previous_ = nullptr;
+};
+
+// Writes lines held back, in their order.
+void write_held_lines(const held_log_lines& lines);
 
 // Creates the logger of the current target if not done yet; a file target needs an
 // existing log folder, otherwise it stays uninitialised and the next call tries again.
