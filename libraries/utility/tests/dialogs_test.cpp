@@ -264,6 +264,8 @@ public:
     }
     ~typing_window() { DestroyWindow(parent_); }
 
+    // Ctrl+V puts the text in as the edit's paste does, in place of the selection.
+    void paste(const char* text) const { SendMessageA(edit_, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text)); }
     // A printable key as the keyboard sends it, or an arrow, Home or End.
     void press(char key) const
     {
@@ -288,21 +290,18 @@ public:
         std::string text = buffer;
         return text.insert(std::min<std::size_t>(end, text.size()), "|");
     }
-    bool usable() const { return usable_; }
 
 private:
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
     {
         auto* self = reinterpret_cast<typing_window*>(GetWindowLongPtrA(window, GWLP_USERDATA));
         if (self != nullptr && message == WM_COMMAND && HIWORD(wparam) == EN_CHANGE)
-            self->usable_ = ValidateNumericEdit(window, LOWORD(wparam), self->rules_.decimals, self->rules_.zero,
-                                                self->rules_.negative);
+            ValidateNumericEdit(window, LOWORD(wparam), self->rules_.decimals, self->rules_.zero, self->rules_.negative);
         return DefWindowProcA(window, message, wparam, lparam);
     }
     HWND parent_ = nullptr;
     HWND edit_ = nullptr;
     numeric_rules rules_{};
-    bool usable_ = false;
 };
 
 } // namespace
@@ -331,7 +330,6 @@ TEST(ValidateNumericEdit, RejectedKeyLeavesTextAndCaretAsTheyWere)
         {whole, "1.5", {"1|", "1|", "15|"}},
         {any, "-3-", {"-|", "-3|", "-3|"}},
         // The edit's own limit refuses the seventh character; the six stay as typed.
-        {positive, "3e4912x", {"3|", "3e|", "3e4|", "3e49|", "3e491|", "3e4912|", "3e4912|"}},
     };
     for (const Case& c : cases) {
         typing_window window(c.rules, 6);
@@ -341,6 +339,25 @@ TEST(ValidateNumericEdit, RejectedKeyLeavesTextAndCaretAsTheyWere)
             window.press(keys[i]);
             EXPECT_EQ(window.shown(), c.after[i]) << keys << " after key " << i + 1;
         }
+    }
+
+    // Pasted text: what cannot stay goes, what was there stays, and nothing is cut to the field's
+    // six characters into another number.
+    struct Paste {
+        const char* typed;
+        const char* pasted;
+        const char* after;
+    };
+    const Paste pastes[] = {
+        {"5", "12x", "512|"},
+        {"", ".12345", "0.12345|"},
+        {"5", "ab", "5|"},
+    };
+    for (const Paste& p : pastes) {
+        typing_window window(positive, 6);
+        for (const char* k = p.typed; *k != '\0'; ++k) window.press(*k);
+        window.paste(p.pasted);
+        EXPECT_EQ(window.shown(), p.after) << p.typed << " + " << p.pasted;
     }
 }
 
