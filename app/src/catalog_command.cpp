@@ -43,6 +43,8 @@ void ResetCriteria()
     LoadStandardFluid(*state.fluid);
     state.units->LoadAtmosphere(state.ini_path);
     if (!state.criteria) state.criteria = std::make_shared<CPumpSelection>();
+    // Clearing the criteria leaves the NPSH data alone: a new list must not inherit the old suction.
+    state.criteria->get_npsh_available() = tdr::pump_catalog::calcs::NpshAvailable();
     const int sizing = state.catalog ? state.catalog->get_motor_sizing_criteria() : 0;
     state.criteria->reset(state.fluid, state.units, state.life_cycle_cost.get(), sizing,
                           english_language().GetLangId());

@@ -11,6 +11,7 @@
 #include "search_sheet_pages.h"
 #include "selection_commands.h"
 #include "total_head_wizard.h"
+#include "units_dialog.h"
 
 #include <tdr/datatables/units.h>
 #include <tdr/gui/dialog_helpers.h>
@@ -242,9 +243,13 @@ void on_design_command(HWND page, int control, int notification)
         }
         break;
     case IDC_UNITS:
+        // Over the sheet, so that a cancelled Units dialog gives back the sheet with what was
+        // typed. New units reset the criteria the sheet shows, which then ends as cancelled.
         if (notification == BN_CLICKED) {
-            PostMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
-            PostMessageA(program().main_window, WM_COMMAND, IDM_UNITS, 0);
+            if (RunUnitsDialog(sheet))
+                PostMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
+            else
+                SetFocus(GetDlgItem(page, IDC_FLOW));
         }
         break;
     case IDC_MULTI_PUMP:

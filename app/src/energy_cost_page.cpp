@@ -87,12 +87,33 @@ std::string curve_name(int index)
     return name;
 }
 
-double cell_number(HWND g, int column, int row)
+// What a cell holds when it is wholly a number (an empty cell reads 0); "abc" or "12x" read as
+// no number at all, never as 0 or 12.
+bool read_cell(HWND g, int column, int row, double& value)
 {
     const std::string text = grid::cell_text(g, column, row);
+    value = 0;
+    if (text.find_first_not_of(' ') == std::string::npos) return true;
+    int used = 0;
+    if (std::sscanf(text.c_str(), "%lg%n", &value, &used) != 1) return false;
+    return text.find_first_not_of(' ', static_cast<std::size_t>(used)) == std::string::npos;
+}
+
+// The first cell of the row whose text is no number, or 0.
+int column_without_number(HWND g, int row, bool derived_efficiency)
+{
+    double unused = 0;
+    for (int column : {COL_FLOW, COL_HOURS, COL_PRICE, COL_EFFICIENCY}) {
+        if (column == COL_EFFICIENCY && derived_efficiency) continue;
+        if (!read_cell(g, column, row, unused)) return column;
+    }
+    return 0;
+}
+
+double cell_number(HWND g, int column, int row)
+{
     double value = 0;
-    if (std::sscanf(text.c_str(), "%lg", &value) != 1) return 0;
-    return value;
+    return read_cell(g, column, row, value) ? value : 0;
 }
 
 // Row heights are given in dialog units so that the grid follows the page's font.
@@ -315,10 +336,25 @@ void on_command(HWND page, int control, int notification)
     recalculate(page);
 }
 
+// A refused OK says why and puts the user on the row to mend: on its first cell that is no
+// number, else on its flow.
+LRESULT refuse_rows(HWND page, HWND g)
+{
+    int row = 1;
+    while (row <= ROWS && ReadEnergyLoadRow(g, row - 1, nullptr, false)) ++row;
+    if (row <= ROWS) {
+        const int column = column_without_number(g, row, (grid::row_data(g, row) & DERIVED_EFFICIENCY) != 0);
+        grid::set_active_cell(g, column != 0 ? column : COL_FLOW, row);
+    }
+    search_sheet::show_message(page, 390, MB_ICONERROR | MB_OK);
+    SetFocus(g);
+    return search_sheet::answer(page, PSNRET_INVALID);
+}
+
 LRESULT apply(HWND page, EnergyPage& state)
 {
     const HWND g = GetDlgItem(page, IDC_ENERGY_LOADS);
-    if (!all_rows_acceptable(g)) return search_sheet::answer(page, PSNRET_INVALID);
+    if (!all_rows_acceptable(g)) return refuse_rows(page, g);
     std::array<CEnergyLoad, ROWS> loads;
     for (int i = 0; i < ROWS; ++i) ReadEnergyLoadRow(g, i, &loads[static_cast<std::size_t>(i)], false);
     // Stable, so that empty rows with flow 0 stay last.
@@ -401,15 +437,16 @@ bool ReadEnergyLoadRow(HWND g, int index, CEnergyLoad* load, bool unchecked)
     read.hours = cell_number(g, COL_HOURS, row);
     read.cost_per_kwh = cell_number(g, COL_PRICE, row);
     // An efficiency derived from the motor is no input of the user's.
-    read.drive_efficiency = (grid::row_data(g, row) & DERIVED_EFFICIENCY) != 0 ? 0 : cell_number(g, COL_EFFICIENCY, row);
+    const bool derived = (grid::row_data(g, row) & DERIVED_EFFICIENCY) != 0;
+    read.drive_efficiency = derived ? 0 : cell_number(g, COL_EFFICIENCY, row);
     const int curve = grid::drop_down_selection(g, COL_CURVE, row);
 
     const double values[] = {read.flow, read.hours, read.cost_per_kwh};
     const bool negative = std::any_of(std::begin(values), std::end(values), [](double v) { return v < 0; });
     const bool empty = read.flow == 0 && read.hours == 0 && read.cost_per_kwh == 0 && read.drive_efficiency == 0;
     const bool missing = std::any_of(std::begin(values), std::end(values), [](double v) { return v == 0; });
-    const bool acceptable =
-        !negative && read.drive_efficiency >= 0 && read.drive_efficiency <= 100 && (empty || !missing);
+    const bool acceptable = column_without_number(g, row, derived) == 0 && !negative && read.drive_efficiency >= 0 &&
+                            read.drive_efficiency <= 100 && (empty || !missing);
 
     if (load == nullptr || (!unchecked && (!acceptable || empty))) return acceptable;
     const auto* curves = record_curves();

@@ -413,32 +413,71 @@ TEST_F(DesignPointPage, HelpOpensTheTopicOfThePageShown)
     EXPECT_EQ(help_topics, (std::vector<DWORD_PTR>{900, 825, 2903}));
 }
 
-TEST_F(DesignPointPage, OpenCatalogAndUnitsEndTheSheetAndLeaveTheirCommandsToTheMainWindow)
+TEST_F(DesignPointPage, OpenCatalogEndsTheSheetAndLeavesItsCommandsToTheMainWindow)
 {
     program().catalog = window_.demo_catalog();
-    struct Case {
-        int button;
-        std::vector<WPARAM> commands;
-    };
-    const Case cases[] = {{IDC_OPEN_CATALOG, {IDM_CHOOSE_CATALOG, IDM_DESIGN_POINT}}, {IDC_UNITS, {IDM_UNITS}}};
-    for (const Case& c : cases) {
-        SheetData data;
-        modal_driver driver([&](modal_driver& d) {
-            const HWND sheet = d.sheet();
-            ASSERT_NE(sheet, nullptr);
-            d.click(d.page(sheet), c.button);
-            EXPECT_TRUE(d.closed(sheet));
-        });
-        RunDesignPointSheet(program().main_window, data);
-        // Taken from the queue before anything dispatches them.
-        std::vector<WPARAM> posted;
-        MSG message;
-        while (PeekMessageA(&message, program().main_window, WM_COMMAND, WM_COMMAND, PM_REMOVE))
-            posted.push_back(message.wParam);
-        driver.join();
-        EXPECT_EQ(posted, c.commands) << c.button;
-        EXPECT_EQ(data.outcome, OUTCOME_NOTHING) << c.button;
-    }
+    SheetData data;
+    modal_driver driver([&](modal_driver& d) {
+        const HWND sheet = d.sheet();
+        ASSERT_NE(sheet, nullptr);
+        d.click(d.page(sheet), IDC_OPEN_CATALOG);
+        EXPECT_TRUE(d.closed(sheet));
+    });
+    RunDesignPointSheet(program().main_window, data);
+    // Taken from the queue before anything dispatches them.
+    std::vector<WPARAM> posted;
+    MSG message;
+    while (PeekMessageA(&message, program().main_window, WM_COMMAND, WM_COMMAND, PM_REMOVE))
+        posted.push_back(message.wParam);
+    driver.join();
+    EXPECT_EQ(posted, (std::vector<WPARAM>{IDM_CHOOSE_CATALOG, IDM_DESIGN_POINT}));
+    EXPECT_EQ(data.outcome, OUTCOME_NOTHING);
+}
+
+TEST_F(DesignPointPage, UnitsOpenOverTheSheetAndCancelGivesBackWhatWasTyped)
+{
+    program().catalog = window_.demo_catalog();
+    select_everything();
+    const SheetData data = run([](modal_driver& d) {
+        const HWND sheet = d.sheet();
+        ASSERT_NE(sheet, nullptr);
+        const HWND page = d.page(sheet);
+        d.type(page, IDC_FLOW, "68.14");
+        d.type(page, IDC_HEAD, "31.5");
+        d.press(page, IDC_UNITS);
+        const auto units = d.wait_for_message();
+        ASSERT_NE(units.window, nullptr);
+        EXPECT_EQ(GetWindow(units.window, GW_OWNER), sheet);
+        d.answer(units, IDCANCEL);
+        ASSERT_TRUE(d.closed(units.window));
+        EXPECT_FALSE(d.closed(sheet, 500));
+        EXPECT_EQ(d.text(page, IDC_FLOW), "68.14");
+        EXPECT_EQ(d.text(page, IDC_HEAD), "31.5");
+        d.press_ok(sheet);
+        EXPECT_TRUE(d.closed(sheet));
+    });
+    EXPECT_EQ(criteria().get_design_flow_value(), 68.14);
+    EXPECT_EQ(criteria().get_design_head_value(), 31.5);
+    EXPECT_EQ(data.outcome, OUTCOME_SEARCH);
+}
+
+TEST_F(DesignPointPage, UnitsChangedOverTheSheetEndItAsCancelled)
+{
+    program().catalog = window_.demo_catalog();
+    select_everything();
+    const SheetData data = run([](modal_driver& d) {
+        const HWND sheet = d.sheet();
+        ASSERT_NE(sheet, nullptr);
+        d.type(d.page(sheet), IDC_FLOW, "68.14");
+        d.press(d.page(sheet), IDC_UNITS);
+        const auto units = d.wait_for_message();
+        ASSERT_NE(units.window, nullptr);
+        d.answer(units, IDOK);
+        EXPECT_TRUE(d.closed(sheet));
+    });
+    EXPECT_EQ(data.outcome, OUTCOME_NOTHING);
+    MSG message;
+    EXPECT_FALSE(PeekMessageA(&message, program().main_window, WM_COMMAND, WM_COMMAND, PM_NOREMOVE));
 }
 
 TEST_F(DesignPointPage, RangeChartsOpenOverTheSheetWithTheCatalogsTypes)

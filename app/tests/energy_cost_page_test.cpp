@@ -296,23 +296,41 @@ TEST_F(EnergyCostPage, IncompleteRowsAreRefusedAndEmptyRowsDropped)
     attach(pump_);
     struct Case {
         const char* what;
-        int column;
+        int column, row;
         const char* text;
+        int refused_column;  // where OK puts the user
     };
-    const Case cases[] = {{"only hours", COL_HOURS, "500"}, {"only a price", COL_PRICE, "0.2"}, {"a negative flow", COL_FLOW, "-5"}};
+    const Case cases[] = {
+        {"only hours", COL_HOURS, 4, "500", COL_FLOW},
+        {"only a price", COL_PRICE, 4, "0.2", COL_FLOW},
+        {"a negative flow", COL_FLOW, 4, "-5", COL_FLOW},
+        // Text that is no number is neither 0 (an empty row) nor the number it begins with.
+        {"letters for a price", COL_PRICE, 4, "abc", COL_PRICE},
+        {"letters for the price of a load", COL_PRICE, 1, "abc", COL_PRICE},
+        {"a price with a letter after it", COL_PRICE, 2, "0.1x", COL_PRICE},
+        {"hours with a letter after them", COL_HOURS, 1, "40o0", COL_HOURS},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         run([&](modal_driver& d, HWND sheet, HWND page, HWND g) {
-            type(g, c.column, 4, c.text);
+            type(g, c.column, c.row, c.text);
             // The radio buttons recalculate at once and say what is wrong.
             d.press(page, IDC_FIXED_SPEED);
-            const auto box = d.wait_for_message();
+            auto box = d.wait_for_message();
             EXPECT_EQ(box.text, text_of(390));
             d.answer(box, IDOK);
-            // Apply is refused without a second message.
+            click(g, COL_FLOW, 5);
+            // OK is refused, says so again and goes to the cell to mend.
             d.press_ok(sheet);
-            EXPECT_TRUE(d.no_message());
+            box = d.wait_for_message();
+            EXPECT_EQ(box.text, text_of(390));
+            d.answer(box, IDOK);
             EXPECT_FALSE(d.closed(sheet, 500));
+            int column = 0, row = 0;
+            ui_.run([&] { grid::active_cell(g, column, row); });
+            EXPECT_EQ(column, c.refused_column);
+            EXPECT_EQ(row, c.row);
+            EXPECT_EQ(cell(g, c.column, c.row), c.text) << "what was typed stays";
             d.press_cancel(sheet);
         });
     }

@@ -10,6 +10,7 @@
 #include "selection_file_fixture.h"
 #include "selection_list.h"
 
+#include <tdr/datatables/fluid.h>
 #include <tdr/gui/language.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
@@ -121,6 +122,27 @@ TEST_F(SelectionFileCommands, SaveQuestionDecidesWhatNewListDoes)
         }
         CloseListWindow();
     }
+}
+
+TEST_F(SelectionFileCommands, NewListStartsTheCriteriaAfresh)
+{
+    changed_list();
+    program().list_modified = false;
+    CPumpSelection& criteria = *program().criteria;
+    criteria.get_npsh_available().set_npsha(UnitValue<HEAD>(8, 12.5), 1.3);
+    const int catalog_sizing = program().catalog->get_motor_sizing_criteria();
+    criteria.set_motor_sizing_method(catalog_sizing == 1 ? 2 : 1);
+    const CFluid* old_fluid = program().fluid.get();
+    {
+        message_answers answers;  // the Units dialog is cancelled
+        command(IDM_NEW_LIST);
+    }
+    EXPECT_EQ(program().criteria->get_npsh_available().get_npsha().value(), 0.0);
+    EXPECT_EQ(program().criteria->get_npsh_available().get_margin_ratio(), 1.0);
+    EXPECT_EQ(program().criteria->get_motor_sizing_method(), catalog_sizing);
+    ASSERT_NE(program().fluid, nullptr);
+    EXPECT_NE(program().fluid.get(), old_fluid);
+    EXPECT_EQ(program().criteria->get_fluid(), program().fluid);
 }
 
 TEST_F(SelectionFileCommands, ClosingAChangedListAsksFirst)

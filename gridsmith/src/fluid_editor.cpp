@@ -288,11 +288,16 @@ void fluid_editor::OnCommand(int id, int code, HWND)
             OpenFluidTable();
         }
         break;
+    case ids::liquid_and_vapor:
+        if (code == BN_CLICKED) offer_ranges();
+        break;
     case ids::liquid_only:
         if (code == BN_CLICKED) narrow_to_liquid();
+        if (code == BN_CLICKED) offer_ranges();
         break;
     case ids::vapor_only:
         if (code == BN_CLICKED) narrow_to_vapor();
+        if (code == BN_CLICKED) offer_ranges();
         break;
     case ids::acentric_factor:
         if (code == EN_CHANGE) filter_box(id, FilterNumericEntry, true);
@@ -418,6 +423,20 @@ void fluid_editor::select_state(fluid_state state)
     Check(ids::liquid_and_vapor, state == fluid_state::both);
     Check(ids::liquid_only, state == fluid_state::liquid_only);
     Check(ids::vapor_only, state == fluid_state::vapor_only);
+    offer_ranges();
+}
+
+// A fluid of one state is saved with "1" in the other state's range and pressure, whatever the
+// boxes hold, so those boxes take nothing while that state is chosen.
+void fluid_editor::offer_ranges()
+{
+    const bool liquid = !Checked(ids::vapor_only), vapor = !Checked(ids::liquid_only);
+    for (int id : {ids::liquid_tmin_label, ids::liquid_tmin, ids::liquid_tmin_unit, ids::liquid_tmax_label,
+                   ids::liquid_tmax, ids::liquid_tmax_unit})
+        Enable(id, liquid);
+    for (int id : {ids::vapor_tmin_label, ids::vapor_tmin, ids::vapor_tmin_unit, ids::vapor_tmax_label, ids::vapor_tmax,
+                   ids::vapor_tmax_unit, ids::max_pressure_label, ids::max_pressure, ids::max_pressure_unit})
+        Enable(id, vapor);
 }
 
 void fluid_editor::save_table()

@@ -41,6 +41,7 @@ private:
     void show(const fluid_texts& texts);
     void fill_lists();
     void select_state(fluid_state state);
+    void offer_ranges();
     void set_position(int list, int position);
     int position(int list) const;
 

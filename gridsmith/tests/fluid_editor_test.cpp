@@ -115,6 +115,10 @@ TEST_F(FluidEditor, WaterTypedAndSavedIsWhatVortanoComputesWith)
         d.click(e, ids::liquid_only);  // no vapour range yet: no question
         EXPECT_FALSE(d.box_showing("Remove Vapor Data"));
         EXPECT_TRUE(d.checked(e, ids::liquid_only));
+        // A liquid-only table is saved with 1 for the vapour range and the pressure: those boxes
+        // take nothing that would be lost.
+        for (int id : {ids::vapor_tmin, ids::vapor_tmax, ids::max_pressure}) EXPECT_FALSE(d.enabled(e, id)) << id;
+        EXPECT_TRUE(d.enabled(e, ids::liquid_tmax));
         d.screenshot(e, "fluid_editor_header");
 
         d.click_tab(e, ids::SSTab1, 1);
@@ -160,6 +164,7 @@ TEST_F(FluidEditor, WaterTypedAndSavedIsWhatVortanoComputesWith)
         EXPECT_EQ(d.text(e, ids::liquid_tmax), "633.15");
         EXPECT_EQ(d.text(e, ids::vapor_tmin), "");
         EXPECT_TRUE(d.checked(e, ids::liquid_only));
+        EXPECT_FALSE(d.enabled(e, ids::max_pressure));
         EXPECT_EQ(d.combo_choice(e, panel(VPBP, ids::panel_formula)), "Yaws formula");
         EXPECT_EQ(d.combo_choice(e, panel(VV, ids::panel_formula)), "no formula, liquid only fluid");
         EXPECT_EQ(d.combo_choice(e, ids::st_equation), "no formula, liquid only fluid");
@@ -332,11 +337,13 @@ TEST_F(FluidEditor, PanelsRelabelFilterAndNarrowTheState)
         EXPECT_TRUE(d.checked(e, ids::liquid_only));
         for (int id : {ids::vapor_tmin, ids::vapor_tmax, ids::max_pressure, ids::st_equation})
             EXPECT_EQ(d.text(e, id), "") << id;
+        EXPECT_FALSE(d.enabled(e, ids::max_pressure));
         EXPECT_EQ(d.text(e, panel(VCP, ids::panel_formula)), "");
         EXPECT_EQ(boxes(d, e, VCP), std::vector<std::string>(5, ""));
 
         // And to vapour only, the mirror image.
         d.click(e, ids::liquid_and_vapor);
+        EXPECT_TRUE(d.enabled(e, ids::max_pressure));
         fill_header(d, e, {{ids::liquid_tmin, "200"}, {ids::liquid_tmax, "250"}});
         d.click(e, ids::vapor_only);
         EXPECT_EQ(d.answer("Remove Liquid Data", IDNO).text,
@@ -348,6 +355,8 @@ TEST_F(FluidEditor, PanelsRelabelFilterAndNarrowTheState)
         d.sync(e);
         EXPECT_TRUE(d.checked(e, ids::vapor_only));
         EXPECT_EQ(d.text(e, ids::liquid_tmin) + d.text(e, ids::liquid_tmax), "");
+        EXPECT_FALSE(d.enabled(e, ids::liquid_tmin));
+        EXPECT_TRUE(d.enabled(e, ids::max_pressure));
         EXPECT_EQ(boxes(d, e, LD), std::vector<std::string>(5, ""));
 
         // Every tab of a fluid of both states can be visited; help follows the tab.

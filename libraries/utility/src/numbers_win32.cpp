@@ -12,33 +12,19 @@
 
 namespace {
 
-void set_control_text(HWND dialog, int control_id, const std::string& text)
-{
-    SetDlgItemTextA(dialog, control_id, text.c_str());
-}
-
 // Index of the first character that cannot belong to the number being typed, or npos.
-std::size_t first_rejected(HWND dialog, int control_id, const std::string& text, std::size_t limit,
-                           bool allow_decimals, bool allow_zero, bool allow_negative)
+std::size_t first_rejected(const std::string& text, bool allow_decimals, bool allow_zero, bool allow_negative)
 {
+    if (text.empty()) return std::string::npos;
     if (text.back() == ' ') return text.size() - 1;
     const char d = tdr::utility::language_decimal_separator();
-    int separators = 0;  // from index 1 on
+    int separators = 0;
     int exponents = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         const bool after_e = i > 0 && text[i - 1] == 'e';
         if (c == d) {
-            if (!allow_decimals) return i;
-            if (i == 0) {
-                // ".5" becomes "0.5" in the field; the check goes on with the text as typed.
-                const std::string fixed = ("0" + text).substr(0, limit > 0 ? limit - 1 : 0);
-                set_control_text(dialog, control_id, fixed);
-                const HWND edit = GetDlgItem(dialog, control_id);
-                SendMessageA(edit, EM_SETSEL, fixed.size(), fixed.size());
-            } else if (++separators > 1) {
-                return i;
-            }
+            if (!allow_decimals || ++separators > 1) return i;
         } else if (c == '+') {
             if (!(i == 0 || after_e)) return i;
         } else if (c == '-') {
@@ -54,23 +40,58 @@ std::size_t first_rejected(HWND dialog, int control_id, const std::string& text,
     return std::string::npos;
 }
 
+std::string window_text(HWND window)
+{
+    const int length = GetWindowTextLengthA(window);
+    if (length <= 0) return std::string();
+    std::vector<char> buffer(static_cast<std::size_t>(length) + 1, '\0');
+    GetWindowTextA(window, buffer.data(), length + 1);
+    return std::string(buffer.data());
+}
+
 } // namespace
 
 bool ValidateNumericEdit(HWND__* dialog, int control_id, bool allow_decimals, bool allow_zero, bool allow_negative)
 {
-    std::size_t limit = static_cast<std::size_t>(SendDlgItemMessageA(dialog, control_id, EM_GETLIMITTEXT, 0, 0)) + 1;
-    if (limit >= 20) limit = 19;
-    std::vector<char> buffer(limit + 1, '\0');
-    GetDlgItemTextA(dialog, control_id, buffer.data(), static_cast<int>(limit));
-    std::string text(buffer.data());
+    const HWND edit = GetDlgItem(dialog, control_id);
+    if (edit == nullptr) return false;
+    // The whole text: a number the program wrote may be longer than what the user may type.
+    std::string text = window_text(edit);
     if (text.empty()) return false;
 
-    const std::size_t bad =
-        first_rejected(dialog, control_id, text, limit, allow_decimals, allow_zero, allow_negative);
+    DWORD start = 0, end = 0;
+    SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    std::size_t caret = std::min<std::size_t>(end, text.size());
+    const std::string before = text;
+
+    const std::size_t bad = first_rejected(text, allow_decimals, allow_zero, allow_negative);
     if (bad != std::string::npos) {
         MessageBeep(0);
-        text.erase(bad);
-        set_control_text(dialog, control_id, text);
+        // What was just typed or pasted ends at the caret. Taking away the shortest run there that
+        // leaves a number gives back the text as it was; cutting at the bad character would
+        // also throw away what the user typed before it.
+        bool restored = false;
+        for (std::size_t run = 1; run <= caret && !restored; ++run) {
+            std::string shorter = text;
+            shorter.erase(caret - run, run);
+            if (first_rejected(shorter, allow_decimals, allow_zero, allow_negative) == std::string::npos) {
+                text = shorter;
+                caret -= run;
+                restored = true;
+            }
+        }
+        if (!restored) {
+            text.erase(bad);
+            caret = std::min(caret, text.size());
+        }
+    }
+    if (allow_decimals && !text.empty() && text[0] == tdr::utility::language_decimal_separator()) {
+        text.insert(0, 1, '0');
+        ++caret;
+    }
+    if (text != before) {
+        SetWindowTextA(edit, text.c_str());
+        SendMessageA(edit, EM_SETSEL, caret, caret);
     }
 
     if (text.empty()) return false;

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace dialogs_test {
 
@@ -231,6 +234,130 @@ TEST(ValidateNumericEdit, RepairsTheFieldWhileTyping)
         EXPECT_EQ(ValidateNumericEdit(window.dialog(), edit_window::id, c.decimals, c.zero, c.negative), c.usable)
             << c.typed;
         EXPECT_EQ(window.text(), c.field) << c.typed;
+    }
+}
+
+namespace {
+
+struct numeric_rules {
+    bool decimals, zero, negative;
+};
+
+// A window that checks its edit field on every change, as the program's dialogs do.
+class typing_window {
+public:
+    static constexpr int id = 1002;
+    typing_window(numeric_rules rules, int limit)
+    {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = procedure;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "numeric_typing_test";
+        RegisterClassA(&wc);
+        parent_ = CreateWindowExA(0, wc.lpszClassName, "typing", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr,
+                                  wc.hInstance, nullptr);
+        SetWindowLongPtrA(parent_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        rules_ = rules;
+        edit_ = CreateWindowExA(0, "EDIT", "", WS_CHILD | ES_AUTOHSCROLL, 0, 0, 150, 20, parent_,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), wc.hInstance, nullptr);
+        SendMessageA(edit_, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
+    }
+    ~typing_window() { DestroyWindow(parent_); }
+
+    // Ctrl+V puts the text in as the edit's paste does, in place of the selection.
+    void paste(const char* text) const { SendMessageA(edit_, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text)); }
+    // A printable key as the keyboard sends it, or an arrow, Home or End.
+    void press(char key) const
+    {
+        const WORD virtual_key = key == '<' ? VK_LEFT : key == '>' ? VK_RIGHT : key == '^' ? VK_HOME : key == '$' ? VK_END : 0;
+        if (virtual_key != 0) {
+            SendMessageA(edit_, WM_KEYDOWN, virtual_key, 1);
+            SendMessageA(edit_, WM_KEYUP, virtual_key, 0xC0000001);
+            return;
+        }
+        const SHORT scan = VkKeyScanA(key);
+        SendMessageA(edit_, WM_KEYDOWN, LOBYTE(scan), 1);
+        SendMessageA(edit_, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(key)), 1);
+        SendMessageA(edit_, WM_KEYUP, LOBYTE(scan), 0xC0000001);
+    }
+    // The text with "|" at the caret.
+    std::string shown() const
+    {
+        char buffer[64] = {};
+        GetWindowTextA(edit_, buffer, sizeof buffer);
+        DWORD start = 0, end = 0;
+        SendMessageA(edit_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        std::string text = buffer;
+        return text.insert(std::min<std::size_t>(end, text.size()), "|");
+    }
+
+private:
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+    {
+        auto* self = reinterpret_cast<typing_window*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+        if (self != nullptr && message == WM_COMMAND && HIWORD(wparam) == EN_CHANGE)
+            ValidateNumericEdit(window, LOWORD(wparam), self->rules_.decimals, self->rules_.zero, self->rules_.negative);
+        return DefWindowProcA(window, message, wparam, lparam);
+    }
+    HWND parent_ = nullptr;
+    HWND edit_ = nullptr;
+    numeric_rules rules_{};
+};
+
+} // namespace
+
+TEST(ValidateNumericEdit, RejectedKeyLeavesTextAndCaretAsTheyWere)
+{
+    const numeric_rules positive{true, false, false}, whole{false, true, false}, any{true, true, true};
+    struct Case {
+        numeric_rules rules;
+        const char* keys;  // "<" left arrow, ">" right arrow, "^" Home, "$" End
+        std::vector<const char*> after;  // the field after each key, "|" at the caret
+    };
+    const Case cases[] = {
+        {positive, "30x1", {"3|", "30|", "30|", "301|"}},
+        {positive, "70a5", {"7|", "70|", "70|", "705|"}},
+        {positive, "7a0x", {"7|", "7|", "70|", "70|"}},
+        // A key refused in the middle keeps the digits on both sides of it.
+        {positive, "125<<x3", {"1|", "12|", "125|", "12|5", "1|25", "1|25", "13|25"}},
+        {positive, "12^-x9", {"1|", "12|", "|12", "|12", "|12", "9|12"}},
+        {positive, "1.2.5", {"1|", "1.|", "1.2|", "1.2|", "1.25|"}},
+        {positive, ".5", {"0.|", "0.5|"}},
+        {positive, "0", {"|"}},
+        {positive, "1e5e2", {"1|", "1e|", "1e5|", "1e5|", "1e52|"}},
+        {positive, "1e-3", {"1|", "1e|", "1e-|", "1e-3|"}},
+        {positive, "4 2", {"4|", "4|", "42|"}},
+        {whole, "1.5", {"1|", "1|", "15|"}},
+        {any, "-3-", {"-|", "-3|", "-3|"}},
+        // The edit's own limit refuses the seventh character; the six stay as typed.
+    };
+    for (const Case& c : cases) {
+        typing_window window(c.rules, 6);
+        const std::string keys = c.keys;
+        ASSERT_EQ(keys.size(), c.after.size()) << keys;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            window.press(keys[i]);
+            EXPECT_EQ(window.shown(), c.after[i]) << keys << " after key " << i + 1;
+        }
+    }
+
+    // Pasted text: what cannot stay goes, what was there stays, and nothing is cut to the field's
+    // six characters into another number.
+    struct Paste {
+        const char* typed;
+        const char* pasted;
+        const char* after;
+    };
+    const Paste pastes[] = {
+        {"5", "12x", "512|"},
+        {"", ".12345", "0.12345|"},
+        {"5", "ab", "5|"},
+    };
+    for (const Paste& p : pastes) {
+        typing_window window(positive, 6);
+        for (const char* k = p.typed; *k != '\0'; ++k) window.press(*k);
+        window.paste(p.pasted);
+        EXPECT_EQ(window.shown(), p.after) << p.typed << " + " << p.pasted;
     }
 }
 

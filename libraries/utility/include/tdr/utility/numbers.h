@@ -72,9 +72,10 @@ char* FormatDuration(double hours, char (&text)[N], bool always_seconds, unsigne
 // Hours from "h", "h:m" or "h:m:s" (':' or ';' separate).
 double ParseTimeValue(const char* text);
 
-// Called while the user types in a numeric edit control: cuts the text at the first character
-// that cannot belong to a number (with a beep) and puts a "0" before a leading decimal
-// separator. True when the field holds a usable number.
+// Called while the user types in a numeric edit control: what was just typed or pasted and cannot
+// belong to a number is taken away again with a beep, leaving the text and the caret as they
+// were (a text set by the program is cut at its first such character), and a "0" goes before a
+// leading decimal separator. True when the field holds a usable number.
 bool ValidateNumericEdit(HWND__* dialog, int control_id, bool allow_decimals, bool allow_zero, bool allow_negative);
 
 // 0 not a number, 1 integer, 2 with the language's decimal separator, -1 with an exponent.
