@@ -3,8 +3,9 @@
 # With arguments: runs ctest with them in an existing build folder (BUILD_DIR), building nothing;
 # a folder of 32-bit programs on a host that cannot run them runs under the i386 emulation.
 #   VORTANO_32BIT_TESTS  what the run without arguments adds on a host without 32-bit execution:
-#                        "ci" (default: the shipped programs' smoke run and the tests of the
-#                        utility, datatables, pipe and dtl libraries and of pumpcatalog's model),
+#                        "ci" (default: the shipped programs' smoke run, the acceptance test's
+#                        walk through Vortano, and the tests of the utility, datatables, pipe and
+#                        dtl libraries and of pumpcatalog's model),
 #                        "all" (every 32-bit test) or "none"
 set -euo pipefail
 given_run_dir=${VORTANO_RUN_DIR:-} given_prefix=${WINEPREFIX:-}
@@ -74,10 +75,11 @@ if [ "$tests32" != none ]; then
 fi
 check=$VORTANO_ROOT/build/i686-check
 # Of pumpcatalog's tests the model's (label pumpcatalog_model, a program of their own), not its
-# graph, printouts and windows.
-ci_labels='^(programs|utility|datatables|pipe|dtl|pumpcatalog_model)$'
-ci_targets="Vortano gridsmith programs_tests utility_tests datatables_tests pipe_tests dtl_tests
-  pumpcatalog_model_tests pumpcatalog_link_tests pumpcatalog_critics_link_tests"
+# graph, printouts and windows. The acceptance test drives the shipped Vortano.exe from outside:
+# it links none of the program's code, so it adds only its own four sources.
+ci_labels='^(programs|acceptance|utility|datatables|pipe|dtl|pumpcatalog_model)$'
+ci_targets="Vortano gridsmith programs_tests acceptance_tests utility_tests datatables_tests pipe_tests
+  dtl_tests pumpcatalog_model_tests pumpcatalog_link_tests pumpcatalog_critics_link_tests"
 build32() {
   VORTANO_ARCH=i686 BUILD_DIR=$check VORTANO_OPT=-O1 VORTANO_BUILD_BENCHES=OFF VORTANO_BUILD_TESTS=$1 \
     "$VORTANO_ROOT/tools/build.sh" "${@:2}"
