@@ -285,16 +285,15 @@ TEST(CatalogLoading, InfoOfACatalogIsReadOnceWhileItsBytesStay)
         read_catalog_info(folder.file("once.PMP"), vendor, version, date);
         return vendor;
     };
-    using std::chrono::steady_clock;
-    auto start = steady_clock::now();
+    using ms = std::chrono::duration<double, std::milli>;
+    auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(vendor(), "First");
-    const auto first = steady_clock::now() - start;
-    start = steady_clock::now();
+    const double first = ms(std::chrono::steady_clock::now() - start).count();
+    start = std::chrono::steady_clock::now();
     for (int i = 0; i < 19; ++i) EXPECT_EQ(vendor(), "First");
-    const auto again = steady_clock::now() - start;
+    const double again = ms(std::chrono::steady_clock::now() - start).count();
     // Decoded each time, the 19 would take 19 times the first.
-    EXPECT_LT(again, 4 * first) << std::chrono::duration<double, std::milli>(first).count() << " ms the first time, "
-                                << std::chrono::duration<double, std::milli>(again).count() << " ms 19 times more";
+    EXPECT_LT(again, 4 * first) << first << " ms the first time, " << again << " ms 19 times more";
 
     // The same length written at once: read afresh.
     catalog->catalog_vendor = "Other";
