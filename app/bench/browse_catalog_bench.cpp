@@ -3,6 +3,7 @@
 // rounds, and the time to describe one catalog.
 //   app_browse_catalog_bench
 
+#include "box_timing.h"
 #include "catalog_browsing.h"
 #include "program.h"
 
@@ -10,6 +11,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -18,28 +20,6 @@
 namespace {
 
 constexpr int CATALOGS = 50;
-constexpr int BOX_LIST = 1128;
-
-int listed = 0;
-
-BOOL CALLBACK find_box(HWND window, LPARAM found)
-{
-    char name[16] = "";
-    GetClassNameA(window, name, sizeof name);
-    if (lstrcmpA(name, "#32770") != 0 || !IsWindowVisible(window)) return TRUE;
-    *reinterpret_cast<HWND*>(found) = window;
-    return FALSE;
-}
-
-// Closes the box as soon as it stands; its list is filled before it is shown.
-void CALLBACK close_box(HWND, UINT, UINT_PTR, DWORD)
-{
-    HWND box = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), find_box, reinterpret_cast<LPARAM>(&box));
-    if (box == nullptr) return;
-    listed = static_cast<int>(SendDlgItemMessageA(box, BOX_LIST, LB_GETCOUNT, 0, 0));
-    PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
-}
 
 } // namespace
 
@@ -65,13 +45,9 @@ int main()
     double best = 1e9;
     for (int round = 0; round < 5; ++round) {
         CBrowseCatalog box(folder.string().c_str(), "*.PMP");
-        const UINT_PTR timer = SetTimer(nullptr, 0, 1, close_box);
-        const auto start = clock::now();
-        box.DoModal(nullptr);
-        const double ms = std::chrono::duration<double, std::milli>(clock::now() - start).count();
-        KillTimer(nullptr, timer);
-        if (ms < best) best = ms;
+        best = std::min(best, box_timing::ms_to_stand(box));
     }
+    const int listed = box_timing::listed();
 
     const std::string one = (folder / "CAT00.PMP").string();
     const int describes = 20;

@@ -37,10 +37,11 @@ bool wine_checks_heap() noexcept
     return found;
 }
 
-// Gives the blocks kept back to their heaps: with the thread's slot empty, operator delete
-// frees them as it does any block.
+// Gives the blocks kept back to their heaps: told so, operator delete frees them as it does
+// any block.
 void give_back(thread_blocks& blocks) noexcept
 {
+    blocks.giving_back = true;
     for (std::size_t c = 0; c < thread_blocks::classes; ++c)
         for (void* p = blocks.kept[c]; p != nullptr;) {
             void* const next = *static_cast<void**>(p);
@@ -61,8 +62,8 @@ public:
     ~caller_blocks()
     {
         if (!active_) return;
-        TlsSetValue(blocks_slot, nullptr);
         give_back(blocks_);
+        TlsSetValue(blocks_slot, nullptr);
     }
     caller_blocks(const caller_blocks&) = delete;
     caller_blocks& operator=(const caller_blocks&) = delete;

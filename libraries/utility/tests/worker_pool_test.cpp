@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -121,7 +123,7 @@ TEST(WorkerPool, BlocksOfWorkersComeFromTheirOwnHeapAndAnyThreadFreesThem)
         ASSERT_EQ(made[i]->size(), 100 + i);
         if (!heap_of[i]) continue;
         // The block of the vector's elements, header and all, lies in the worker's heap.
-        void* const block = static_cast<char*>(static_cast<void*>(made[i]->data())) - 16;
+        void* const block = heap_block_of(made[i]->data());
         EXPECT_TRUE(HeapValidate(heap_of[i], 0, block)) << i;
         EXPECT_GE(HeapSize(heap_of[i], 0, block), (100 + i) * sizeof(int) + 16) << i;
     }
@@ -134,38 +136,156 @@ TEST(WorkerPool, BlocksOfWorkersComeFromTheirOwnHeapAndAnyThreadFreesThem)
 }
 
 // While a thread works for a run, a small block it frees serves its next allocation of that
-// size; under the tests' heap checking it reads as freed memory meanwhile. The caller keeps
-// nothing once the run has ended; the workers keep theirs, in their own heaps.
+// size; in the checked mode (Wine's heap checks, as the tests run) it reads as freed memory
+// meanwhile. The caller keeps nothing once the run has ended; the workers keep theirs, in their
+// own heaps, blocks other threads made included.
 TEST(WorkerPool, SmallBlocksFreedInARunServeTheNextOnesOfTheirSize)
 {
     ASSERT_EQ(this_thread_blocks(), nullptr);
     struct seen {
-        bool kept = false, reused = false, poisoned = false;
+        bool kept = false, checked = false, reused = false, poisoned = false;
         void* heap = nullptr;
     };
-    std::vector<seen> found(2);
-    run_in_parallel(found.size(), 1, [&](std::size_t i) noexcept {
-        seen& s = found[i];
+    const auto keep_and_reuse = [](seen& s) {
         const thread_blocks* const blocks = this_thread_blocks();
         s.kept = blocks != nullptr;
+        s.checked = blocks && blocks->poison;
         s.heap = blocks ? blocks->heap : nullptr;
         auto first = std::make_unique<std::vector<double>>(300, 1.5);
         const double* const freed = first->data();
         first->clear();
         first->shrink_to_fit();
-        // Wine's fill for freed memory, as the tests ask Wine to check the heap.
+        // Wine's fill for freed memory; the doubles' own bits otherwise.
         const auto* const words = reinterpret_cast<const std::uint32_t*>(freed);
         s.poisoned = words[2] == 0xfeeefeeeu && words[100] == 0xfeeefeeeu;
         const std::vector<double> again(290, 2.5);
         s.reused = again.data() == freed;
-    });
-    for (const seen& s : found) {
+    };
+    const auto check = [](const seen& s, bool worker) {
         EXPECT_TRUE(s.kept);
-        EXPECT_EQ(s.heap, nullptr) << "the caller allocates from the C library";
+        EXPECT_EQ(s.heap != nullptr, worker) << "a worker allocates from its heap, the caller from the C library";
         EXPECT_TRUE(s.reused);
-        EXPECT_TRUE(s.poisoned);
-    }
+        EXPECT_EQ(s.poisoned, s.checked);
+    };
+
+    std::vector<seen> found(2);
+    run_in_parallel(found.size(), 1, [&](std::size_t i) noexcept { keep_and_reuse(found[i]); });
+    for (const seen& s : found) check(s, false);
     EXPECT_EQ(this_thread_blocks(), nullptr);
+
+    // On three threads: each keeps and reuses; a block one worker made, another frees and
+    // makes again.
+    std::vector<seen> threaded(3);
+    std::vector<bool> on_worker(3);
+    std::atomic<void*> handed{nullptr};
+    void* freed_elsewhere = nullptr;
+    void* made_again = nullptr;
+    DWORD maker = 0, freer = 0;
+    rendezvous all(3);
+    run_in_parallel(3, 3, [&](std::size_t i) noexcept {
+        all.arrive();
+        keep_and_reuse(threaded[i]);
+        on_worker[i] = worker_heap() != nullptr;
+        if (!on_worker[i]) return;
+        void* expected = nullptr;
+        if (handed.compare_exchange_strong(expected, ::operator new(200))) {
+            maker = GetCurrentThreadId();
+            return;
+        }
+        freer = GetCurrentThreadId();
+        const DWORD start = GetTickCount();
+        while (handed.load() == nullptr && GetTickCount() - start < 10000) std::this_thread::yield();
+        freed_elsewhere = handed.load();
+        ::operator delete(freed_elsewhere);
+        made_again = ::operator new(200);
+    });
+    for (std::size_t i = 0; i < threaded.size(); ++i) check(threaded[i], on_worker[i]);
+    EXPECT_NE(maker, freer);
+    ASSERT_NE(freed_elsewhere, nullptr);
+    EXPECT_EQ(made_again, freed_elsewhere);
+    ::operator delete(made_again);
+    EXPECT_EQ(this_thread_blocks(), nullptr);
+}
+
+// Every block new hands out has the alignment plain new promises (16 bytes on 32-bit Windows
+// too, whose heaps align to 8), outside a run, on the run's caller and on its workers.
+TEST(WorkerPool, BlocksKeepTheAlignmentNewPromises)
+{
+    std::vector<std::size_t> sizes;
+    for (std::size_t n = 1; n <= 4200; n += n < 300 ? 1 : 37) sizes.push_back(n);
+    for (std::size_t n : {8190u, 65536u, 1000001u}) sizes.push_back(n);
+    const auto misaligned = [&] {
+        std::size_t bad = 0;
+        std::vector<void*> held;
+        // Twice, the second round from blocks kept in the first.
+        for (int round = 0; round < 2; ++round) {
+            for (const std::size_t n : sizes) {
+                void* const p = ::operator new(n);
+                if (reinterpret_cast<std::uintptr_t>(p) % __STDCPP_DEFAULT_NEW_ALIGNMENT__ != 0) ++bad;
+                held.push_back(p);
+                if (held.size() % 3 == 0) {
+                    ::operator delete(held.front());
+                    held.erase(held.begin());
+                }
+            }
+            for (void* p : held) ::operator delete(p);
+            held.clear();
+        }
+        return bad;
+    };
+    EXPECT_EQ(__STDCPP_DEFAULT_NEW_ALIGNMENT__, 16);
+    EXPECT_EQ(misaligned(), 0u) << "outside a run";
+    std::vector<std::size_t> bad(3);
+    std::vector<bool> worker(3);
+    rendezvous all(3);
+    run_in_parallel(3, 3, [&](std::size_t i) noexcept {
+        all.arrive();
+        worker[i] = worker_heap() != nullptr;
+        bad[i] = misaligned();
+    });
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(bad[i], 0u) << (worker[i] ? "on a worker" : "on the caller");
+}
+
+// A kept block freed again, or a block whose header an underrun overwrote, ends the program in
+// the checked mode instead of looping a free list or indexing past it.
+TEST(WorkerPoolDeathTest, HeapDamageEndsTheProgram)
+{
+    bool checked = false;
+    run_in_parallel(1, 1, [&](std::size_t) noexcept { checked = this_thread_blocks()->poison; });
+    if (!checked) GTEST_SKIP() << "only with Wine's heap checks";
+    // On a worker: both pieces wait for each other, so that a worker takes one.
+    const auto on_a_worker = [](const std::function<void()>& work) {
+        rendezvous both(2);
+        run_in_parallel(2, 2, [&](std::size_t) noexcept {
+            both.arrive();
+            if (worker_heap() != nullptr) work();
+        });
+    };
+    const auto twice = [] {
+        void* const p = ::operator new(48);
+        ::operator delete(p);
+        ::operator delete(p);
+    };
+    EXPECT_DEATH(run_in_parallel(1, 1, [&](std::size_t) noexcept { twice(); }), "freed twice") << "on the caller";
+    EXPECT_DEATH(on_a_worker(twice), "freed twice") << "on a worker";
+    // Kept by a worker, freed again outside the run.
+    EXPECT_DEATH(
+        {
+            void* kept = nullptr;
+            on_a_worker([&] {
+                kept = ::operator new(48);
+                ::operator delete(kept);
+            });
+            if (kept) ::operator delete(kept);
+        },
+        "freed twice");
+    EXPECT_DEATH(run_in_parallel(1, 1,
+                                 [](std::size_t) noexcept {
+                                     auto* const p = static_cast<unsigned char*>(::operator new(48));
+                                     std::fill(p - 16, p, static_cast<unsigned char>(0xff));
+                                     ::operator delete(p);
+                                 }),
+                 "damaged");
 }
 
 } // namespace worker_pool_test

@@ -12,9 +12,16 @@
 #include <boost/uuid/random_generator.hpp>
 #include <boost/uuid/string_generator.hpp>
 
+#include <boost/optional.hpp>
+
+#include <cstdint>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace tdr {
 namespace pump_catalog {
@@ -154,8 +161,65 @@ std::shared_ptr<CPumpCatalog> load_catalog_from_bytes(const std::vector<unsigned
     return std::shared_ptr<CPumpCatalog>(load_catalog_from_stream(in));
 }
 
-void read_catalog_info(const std::string& file_name, std::string& vendor, std::string& version,
-                       std::string& update_date)
+namespace {
+
+// What read_catalog_info found in a file, for the file as it was then: the Open List box
+// describes every selection file of a folder, many of them naming one catalog, and each reading
+// decodes the catalog's whole payload.
+class catalog_info_cache {
+public:
+    struct texts {
+        std::string vendor, version, update_date;
+    };
+
+    // The file's length and a hash of its bytes, which say whether a kept answer still holds:
+    // reading and hashing the file takes a few ms where decoding its payload takes hundreds, and
+    // a file rewritten within one tick of its clock keeps its time. None when it cannot be read.
+    static boost::optional<std::string> stamp_of(const std::string& file_name)
+    {
+        std::ifstream in(file_name, std::ios::binary);
+        if (!in) return boost::none;
+        std::uint64_t hash = 14695981039346656037ull;
+        std::uint64_t length = 0;
+        std::vector<char> buffer(64 * 1024);
+        while (in) {
+            in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+            const auto n = static_cast<std::size_t>(in.gcount());
+            for (std::size_t i = 0; i < n; ++i) hash = (hash ^ static_cast<unsigned char>(buffer[i])) * 1099511628211ull;
+            length += n;
+        }
+        if (in.bad()) return boost::none;
+        return std::to_string(length) + ' ' + std::to_string(hash);
+    }
+
+    boost::optional<texts> find(const std::string& file_name, const std::string& stamp)
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        const auto found = kept_.find(file_name);
+        if (found == kept_.end() || found->second.first != stamp) return boost::none;
+        return found->second.second;
+    }
+
+    void keep(const std::string& file_name, const std::string& stamp, const texts& read)
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        // A handful of catalogs at a time; a program that browses many starts afresh.
+        if (kept_.size() >= 64) kept_.clear();
+        kept_[file_name] = {stamp, read};
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<std::string, std::pair<std::string, texts>> kept_;
+};
+
+catalog_info_cache& info_cache()
+{
+    static catalog_info_cache cache;
+    return cache;
+}
+
+catalog_info_cache::texts read_info_of(const std::string& file_name)
 {
     // The texts stand at the start of a text archive: its pumps need not be built.
     {
@@ -163,18 +227,30 @@ void read_catalog_info(const std::string& file_name, std::string& vendor, std::s
         if (in && detect_catalog_format(in) == archive_catalog_format) {
             in.clear();
             in.seekg(0);
-            if (const auto header = file::catalog_file_factory::make_current()->read_header(in)) {
-                vendor = header->vendor;
-                version = header->version;
-                update_date = header->update_date;
-                return;
-            }
+            if (const auto header = file::catalog_file_factory::make_current()->read_header(in))
+                return {header->vendor, header->version, header->update_date};
         }
     }
     const std::unique_ptr<CPumpCatalog> catalog = load_catalog(file_name, true);
-    vendor = catalog->catalog_vendor;
-    version = catalog->catalog_version;
-    update_date = catalog->catalog_update_date;
+    return {catalog->catalog_vendor, catalog->catalog_version, catalog->catalog_update_date};
+}
+
+} // namespace
+
+void read_catalog_info(const std::string& file_name, std::string& vendor, std::string& version,
+                       std::string& update_date)
+{
+    const auto stamp = catalog_info_cache::stamp_of(file_name);
+    boost::optional<catalog_info_cache::texts> info;
+    if (stamp) info = info_cache().find(file_name, *stamp);
+    if (!info) {
+        info = read_info_of(file_name);
+        // Kept only when the file did not change while it was read.
+        if (stamp && catalog_info_cache::stamp_of(file_name) == stamp) info_cache().keep(file_name, *stamp, *info);
+    }
+    vendor = info->vendor;
+    version = info->version;
+    update_date = info->update_date;
 }
 
 } // namespace catalog

@@ -16,6 +16,7 @@
 #include <boost/uuid/uuid_io.hpp>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 
@@ -269,6 +270,42 @@ TEST(CatalogLoading, InfoOfAnArchiveCatalogIsWhatTheWholeCatalogHolds)
                           std::string(c.vendor) + "|" + c.version + "|" + c.date);
         }
     }
+}
+
+// A box that describes many files naming one catalog decodes its payload once: the answer is kept
+// while the file's bytes stay as they were, however soon they change.
+TEST(CatalogLoading, InfoOfACatalogIsReadOnceWhileItsBytesStay)
+{
+    scratch_folder folder;
+    auto catalog = samples::make_demo_catalog(300);
+    catalog->catalog_vendor = "First";
+    folder.write("once.PMP", archive_bytes(*catalog));
+    const auto vendor = [&] {
+        std::string vendor, version, date;
+        read_catalog_info(folder.file("once.PMP"), vendor, version, date);
+        return vendor;
+    };
+    using ms = std::chrono::duration<double, std::milli>;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(vendor(), "First");
+    const double first = ms(std::chrono::steady_clock::now() - start).count();
+    start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 19; ++i) EXPECT_EQ(vendor(), "First");
+    const double again = ms(std::chrono::steady_clock::now() - start).count();
+    // Decoded each time, the 19 would take 19 times the first.
+    EXPECT_LT(again, 4 * first) << first << " ms the first time, " << again << " ms 19 times more";
+
+    // The same length written at once: read afresh.
+    catalog->catalog_vendor = "Other";
+    folder.write("once.PMP", archive_bytes(*catalog));
+    EXPECT_EQ(vendor(), "Other");
+    // A failure is not kept.
+    std::string damaged = archive_bytes(*catalog);
+    damaged.resize(damaged.size() / 2);
+    folder.write("once.PMP", damaged);
+    EXPECT_ANY_THROW(vendor());
+    folder.write("once.PMP", archive_bytes(*catalog));
+    EXPECT_EQ(vendor(), "Other");
 }
 
 TEST(CatalogLoading, ArchiveHeaderIsReadOnlyFromACatalogsTextArchive)

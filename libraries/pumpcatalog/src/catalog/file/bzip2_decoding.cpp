@@ -10,6 +10,7 @@
 #include <climits>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <mutex>
 #include <new>
@@ -262,43 +263,83 @@ private:
     std::size_t& count_;
 };
 
+// Decoded bytes of the blocks ahead of the reader that may wait for it, all blocks together. One
+// block can expand to some 46 MB: a block is never held whole, and a thread whose block is not
+// the reader's waits while this much is waiting.
+constexpr std::size_t held_ahead_bytes = 8 * 1024 * 1024;
+// Each decoding thread holds the library's tables of a few MB as well.
+constexpr unsigned most_threads = 4;
+
 // The calling thread decodes the first block straight into the sink, so that its reader starts
-// at once, while `threads` - 1 more decode the others, never more than `threads` blocks ahead of
-// the sink; they are handed on in order. False at the first block that does not decode;
-// `handed` then says how many bytes the sink has.
+// at once, while `threads` - 1 more decode the others in pieces, which the reader takes in order,
+// each block as it comes. False at the first block that does not decode; `handed` then says how
+// many bytes the sink has.
 bool decode_side_by_side(const std::string& packed, const stream_layout& layout, unsigned threads, byte_sink& sink,
                          std::size_t& handed)
 {
     enum class state { waiting, decoded, failed };
     struct slot {
         state now = state::waiting;
-        std::string plain;
+        std::deque<std::string> pieces;
     };
     const std::size_t count = layout.blocks.size();
     std::vector<slot> slots(count);
     std::mutex mutex;
     std::condition_variable changed;
-    std::size_t next = 1;  // the next block a thread takes
-    std::size_t taken = 1; // blocks taken for the sink
+    std::size_t next = 1;    // the next block a thread takes
+    std::size_t reading = 0; // the block the reader takes pieces of
+    std::size_t held = 0;    // bytes in the slots' pieces
     bool stop = false;
+    struct stopped {};
+
+    // Puts a block's pieces in its slot, waiting while too much waits ahead of the reader.
+    class slot_sink : public byte_sink {
+    public:
+        slot_sink(std::size_t block, slot& into, std::mutex& mutex, std::condition_variable& changed,
+                  const std::size_t& reading, std::size_t& held, const bool& stop)
+            : block_(block), into_(into), mutex_(mutex), changed_(changed), reading_(reading), held_(held), stop_(stop)
+        {
+        }
+        void write(const char* bytes, std::size_t count) override
+        {
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                // The reader's own block goes on whenever the reader has taken what it made.
+                changed_.wait(lock, [&] {
+                    return stop_ || held_ + count <= held_ahead_bytes || (block_ == reading_ && into_.pieces.empty());
+                });
+                if (stop_) throw stopped();
+                into_.pieces.emplace_back(bytes, count);
+                held_ += count;
+            }
+            changed_.notify_all();
+        }
+
+    private:
+        std::size_t block_;
+        slot& into_;
+        std::mutex& mutex_;
+        std::condition_variable& changed_;
+        const std::size_t& reading_;
+        std::size_t& held_;
+        const bool& stop_;
+    };
 
     const auto work = [&]() noexcept {
         std::unique_lock<std::mutex> lock(mutex);
-        for (;;) {
-            changed.wait(lock, [&] { return stop || next >= count || next < taken + threads; });
-            if (stop || next >= count) return;
+        while (!stop && next < count) {
             const std::size_t k = next++;
             lock.unlock();
-            std::string plain;
             bool decoded = true;
             try {
-                string_sink to_plain(plain);
-                decode_in_order(block_stream(packed, layout, k), to_plain);
+                slot_sink to_slot(k, slots[k], mutex, changed, reading, held, stop);
+                decode_in_order(block_stream(packed, layout, k), to_slot);
+            } catch (const stopped&) {
+                return;
             } catch (...) {
                 decoded = false;
             }
             lock.lock();
-            slots[k].plain = std::move(plain);
             slots[k].now = decoded ? state::decoded : state::failed;
             changed.notify_all();
         }
@@ -333,16 +374,26 @@ bool decode_side_by_side(const std::string& packed, const stream_layout& layout,
         return false;
     }
     for (std::size_t k = 1; k < count; ++k) {
-        std::string plain;
         {
-            std::unique_lock<std::mutex> lock(mutex);
-            changed.wait(lock, [&] { return slots[k].now != state::waiting; });
-            if (slots[k].now == state::failed) return false;
-            plain = std::move(slots[k].plain);
-            taken = k + 1;
+            const std::lock_guard<std::mutex> lock(mutex);
+            reading = k;
         }
         changed.notify_all();
-        counted.write(plain.data(), plain.size());
+        for (;;) {
+            std::deque<std::string> taken;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                changed.wait(lock, [&] { return !slots[k].pieces.empty() || slots[k].now != state::waiting; });
+                if (slots[k].pieces.empty()) {
+                    if (slots[k].now == state::failed) return false;
+                    break;
+                }
+                taken.swap(slots[k].pieces);
+                for (const std::string& piece : taken) held -= piece.size();
+            }
+            changed.notify_all();
+            for (const std::string& piece : taken) counted.write(piece.data(), piece.size());
+        }
     }
     return true;
 }
@@ -352,6 +403,7 @@ bool decode_side_by_side(const std::string& packed, const stream_layout& layout,
 void bzip2_decode(const std::string& packed, byte_sink& sink, unsigned threads)
 {
     std::size_t handed = 0;
+    threads = std::min(threads, most_threads);
     if (threads > 1) {
         const auto layout = find_blocks(packed);
         if (layout && layout->blocks.size() > 1 && decode_side_by_side(packed, *layout, threads, sink, handed)) return;
@@ -365,7 +417,7 @@ bool has_bzip2_header(const std::string& packed)
     return packed.size() >= 4 && packed.compare(0, 3, "BZh") == 0 && packed[3] >= '1' && packed[3] <= '9';
 }
 
-unsigned bzip2_decoding_threads() { return std::max(1u, std::thread::hardware_concurrency()); }
+unsigned bzip2_decoding_threads() { return std::max(1u, std::min(std::thread::hardware_concurrency(), most_threads)); }
 
 } // namespace file
 } // namespace catalog

@@ -119,9 +119,9 @@ boost::optional<catalog_header> catalog_file::read_header(std::istream& in) cons
 {
     unsigned char compressor_version = 0;
     std::string layer = compressed_layer(in, compressor_version);
-    // Decoded whole and here: for the few bytes of a header a decoding thread costs more than
-    // it saves, and a damaged payload, kept as it stands, is refused by its first byte as load
-    // refuses it.
+    // Decoded whole (its blocks side by side), so that damage anywhere in the payload refuses
+    // the file here as load refuses it: a damaged payload, kept as it stands, is refused by its
+    // first byte. Callers that ask for the same file again keep the answer (read_catalog_info).
     string_payload payload(compressors_.get(compressor_version).second->decompress(std::move(layer)));
     return take_serializer(payload).read_header(payload);
 }

@@ -18,11 +18,18 @@
 #include <boost/serialization/split_member.hpp>
 #include <gtest/gtest.h>
 
+#include <bzlib.h>
+#include <windows.h>
+#include <psapi.h>
+
+#include <chrono>
 #include <istream>
 #include <iterator>
 #include <cstdint>
+#include <cstdio>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 namespace streamed_payload_test {
 
@@ -108,6 +115,45 @@ std::vector<std::size_t> block_marker_bits(const std::string& packed)
 void set_bits(std::string& packed, std::size_t at, std::size_t count)
 {
     for (std::size_t bit = at; bit < at + count; ++bit) packed[bit / 8] = char(packed[bit / 8] | 0x80 >> bit % 8);
+}
+
+// Runs of one letter, a new letter every `run` bytes, at bzip2's largest block: each block
+// expands as far as bzip2 lets a block, from a few dozen bytes to some 46 MB.
+std::string bzip2_of_runs(std::size_t size, std::size_t run)
+{
+    bz_stream s{};
+    if (BZ2_bzCompressInit(&s, 9, 0, 30) != BZ_OK) return {};
+    std::string packed, chunk;
+    char out[4096];
+    std::size_t fed = 0;
+    for (;;) {
+        if (s.avail_in == 0 && fed < size) {
+            const std::size_t n = std::min(run - fed % run, std::min<std::size_t>(size - fed, 1 << 20));
+            chunk.assign(n, static_cast<char>('a' + fed / run));
+            s.next_in = &chunk[0];
+            s.avail_in = static_cast<unsigned>(n);
+            fed += n;
+        }
+        s.next_out = out;
+        s.avail_out = sizeof out;
+        const int result = BZ2_bzCompress(&s, fed == size ? BZ_FINISH : BZ_RUN);
+        packed.append(out, sizeof out - s.avail_out);
+        if (result == BZ_STREAM_END) break;
+        if (result != BZ_RUN_OK && result != BZ_FINISH_OK) {
+            packed.clear();
+            break;
+        }
+    }
+    BZ2_bzCompressEnd(&s);
+    return packed;
+}
+
+// The process's memory in pages it has touched.
+std::size_t working_set()
+{
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    return K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters) ? counters.WorkingSetSize : 0;
 }
 
 } // namespace
@@ -305,6 +351,60 @@ TEST(StreamedCatalogPayload, TheDecoderEndsOnEveryPathAndLoadsRunSideBySide)
     ASSERT_TRUE(here && other);
     EXPECT_TRUE(*here == *demo);
     EXPECT_TRUE(*other == *demo);
+}
+
+// A stream of a few hundred bytes whose blocks expand to some 46 MB each, read by a reader that
+// stops after its first piece: the blocks decoded ahead of it wait in a few MB, not whole, and
+// every way of decoding gives the same bytes.
+TEST(StreamedCatalogPayload, BlocksDecodedAheadOfASlowReaderHoldAFewMegabytes)
+{
+    const std::size_t run = 40000000, size = 3 * run;
+    const std::string packed = bzip2_of_runs(size, run);
+    ASSERT_GT(packed.size(), 0u);
+    ASSERT_LT(packed.size(), 1000u);
+    ASSERT_EQ(block_marker_bits(packed).size(), 3u);
+    // MB more at the peak than before the payload was opened.
+    const auto read_slowly = [&](unsigned threads) {
+        SCOPED_TRACE(threads);
+        const std::size_t before = working_set();
+        EXPECT_GT(before, 0u);
+        const auto payload = compressor_v1(65536, threads).open(packed);
+        std::vector<char> piece(1 << 20);
+        std::size_t read = 0, wrong = 0, most = 0;
+        const auto take = [&] {
+            const auto n = static_cast<std::size_t>(payload->sgetn(piece.data(), static_cast<std::streamsize>(piece.size())));
+            for (std::size_t i = 0; i < n; ++i)
+                if (piece[i] != static_cast<char>('a' + (read + i) / run)) ++wrong;
+            read += n;
+            most = std::max(most, working_set());
+            return n;
+        };
+        EXPECT_GT(take(), 0u);
+        // The reader waits until the decoding threads have gone as far ahead as they go.
+        const auto start = std::chrono::steady_clock::now();
+        for (std::size_t last = 0, quiet = 0; quiet < 4 && std::chrono::steady_clock::now() - start < std::chrono::seconds(60);) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const std::size_t now = working_set();
+            quiet = now < last + (1 << 20) ? quiet + 1 : 0;
+            last = now;
+            most = std::max(most, now);
+        }
+        while (take() > 0) {
+        }
+        EXPECT_NO_THROW(payload->finish());
+        EXPECT_EQ(read, size);
+        EXPECT_EQ(wrong, 0u);
+        return (static_cast<double>(most) - static_cast<double>(before)) / (1 << 20);
+    };
+    // Once first, so that the heaps have grown as far as any reading makes them (under Wine's
+    // heap checks freed blocks wait a while before they are used again).
+    read_slowly(1);
+    for (const unsigned threads : {1u, 4u, 8u}) {
+        // One block whole would be 46 MB; the library's tables take some 4 MB a thread.
+        const double grew = read_slowly(threads);
+        EXPECT_LT(grew, 40.0) << "MB more at the peak on " << threads << " threads";
+        std::printf("threads %u: %.1f MB more at the peak\n", threads, grew);
+    }
 }
 
 namespace stable_fixture {

@@ -33,7 +33,10 @@ struct thread_blocks {
     void* heap = nullptr;
     // Blocks kept are filled with Wine's pattern for freed memory when Wine checks the heap, so
     // that reading one still fails a test as a read of a freed block would.
+    // In that checked mode a kept block is marked, and freeing it again ends the program.
     bool poison = false;
+    // While the caller's blocks go back to their heaps at the end of its run.
+    bool giving_back = false;
     void* kept[classes] = {};
     unsigned count[classes] = {};
 };
@@ -44,6 +47,10 @@ thread_blocks* this_thread_blocks() noexcept;
 
 // The Win32 heap of the worker calling, null on any other thread.
 void* worker_heap() noexcept;
+
+// The heap's own block that holds the block p of operator new: it may start further in, to keep
+// the alignment new promises. Defined with that operator new (utility_worker_heaps).
+void* heap_block_of(void* p) noexcept;
 
 } // namespace utility
 } // namespace tdr

@@ -34,7 +34,8 @@ catalog_format detect_catalog_format(std::istream& in);
 
 // The vendor, version and update date: of an archive catalog in the current writer's form read
 // from the start of its archive without building its pumps (a damaged file is still refused),
-// of any other catalog from the whole loaded catalog.
+// of any other catalog from the whole loaded catalog. Read once for a file as long as its bytes
+// stay as they were; a failure is not kept.
 void read_catalog_info(const std::string& file_name, std::string& vendor, std::string& version,
                        std::string& update_date);
 
