@@ -164,6 +164,8 @@ INT_PTR CALLBACK CAboutBox::procedure(HWND dialog, UINT message, WPARAM wparam, 
         switch (message) {
         case WM_INITDIALOG: {
             shown_box = reinterpret_cast<CAboutBox*>(lparam);
+            // Over its owner, as the other boxes open, instead of where the template puts it.
+            CenterWindow(dialog, GetParent(dialog));
             if (shown_box->language_ != nullptr) shown_box->language_->TranslateWindow(dialog);
             SetWindowTextA(dialog, shown_box->title_.c_str());
             SetDlgItemTextA(dialog, build_id, shown_box->build_.c_str());

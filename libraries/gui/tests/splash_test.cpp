@@ -225,12 +225,14 @@ TEST(AboutBox, DialogShowsTitleBuildAndLines)
     box.AddFileLine("notepad");
     std::string title, build;
     int rows = 0;
+    RECT placed{};
     ui_steps steps({[&] {
         const HWND dialog = find_dialog("About VORTANO");
         if (dialog == nullptr) return false;
         title = window_text(dialog);
         build = item_text(dialog, 1006);
         rows = static_cast<int>(SendDlgItemMessageA(dialog, 1128, LB_GETCOUNT, 0, 0));
+        GetWindowRect(dialog, &placed);
         save_screenshot(dialog, output_path("about_box.png"));
         PostMessageA(dialog, WM_COMMAND, IDOK, 0);
         return true;
@@ -240,6 +242,11 @@ TEST(AboutBox, DialogShowsTitleBuildAndLines)
     EXPECT_EQ(title, "About VORTANO");
     EXPECT_EQ(build, "Build 4711");
     EXPECT_EQ(rows, 2);
+    // Without an owner it opens in the middle of the desktop, not in its corner.
+    RECT work{};
+    GetClientRect(GetDesktopWindow(), &work);
+    EXPECT_NEAR((placed.left + placed.right) / 2, (work.left + work.right) / 2, 2);
+    EXPECT_NEAR((placed.top + placed.bottom) / 2, (work.top + work.bottom) / 2, 2);
 }
 
 } // namespace splash_test
