@@ -402,6 +402,16 @@ public:
         return MulDiv(metrics.tmHeight + metrics.tmExternalLeading, 1440, dpi_y_);
     }
 
+    int text_width(const std::string& text, double points, bool bold)
+    {
+        HGDIOBJ old = SelectObject(dc_, font(points, bold));
+        SIZE size{};
+        const BOOL measured = GetTextExtentPoint32A(dc_, text.c_str(), static_cast<int>(text.size()), &size);
+        SelectObject(dc_, old);
+        if (!measured) throw std::runtime_error("the printer font cannot be measured");
+        return MulDiv(size.cx, 1440, dpi_x_);
+    }
+
     bool draw(const printed_text& t)
     {
         SelectObject(dc_, font(t.points, t.bold));
@@ -438,6 +448,9 @@ bool PrintTable(HWND owner, const std::string& document_name, const page_layout&
     page_metrics metrics;
     metrics.printable_height = page.printable_height();
     metrics.line_height = [&page](double points, bool bold) { return page.line_height(points, bold); };
+    metrics.text_width = [&page](const std::string& text, double points, bool bold) {
+        return page.text_width(text, points, bold);
+    };
     const std::vector<printed_page> pages = layout(metrics);
     // Every font is made before the document starts, so a failure cannot leave it half printed.
     for (const auto& p : pages)

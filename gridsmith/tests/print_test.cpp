@@ -586,6 +586,15 @@ TEST_F(FluidPrinting, LiquidAndVapourTableTakesSeventyFourLines)
     EXPECT_NEAR(twips_x(r, word_beside(p, *last, "Cp")), 1000 + 2243, 20);
     const pdf_word& kelvin = word_beside(p, word(p, "microP"), "microP");
     EXPECT_NEAR(twips_x(r, kelvin), 1000 + 6375, 20);
+
+    // No word runs into the next one on its line: the long Yaws and DIPPR equations push their
+    // units to the right, and the units stay on the paper.
+    for (const auto& w : p.words)
+        for (const auto& v : p.words)
+            if (&w != &v && std::abs(w.y - v.y) < 1 && w.x < v.x)
+                EXPECT_LE(w.right, v.x + 0.5) << "\"" << w.text << "\" runs into \"" << v.text << "\" on the line of \""
+                                              << line_words(p, w).front() << "\"";
+    for (const auto& w : p.words) EXPECT_LT(w.right, p.width) << w.text;
 }
 
 TEST_F(FluidPrinting, NewTableWithoutFormulasPutsCoefficientLabelsByRecord)
