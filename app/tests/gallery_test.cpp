@@ -199,6 +199,8 @@ TEST_F(Gallery, ShowsEveryWindowOfTheMainWindowsCommandsOnTheSampleCatalog)
         {IDM_CHOOSE_CATALOG, "choose_catalog"}, {IDM_OPEN_LIST, "open_list"},
         {IDM_SAVE_AS, "save_list_as"},
     };
+    // A list just searched would first be offered for saving; the Open box is what is shot here.
+    program().list_modified = false;
     for (const auto& w : windows)
         command(w.command, [&](modal_driver& d) { EXPECT_TRUE(shoot_opened(d, w.name)) << w.name << " did not open"; });
     command(IDM_SYSTEM_DATA, [](modal_driver& d) {
