@@ -415,8 +415,10 @@ public:
     bool draw(const printed_text& t)
     {
         SelectObject(dc_, font(t.points, t.bold));
-        // Tabs (the fluid table's version line) go to the font's default tab stops.
-        return TabbedTextOutA(dc_, to_x(t.x), to_y(t.y), t.text.c_str(), static_cast<int>(t.text.size()), 0, nullptr,
+        // Tabs (the fluid table's version line) go to stops half an inch apart: the font's
+        // default stops are narrower than "ProgCtrl", which then ran into the "7" after it.
+        int stops = to_x(720);
+        return TabbedTextOutA(dc_, to_x(t.x), to_y(t.y), t.text.c_str(), static_cast<int>(t.text.size()), 1, &stops,
                               to_x(t.x)) != 0 ||
                t.text.empty();
     }

@@ -555,6 +555,8 @@ TEST_F(FluidPrinting, LiquidAndVapourTableTakesSeventyFourLines)
     EXPECT_NEAR(twips_x(r, word(p, "File:")), 8120, 20);
     EXPECT_EQ(line_words(p, word(p, "File:")).back(), "FluidBoth.FTBL");
     EXPECT_EQ(line_words(p, word(p, "Standard:")).at(1), "Propane");
+    // The version's fixed fields stand apart, each at its own tab stop.
+    EXPECT_EQ(line_words(p, word(p, "Version:")), (std::vector<std::string>{"Version:", "2.1", "ProgCtrl", "7", "1"}));
     EXPECT_EQ(line_words(p, word(p, "Fluid")), (std::vector<std::string>{"Fluid", "State:", "Liquid", "and", "Vapor"}));
     EXPECT_NEAR(line_of(word(p, "Fluid")), 6, 0.05);
     EXPECT_NEAR(line_of(word(p, "Constants")), 8, 0.05);
