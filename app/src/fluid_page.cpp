@@ -154,10 +154,15 @@ void CFluidPage::table_selected()
     if (fluid_->LoadTable(folder_, name, temperature) != 0)
         show_text(215, name.substr(0, 64));
     else
-        ShowTableFileInfo(folder_ + "\\" + name + ".FTBL", page_, IDC_FLUID_INFO);
+        show_table_info(name);
     clear_properties();
     changed_ = true;
     if (filled(page_, IDC_FLUID_TEMPERATURE) && filled(page_, IDC_FLUID_PRESSURE)) compute_table_properties();
+}
+
+void CFluidPage::show_table_info(const std::string& name)
+{
+    ShowTableFileInfo(folder_ + "\\" + name + ".FTBL", page_, IDC_FLUID_INFO);
 }
 
 void CFluidPage::compute_table_properties()
@@ -173,6 +178,8 @@ void CFluidPage::compute_table_properties()
     // Loading at a temperature where the table gives no liquid leaves the fluid without a state.
     if (fluid_->GetState() == Liquid) {
         show_values();
+        // A changed temperature cleared the table's description; the table still holds.
+        show_table_info(name);
         return;
     }
     clear_properties();

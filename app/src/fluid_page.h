@@ -45,6 +45,8 @@ private:
     void show_values();
     void clear_properties();
     void show_text(int number, const std::string& argument);
+    // The table file's information line.
+    void show_table_info(const std::string& name);
 
     bool changed_ = false;
     bool density_as_sg_ = false;

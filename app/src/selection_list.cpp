@@ -78,7 +78,7 @@ const ColumnDefault column_defaults[LIST_COLUMN_COUNT] = {
     {313, true, 15, false, 15, false},  // NOL Pwr
     {314, true, 12, false, 12, false},  // Motor
     {315, true, 8, false, 8, false},    // Frame
-    {324, true, 8, false, 8, false},    // Energy
+    {324, true, 12, false, 12, false},  // Energy, a currency amount of six figures
     {325, false, 15, false, 15, false}, // Energy (VFD)
     {316, false, 12, false, 12, false}, // Max Curve
     {317, false, 22, false, 22, false}, // Pwr Max Curve

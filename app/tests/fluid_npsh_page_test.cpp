@@ -232,6 +232,8 @@ TEST_F(FluidNpshPage, TheFluidControls)
         const std::string viscosity = d.text(page, IDC_FLUID_VISCOSITY);
         EXPECT_NEAR(number_in(viscosity), 0.681, 0.02) << "cP";
         EXPECT_LE(viscosity.size() - viscosity.find('.'), 4u) << "a table fluid's viscosity is rounded: " << viscosity;
+        // The table still holds at the new temperature, and its information line says which it is.
+        EXPECT_EQ(d.text(page, IDC_FLUID_INFO), "Water, liquid only - vers 1.0 ");
 
         // Without a table the temperature computes nothing.
         d.type(page, IDC_FLUID_NAME, "Oil");

@@ -12,11 +12,14 @@
 #include "tools_dialog_ids.h"
 #include "total_head_ids.h"
 
+#include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include "waiting.h"
 
 #include <tdr/pumpcatalog/graphwindow/graph_window_ids.h>
+#include <tdr/gui/language.h>
+#include <tdr/utility/dialogs.h>
 #include <tdr/utility/testing/layout_check.h>
 #include <tdr/utility/testing/screenshot.h>
 
@@ -196,6 +199,8 @@ TEST_F(Gallery, ShowsEveryWindowOfTheMainWindowsCommandsOnTheSampleCatalog)
         {IDM_CHOOSE_CATALOG, "choose_catalog"}, {IDM_OPEN_LIST, "open_list"},
         {IDM_SAVE_AS, "save_list_as"},
     };
+    // A list just searched would first be offered for saving; the Open box is what is shot here.
+    program().list_modified = false;
     for (const auto& w : windows)
         command(w.command, [&](modal_driver& d) { EXPECT_TRUE(shoot_opened(d, w.name)) << w.name << " did not open"; });
     command(IDM_SYSTEM_DATA, [](modal_driver& d) {
@@ -221,6 +226,19 @@ TEST_F(Gallery, ShowsTheGraphWindowAndItsDialogsOnASearchedPump)
         const HWND w = graph_window(thread);
         ASSERT_NE(w, nullptr) << "no graph window";
         EXPECT_TRUE(gallery_shot(w, "graph_window"));
+        // The status field shows each of the view's messages whole on its one line, with the
+        // sample catalog's maker named in it.
+        const HWND status = GetDlgItem(FindWindowExA(w, nullptr, "PUMPGRAPH_ACCESS", nullptr), IDC_ACCESS_STATUS);
+        ASSERT_NE(status, nullptr);
+        RECT room{};
+        GetClientRect(status, &room);
+        const std::string company = SelectionList().GetResult(0).pump->props.company;
+        ASSERT_FALSE(company.empty());
+        for (int message : {239, 340, 367}) {
+            const std::string text = tdr::utility::substitute_argument(GetLanguage().GetStdString(message), company);
+            // A sunken frame and a pixel of room before the text.
+            EXPECT_LE(tdr::testing::layout_detail::line_extent(status, text, false).cx, room.right - 3) << text;
+        }
         struct opened {
             int command;
             const char* name;

@@ -16,6 +16,7 @@
 #include <tdr/gui/language.h>
 #include <tdr/pumpcatalog/calcs/speedcurvetype.h>
 #include <tdr/pumpcatalog/catalog/configured_pump.h>
+#include <tdr/pumpcatalog/catalog/srcfactory.h>
 #include <tdr/pumpcatalog/catalog/universal_catalog_loader.h>
 #include <tdr/pumpcatalog/configuration_options.h>
 #include <tdr/pumpcatalog/pump.h>
@@ -28,6 +29,7 @@
 #include <tdr/utility/ini_file.h>
 #include <tdr/utility/numbers.h>
 #include <tdr/utility/testing/pixels.h>
+#include <tdr/utility/testing/screenshot.h>
 
 #include <gtest/gtest.h>
 
@@ -160,9 +162,9 @@ TEST_F(SelectionListWindow, DefaultColumnsAreWrittenAndReadBack)
 {
     // The defaults by hand, column by column.
     const std::string expected = "T16T16,T7T7,T17T17,T13T13,T13T13,F9F9,F5F5,T14F14,T11T21,F28T28,F16F16,F13F16,"
-                                 "T8T18,T9F9,T12F12,T10F10,T15F15,T12F12,T8F8,T8F8,F15F15,F12F12,F22F22,F16F16,"
+                                 "T8T18,T9F9,T12F12,T10F10,T15F15,T12F12,T8F8,T12F12,F15F15,F12F12,F22F22,F16F16,"
                                  "T20F20,T15T15,F17F17,T7F7,T8F8,";
-    ASSERT_EQ(expected.size(), 186u);
+    ASSERT_EQ(expected.size(), 188u);
     EXPECT_EQ(DefaultColumnsText(), expected);
     CSelectionListWindow& list = SelectionList();
     list.SaveColumns();
@@ -364,8 +366,37 @@ TEST_F(SelectionListWindow, DefaultWidthsShowTheSampleCatalogsHeadersAndValuesWh
         list.Columns() = default_columns();
     }
 
-    // The headers of an air catalog, one air-operated pump being enough to make one.
+    constexpr int energy = 20, energy_vfd = 21;
+    // After a cost analysis, a year round at 300 US gpm and 12 cents a kWh on a system curve: the
+    // energy columns show thousands of dollars, at fixed and at variable speed.
     program().units->SetUnitSystem(US_UNITS, true);
+    CPumpSelection& costed = criteria(300, 90, 12);
+    costed.set_static_head(UnitValue<HEAD>(8, 30.0));
+    costed.get_resistance_curves() = {tdr::pump_catalog::catalog::make_src_curve(
+        UnitValue<HEAD>(8, 90.0), UnitValue<FLOW>(0, 300.0), UnitValue<HEAD>(8, 200.0), UnitValue<HEAD>(8, 30.0), nullptr)};
+    *program().life_cycle_cost = CLifeCycleCost();
+    CEnergyLoad year;
+    year.flow = 300;
+    year.hours = 8760;
+    year.cost_per_kwh = 0.12;
+    year.set_resistance_curve(&costed.get_resistance_curves()[0]);
+    program().life_cycle_cost->set_load(year, 0);
+    list.Columns()[energy_vfd - 1].visible = true;
+    list.RunSearch(program().main_window);
+    pump_messages();
+    ASSERT_NE(g(), nullptr);
+    ASSERT_GE(list.GetCount(), 3);
+    EXPECT_TRUE(tdr::testing::save_screenshot(program().main_window,
+                                              std::string(VORTANO_GALLERY) + "\\vortano_selection_list_costs.png"));
+    EXPECT_NE(cell(energy, 1).find('$'), std::string::npos) << cell(energy, 1);
+    EXPECT_NE(cell(energy_vfd, 1).find('$'), std::string::npos) << cell(energy_vfd, 1);
+    expect_whole(true, "after a cost analysis");
+    *program().life_cycle_cost = CLifeCycleCost();
+    costed.get_resistance_curves().clear();
+    costed.set_static_head(UnitValue<HEAD>(8, 0.0));
+    list.Columns() = default_columns();
+
+    // The headers of an air catalog, one air-operated pump being enough to make one.
     program().catalog->pumps.push_back(air_pump());
     ASSERT_TRUE(list.IsAirCatalog());
     list.SetColumnHeaders();

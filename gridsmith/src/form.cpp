@@ -300,7 +300,9 @@ HWND form::AddLabel(int id, const std::string& caption, twips_rect place, HFONT 
 
 HWND form::AddEdit(int id, twips_rect place, HFONT font, DWORD style)
 {
-    return AddControl("EDIT", "", ES_AUTOHSCROLL | WS_TABSTOP | style, id, place, font, WS_EX_CLIENTEDGE);
+    // A box of several lines wraps its text at its width instead of scrolling sideways.
+    const DWORD scrolling = (style & ES_MULTILINE) != 0 ? 0 : ES_AUTOHSCROLL;
+    return AddControl("EDIT", "", scrolling | WS_TABSTOP | style, id, place, font, WS_EX_CLIENTEDGE);
 }
 
 HWND form::AddList(int id, twips_rect place, HFONT font, DWORD style)

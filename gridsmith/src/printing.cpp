@@ -402,11 +402,23 @@ public:
         return MulDiv(metrics.tmHeight + metrics.tmExternalLeading, 1440, dpi_y_);
     }
 
+    int text_width(const std::string& text, double points, bool bold)
+    {
+        HGDIOBJ old = SelectObject(dc_, font(points, bold));
+        SIZE size{};
+        const BOOL measured = GetTextExtentPoint32A(dc_, text.c_str(), static_cast<int>(text.size()), &size);
+        SelectObject(dc_, old);
+        if (!measured) throw std::runtime_error("the printer font cannot be measured");
+        return MulDiv(size.cx, 1440, dpi_x_);
+    }
+
     bool draw(const printed_text& t)
     {
         SelectObject(dc_, font(t.points, t.bold));
-        // Tabs (the fluid table's version line) go to the font's default tab stops.
-        return TabbedTextOutA(dc_, to_x(t.x), to_y(t.y), t.text.c_str(), static_cast<int>(t.text.size()), 0, nullptr,
+        // Tabs (the fluid table's version line) go to stops half an inch apart: the font's
+        // default stops are narrower than "ProgCtrl", which then ran into the "7" after it.
+        int stops = to_x(720);
+        return TabbedTextOutA(dc_, to_x(t.x), to_y(t.y), t.text.c_str(), static_cast<int>(t.text.size()), 1, &stops,
                               to_x(t.x)) != 0 ||
                t.text.empty();
     }
@@ -438,6 +450,9 @@ bool PrintTable(HWND owner, const std::string& document_name, const page_layout&
     page_metrics metrics;
     metrics.printable_height = page.printable_height();
     metrics.line_height = [&page](double points, bool bold) { return page.line_height(points, bold); };
+    metrics.text_width = [&page](const std::string& text, double points, bool bold) {
+        return page.text_width(text, points, bold);
+    };
     const std::vector<printed_page> pages = layout(metrics);
     // Every font is made before the document starts, so a failure cannot leave it half printed.
     for (const auto& p : pages)

@@ -4,7 +4,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace gridsmith {
 
@@ -303,12 +305,22 @@ namespace {
 class flow_pages {
 public:
     flow_pages(const page_metrics& page, double points)
-        : points_(points), line_(page.line_height(points, false)), height_(page.printable_height), pages_(1)
+        : points_(points), line_(page.line_height(points, false)), height_(page.printable_height),
+          width_(page.text_width), pages_(1)
     {
         if (line_ <= 0) line_ = 1;
     }
 
-    void put(int x, const std::string& text, bool bold = false) { open_.push_back({x, 0, text, points_, bold}); }
+    // A piece that would start inside the one before it starts a gap after its end instead, so
+    // that a long formula never runs into its unit.
+    void put(int x, const std::string& text, bool bold = false)
+    {
+        if (!open_.empty() && width_) {
+            const printed_text& before = open_.back();
+            x = std::max(x, before.x + width_(before.text, before.points, before.bold) + piece_gap);
+        }
+        open_.push_back({x, 0, text, points_, bold});
+    }
     void end_line()
     {
         if (y_ > 0 && y_ + line_ > height_) {
@@ -329,8 +341,11 @@ public:
     }
 
 private:
+    static constexpr int piece_gap = 50;  // about a blank of the 8 point font
+
     double points_;
     int line_, height_;
+    std::function<int(const std::string&, double, bool)> width_;
     int y_ = 0;
     std::vector<printed_page> pages_;
     std::vector<printed_text> open_;

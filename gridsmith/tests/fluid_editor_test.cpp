@@ -449,6 +449,10 @@ TEST_F(FluidEditor, NamesRefusalsAndFailedSaves)
         SendMessageA(GetDlgItem(e, ids::notes), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("one\r\ntwo\tthree"));
         d.sync(e);
         EXPECT_EQ(d.text(e, ids::notes), "one two three");
+        // A long note wraps at the box's width instead of scrolling out of sight.
+        d.type(e, ids::notes, "Propylene glycol and water, 40 per cent by mass, for the chilled water loop of the north wing");
+        EXPECT_EQ(d.layout_faults(e), std::vector<std::string>{});
+        EXPECT_GT(SendDlgItemMessageA(e, ids::notes, EM_GETLINECOUNT, 0, 0), 1);
 
         // A write that fails is reported and leaves the table marked.
         write_file(p_.path("gone\\Lost.ftbl"), read_file(tables("x.txt.FTBL")));

@@ -555,6 +555,8 @@ TEST_F(FluidPrinting, LiquidAndVapourTableTakesSeventyFourLines)
     EXPECT_NEAR(twips_x(r, word(p, "File:")), 8120, 20);
     EXPECT_EQ(line_words(p, word(p, "File:")).back(), "FluidBoth.FTBL");
     EXPECT_EQ(line_words(p, word(p, "Standard:")).at(1), "Propane");
+    // The version's fixed fields stand apart, each at its own tab stop.
+    EXPECT_EQ(line_words(p, word(p, "Version:")), (std::vector<std::string>{"Version:", "2.1", "ProgCtrl", "7", "1"}));
     EXPECT_EQ(line_words(p, word(p, "Fluid")), (std::vector<std::string>{"Fluid", "State:", "Liquid", "and", "Vapor"}));
     EXPECT_NEAR(line_of(word(p, "Fluid")), 6, 0.05);
     EXPECT_NEAR(line_of(word(p, "Constants")), 8, 0.05);
@@ -586,6 +588,15 @@ TEST_F(FluidPrinting, LiquidAndVapourTableTakesSeventyFourLines)
     EXPECT_NEAR(twips_x(r, word_beside(p, *last, "Cp")), 1000 + 2243, 20);
     const pdf_word& kelvin = word_beside(p, word(p, "microP"), "microP");
     EXPECT_NEAR(twips_x(r, kelvin), 1000 + 6375, 20);
+
+    // No word runs into the next one on its line: the long Yaws and DIPPR equations push their
+    // units to the right, and the units stay on the paper.
+    for (const auto& w : p.words)
+        for (const auto& v : p.words)
+            if (&w != &v && std::abs(w.y - v.y) < 1 && w.x < v.x)
+                EXPECT_LE(w.right, v.x + 0.5) << "\"" << w.text << "\" runs into \"" << v.text << "\" on the line of \""
+                                              << line_words(p, w).front() << "\"";
+    for (const auto& w : p.words) EXPECT_LT(w.right, p.width) << w.text;
 }
 
 TEST_F(FluidPrinting, NewTableWithoutFormulasPutsCoefficientLabelsByRecord)

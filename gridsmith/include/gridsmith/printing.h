@@ -76,6 +76,8 @@ struct page_metrics {
     int printable_height = 0;  // twips
     // The height of one text line in that font, twips.
     std::function<int(double points, bool bold)> line_height;
+    // The width of a text in that font, twips; empty where nothing measures.
+    std::function<int(const std::string& text, double points, bool bold)> text_width;
 };
 
 // The pages of one printout, laid out for the printer's page.

@@ -18,6 +18,7 @@ constexpr int list_id = 1128;
 constexpr int build_id = 1006;
 constexpr int picture_frame_id = 105;
 constexpr int right_column = 84;
+constexpr int separator_room = 4;
 
 // The box whose dialog is open; one at a time.
 CAboutBox* shown_box = nullptr;
@@ -26,6 +27,29 @@ std::string cut(std::string text, std::size_t length)
 {
     if (text.size() > length) text.resize(length);
     return text;
+}
+
+// A path that is wider than the room loses letters from the middle of its folders, never from its
+// file name: "C:\users\...\standard.mtbl". Wine's own path ellipsis drops the file name's last letter.
+std::string fit_path(HDC dc, const std::string& path, int room)
+{
+    const auto width = [dc](const std::string& text) {
+        SIZE size{};
+        GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        return static_cast<int>(size.cx);
+    };
+    // A long line draws a few pixels wider than it measures under Wine's substitute fonts: a
+    // character's width of room is kept free.
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    room -= metrics.tmAveCharWidth;
+    if (width(path) <= room) return path;
+    const std::size_t slash = path.find_last_of('\\');
+    if (slash == std::string::npos) return path;
+    const std::string tail = "..." + path.substr(slash);
+    std::size_t keep = slash;
+    while (keep > 0 && width(path.substr(0, keep) + tail) > room) --keep;
+    return path.substr(0, keep) + tail;
 }
 
 void draw_item(const DRAWITEMSTRUCT& item)
@@ -51,8 +75,11 @@ void draw_item(const DRAWITEMSTRUCT& item)
     left.left += icon + 4;
     const std::size_t tab = text.find('\t');
     if (tab != std::string::npos) left.right -= right_column;
-    DrawTextA(dc, text.c_str(), static_cast<int>(tab != std::string::npos ? tab : text.size()), &left,
-              DT_SINGLELINE | DT_VCENTER | DT_PATH_ELLIPSIS | DT_NOPREFIX);
+    // The path ends before the line between the columns, which would otherwise hide its last letter.
+    RECT path = left;
+    if (tab != std::string::npos) path.right -= separator_room;
+    const std::string shown = fit_path(dc, text.substr(0, tab), path.right - path.left);
+    DrawTextA(dc, shown.c_str(), static_cast<int>(shown.size()), &path, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     if (tab != std::string::npos) {
         std::string right_part = text.substr(tab + 1);
         right_part = right_part.substr(0, right_part.find('\t'));
@@ -164,6 +191,8 @@ INT_PTR CALLBACK CAboutBox::procedure(HWND dialog, UINT message, WPARAM wparam, 
         switch (message) {
         case WM_INITDIALOG: {
             shown_box = reinterpret_cast<CAboutBox*>(lparam);
+            // Over its owner, as the other boxes open, instead of where the template puts it.
+            CenterWindow(dialog, GetParent(dialog));
             if (shown_box->language_ != nullptr) shown_box->language_->TranslateWindow(dialog);
             SetWindowTextA(dialog, shown_box->title_.c_str());
             SetDlgItemTextA(dialog, build_id, shown_box->build_.c_str());

@@ -11,6 +11,8 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <algorithm>
+
 
 namespace {
 
@@ -22,6 +24,7 @@ constexpr int help_id = 1129;
 constexpr int folder_line_id = 2505;
 constexpr int folder_button_id = 2515;
 constexpr int browse_right_column = 64;
+constexpr int column_margin = 6;
 // What the right-hand column shows until a box describes the file.
 constexpr const char* unknown_date = "?\?/?\?/?\?";
 
@@ -256,6 +259,29 @@ void CBrowseBox::fill_list(HWND dialog)
         entries_.push_back(std::move(item));
     } while (FindNextFileA(search, &found));
     FindClose(search);
+    right_column_ = right_column_width(list);
+}
+
+// The right-hand column keeps its 64 pixels unless a date or version needs more, and leaves a
+// gap before the list's border so that no text ends on it.
+int CBrowseBox::right_column_width(HWND list) const
+{
+    const HDC dc = GetDC(list);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(list, WM_GETFONT, 0, 0)));
+    int widest = 0;
+    const auto measure = [&](const std::string& text) {
+        SIZE size{};
+        if (GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size))
+            widest = std::max(widest, static_cast<int>(size.cx));
+    };
+    for (const auto& item : entries_) {
+        measure(item->column);
+        const std::size_t tab = item->description.find('\t');
+        if (tab != std::string::npos) measure(item->description.substr(tab + 1));
+    }
+    SelectObject(dc, old);
+    ReleaseDC(list, dc);
+    return std::max(browse_right_column, widest + column_margin);
 }
 
 void CBrowseBox::init(HWND dialog)
@@ -370,8 +396,9 @@ INT_PTR CBrowseBox::handle(HWND dialog, UINT message, WPARAM wparam, LPARAM lpar
         SetBkMode(draw.hDC, TRANSPARENT);
         SetTextColor(draw.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
         RECT top = text, column = text;
-        top.right -= browse_right_column;
+        top.right -= right_column_;
         column.left = top.right;
+        column.right -= column_margin;
         const UINT line = DT_SINGLELINE | DT_NOPREFIX;
         if (two_lines) {
             top.bottom = column.bottom = (text.top + text.bottom) / 2;
@@ -379,8 +406,9 @@ INT_PTR CBrowseBox::handle(HWND dialog, UINT message, WPARAM wparam, LPARAM lpar
             DrawTextA(draw.hDC, item->column.c_str(), -1, &column, line | DT_BOTTOM | DT_END_ELLIPSIS);
             RECT lower = text, lower_right = text;
             lower.top = lower_right.top = top.bottom;
-            lower.right -= browse_right_column;
+            lower.right -= right_column_;
             lower_right.left = lower.right;
+            lower_right.right -= column_margin;
             const std::size_t tab = item->description.find('\t');
             const std::string left_part = item->description.substr(0, tab);
             DrawTextA(draw.hDC, left_part.c_str(), -1, &lower, line | DT_VCENTER | DT_WORD_ELLIPSIS);

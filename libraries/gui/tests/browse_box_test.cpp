@@ -1,6 +1,8 @@
 // The toolkit's Open box on a scratch folder, driven with the typing and clicks of a user.
 #include <tdr/gui/browse_box.h>
 
+#include <tdr/utility/testing/layout_check.h>
+#include <tdr/utility/testing/pixels.h>
 #include <tdr/utility/testing/scratch_folder.h>
 
 #include "toolkit_support.h"
@@ -142,6 +144,61 @@ TEST_F(OpenBox, TypedFolderOpensInTheBoxAndTypedNamesGetTheExtension)
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(box.GetFolder(), folder.file("older") + "\\");
     EXPECT_EQ(box.GetFileName(), "old.UFS");
+}
+
+// A box whose files carry a date and a version as long as a selection file's and a catalog's.
+class DatedBox : public CBrowseBox {
+public:
+    using CBrowseBox::CBrowseBox;
+    bool DescribeFile(const char* path, std::string& description, std::string& column, std::string&) override
+    {
+        const std::string name = path;
+        if (name.find("beta") != std::string::npos) description = "Pumps for the north wing\tVersion 2026.12";
+        column = "12/17/2026";
+        return true;
+    }
+};
+
+// The right-hand texts of every entry show whole and clear of the list's border.
+TEST_F(OpenBox, RightHandColumnShowsDatesAndVersionsWholeInsideTheList)
+{
+    global_language language;
+    DatedBox box(folder.str().c_str(), "*.UFS");
+    std::vector<std::string> faults;
+    int checked = 0;
+    run(box, {act([&](HWND dialog) {
+                  const HWND list = GetDlgItem(dialog, file_list);
+                  SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+                  const tdr::testing::picture shown = tdr::testing::picture::of_window(list);
+                  RECT client{};
+                  GetClientRect(list, &client);
+                  const int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+                  for (int i = 0; i < count; ++i) {
+                      RECT item{};
+                      SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+                      // The widest right-hand text of the entry, and where ink stands in its right half.
+                      const bool two_lines = i == 2;  // beta, third in the sorted list
+                      const int full = tdr::testing::layout_detail::line_extent(list, two_lines ? "Version 2026.12" : "12/17/2026", false).cx;
+                      int first = -1, last = -1;
+                      // Inside the entry's focus frame, should one be drawn.
+                      for (int x = (item.left + item.right) / 2; x < client.right - 2; ++x)
+                          for (int y = item.top + 1; y < item.bottom - 1; ++y)
+                              if (tdr::testing::shows_colour(shown.at(x, y), GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOW))) {
+                                  if (first < 0) first = x;
+                                  last = x;
+                              }
+                      ++checked;
+                      if (last < 0 || last >= client.right - 3)
+                          faults.push_back("entry " + std::to_string(i) + " ends at " + std::to_string(last) + " of " + std::to_string(client.right));
+                      // The date's ink starts before a shortened text could.
+                      if (last >= 0 && last - first + 3 < full)
+                          faults.push_back("entry " + std::to_string(i) + " shows " + std::to_string(last - first + 1) + " of " + std::to_string(full) + " pixels");
+                  }
+                  save_screenshot(dialog, output_path("open_box_dates.png"));
+              }),
+              press(IDCANCEL)});
+    EXPECT_EQ(checked, 4);
+    EXPECT_EQ(faults, std::vector<std::string>{});
 }
 
 TEST_F(OpenBox, NameThatDoesNotExistIsRefusedWithItsMessage)

@@ -2,6 +2,7 @@
 #include <tdr/gui/about_box.h>
 #include <tdr/gui/splash.h>
 
+#include <tdr/utility/testing/pixels.h>
 #include <tdr/utility/testing/scratch_folder.h>
 
 #include "toolkit_support.h"
@@ -223,14 +224,29 @@ TEST(AboutBox, DialogShowsTitleBuildAndLines)
     box.SetBuildText("Build 4711");
     box.AddTextLine("Catalog\tKestrel 2.1");
     box.AddFileLine("notepad");
+    // A path too long for its column, shortened in its middle, ending in a narrow letter.
+    box.AddTextLine("C:\\users\\someone\\Documents\\My Tandrel Files\\Tables\\Motors\\standard.mtbl\t12/17/26");
     std::string title, build;
     int rows = 0;
+    RECT placed{};
+    int hidden_ink = -1;
     ui_steps steps({[&] {
         const HWND dialog = find_dialog("About VORTANO");
         if (dialog == nullptr) return false;
         title = window_text(dialog);
         build = item_text(dialog, 1006);
         rows = static_cast<int>(SendDlgItemMessageA(dialog, 1128, LB_GETCOUNT, 0, 0));
+        GetWindowRect(dialog, &placed);
+        // The last letter of the path stands clear of the line between the columns, drawn 84 + 2
+        // pixels from the entry's right edge: nothing of the text in the two columns before it.
+        const HWND list = GetDlgItem(dialog, 1128);
+        SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+        const tdr::testing::picture shown = tdr::testing::picture::of_window(list);
+        RECT entry{};
+        SendMessageA(list, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&entry));
+        const int separator = entry.right - 84 - 2;
+        hidden_ink = tdr::testing::count_showing(shown, RECT{separator - 2, entry.top + 1, separator, entry.bottom - 1},
+                                                 GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOW));
         save_screenshot(dialog, output_path("about_box.png"));
         PostMessageA(dialog, WM_COMMAND, IDOK, 0);
         return true;
@@ -239,7 +255,13 @@ TEST(AboutBox, DialogShowsTitleBuildAndLines)
     EXPECT_FALSE(steps.timed_out());
     EXPECT_EQ(title, "About VORTANO");
     EXPECT_EQ(build, "Build 4711");
-    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(hidden_ink, 0);
+    // Without an owner it opens in the middle of the desktop, not in its corner.
+    RECT work{};
+    GetClientRect(GetDesktopWindow(), &work);
+    EXPECT_NEAR((placed.left + placed.right) / 2, (work.left + work.right) / 2, 2);
+    EXPECT_NEAR((placed.top + placed.bottom) / 2, (work.top + work.bottom) / 2, 2);
 }
 
 } // namespace splash_test

@@ -69,6 +69,11 @@ struct CAxes::Context {
     float batch_area = 0.0f;
     std::vector<Gdiplus::PointF> batch_at;
     std::vector<GpPointF> polyline;
+    // Texts the drawables placed in the plot at this drawing, and the marks labels keep off.
+    bool placing = false;
+    bool turned = false;
+    std::vector<CAxes::PlacedText> placed;
+    std::vector<PixelRect> kept_off;
     PixelRect rect;
     bool last_pane = false;
     bool first_pane = false;
@@ -802,6 +807,13 @@ void CAxes::DrawText(DevicePoint anchor, const std::string& text, int length, un
     const float* glyph_offset = c.glyph_offset_known ? c.glyph_offset : nullptr;
     const std::string part = length < 0 ? text : text.substr(0, static_cast<std::size_t>(length));
     const Point o = GetTextOrigin(part, Point{static_cast<double>(anchor.x), static_cast<double>(anchor.y)}, flags);
+    if (c.placing && !c.turned && !part.empty()) {
+        float w = 0.0f, h = 0.0f;
+        MeasureText(part, w, h);
+        c.placed.push_back({PixelRect{static_cast<int>(std::floor(o.x)), static_cast<int>(std::floor(o.y)),
+                                      static_cast<int>(std::ceil(o.x + w)), static_cast<int>(std::ceil(o.y + h))},
+                            part});
+    }
     if (!c.text_brush || c.text_brush_colour != c.text_colour) {
         FlushTextBatch();
         GpSolidFill* brush = nullptr;
@@ -947,6 +959,9 @@ void CAxes::DrawTextLines(Point anchor, const std::vector<TextLine>& lines, bool
         gdip::GdipRotateWorldTransform(c.graphics, -90.0f, MatrixOrderPrepend);
         at = Point{-anchor.y, anchor.x}; // the anchor in the turned frame
     }
+    // A turned text's box is not where the frame says; it is not kept.
+    const bool was_turned = c.turned;
+    c.turned = c.turned || turn;
     FontPtr kept_font = std::move(c.font);
     const float kept_size = c.font_size;
     const int kept_weight = c.font_weight;
@@ -975,7 +990,67 @@ void CAxes::DrawTextLines(Point anchor, const std::vector<TextLine>& lines, bool
     c.font_weight = kept_weight;
     c.font_key = kept_key;
     c.text_colour = kept_colour;
+    c.turned = was_turned;
     if (saved) gdip::GdipSetWorldTransform(c.graphics, saved.get());
+}
+
+const std::vector<CAxes::PlacedText>& CAxes::GetPlacedTexts() const { return context_->placed; }
+
+void CAxes::KeepLabelsOff(const PixelRect& box) { context_->kept_off.push_back(box); }
+
+namespace {
+
+bool overlap(const PixelRect& a, const PixelRect& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+} // namespace
+
+bool CAxes::IsClearForLabel(const PixelRect& box) const
+{
+    for (const PlacedText& t : context_->placed)
+        if (overlap(box, t.box)) return false;
+    for (const PixelRect& r : context_->kept_off)
+        if (overlap(box, r)) return false;
+    return true;
+}
+
+std::vector<std::pair<DevicePoint, DevicePoint>> CAxes::PartsClearOfTexts(DevicePoint a, DevicePoint b) const
+{
+    // The stretches of t in [0, 1] where a + t (b - a) lies inside a text's box, a pixel around it
+    // included, cut from the line.
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    std::vector<std::pair<double, double>> inside;
+    for (const PlacedText& t : context_->placed) {
+        double low = 0.0, high = 1.0;
+        const double p[4] = {-dx, dx, -dy, dy};
+        const double q[4] = {a.x - (t.box.left - 1.0), (t.box.right + 1.0) - a.x, a.y - (t.box.top - 1.0),
+                             (t.box.bottom + 1.0) - a.y};
+        bool crosses = true;
+        for (int k = 0; k < 4 && crosses; ++k) {
+            if (p[k] == 0.0) {
+                crosses = q[k] >= 0.0;
+            } else if (p[k] < 0.0) {
+                low = std::max(low, q[k] / p[k]);
+            } else {
+                high = std::min(high, q[k] / p[k]);
+            }
+        }
+        if (crosses && low < high) inside.emplace_back(low, high);
+    }
+    std::sort(inside.begin(), inside.end());
+    std::vector<std::pair<DevicePoint, DevicePoint>> parts;
+    const auto at = [&](double t) {
+        return DevicePoint{static_cast<int>(std::lround(a.x + t * dx)), static_cast<int>(std::lround(a.y + t * dy))};
+    };
+    double from = 0.0;
+    for (const auto& cut : inside) {
+        if (cut.first > from) parts.emplace_back(at(from), at(cut.first));
+        from = std::max(from, cut.second);
+    }
+    if (from < 1.0) parts.emplace_back(at(from), at(1.0));
+    return parts;
 }
 
 // ---- layout
@@ -1107,6 +1182,9 @@ void CAxes::Draw(GpGraphics* graphics, int left_margin, int left_axis_width, int
     Context& c = *context_;
     SetGraphics(graphics, settings.GetDpi());
     RegenerateIfAsked(settings, left_margin, right_margin);
+    c.placed.clear();
+    c.kept_off.clear();
+    c.placing = false;
     if (primary_x_ != nullptr) c.x = primary_x_->GetRange();
     if (primary_y_ != nullptr) c.y = primary_y_->GetRange();
 
@@ -1177,6 +1255,7 @@ void CAxes::Draw(GpGraphics* graphics, int left_margin, int left_axis_width, int
                                    r.height() - c.top - c.bottom, CombineModeReplace);
     }
     CopyFont(fonts.text);
+    c.placing = true;
     for (Drawable* d : drawables_) {
         const int binding = d->GetYAxisBinding();
         with_own_y_range(d, binding == 1 || binding == 2, [&] {
@@ -1184,6 +1263,7 @@ void CAxes::Draw(GpGraphics* graphics, int left_margin, int left_axis_width, int
             d->Draw(*this);
         });
     }
+    c.placing = false;
     FlushPolyline();
 }
 

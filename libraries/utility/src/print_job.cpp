@@ -179,6 +179,8 @@ int ShowPrintProgress(HWND owner, bool show, const char* text)
                                               reinterpret_cast<LPARAM>(text));
             // A box that could not be made is not counted, so that the next document tries again.
             if (progress_box == nullptr) progress_count = 0;
+            // The printing that follows pumps no paint messages: the box paints itself now or shows empty.
+            else UpdateWindow(progress_box);
         }
         return progress_count;
     }

@@ -7,6 +7,8 @@
 #include "tdr/utility/folders.h"
 #include "tdr/utility/ini_file.h"
 #include "tdr/utility/testing/emf_texts.h"
+#include "tdr/utility/testing/layout_check.h"
+#include "tdr/utility/testing/pixels.h"
 #include "tdr/utility/testing/print_queue.h"
 #include "tdr/utility/testing/scratch_folder.h"
 #include "tdr/utility/testing/screenshot.h"
@@ -102,7 +104,16 @@ TEST_F(PrintJobTest, PrintsTwoPagesIntoItsPdfFileWithTheProgressBoxOverTheOwner)
     GetDlgItemTextA(box, 501, shown, sizeof shown);
     EXPECT_STREQ(shown, "vortano two pages");
     EXPECT_FALSE(IsWindowEnabled(owner));
-    EXPECT_TRUE(tdr::testing::save_screenshot(box, std::string(VORTANO_TEST_OUTPUT) + "/print_progress.png"));
+    // The pages follow without a message loop: the box's texts stand on the screen already, and
+    // its name line holds the document's name whole.
+    for (int text : {502, 501, 503}) {
+        RECT r{};
+        GetWindowRect(GetDlgItem(box, text), &r);
+        const tdr::testing::picture shown_now = tdr::testing::picture::of_screen(r);
+        EXPECT_TRUE(tdr::testing::shows(shown_now, shown_now.rect(), GetSysColor(COLOR_WINDOWTEXT), 4)) << text;
+    }
+    EXPECT_EQ(tdr::testing::layout_faults(box), std::vector<std::string>{});
+    EXPECT_TRUE(tdr::testing::save_screenshot(box, std::string(VORTANO_GALLERY) + "/vortano_print_progress.png"));
 
     int result = 0;
     for (int page = 1; page <= 2; ++page) {

@@ -98,6 +98,29 @@ void CDesignPoint::Draw(CAxes& pane)
     }
 }
 
+std::pair<int, int> CDesignPoint::mark_size(const CAxes& pane, int index) const
+{
+    const int w = pane.GetPlotRect().width();
+    int knee = knee_size_ != 0 ? static_cast<int>(knee_size_) : w / 30 + 7;
+    int pen = line_width_ != 0 ? static_cast<int>(line_width_) : w / 200 + 1;
+    if (index != 0) {
+        knee /= 2;
+        pen /= 2;
+    }
+    return {std::max(knee, 1), std::max(pen, 1)};
+}
+
+void CDesignPoint::DrawBackground(CAxes& pane)
+{
+    point pt;
+    for (int i = 0; GetPoint(i, pt) && !(pt.first == 0.0 && pt.second == 0.0); ++i) {
+        const auto size = mark_size(pane, i);
+        const int reach = size.first + size.second;
+        const DevicePoint at = pane.DataToDevice(pt.first, pt.second);
+        pane.KeepLabelsOff(PixelRect{at.x - reach, at.y - reach, at.x + reach, at.y + reach});
+    }
+}
+
 bool CDesignPoint::DrawPoint(CAxes& pane, int index)
 {
     point pt;
@@ -105,15 +128,8 @@ bool CDesignPoint::DrawPoint(CAxes& pane, int index)
     if (pt.first == 0.0 && pt.second == 0.0) return false;
 
     const PixelRect plot = pane.GetPlotRect();
-    const int w = plot.width();
-    int knee = knee_size_ != 0 ? static_cast<int>(knee_size_) : w / 30 + 7;
-    int pen = line_width_ != 0 ? static_cast<int>(line_width_) : w / 200 + 1;
-    if (index != 0) {
-        knee /= 2;
-        pen /= 2;
-    }
-    knee = std::max(knee, 1);
-    pen = std::max(pen, 1);
+    const auto size = mark_size(pane, index);
+    const int knee = size.first, pen = size.second;
     const COLORREF colour = GetColor();
 
     const DevicePoint at = pane.DataToDevice(pt.first, pt.second);
@@ -325,7 +341,19 @@ void CCrossFlowLine::DrawPolyline(CAxes& pane)
                      convert(units, HEAD, y1, 8, USER_UNIT, GetFluid())};
     const Point to{convert(units, FLOW, x2, 0, USER_UNIT, GetFluid()),
                    convert(units, HEAD, y2, 8, USER_UNIT, GetFluid())};
-    data_line(pane, from, to, GetColor(), static_cast<int>(GetLineWidth() * 2.1333), solid);
+    const int width = static_cast<int>(GetLineWidth() * 2.1333);
+    // The line passes behind a curve's label instead of through its letters.
+    const DevicePoint a = pane.DataToDevice(from.x, from.y), b = pane.DataToDevice(to.x, to.y);
+    const auto parts = pane.PartsClearOfTexts(a, b);
+    if (parts.size() == 1 && parts.front().first == a && parts.front().second == b) {
+        data_line(pane, from, to, GetColor(), width, solid);
+        return;
+    }
+    for (const auto& part : parts) {
+        pane.MoveToPixel(part.first, GetColor(), width, solid);
+        pane.LineToPixel(part.second);
+        pane.FlushPolyline();
+    }
 }
 
 // --- circulator and constant-power lines ---

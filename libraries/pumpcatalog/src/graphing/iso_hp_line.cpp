@@ -16,6 +16,7 @@ namespace graphing {
 namespace {
 
 constexpr unsigned left_centred = kAlignLeft | kAlignCentre;
+constexpr int label_tries = 6; // lines up and down a label looks for room
 
 // The heads at x on the segments of a polyline whose ends lie strictly on either side of x.
 std::vector<double> crossings_at(const std::vector<IsoHPLine::traced_point>& points, double x)
@@ -241,7 +242,24 @@ void IsoHPLine::DrawLabel(CAxes& pane)
             break;
         }
     }
-    pane.DrawText(DevicePoint{x, y}, text, -1, left_centred);
+    // Lines of near powers end close together, and a label may fall on a curve's label or the
+    // duty point: it moves up or down, a line's height at a time, to the nearest clear room
+    // between the plot's top and bottom, and is left out where there is none.
+    const int tall = static_cast<int>(std::ceil(h)), wide = static_cast<int>(std::ceil(w));
+    const auto box_at = [&](int at) { return PixelRect{x, at - tall / 2, x + wide, at - tall / 2 + tall}; };
+    const int step = tall + 1;
+    for (int k = 0; k <= label_tries; ++k) {
+        for (int sign : {-1, 1}) {
+            if (k == 0 && sign > 0) continue;
+            const int at = y + sign * k * step;
+            const PixelRect box = box_at(at);
+            if (box.top < rect.top + pane.GetTopMargin() || box.bottom > rect.bottom - pane.GetBottomMargin() ||
+                !pane.IsClearForLabel(box))
+                continue;
+            pane.DrawText(DevicePoint{x, at}, text, -1, left_centred);
+            return;
+        }
+    }
 }
 
 } // namespace graphing

@@ -32,6 +32,15 @@ std::shared_ptr<CPumpCatalog> demo_pumps()
     return catalog;
 }
 
+// The demo catalog searched with every type and speed, motors sized by the second rule.
+auto search_demo(CPumpSelection& selection)
+{
+    for (const auto& t : demo_pumps()->get_pump_types()) selection.select_pump_type(t, true);
+    for (auto s : demo_pumps()->get_speeds()) selection.select_speed(s, true);
+    selection.set_motor_sizing_method(2);
+    return tdr::pump_catalog::search::pump_search().search(*demo_pumps(), selection);
+}
+
 // Whether a pixel within the radius of p has the colour.
 bool has_colour_near(const image_testing::decoded& picture, COLORREF colour, DevicePoint p, int radius)
 {
@@ -70,11 +79,8 @@ TEST(SinglePumpGraphImage, TrimmedAndSpeedPumpsDrawWhereTheModelSays)
     for (const demo_case& c : cases) {
         SCOPED_TRACE(c.size);
         auto selection = criteria(c.design_gpm, c.design_ft, true);
-        for (const auto& t : demo_pumps()->get_pump_types()) selection->select_pump_type(t, true);
-        for (auto s : demo_pumps()->get_speeds()) selection->select_speed(s, true);
-        selection->set_motor_sizing_method(2);
         selection->set_static_head(UnitValue<HEAD>(8, c.static_ft));
-        const auto found = tdr::pump_catalog::search::pump_search().search(*demo_pumps(), *selection);
+        const auto found = search_demo(*selection);
         const auto result = std::find_if(found.begin(), found.end(),
                                          [&](const auto& r) { return r.pump->props.size == c.size; });
         ASSERT_NE(result, found.end());
@@ -130,6 +136,78 @@ TEST(SinglePumpGraphImage, TrimmedAndSpeedPumpsDrawWhereTheModelSays)
         EXPECT_TRUE(has_colour_near(picture, spec.GetColor(4), npsh->DataToDevice(q, ft(*npshr)), 2));
         // Outside the panes the picture is white.
         EXPECT_EQ(picture.at(1, 1), RGB(255, 255, 255));
+    }
+}
+
+// The head pane's labels each stand where they can be read, in metric units as the issue saw
+// them: no iso-power label lies on another text or on the design point's mark, and the minimum-flow
+// line runs through no curve label.
+TEST(SinglePumpGraphImage, LabelsStandClearOfEachOtherTheDutyPointAndTheMinimumFlowLine)
+{
+    const struct {
+        const char* size;
+        double gpm, ft;
+    } cases[] = {
+        {"VS-80", 300, 60},   // matched at about 2360 rpm: its iso-power lines end close together
+        {"2x3-8", 250, 120},  // the 7.5 kW line passes the duty point
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        auto selection = criteria(c.gpm, c.ft, false);
+        const auto found = search_demo(*selection);
+        const auto result = std::find_if(found.begin(), found.end(),
+                                         [&](const auto& r) { return r.pump->props.size == c.size; });
+        ASSERT_NE(result, found.end());
+        const configured_hydraulics h = result->pump->configure(*result->configuration);
+        CGraphSpec spec = scratch_graph_spec();  // the look a new user gets: iso-power lines, labels
+        std::shared_ptr<TDRGraph> graph;
+        auto bytes = render_to_image(700, 610, 1, [&](HDC dc, const RECT& rect) {
+            graph = build_pump_graph(*result->pump, *selection, h, dc, spec,
+                                     PixelRect{rect.left, rect.top, rect.right, rect.bottom}, ModifierKeys(), nullptr,
+                                     false);
+        });
+        {
+            std::ofstream file(std::string(VORTANO_TEST_OUTPUT) + "/graph_labels_" + c.size + ".png", std::ios::binary);
+            file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        }
+        const image_testing::decoded picture = image_testing::decode(bytes);
+        ASSERT_TRUE(graph);
+        const CAxes* head = pane_of(*graph, "Head");
+        ASSERT_NE(head, nullptr);
+        const auto& texts = head->GetPlacedTexts();
+        const auto ends_with = [](const std::string& text, const std::string& end) {
+            return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+        };
+        const auto overlap = [](const PixelRect& a, const PixelRect& b) {
+            return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+        };
+        // The design point's mark: its two arms reach a thirtieth of the plot and 7 pixels from it.
+        const DevicePoint duty = head->DataToDevice(c.gpm * 0.22712470704, c.ft * 0.3048);
+        const int reach = head->GetPlotRect().width() / 30 + 7;
+        const PixelRect mark{duty.x - reach, duty.y - reach, duty.x + reach, duty.y + reach};
+        int labels = 0;
+        for (const auto& t : texts) {
+            if (!ends_with(t.text, " kW")) continue;
+            ++labels;
+            EXPECT_FALSE(overlap(t.box, mark)) << "\"" << t.text << "\" on the design point";
+            for (const auto& other : texts)
+                if (&other != &t) EXPECT_FALSE(overlap(t.box, other.box)) << "\"" << t.text << "\" on \"" << other.text << "\"";
+        }
+        EXPECT_GE(labels, 2);
+        // Inside each curve label's box no pixel has the minimum-flow line's colour.
+        int curve_labels = 0;
+        for (const auto& t : texts) {
+            if (!ends_with(t.text, " mm") && !ends_with(t.text, " rpm")) continue;
+            ++curve_labels;
+            int crossed = 0;
+            for (int y = t.box.top; y < t.box.bottom; ++y)
+                for (int x = t.box.left; x < t.box.right; ++x)
+                    crossed += x >= 0 && y >= 0 && x < static_cast<int>(picture.width()) &&
+                               y < static_cast<int>(picture.height()) &&
+                               picture.at(static_cast<unsigned>(x), static_cast<unsigned>(y)) == spec.GetColor(0);
+            EXPECT_EQ(crossed, 0) << "pixels of the minimum-flow line in \"" << t.text << "\"";
+        }
+        EXPECT_GE(curve_labels, 1);
     }
 }
 

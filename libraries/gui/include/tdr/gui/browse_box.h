@@ -77,9 +77,11 @@ private:
     void clear_list();
     void on_ok(HWND dialog);
     int select_by_letter(HWND list, char letter);
+    int right_column_width(HWND list) const;
 
     std::vector<std::unique_ptr<entry>> entries_;
     HBITMAP folder_bitmap_ = nullptr;
+    int right_column_ = 64; // pixels; wider when a right-hand text needs it
 };
 
 // Application files: programs and libraries, with their file versions.

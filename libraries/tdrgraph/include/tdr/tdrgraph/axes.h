@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Gdiplus {
@@ -142,6 +143,20 @@ public:
     // call of its own.
     void BeginTextBatch();
     void EndTextBatch();
+
+    // Room for labels. While the drawables draw, every text they put in the plot is kept with its
+    // box, and a drawable may keep labels off a mark of its own (from its background drawing on);
+    // a label drawn later looks for a box that is clear of both, and a line may leave out the
+    // parts that would run through a text. Emptied at each drawing.
+    struct PlacedText {
+        PixelRect box;
+        std::string text;
+    };
+    const std::vector<PlacedText>& GetPlacedTexts() const;
+    void KeepLabelsOff(const PixelRect& box);
+    bool IsClearForLabel(const PixelRect& box) const;
+    // The parts of the line from a to b that run through no placed text, in order from a.
+    std::vector<std::pair<DevicePoint, DevicePoint>> PartsClearOfTexts(DevicePoint a, DevicePoint b) const;
 
     // Layout and drawing.
     void RegenerateTicks(Gdiplus::GpGraphics* graphics, const GraphDisplaySettings& settings, int left_margin,

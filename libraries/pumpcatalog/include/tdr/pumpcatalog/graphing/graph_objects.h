@@ -63,9 +63,14 @@ public:
 
     Range GetRange(const std::string& axis_name) const override;
     void Draw(CAxes& pane) override;
+    // Draws nothing behind the grid; keeps the labels drawn later off the points' marks.
+    void DrawBackground(CAxes& pane) override;
     virtual bool DrawPoint(CAxes& pane, int index);
 
 private:
+    // The size of a point's mark and its pen, pixels.
+    std::pair<int, int> mark_size(const CAxes& pane, int index) const;
+
     unsigned line_width_ = 0;
     unsigned knee_size_ = 0;
     bool flow_lines_ = true;

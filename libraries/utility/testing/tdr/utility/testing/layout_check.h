@@ -1,10 +1,11 @@
 #pragma once
 // What a person sees wrong in a dialog's layout: a text that its control cuts (a combo box's shown
-// entry among them), a control that lies outside the dialog, two controls over each other. Texts
+// entry among them, a box of several lines that scrolls sideways instead of wrapping), a control that lies outside the dialog, two controls over each other. Texts
 // are measured in the control's own font.
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,24 @@ inline std::string cut_text(HWND child)
         }
         height = 10000;
         need = line_extent(child, text, false);
+    } else if (lstrcmpiA(kind.c_str(), "Edit") == 0) {
+        // A box of several lines that scrolls sideways without a scroll bar hides the end of
+        // every line longer than it is wide; a box of one line scrolls as its caret moves.
+        if ((style & ES_MULTILINE) == 0 || (style & WS_HSCROLL) != 0 || (style & ES_AUTOHSCROLL) == 0)
+            return std::string();
+        RECT format{};
+        SendMessageA(child, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+        width = format.right - format.left;
+        height = 10000;
+        std::size_t start = 0;
+        while (start <= text.size()) {
+            const std::size_t end = std::min(text.find('\n', start), text.size());
+            std::string line = text.substr(start, end - start);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            const SIZE size = line_extent(child, line, false);
+            if (size.cx > need.cx) need = size;
+            start = end + 1;
+        }
     } else {
         return std::string();
     }
