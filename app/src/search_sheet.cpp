@@ -121,7 +121,7 @@ int show_message(HWND page, int number, UINT style)
     return ShowMessageBox(program().instance, program().title.c_str(), page, number, style, nullptr);
 }
 
-bool numbers_fit(HWND page, std::initializer_list<int> fields)
+bool numbers_fit(HWND page, const std::vector<int>& fields)
 {
     for (const int field : fields) {
         if (DlgItemNumberFits(page, field)) continue;

@@ -8,7 +8,7 @@
 
 class Units;
 
-#include <initializer_list>
+#include <vector>
 
 namespace search_sheet {
 
@@ -20,7 +20,7 @@ int show_message(HWND page, int number, UINT style);
 
 // The first of the fields whose number the program cannot hold is named in message 753 and
 // gets the focus with its text selected; false then, and the page refuses.
-bool numbers_fit(HWND page, std::initializer_list<int> fields);
+bool numbers_fit(HWND page, const std::vector<int>& fields);
 
 // Puts a notification's result where the sheet looks for it.
 inline LRESULT answer(HWND page, LONG_PTR result)
