@@ -343,6 +343,8 @@ TEST(ValidateNumericEdit, RejectedKeyLeavesTextAndCaretAsTheyWere)
         {positive, "125*x", {"1|", "12|", "125|", "[125]", "[125]"}},
         {positive, "125{{x7", {"1|", "12|", "125|", "12[5]", "1[25]", "1[25]", "17|"}},
         {positive, "1.25<{.", {"1|", "1.|", "1.2|", "1.25|", "1.2|5", "1.[2]5", "1.[2]5"}},
+        // What Backspace took away stays away.
+        {positive, "125\bx", {"1|", "12|", "125|", "12|", "12|"}},
         // The edit's own limit refuses the seventh character; the six stay as typed.
     };
     for (const Case& c : cases) {
