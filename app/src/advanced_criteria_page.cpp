@@ -14,10 +14,11 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
-const int edits[] = {IDC_REGION_FROM, IDC_REGION_TO, IDC_SECOND_FLOW, IDC_SECOND_HEAD,
+const std::vector<int> edits = {IDC_REGION_FROM, IDC_REGION_TO, IDC_SECOND_FLOW, IDC_SECOND_HEAD,
                      IDC_MAX_POWER,   IDC_MAX_SPHERE, IDC_MAX_SUCTION_PRESSURE, IDC_MAX_NSS,
                      IDC_MAX_TEMPERATURE, IDC_MIN_TRIM, IDC_MIN_HEAD_RISE};
 
@@ -153,6 +154,7 @@ bool store(CPumpSelection& criteria, const Entries& e)
 
 LONG_PTR apply(HWND page, SheetData& data)
 {
+    if (!search_sheet::numbers_fit(page, edits)) return PSNRET_INVALID_NOCHANGEPAGE;
     CPumpSelection& criteria = *program().criteria;
     const Entries entries = read_entries(page, *program().units);
     const int message = check(entries);

@@ -356,6 +356,10 @@ LONG_PTR apply(HWND page, DesignPointPage& state)
         SetFocus(GetDlgItem(page, flow != 0 ? IDC_HEAD : IDC_FLOW));
         return PSNRET_INVALID_NOCHANGEPAGE;
     }
+    // A number beyond single precision would be stored as another one.
+    if (!search_sheet::numbers_fit(page, {IDC_FLOW, IDC_HEAD, IDC_NEAR_MISS, IDC_STATIC_HEAD}) ||
+        (state.air && !search_sheet::numbers_fit(page, {IDC_MAX_AIR_PRESSURE, IDC_MAX_AIR_CONSUMPTION, IDC_MAX_SPHERE})))
+        return PSNRET_INVALID_NOCHANGEPAGE;
 
     const ListChanges changes = list_changes(page, criteria);
     if (!changes.types.empty() || !changes.speeds.empty()) state.changed = true;

@@ -121,6 +121,21 @@ int show_message(HWND page, int number, UINT style)
     return ShowMessageBox(program().instance, program().title.c_str(), page, number, style, nullptr);
 }
 
+bool numbers_fit(HWND page, const std::vector<int>& fields)
+{
+    for (const int field : fields) {
+        if (DlgItemNumberFits(page, field)) continue;
+        const HWND edit = GetDlgItem(page, field);
+        std::vector<char> text(static_cast<std::size_t>(GetWindowTextLengthA(edit)) + 1, '\0');
+        GetWindowTextA(edit, text.data(), static_cast<int>(text.size()));
+        ShowMessageBox(program().instance, program().title.c_str(), page, 753, MB_ICONWARNING | MB_OK, text.data());
+        SetFocus(edit);
+        SendMessageA(edit, EM_SETSEL, 0, -1);
+        return false;
+    }
+    return true;
+}
+
 bool confirm_change(HWND page, const SheetData& data, bool changed)
 {
     if (!changed || program().selection_grid == nullptr || data.outcome == OUTCOME_SEARCH) return true;

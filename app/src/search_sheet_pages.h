@@ -8,6 +8,8 @@
 
 class Units;
 
+#include <vector>
+
 namespace search_sheet {
 
 // The length unit of sphere sizes: in under the US system, mm under the metric one.
@@ -15,6 +17,10 @@ int sphere_unit(const Units& units);
 
 // Language text `number` in a message box with the program's title, owned by the page.
 int show_message(HWND page, int number, UINT style);
+
+// The first of the fields whose number the program cannot hold is named in message 753 and
+// gets the focus with its text selected; false then, and the page refuses.
+bool numbers_fit(HWND page, const std::vector<int>& fields);
 
 // Puts a notification's result where the sheet looks for it.
 inline LRESULT answer(HWND page, LONG_PTR result)

@@ -100,6 +100,28 @@ TEST_F(AdvancedCriteriaPage, ChecksTheRegionTheSecondaryPointAndTheTrim)
     EXPECT_EQ(criteria().get_min_trim_percent(), 0);
 }
 
+TEST_F(AdvancedCriteriaPage, ANumberBeyondSinglePrecisionInAnyFieldIsRefusedAndNamed)
+{
+    const int fields[] = {IDC_REGION_FROM, IDC_REGION_TO, IDC_SECOND_FLOW, IDC_SECOND_HEAD,
+                          IDC_MAX_POWER,   IDC_MAX_SPHERE, IDC_MAX_SUCTION_PRESSURE, IDC_MAX_NSS,
+                          IDC_MAX_TEMPERATURE, IDC_MIN_TRIM, IDC_MIN_HEAD_RISE};
+    on_page([&](modal_driver& d, HWND sheet, HWND page) {
+        for (const int field : fields) {
+            d.type(page, field, "4e38");
+            d.press_ok(sheet);
+            const auto box = d.wait_for_message();
+            EXPECT_EQ(box.text, text_of(753) + " 4e38") << field;
+            d.answer(box, IDOK);
+            EXPECT_EQ(d.focus_awaiting(GetDlgItem(page, field)), GetDlgItem(page, field)) << field;
+            EXPECT_EQ(d.text(page, field), "4e38") << field;
+            EXPECT_FALSE(d.closed(sheet, 200)) << field;
+            d.type(page, field, "");
+        }
+        d.press_cancel(sheet);
+    });
+    EXPECT_EQ(criteria().get_min_trim_percent(), 0) << "nothing stored";
+}
+
 TEST_F(AdvancedCriteriaPage, StoresWhatItShowsAndAsksForASearch)
 {
     const SheetData data = on_page([](modal_driver& d, HWND sheet, HWND page) {

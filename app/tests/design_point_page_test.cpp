@@ -112,6 +112,50 @@ TEST_F(DesignPointPage, AZeroFlowOrHeadIsRefusedWithTheFocusOnIt)
     EXPECT_TRUE(criteria().get_pump_types().empty());
 }
 
+TEST_F(DesignPointPage, ANumberBeyondSinglePrecisionIsRefusedNamedAndKeptAsTyped)
+{
+    program().catalog = window_.demo_catalog();
+    // Single precision ends near 3.4e38 and 1.2e-38; each field takes six characters.
+    struct Case {
+        const char* flow;
+        const char* head;
+        const char* near_miss;
+        int refused;
+    };
+    const Case cases[] = {
+        {"100", "3e49", "", IDC_HEAD},
+        {"4e38", "50", "", IDC_FLOW},
+        {"100", "50", "1e-45", IDC_NEAR_MISS},
+        {"100", "1e999", "", IDC_HEAD},
+    };
+    run([&](modal_driver& d) {
+        const HWND sheet = d.sheet();
+        ASSERT_NE(sheet, nullptr);
+        const HWND page = d.page(sheet);
+        for (const Case& c : cases) {
+            d.type(page, IDC_FLOW, c.flow);
+            d.type(page, IDC_HEAD, c.head);
+            d.type(page, IDC_NEAR_MISS, c.near_miss);
+            const std::string typed = d.text(page, c.refused);
+            d.press_ok(sheet);
+            const auto box = d.wait_for_message();
+            EXPECT_EQ(box.text, text_of(753) + " " + typed) << c.flow << "/" << c.head;
+            d.answer(box, IDOK);
+            EXPECT_EQ(d.focus_awaiting(GetDlgItem(page, c.refused)), GetDlgItem(page, c.refused)) << typed;
+            EXPECT_EQ(d.text(page, c.refused), typed) << "shown whole, not cut into another number";
+            EXPECT_FALSE(d.closed(sheet, 200)) << typed;
+        }
+        // The largest numbers single precision holds are taken as they are.
+        d.type(page, IDC_FLOW, "3e38");
+        d.type(page, IDC_HEAD, "2e-38");
+        d.type(page, IDC_NEAR_MISS, "");
+        d.press_ok(sheet);
+        EXPECT_TRUE(d.closed(sheet));
+    });
+    EXPECT_EQ(criteria().get_design_flow_value(), 3e38);
+    EXPECT_EQ(criteria().get_design_head_value(), 2e-38);
+}
+
 TEST_F(DesignPointPage, NothingSelectedTakesEveryTypeAndSpeed)
 {
     program().catalog = window_.demo_catalog();

@@ -5,10 +5,14 @@
 
 #include <tdr/utility/logging.h>
 
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 static_assert(sizeof(void*) != 4 || sizeof(PropertySheetPage) == 56, "the page record of the 32-bit program has 56 bytes");
 
@@ -200,6 +204,22 @@ double GetDlgItemDouble(HWND dialog, int item)
     double value = 0;
     if (std::sscanf(text, "%lf", &value) != 1) return 0;
     return value;
+}
+
+bool DlgItemNumberFits(HWND dialog, int item)
+{
+    const HWND edit = GetDlgItem(dialog, item);
+    if (edit == nullptr) return true;
+    const int length = GetWindowTextLengthA(edit);
+    if (length <= 0) return true;
+    std::vector<char> text(static_cast<std::size_t>(length) + 1, '\0');
+    GetWindowTextA(edit, text.data(), length + 1);
+    GetLanguage().DelocalizeDecimal(text.data());
+    char* end = nullptr;
+    const double value = std::strtod(text.data(), &end);
+    if (end == text.data()) return true;
+    const double size = std::fabs(value);
+    return std::isfinite(value) && size <= FLT_MAX && (size == 0 || size >= FLT_MIN);
 }
 
 void LimitDlgItemText(HWND dialog, int item, int count)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,37 @@ std::string window_text(HWND window)
     return std::string(buffer.data());
 }
 
+// The text each field held when last checked: what a key typed over a selection replaced. Fields
+// that are gone are dropped at the next check.
+std::map<HWND, std::string>& checked_texts()
+{
+    static std::map<HWND, std::string> texts;
+    for (auto it = texts.begin(); it != texts.end();) it = IsWindow(it->first) ? std::next(it) : texts.erase(it);
+    return texts;
+}
+
+// Where `typed` (caret after what was put in) came from `earlier` by replacing the characters
+// [start, end) of it: false when the two texts do not fit such an edit.
+bool replaced_range(const std::string& earlier, const std::string& typed, std::size_t caret, std::size_t& start, std::size_t& end)
+{
+    const std::size_t tail = typed.size() - caret;
+    if (tail > earlier.size()) return false;
+    end = earlier.size() - tail;
+    if (earlier.compare(end, std::string::npos, typed, caret, std::string::npos) != 0) return false;
+    start = 0;
+    while (start < end && start < caret && earlier[start] == typed[start]) ++start;
+    return true;
+}
+
+bool usable(const std::string& text, bool allow_zero)
+{
+    if (text.empty()) return false;
+    float value = 0;
+    std::sscanf(text.c_str(), "%g", &value);
+    if (value != 0) return true;
+    return std::isdigit(static_cast<unsigned char>(text[0])) && allow_zero;
+}
+
 } // namespace
 
 bool ValidateNumericEdit(HWND__* dialog, int control_id, bool allow_decimals, bool allow_zero, bool allow_negative)
@@ -57,7 +89,11 @@ bool ValidateNumericEdit(HWND__* dialog, int control_id, bool allow_decimals, bo
     if (edit == nullptr) return false;
     // The whole text: a number the program wrote may be longer than what the user may type.
     std::string text = window_text(edit);
-    if (text.empty()) return false;
+    auto& checked = checked_texts();
+    if (text.empty()) {
+        checked[edit].clear();
+        return false;
+    }
 
     DWORD start = 0, end = 0;
     SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
@@ -84,6 +120,18 @@ bool ValidateNumericEdit(HWND__* dialog, int control_id, bool allow_decimals, bo
             text.erase(bad);
             caret = std::min(caret, text.size());
         }
+        // All that was put in went: when it replaced a selection, the selection comes back too.
+        const auto known = checked.find(edit);
+        std::size_t from = 0, to = 0;
+        if (restored && known != checked.end() &&
+            replaced_range(known->second, before, std::min<std::size_t>(end, before.size()), from, to) && from < to &&
+            text == known->second.substr(0, from) + known->second.substr(to)) {
+            const std::string earlier = known->second;
+            SetWindowTextA(edit, earlier.c_str());
+            SendMessageA(edit, EM_SETSEL, from, to);
+            checked[edit] = earlier;
+            return usable(earlier, allow_zero);
+        }
     }
     if (allow_decimals && !text.empty() && text[0] == tdr::utility::language_decimal_separator()) {
         text.insert(0, 1, '0');
@@ -93,10 +141,6 @@ bool ValidateNumericEdit(HWND__* dialog, int control_id, bool allow_decimals, bo
         SetWindowTextA(edit, text.c_str());
         SendMessageA(edit, EM_SETSEL, caret, caret);
     }
-
-    if (text.empty()) return false;
-    float value = 0;
-    std::sscanf(text.c_str(), "%g", &value);
-    if (value != 0) return true;
-    return std::isdigit(static_cast<unsigned char>(text[0])) && allow_zero;
+    checked[edit] = text;
+    return usable(text, allow_zero);
 }

@@ -266,9 +266,17 @@ public:
 
     // Ctrl+V puts the text in as the edit's paste does, in place of the selection.
     void paste(const char* text) const { SendMessageA(edit_, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text)); }
-    // A printable key as the keyboard sends it, or an arrow, Home or End.
+    // A printable key as the keyboard sends it, an arrow, Home or End; "*" selects the whole text
+    // and "{" takes one more character left into the selection, as Shift+Left does.
     void press(char key) const
     {
+        if (key == '*' || key == '{') {
+            DWORD start = 0, end = 0;
+            SendMessageA(edit_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+            if (key == '*') start = 0, end = static_cast<DWORD>(GetWindowTextLengthA(edit_));
+            SendMessageA(edit_, EM_SETSEL, key == '{' && start > 0 ? start - 1 : start, end);
+            return;
+        }
         const WORD virtual_key = key == '<' ? VK_LEFT : key == '>' ? VK_RIGHT : key == '^' ? VK_HOME : key == '$' ? VK_END : 0;
         if (virtual_key != 0) {
             SendMessageA(edit_, WM_KEYDOWN, virtual_key, 1);
@@ -280,7 +288,7 @@ public:
         SendMessageA(edit_, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(key)), 1);
         SendMessageA(edit_, WM_KEYUP, LOBYTE(scan), 0xC0000001);
     }
-    // The text with "|" at the caret.
+    // The text with "|" at the caret, or the selection in brackets.
     std::string shown() const
     {
         char buffer[64] = {};
@@ -288,7 +296,9 @@ public:
         DWORD start = 0, end = 0;
         SendMessageA(edit_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
         std::string text = buffer;
-        return text.insert(std::min<std::size_t>(end, text.size()), "|");
+        end = std::min<DWORD>(end, static_cast<DWORD>(text.size()));
+        if (start >= end) return text.insert(end, "|");
+        return text.insert(end, "]").insert(start, "[");
     }
 
 private:
@@ -329,6 +339,12 @@ TEST(ValidateNumericEdit, RejectedKeyLeavesTextAndCaretAsTheyWere)
         {positive, "4 2", {"4|", "4|", "42|"}},
         {whole, "1.5", {"1|", "1|", "15|"}},
         {any, "-3-", {"-|", "-3|", "-3|"}},
+        // A key refused over a selection leaves the selection as it was; the next key replaces it.
+        {positive, "125*x", {"1|", "12|", "125|", "[125]", "[125]"}},
+        {positive, "125{{x7", {"1|", "12|", "125|", "12[5]", "1[25]", "1[25]", "17|"}},
+        {positive, "1.25<{.", {"1|", "1.|", "1.2|", "1.25|", "1.2|5", "1.[2]5", "1.[2]5"}},
+        // What Backspace took away stays away.
+        {positive, "125\bx", {"1|", "12|", "125|", "12|", "12|"}},
         // The edit's own limit refuses the seventh character; the six stay as typed.
     };
     for (const Case& c : cases) {

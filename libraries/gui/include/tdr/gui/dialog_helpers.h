@@ -18,6 +18,10 @@ BOOL SetDlgItemDouble(HWND dialog, int item, double value);
 // The number in the item (its first 19 characters); 0 when the item is missing, empty or holds
 // no number.
 double GetDlgItemDouble(HWND dialog, int item);
+// False when the item's whole text is a number beyond what the program's fields hold: the
+// filter reads numbers in single precision, so 3e49 (too large) or 1e-49 (not 0, yet read as 0)
+// would become another number. An empty item, or one holding no number, fits.
+bool DlgItemNumberFits(HWND dialog, int item);
 void LimitDlgItemText(HWND dialog, int item, int count);
 BOOL ClearDlgItemText(HWND dialog, int item);
 
