@@ -14,16 +14,20 @@ localedef -i de_DE -f UTF-8 "$scratch/locale/de_DE.UTF-8" >/dev/null 2>&1 ||
 # Given to each command: this shell cannot take a locale from LOCPATH.
 german=(env LOCPATH="$scratch/locale" LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 LANGUAGE=de)
 unset CUPS_SERVER
-config=$scratch/print/etc/cupsd.conf
+# The server's own settings file names its process; known once it has started (cups.sh keeps the
+# server elsewhere when the print folder is out of the filters' reach).
+config=""
 fail() {
   echo "print_locale_check: $*"
   "${german[@]}" timeout 60 "$cups" stop "$scratch/print" >/dev/null 2>&1
   # A server the script left behind would hold its lock for ever.
-  pkill -f "cupsd -f -c $config" 2>/dev/null
+  [ -z "$config" ] || pkill -f "cupsd -f -c $config" 2>/dev/null
   exit 1
 }
 settings=$("${german[@]}" timeout 60 "$cups" start "$scratch/print") || fail "the print server did not start under the German locale"
 eval "$settings"
+config=$(dirname "$CUPS_SERVER")/etc/cupsd.conf
+[ -f "$config" ] || fail "the print server's settings are not beside its socket $CUPS_SERVER"
 # Without German answers the test proves nothing.
 answer=$("${german[@]}" lpstat -r 2>&1)
 [ "$answer" != "${answer/is running/}" ] && fail "lpstat answers in English under the German locale: $answer"

@@ -7,16 +7,17 @@
 set -u
 scratch=${1:?usage: user-printing-run.sh SCRATCH_FOLDER COMMAND [ARGS...]}
 shift
-rm -rf "$scratch"; mkdir -p "$scratch/home"
-chmod 700 "$scratch/home"
 export HOME=$scratch/home
 unset VORTANO_CACHE XDG_CACHE_HOME CUPS_SERVER
 . "$(dirname "$0")/../env.sh"
 . "$VORTANO_ROOT/tools/print/user-printing.sh"
 print_dir=$(vortano_user_print_dir)
+# A server an earlier run left behind (it was killed) must not outlive the folder it writes into.
+[ ! -d "$print_dir" ] || "$VORTANO_ROOT/tools/print/cups.sh" stop "$print_dir" >/dev/null 2>&1
+rm -rf "$scratch"; mkdir -p "$scratch/home"
+chmod 700 "$scratch/home"
+# Stopped however the command ends, a failed set-up included.
+trap 'vortano_user_printing_stop "$print_dir"' EXIT
 : > "$scratch/Orva.ini"
 vortano_user_printing "$print_dir" "$scratch/Orva.ini" || { echo "user-printing-run: the user's print set-up failed"; exit 1; }
 "$@"
-status=$?
-vortano_user_printing_stop "$print_dir"
-exit $status

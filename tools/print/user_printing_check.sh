@@ -73,8 +73,7 @@ if [ "$(id -u)" = 0 ]; then
       settings=$("$VORTANO_ROOT/tools/print/cups.sh" start "$dir" user) && eval "$settings" &&
         [ "$CUPS_SERVER" = "$dir/cups.sock" ] && vortano_user_printing_check "$dir"
       status=$?
-      { flock -u 9; } 2>/dev/null
-      "$VORTANO_ROOT/tools/print/cups.sh" stop "$dir" && ! [ -S "$dir/cups.sock" ] && exit $status' - "$VORTANO_ROOT" 2>&1) ||
+      vortano_user_printing_stop "$dir" && ! [ -S "$dir/cups.sock" ] && exit $status' - "$VORTANO_ROOT" 2>&1) ||
     fail "an ordinary user's print set-up: ${said:-its server did not stop}"
 fi
 echo "user_printing_check: the ini names the user's PDF printer and folder, and a page printed there lands in it"
