@@ -1,5 +1,6 @@
 #include "search_sheet.h"
 
+#include "dialog_texts.h"
 #include "program.h"
 #include "search_sheet_ids.h"
 #include "search_sheet_pages.h"
@@ -126,9 +127,8 @@ bool numbers_fit(HWND page, const std::vector<int>& fields)
     for (const int field : fields) {
         if (DlgItemNumberFits(page, field)) continue;
         const HWND edit = GetDlgItem(page, field);
-        std::vector<char> text(static_cast<std::size_t>(GetWindowTextLengthA(edit)) + 1, '\0');
-        GetWindowTextA(edit, text.data(), static_cast<int>(text.size()));
-        ShowMessageBox(program().instance, program().title.c_str(), page, 753, MB_ICONWARNING | MB_OK, text.data());
+        ShowMessageBox(program().instance, program().title.c_str(), page, 753, MB_ICONWARNING | MB_OK,
+                       item_text(page, field).c_str());
         SetFocus(edit);
         SendMessageA(edit, EM_SETSEL, 0, -1);
         return false;

@@ -349,11 +349,7 @@ void CCrossFlowLine::DrawPolyline(CAxes& pane)
         data_line(pane, from, to, GetColor(), width, solid);
         return;
     }
-    for (const auto& part : parts) {
-        pane.MoveToPixel(part.first, GetColor(), width, solid);
-        pane.LineToPixel(part.second);
-        pane.FlushPolyline();
-    }
+    for (const auto& part : parts) line(pane, part.first, part.second, GetColor(), width, solid);
 }
 
 // --- circulator and constant-power lines ---
