@@ -24,7 +24,7 @@ function(vortano_precompile target)
 endfunction()
 
 # Unity builds (VORTANO_UNITY): a target's C++ sources compiled about VORTANO_UNITY_BATCH at a
-# time, one generated source including several of ours, so that the headers they share (Boost.Units,
+# time (a test program's VORTANO_UNITY_TEST_BATCH), one generated source including several of ours, so that the headers they share (Boost.Units,
 # MPL, serialization, our models) are parsed once per batch instead of once per source. The
 # generated sources name ours by paths relative to themselves: their text and the paths the
 # compiler sees are the same in every clone, so the compiler cache serves a fresh clone as before.
@@ -35,6 +35,9 @@ endfunction()
 # Headers given after FIRST open every batch: one whose macros another header undoes must not
 # arrive in the middle of a batch, after that header (<windows.h> and tdrgraph's axes.h).
 set(VORTANO_UNITY_BATCH 8 CACHE STRING "Sources per generated source of a unity build")
+# Test sources keep their helpers in namespaces of their own, so larger batches cost no renaming;
+# a batch of 16 parses the test framework and the models' headers half as often as two of 8.
+set(VORTANO_UNITY_TEST_BATCH 16 CACHE STRING "Sources per generated source of a test program's unity build")
 function(vortano_unity target)
   cmake_parse_arguments(A "" "" "FIRST" ${ARGN})
   if(NOT VORTANO_UNITY OR NOT TARGET ${target})
@@ -61,8 +64,10 @@ function(vortano_unity target)
   # the test framework and the headers of the library under test: even two gain from one batch.
   list(LENGTH batched count)
   get_target_property(type ${target} TYPE)
+  set(size ${VORTANO_UNITY_BATCH})
   set(least ${VORTANO_UNITY_BATCH})
   if(type STREQUAL "EXECUTABLE")
+    set(size ${VORTANO_UNITY_TEST_BATCH})
     set(least 2)
   endif()
   if(count LESS least)
@@ -71,7 +76,7 @@ function(vortano_unity target)
   # Sources of one folder go together: they tend to include the same headers.
   list(SORT batched)
   # As many batches as the batch size asks, the sources spread evenly over them.
-  math(EXPR batches "(${count} + ${VORTANO_UNITY_BATCH} - 1) / ${VORTANO_UNITY_BATCH}")
+  math(EXPR batches "(${count} + ${size} - 1) / ${size}")
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/unity)
   set(k 0)
   set(n 0)

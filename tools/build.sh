@@ -3,7 +3,8 @@
 #   VORTANO_ARCH  i686 (the shipped programs) or x86_64; default: the one this host can run
 #   BUILD_DIR     build folder; default build/<arch>
 #   VORTANO_BUILD_TESTS  ON (default) or OFF
-#   VORTANO_BUILD_BENCHES  ON (default) or OFF: the benchmark and sample-writer programs
+#   VORTANO_BUILD_BENCHES  ON or OFF: the benchmark and sample-writer programs; default ON, OFF on
+#                 hosts of fewer than 4 cores (no test runs them; there they add minutes to a cold build)
 #   VORTANO_OPT   optimisation flag; default -O3 for the shipped i686 tree, -O1 for the x86_64 tree
 #   VORTANO_ASSERTIONS  ON or OFF: the standard library's bounds and iterator checks; default ON
 #                 for the x86_64 tree (it runs the tests), OFF for the shipped i686 tree
@@ -24,7 +25,8 @@ export CCACHE_DIR="$VORTANO_CACHE/ccache" CCACHE_BASEDIR="$VORTANO_ROOT" CCACHE_
 # is kept beside it, so that its contents (which name the build folder) do not enter the hash.
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime,pch_external_checksum
 tests=${VORTANO_BUILD_TESTS:-ON}
-benches=${VORTANO_BUILD_BENCHES:-ON}
+benches_default=ON; [ "$(nproc)" -ge 4 ] || benches_default=OFF
+benches=${VORTANO_BUILD_BENCHES:-$benches_default}
 # The x86_64 tree exists to run the tests where 32-bit code cannot run; at -O1 its
 # serialization-heavy sources compile about a third faster, which keeps a cold CI run short.
 # Benchmark figures want VORTANO_OPT=-O3 in a folder of their own.

@@ -49,7 +49,7 @@ pumps::catalog_speeds speeds_at(double rpm)
     return s;
 }
 
-UnitValue<LENGTH> inches(double v) { return UnitValue<LENGTH>(4, v); }
+UnitValue<LENGTH> inch_length(double v) { return UnitValue<LENGTH>(4, v); }
 
 } // namespace
 
@@ -67,7 +67,7 @@ CPumpCatalog full_catalog()
     const auto steel = std::make_shared<vertical_turbine::material>();
     steel->key = "416";
     const auto shaft = std::make_shared<vertical_turbine::lineshaft>();
-    shaft->diameter = inches(1.0);
+    shaft->diameter = inch_length(1.0);
     shaft->material = steel;
     tdr::pipe_table::table pipes;
     pipes.material = L"Steel";
@@ -102,14 +102,14 @@ CPumpCatalog full_catalog()
     c.set_motor_power_list({10.0, 15.0, 20.0});
 
     c.pumps.push_back(pump_with<CPump>(
-        std::make_shared<pumps::diameter_curve_container>(inches(0.125), UnitValue<LENGTH>(3, 2.0), speeds_at(1750)),
-        {curve_on(std::make_shared<DiameterCurveType>(inches(9.0), 1750u, false, ""), 0.8),
-         curve_on(std::make_shared<DiameterCurveType>(inches(10.0), 1750u, false, ""), 1.0)},
+        std::make_shared<pumps::diameter_curve_container>(inch_length(0.125), UnitValue<LENGTH>(3, 2.0), speeds_at(1750)),
+        {curve_on(std::make_shared<DiameterCurveType>(inch_length(9.0), 1750u, false, ""), 0.8),
+         curve_on(std::make_shared<DiameterCurveType>(inch_length(10.0), 1750u, false, ""), 1.0)},
         "ANSI", "00000000-0000-0000-0000-000000000001"));
     c.pumps.push_back(pump_with<CPump>(
         std::make_shared<pumps::speed_curve_container>(si<speed_quantity>(20.0), si<speed_quantity>(60.0)),
-        {curve_on(std::make_shared<SpeedCurveType>(1750u, inches(10.0), false, ""), 0.5),
-         curve_on(std::make_shared<SpeedCurveType>(3550u, inches(10.0), false, ""), 1.0)},
+        {curve_on(std::make_shared<SpeedCurveType>(1750u, inch_length(10.0), false, ""), 0.5),
+         curve_on(std::make_shared<SpeedCurveType>(3550u, inch_length(10.0), false, ""), 1.0)},
         "Inline", "00000000-0000-0000-0000-000000000002"));
     // Air-operated pumps are stored as plain pumps with air-pressure curves.
     c.pumps.push_back(pump_with<CPump>(
@@ -119,7 +119,7 @@ CPumpCatalog full_catalog()
         "AODD", "00000000-0000-0000-0000-000000000003"));
     c.pumps.push_back(pump_with<Disc_Pump>(
         std::make_shared<pumps::diameter_curve_container>(speeds_at(1150)),
-        {curve_on(std::make_shared<DiameterCurveType>(inches(12.0), 1150u, false, ""), 1.0)}, "Disc",
+        {curve_on(std::make_shared<DiameterCurveType>(inch_length(12.0), 1150u, false, ""), 1.0)}, "Disc",
         "00000000-0000-0000-0000-000000000004"));
     c.pumps.push_back(pump_with<pumps::regenerative_turbine>(
         std::make_shared<pumps::NPSH_curve_container>(speeds_at(3500)),
@@ -127,7 +127,7 @@ CPumpCatalog full_catalog()
         "00000000-0000-0000-0000-000000000005"));
     auto turbine = pump_with<CPump>(
         std::make_shared<pumps::diameter_curve_container>(speeds_at(1770)),
-        {curve_on(std::make_shared<DiameterCurveType>(inches(8.0), 1770u, false, ""), 1.0)}, "Vertical turbine",
+        {curve_on(std::make_shared<DiameterCurveType>(inch_length(8.0), 1770u, false, ""), 1.0)}, "Vertical turbine",
         "00000000-0000-0000-0000-000000000006");
     turbine->stages = {{1, pumps::stage()}, {6, pumps::stage(1.0, 2.0)}};
     turbine->props.bowl_size = si<length_quantity>(0.2);
@@ -180,7 +180,7 @@ CPumpCatalog every_kind_catalog(bool magnetic)
                                        "Circulator", "00000000-0000-0000-0000-000000000007"));
     c.pumps.push_back(pump_with<CPump>(
         std::make_shared<pumps::single_speed_curve_container>(si<speed_quantity>(15.0), si<speed_quantity>(30.0)),
-        {curve_on(std::make_shared<SpeedCurveType>(1450u, inches(7.0), false, ""), 0.7)}, "Booster",
+        {curve_on(std::make_shared<SpeedCurveType>(1450u, inch_length(7.0), false, ""), 0.7)}, "Booster",
         "00000000-0000-0000-0000-000000000008"));
 
     c.critic_factories = every_critic_factory_kind();

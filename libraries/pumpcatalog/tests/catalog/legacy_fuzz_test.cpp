@@ -144,7 +144,9 @@ TEST(LegacyFuzz, DamagedFilesGiveCatalogsOrAnExceptionWithText)
                 loader.load(path, below(2) ? pump_id_generator() : [] { return boost::uuids::uuid{}; });
             ASSERT_TRUE(catalog) << "round " << round;
             // Saving and reading back costs tens of milliseconds here: every 25th catalog read.
-            if (loaded % 25 == 0) ASSERT_EQ(catalog_invariants::broken_invariant(*catalog), "") << "round " << round;
+            if (loaded % 25 == 0) {
+                ASSERT_EQ(catalog_invariants::broken_invariant(*catalog), "") << "round " << round;
+            }
             ++loaded;
         } catch (const std::exception& e) {
             ++refused;
