@@ -24,10 +24,11 @@ function(vortano_precompile target)
 endfunction()
 
 # Unity builds (VORTANO_UNITY): a target's C++ sources compiled about VORTANO_UNITY_BATCH at a
-# time (a test program's VORTANO_UNITY_TEST_BATCH), one generated source including several of ours, so that the headers they share (Boost.Units,
-# MPL, serialization, our models) are parsed once per batch instead of once per source. The
-# generated sources name ours by paths relative to themselves: their text and the paths the
-# compiler sees are the same in every clone, so the compiler cache serves a fresh clone as before.
+# time (a test program's VORTANO_UNITY_TEST_BATCH), one generated source including several of ours,
+# so that the headers they share (Boost.Units, MPL, serialization, our models) are parsed once per
+# batch instead of once per source. The generated sources name ours by paths relative to
+# themselves: their text and the paths the compiler sees are the same in every clone, so the
+# compiler cache serves a fresh clone as before.
 # A folder's libraries opt in with vortano_unity_here(), a test program with vortano_unity(<name>),
 # once their sources can share a batch: within one the anonymous namespaces of all its files are
 # one, so their helpers must not clash, and a `using namespace` at file scope reaches the files
@@ -35,9 +36,11 @@ endfunction()
 # Headers given after FIRST open every batch: one whose macros another header undoes must not
 # arrive in the middle of a batch, after that header (<windows.h> and tdrgraph's axes.h).
 set(VORTANO_UNITY_BATCH 8 CACHE STRING "Sources per generated source of a unity build")
-# Test sources keep their helpers in namespaces of their own, so larger batches cost no renaming;
-# a batch of 16 parses the test framework and the models' headers half as often as two of 8.
-set(VORTANO_UNITY_TEST_BATCH 16 CACHE STRING "Sources per generated source of a test program's unity build")
+# Test sources keep their helpers in namespaces of their own, so larger batches cost little
+# renaming; a batch of 16 parses the test framework and the models' headers half as often as two
+# of 8.
+set(VORTANO_UNITY_TEST_BATCH 16 CACHE STRING
+    "Sources per generated source of a test program's unity build")
 function(vortano_unity target)
   cmake_parse_arguments(A "" "" "FIRST" ${ARGN})
   if(NOT VORTANO_UNITY OR NOT TARGET ${target})
