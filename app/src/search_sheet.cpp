@@ -117,9 +117,9 @@ int sphere_unit(const Units& units)
     return units.IsUS() ? tdr::datatables::unit_ids::inch : tdr::datatables::unit_ids::millimetre;
 }
 
-int show_message(HWND page, int number, UINT style)
+int show_message(HWND page, int number, UINT style, const char* argument)
 {
-    return ShowMessageBox(program().instance, program().title.c_str(), page, number, style, nullptr);
+    return ShowMessageBox(program().instance, program().title.c_str(), page, number, style, argument);
 }
 
 bool numbers_fit(HWND page, const std::vector<int>& fields)
@@ -127,8 +127,7 @@ bool numbers_fit(HWND page, const std::vector<int>& fields)
     for (const int field : fields) {
         if (DlgItemNumberFits(page, field)) continue;
         const HWND edit = GetDlgItem(page, field);
-        ShowMessageBox(program().instance, program().title.c_str(), page, 753, MB_ICONWARNING | MB_OK,
-                       item_text(page, field).c_str());
+        show_message(page, 753, MB_ICONWARNING | MB_OK, item_text(page, field).c_str());
         SetFocus(edit);
         SendMessageA(edit, EM_SETSEL, 0, -1);
         return false;

@@ -15,8 +15,9 @@ namespace search_sheet {
 // The length unit of sphere sizes: in under the US system, mm under the metric one.
 int sphere_unit(const Units& units);
 
-// Language text `number` in a message box with the program's title, owned by the page.
-int show_message(HWND page, int number, UINT style);
+// Language text `number` in a message box with the program's title, owned by the page;
+// `argument` is the text the message names, if any.
+int show_message(HWND page, int number, UINT style, const char* argument = nullptr);
 
 // The first of the fields whose number the program cannot hold is named in message 753 and
 // gets the focus with its text selected; false then, and the page refuses.
