@@ -24,7 +24,8 @@ for p in /proc/[0-9]*; do
 done
 rm -rf "$out"; mkdir -p "$out"
 fail() { echo "FAILED: $*" >&2; exit 1; }
-skip() { echo "$case_name: skipped: $*"; exit 0; }
+# 77: ctest counts the case as skipped, not passed.
+skip() { echo "$case_name: skipped: $*"; exit 77; }
 
 moved_tree() {
   # A project whose one step copies a source file into the build folder: what it built tells
