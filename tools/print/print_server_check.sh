@@ -24,6 +24,7 @@ scratch=${2:?usage: print_server_check.sh CASE SCRATCH}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
 cups=$root/tools/print/cups.sh
+. "$root/tools/smoke/local-users.sh"
 # cupsenable and cupsdisable live in /usr/sbin, outside an ordinary user's PATH.
 export PATH=$PATH:/usr/sbin:/sbin
 fail() { echo "FAILED: print_server_check $case_name ($(id -un)): $*" >&2; exit 1; }
@@ -106,17 +107,9 @@ as_vprint1() {
   runuser -u vprint1 -- env -i PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 \
     bash "$vroot/tools/print/print_server_check.sh" "$case_name" "$sub" </dev/null
 }
-# The checks run side by side: a user another one is making meanwhile (or the lock of the user
-# files it holds) is waited for.
 make_users() {
   local user
-  for user in vprint1 vprint2; do
-    for _ in $(seq 20); do
-      id "$user" >/dev/null 2>&1 && break
-      useradd -m "$user" 2>/dev/null || sleep 0.5
-    done
-    id "$user" >/dev/null 2>&1 || fail "the user $user could not be made"
-  done
+  for user in vprint1 vprint2; do local_user "$user" || fail "the user $user could not be made"; done
 }
 
 case_access() {

@@ -16,6 +16,7 @@ set -euo pipefail
 case_name=${1:?usage: user_environment_check.sh CASE OUT}
 out=${2:?usage: user_environment_check.sh CASE OUT}
 . "$(dirname "$0")/../env.sh"
+. "$VORTANO_ROOT/tools/smoke/local-users.sh"
 # What an earlier run of this case left running, when it failed half-way, would be taken for
 # what this one leaves: stopped first (the cases' users have their home folders in OUT).
 home_of() { local var; while IFS= read -r -d '' var; do [ "${var#HOME=}" = "$var" ] || echo "${var#HOME=}"; done 2>/dev/null < "/proc/$1/environ"; }
@@ -288,7 +289,7 @@ documents() {
 
 display_owner() {
   [ "$(id -u)" = 0 ] || skip "needs root, to be another user (runuser) and to add the local user venv2"
-  id venv2 >/dev/null 2>&1 || useradd -m venv2
+  local_user venv2 || fail "the user venv2 could not be made"
   local home=$out/home checkout=$out/vortano report=$out/report.txt go=$out/go said=$out/said.txt pid
   user_home "$home"; probe_checkout "$checkout"
   # Under umask 000 the display's key is the user's alone all the same.
@@ -462,7 +463,7 @@ full_data() {
 # alone. Their folders lie in /tmp, which the user reaches wherever the test's own folder is.
 ordinary_user() {
   [ "$(id -u)" = 0 ] || skip "needs root, to add the local user venv1 and run as that user (runuser)"
-  id venv1 >/dev/null 2>&1 || useradd -m venv1 2>/dev/null || id venv1 >/dev/null 2>&1 || fail "no user venv1"
+  local_user venv1 || fail "the user venv1 could not be made"
   ordinary_scratch=$(mktemp -d /tmp/vortano-ordinary-user.XXXXXX)
   # Whatever the end, the user's processes of this home stop and the folder the test made goes.
   trap 'kill_homes_below "$ordinary_scratch"; rm -rf "$ordinary_scratch"' EXIT
