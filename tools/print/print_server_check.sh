@@ -223,7 +223,6 @@ case_umask() {
       session_stop ) || fail "the run under umask 022 after one under $u failed"
     note "umask $u, then 022: modes as intended, a page printed"
   done
-  if [ "$(id -u)" = 0 ]; then make_users; as_vprint1 || exit 1; fi
 }
 
 case_folders() {
@@ -256,7 +255,6 @@ case_folders() {
       [ -z "$(servers_naming "$print_dir")" ] || fail "a server of $print_dir is left: $(servers_naming "$print_dir")" ) || exit 1
     note "$home: started, printed and stopped, no server left; a server left by a killed run stopped by the next"
   done
-  if [ "$(id -u)" = 0 ]; then make_users; as_vprint1 || exit 1; fi
 }
 
 case_names() {
@@ -275,7 +273,6 @@ case_names() {
     [ "$(ls "$pdf_dir" | wc -l)" = 3 ] || fail "the PDF folder holds: $(ls "$pdf_dir" | tr '\n' '|')"
     session_stop ) || exit 1
   note "three sessions left Pump Report.pdf, Pump Report (2).pdf and Pump Report (3).pdf"
-  if [ "$(id -u)" = 0 ]; then make_users; as_vprint1 || exit 1; fi
 }
 
 case_check() {
@@ -301,7 +298,6 @@ case_check() {
     [ "$(ls "$pdf_dir" | wc -l)" = 1 ] || fail "the PDF folder holds: $(ls "$pdf_dir" | tr '\n' '|')"
     session_stop ) || exit 1
   note "the start's check removed its own page and left another job's PDF"
-  if [ "$(id -u)" = 0 ]; then make_users; as_vprint1 || exit 1; fi
 }
 
 case_refuse() {
@@ -338,7 +334,6 @@ case_refuse() {
     # Mended, the same folders serve.
     session_start; vortano_user_printing_check "$print_dir" || exit 1; session_stop ) || exit 1
   note "links and folders others may write were refused, naming them"
-  if [ "$(id -u)" = 0 ]; then make_users; as_vprint1 || exit 1; fi
 }
 
 # Sourced with "lib": only the functions.
@@ -358,11 +353,10 @@ trap 'stop_servers; [ ${#copies[@]} = 0 ] || rm -rf "${copies[@]}"' EXIT
 mkdir -p "$scratch" && find "$scratch" -mindepth 1 -maxdepth 1 -exec rm -rf {} + || fail "$scratch could not be emptied"
 case $case_name in
   access) case_access ;;
-  umask) case_umask ;;
-  folders) case_folders ;;
-  names) case_names ;;
-  check) case_check ;;
-  refuse) case_refuse ;;
+  umask|folders|names|check|refuse)
+    "case_$case_name"
+    # Under root, the same case again as an ordinary user.
+    if [ "$(id -u)" = 0 ]; then make_users; as_vprint1 || exit 1; fi ;;
   *) fail "no case $case_name" ;;
 esac
 note "passed"
