@@ -66,6 +66,8 @@ wait_pdf() {
   done
   fail "no PDF $1 came back in $VORTANO_PDF_FOLDER (it holds: $(ls "$VORTANO_PDF_FOLDER" | tr '\n' '|'))"
 }
+# A case's home folder HOME, of mode 700, in a folder of its own below the scratch folder, made afresh.
+fresh_home() { rm -rf "$(dirname "$1")"; mkdir -p "$1"; chmod 700 "$1"; }
 mode_of() { stat -c %a "$1"; }
 # The mode (and owner and group) a path must have.
 expect_mode() {
@@ -195,7 +197,7 @@ case_umask() {
   local u home
   for u in 000 077; do
     home=$scratch/umask$u/home
-    rm -rf "$scratch/umask$u"; mkdir -p "$home"; chmod 700 "$home"
+    fresh_home "$home"
     umask_session "$u" "$home"
     # The run under 022: modes as intended while the server runs, and a page prints.
     ( umask 022
@@ -228,7 +230,7 @@ case_umask() {
 case_folders() {
   local home pid kept
   for home in "$scratch/it's mine/home" "$scratch/tree (2)/c++/home"; do
-    rm -rf "$(dirname "$home")"; mkdir -p "$home"; chmod 700 "$home"
+    fresh_home "$home"
     ( user_start "$home"
       session_start
       pid=$("$cups" pid "$print_dir")
@@ -259,7 +261,7 @@ case_folders() {
 
 case_names() {
   local home=$scratch/names/home
-  rm -rf "$scratch/names"; mkdir -p "$home"; chmod 700 "$home"
+  fresh_home "$home"
   ( user_start "$home"
     # The same printout in two sessions, and a title naming a folder, in a third.
     session_start; print_page "Pump Report" "Pump Report.pdf" "Session 1"; session_stop
@@ -277,7 +279,7 @@ case_names() {
 
 case_check() {
   local home=$scratch/check/home
-  rm -rf "$scratch/check"; mkdir -p "$home"; chmod 700 "$home"
+  fresh_home "$home"
   ( user_start "$home"
     session_start
     # The start's check while another job's page comes back first: the queue is held until both
@@ -302,7 +304,7 @@ case_check() {
 
 case_refuse() {
   local home=$scratch/refuse/home said elsewhere=$scratch/refuse/elsewhere
-  rm -rf "$scratch/refuse"; mkdir -p "$home/.cache/vortano" "$elsewhere"; chmod 700 "$home"
+  fresh_home "$home"; mkdir -p "$home/.cache/vortano" "$elsewhere"
   : > "$elsewhere/kept"
   ( user_start "$home"
     # The print folder a link to another folder.
