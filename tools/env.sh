@@ -93,12 +93,12 @@ vortano_tree_arch() {
 # keep a killed run alive for as long as they run.
 vortano_wine_in_user_locale() {
   if [ -n "${VORTANO_EMULATED_32:-}" ]; then
-    /usr/lib/wine/wine "$@" 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
+    /usr/lib/wine/wine "$@"
   elif vortano_host_runs_32bit; then
-    wine "$@" 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
+    wine "$@"
   else
-    WINELOADER=/usr/lib/wine/wine64 /usr/lib/wine/wine64 "$@" 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
-  fi
+    WINELOADER=/usr/lib/wine/wine64 /usr/lib/wine/wine64 "$@"
+  fi 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
 }
 # The programs' texts are in the Western code page (1252), and Wine takes its code page and the
 # language of its own dialogs from the locale: Wine always runs in the English one of C.UTF-8
@@ -211,14 +211,14 @@ vortano_stop_process() {
 # the run alive for ever after the run was killed.
 vortano_wine_start() {
   vortano_wine_prefix || return 1
-  local pid
+  local pid start
   wineserver -f -p 900 </dev/null >/dev/null 2>&1 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&- &
   pid=$!
   sleep 0.3
   # It ends at once where a server of the prefix runs already (another run's, recorded by it).
-  if vortano_process_is "$pid" "$(vortano_process_start "$pid")" wineserver &&
+  if start=$(vortano_process_start "$pid") && vortano_process_is "$pid" "$start" wineserver &&
      vortano_private_file "$VORTANO_RUN_DIR/wineserver.pids"; then
-    printf '%s %s %s\n' "$pid" "$(vortano_process_start "$pid")" "$WINEPREFIX" >> "$VORTANO_RUN_DIR/wineserver.pids"
+    printf '%s %s %s\n' "$pid" "$start" "$WINEPREFIX" >> "$VORTANO_RUN_DIR/wineserver.pids"
   fi
   # Start Wine's background processes now, with their output away from any test's pipe. No window
   # manager runs on our own virtual display: unmanaged windows hide at once instead of waiting

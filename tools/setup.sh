@@ -25,6 +25,7 @@ PACKAGES="cmake ninja-build ccache dpkg-dev ca-certificates lld
   cups printer-driver-cups-pdf libcups2:i386 poppler-utils locales"
 
 apt_sources=(/etc/apt/sources.list /etc/apt/sources.list.d/)
+has_deb_src() { grep -rqs '^Types:.*deb-src\|^deb-src' "${apt_sources[@]}"; }
 # What only root can do is missing: a package, the i386 architecture (its packages are missing
 # then), or the source entries the dependency build fetches from.
 missing_packages() {
@@ -33,13 +34,13 @@ missing_packages() {
     # A name without an architecture answers for each one installed.
     dpkg-query -W -f='${db:Status-Status}\n' "$p" 2>/dev/null | grep -qx installed || echo "$p"
   done
-  grep -rqs '^Types:.*deb-src\|^deb-src' "${apt_sources[@]}" || echo "(a deb-src entry in the apt sources)"
+  has_deb_src || echo "(a deb-src entry in the apt sources)"
 }
 
 install_packages() {
   local log=/var/log/vortano-setup.log
   dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
-  if ! grep -rqs '^Types:.*deb-src\|^deb-src' "${apt_sources[@]}"; then
+  if ! has_deb_src; then
     cat > /etc/apt/sources.list.d/vortano-src.sources <<'SRC'
 Types: deb-src
 URIs: http://deb.debian.org/debian

@@ -252,7 +252,6 @@ make_server() {
     group=lp system=root sub=750
     own_dir "$spool" 710 lp
     check_above "$spool"
-    make_dir "$server" 710
     own_dir "$server" 710 lp
     own_dir "$sockets" 700
   else

@@ -24,6 +24,7 @@ scratch=${2:?usage: print_server_check.sh CASE SCRATCH}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
 cups=$root/tools/print/cups.sh
+. "$root/tools/smoke/local-users.sh"
 # cupsenable and cupsdisable live in /usr/sbin, outside an ordinary user's PATH.
 export PATH=$PATH:/usr/sbin:/sbin
 fail() { echo "FAILED: print_server_check $case_name ($(id -un)): $*" >&2; exit 1; }
@@ -65,6 +66,8 @@ wait_pdf() {
   done
   fail "no PDF $1 came back in $VORTANO_PDF_FOLDER (it holds: $(ls "$VORTANO_PDF_FOLDER" | tr '\n' '|'))"
 }
+# A case's home folder HOME, of mode 700, in a folder of its own below the scratch folder, made afresh.
+fresh_home() { rm -rf "$(dirname "$1")"; mkdir -p "$1"; chmod 700 "$1"; }
 mode_of() { stat -c %a "$1"; }
 # The mode (and owner and group) a path must have.
 expect_mode() {
@@ -106,17 +109,9 @@ as_vprint1() {
   runuser -u vprint1 -- env -i PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 \
     bash "$vroot/tools/print/print_server_check.sh" "$case_name" "$sub" </dev/null
 }
-# The checks run side by side: a user another one is making meanwhile (or the lock of the user
-# files it holds) is waited for.
 make_users() {
   local user
-  for user in vprint1 vprint2; do
-    for _ in $(seq 20); do
-      id "$user" >/dev/null 2>&1 && break
-      useradd -m "$user" 2>/dev/null || sleep 0.5
-    done
-    id "$user" >/dev/null 2>&1 || fail "the user $user could not be made"
-  done
+  for user in vprint1 vprint2; do local_user "$user" || fail "the user $user could not be made"; done
 }
 
 case_access() {
@@ -202,7 +197,7 @@ case_umask() {
   local u home
   for u in 000 077; do
     home=$scratch/umask$u/home
-    rm -rf "$scratch/umask$u"; mkdir -p "$home"; chmod 700 "$home"
+    fresh_home "$home"
     umask_session "$u" "$home"
     # The run under 022: modes as intended while the server runs, and a page prints.
     ( umask 022
@@ -230,13 +225,12 @@ case_umask() {
       session_stop ) || fail "the run under umask 022 after one under $u failed"
     note "umask $u, then 022: modes as intended, a page printed"
   done
-  if [ "$(id -u)" = 0 ]; then make_users; as_vprint1 || exit 1; fi
 }
 
 case_folders() {
   local home pid kept
   for home in "$scratch/it's mine/home" "$scratch/tree (2)/c++/home"; do
-    rm -rf "$(dirname "$home")"; mkdir -p "$home"; chmod 700 "$home"
+    fresh_home "$home"
     ( user_start "$home"
       session_start
       pid=$("$cups" pid "$print_dir")
@@ -263,12 +257,11 @@ case_folders() {
       [ -z "$(servers_naming "$print_dir")" ] || fail "a server of $print_dir is left: $(servers_naming "$print_dir")" ) || exit 1
     note "$home: started, printed and stopped, no server left; a server left by a killed run stopped by the next"
   done
-  if [ "$(id -u)" = 0 ]; then make_users; as_vprint1 || exit 1; fi
 }
 
 case_names() {
   local home=$scratch/names/home
-  rm -rf "$scratch/names"; mkdir -p "$home"; chmod 700 "$home"
+  fresh_home "$home"
   ( user_start "$home"
     # The same printout in two sessions, and a title naming a folder, in a third.
     session_start; print_page "Pump Report" "Pump Report.pdf" "Session 1"; session_stop
@@ -282,12 +275,11 @@ case_names() {
     [ "$(ls "$pdf_dir" | wc -l)" = 3 ] || fail "the PDF folder holds: $(ls "$pdf_dir" | tr '\n' '|')"
     session_stop ) || exit 1
   note "three sessions left Pump Report.pdf, Pump Report (2).pdf and Pump Report (3).pdf"
-  if [ "$(id -u)" = 0 ]; then make_users; as_vprint1 || exit 1; fi
 }
 
 case_check() {
   local home=$scratch/check/home
-  rm -rf "$scratch/check"; mkdir -p "$home"; chmod 700 "$home"
+  fresh_home "$home"
   ( user_start "$home"
     session_start
     # The start's check while another job's page comes back first: the queue is held until both
@@ -308,12 +300,11 @@ case_check() {
     [ "$(ls "$pdf_dir" | wc -l)" = 1 ] || fail "the PDF folder holds: $(ls "$pdf_dir" | tr '\n' '|')"
     session_stop ) || exit 1
   note "the start's check removed its own page and left another job's PDF"
-  if [ "$(id -u)" = 0 ]; then make_users; as_vprint1 || exit 1; fi
 }
 
 case_refuse() {
   local home=$scratch/refuse/home said elsewhere=$scratch/refuse/elsewhere
-  rm -rf "$scratch/refuse"; mkdir -p "$home/.cache/vortano" "$elsewhere"; chmod 700 "$home"
+  fresh_home "$home"; mkdir -p "$home/.cache/vortano" "$elsewhere"
   : > "$elsewhere/kept"
   ( user_start "$home"
     # The print folder a link to another folder.
@@ -345,7 +336,6 @@ case_refuse() {
     # Mended, the same folders serve.
     session_start; vortano_user_printing_check "$print_dir" || exit 1; session_stop ) || exit 1
   note "links and folders others may write were refused, naming them"
-  if [ "$(id -u)" = 0 ]; then make_users; as_vprint1 || exit 1; fi
 }
 
 # Sourced with "lib": only the functions.
@@ -365,11 +355,10 @@ trap 'stop_servers; [ ${#copies[@]} = 0 ] || rm -rf "${copies[@]}"' EXIT
 mkdir -p "$scratch" && find "$scratch" -mindepth 1 -maxdepth 1 -exec rm -rf {} + || fail "$scratch could not be emptied"
 case $case_name in
   access) case_access ;;
-  umask) case_umask ;;
-  folders) case_folders ;;
-  names) case_names ;;
-  check) case_check ;;
-  refuse) case_refuse ;;
+  umask|folders|names|check|refuse)
+    "case_$case_name"
+    # Under root, the same case again as an ordinary user.
+    if [ "$(id -u)" = 0 ]; then make_users; as_vprint1 || exit 1; fi ;;
   *) fail "no case $case_name" ;;
 esac
 note "passed"

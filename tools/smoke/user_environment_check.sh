@@ -16,12 +16,18 @@ set -euo pipefail
 case_name=${1:?usage: user_environment_check.sh CASE OUT}
 out=${2:?usage: user_environment_check.sh CASE OUT}
 . "$(dirname "$0")/../env.sh"
+. "$VORTANO_ROOT/tools/smoke/local-users.sh"
 # What an earlier run of this case left running, when it failed half-way, would be taken for
 # what this one leaves: stopped first (the cases' users have their home folders in OUT).
 home_of() { local var; while IFS= read -r -d '' var; do [ "${var#HOME=}" = "$var" ] || echo "${var#HOME=}"; done 2>/dev/null < "/proc/$1/environ"; }
-for p in /proc/[0-9]*; do
-  case $(home_of "${p#/proc/}") in "$out/"*) kill -9 "${p#/proc/}" 2>/dev/null || true ;; esac
-done
+# Kills the processes whose home folder lies below FOLDER.
+kill_homes_below() {
+  local p
+  for p in /proc/[0-9]*; do
+    case $(home_of "${p#/proc/}") in "$1/"*) kill -9 "${p#/proc/}" 2>/dev/null || true ;; esac
+  done
+}
+kill_homes_below "$out"
 rm -rf "$out"; mkdir -p "$out"
 fail() { echo "FAILED: $*" >&2; exit 1; }
 # 77: ctest counts the case as skipped, not passed.
@@ -174,9 +180,8 @@ nothing_left() {
   for _ in $(seq 100); do left=$(left_running "$1"); [ -n "$left" ] || return 0; sleep 0.1; done
   fail "$2: still running: $left"
 }
-# When process PID started (field 22 of its stat): with the id, it names the process for good.
-started() { local stat; stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0; stat=${stat##*) }; set -f; set -- $stat; echo "${20}"; }
-runs() { [ -n "$1" ] && [ -n "$2" ] && [ "$(started "$1")" = "$2" ]; }
+# PID START: the process PID that started at START still runs.
+runs() { [ -n "$1" ] && [ -n "$2" ] && [ "$(vortano_process_start "$1")" = "$2" ]; }
 # Every file under FOLDER with its checksum, and every link with its target; but the data source's
 # settings that start.sh writes again at each start (odbc.ini, naming the folder it found).
 contents() {
@@ -284,7 +289,7 @@ documents() {
 
 display_owner() {
   [ "$(id -u)" = 0 ] || skip "needs root, to be another user (runuser) and to add the local user venv2"
-  id venv2 >/dev/null 2>&1 || useradd -m venv2
+  local_user venv2 || fail "the user venv2 could not be made"
   local home=$out/home checkout=$out/vortano report=$out/report.txt go=$out/go said=$out/said.txt pid
   user_home "$home"; probe_checkout "$checkout"
   # Under umask 000 the display's key is the user's alone all the same.
@@ -342,9 +347,9 @@ killed_run() {
   wait_report "$report" "$pid" || fail "the probe did not start: $(cat "$out/killed.said")"
   local xvfb="" xvfb_start="" server="" server_start=""
   { read -r _ xvfb _ < "$run/xvfb.display"; } 2>/dev/null || true
-  xvfb_start=$(started "$xvfb")
+  xvfb_start=$(vortano_process_start "$xvfb" || true)
   for server in $(pgrep -u "$(id -u)" wineserver); do [ "$(home_of "$server")" = "$home" ] && break; server=""; done
-  server_start=$(started "$server")
+  server_start=$(vortano_process_start "$server" || true)
   kill -9 "$pid"
   touch "$go"
   start_probe "$home" "$checkout" >/dev/null
@@ -362,7 +367,7 @@ killed_run() {
   read -r n xvfb rest < "$run/xvfb.display"
   kill "$xvfb"
   echo "$n $bystander $rest" > "$run/xvfb.display"
-  echo "$bystander $(started "$bystander") $out/nowhere" >> "$run/wineserver.pids"
+  echo "$bystander $(vortano_process_start "$bystander") $out/nowhere" >> "$run/wineserver.pids"
   touch "$go"
   wait "$pid" || fail "start.sh failed: $(cat "$out/recycled.said")"
   kill -0 "$bystander" 2>/dev/null || fail "a process whose id a record named, but not the one recorded, was stopped"
@@ -458,12 +463,11 @@ full_data() {
 # alone. Their folders lie in /tmp, which the user reaches wherever the test's own folder is.
 ordinary_user() {
   [ "$(id -u)" = 0 ] || skip "needs root, to add the local user venv1 and run as that user (runuser)"
-  id venv1 >/dev/null 2>&1 || useradd -m venv1 2>/dev/null || id venv1 >/dev/null 2>&1 || fail "no user venv1"
-  local scratch
-  scratch=$(mktemp -d /tmp/vortano-ordinary-user.XXXXXX)
+  local_user venv1 || fail "the user venv1 could not be made"
+  ordinary_scratch=$(mktemp -d /tmp/vortano-ordinary-user.XXXXXX)
   # Whatever the end, the user's processes of this home stop and the folder the test made goes.
-  trap 'for p in /proc/[0-9]*; do case $(home_of "${p#/proc/}") in "'"$scratch"'/"*) kill -9 "${p#/proc/}" 2>/dev/null ;; esac; done
-        rm -rf "'"$scratch"'"' EXIT
+  trap 'kill_homes_below "$ordinary_scratch"; rm -rf "$ordinary_scratch"' EXIT
+  local scratch=$ordinary_scratch
   local home=$scratch/home checkout=$scratch/vortano report=$scratch/report.txt said=$out/said.txt
   # The machine's dependencies, copied: the user cannot read root's cache folder.
   mkdir -p "$home/.cache/vortano"
