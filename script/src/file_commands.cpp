@@ -172,10 +172,7 @@ int GSS::DoCopy()
         std::string failed = check_copies(files);
         if (failed.empty() && (refused != 0 || op.fAnyOperationsAborted)) failed = from;
         // As after a CopyDir that left files out, the user decides whether the script goes on.
-        if (!failed.empty() && !FileError("Error copying %s", failed.c_str(), nullptr)) {
-            stopped = 1;
-            return 0;
-        }
+        if (!failed.empty() && !FileError("Error copying %s", failed.c_str(), nullptr)) return 0;
     }
     return closed ? 1 : CharCheck(')');
 }
@@ -246,7 +243,6 @@ int GSS::DoCopyDir()
     if (!CheckTarget(target, "CopyDir")) return 0;
     // A copy that left files or folders out is no installed tree; the user decides whether the
     // script goes on, as after a failed Launch.
-    if (!CopyFolderTree(from, target, caption).complete && !FileError("Error copying %s", from.c_str(), nullptr))
-        stopped = 1;
+    if (!CopyFolderTree(from, target, caption).complete) FileError("Error copying %s", from.c_str(), nullptr);
     return 1;
 }
