@@ -125,8 +125,7 @@ std::string FilterNumberBox(HWND box, number_entry kind)
         box, [kind](const std::string& text) { return FirstRefusedInNumber(text, kind, true); },
         [kind](std::string& text, std::size_t& caret) {
             // The tables read a comma as the point, so a comma typed for the point is one.
-            for (char& c : text)
-                if (c == ',') c = '.';
+            text = CommaToPoint(text);
             mend_number(text, kind, caret);
         });
 }

@@ -35,6 +35,13 @@ bool has_wildcard(const std::string& name)
     return name.find_first_of("*?") != std::string::npos;
 }
 
+// The size that find and attribute data both give in two halves.
+template <class Data>
+ULONGLONG size_of(const Data& data)
+{
+    return (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
 struct file_facts {
     bool exists = false;
     ULONGLONG size = 0;
@@ -49,7 +56,7 @@ file_facts facts_of(const std::string& path)
         (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return f;
     f.exists = true;
-    f.size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    f.size = size_of(data);
     f.written = data.ftLastWriteTime;
     return f;
 }
@@ -59,10 +66,11 @@ bool same_facts(const file_facts& a, const file_facts& b)
     return a.exists == b.exists && a.size == b.size && CompareFileTime(&a.written, &b.written) == 0;
 }
 
-// A file the pattern names, with what its copy's target held before the copy.
+// A file the pattern names, its size, and what its copy's target held before the copy.
 struct copied_file {
     std::string source, target;
-    file_facts source_facts, target_before;
+    ULONGLONG source_size = 0;
+    file_facts target_before;
 };
 
 std::vector<copied_file> files_to_copy(const std::string& from, const std::string& target)
@@ -77,7 +85,7 @@ std::vector<copied_file> files_to_copy(const std::string& from, const std::strin
         copied_file f;
         f.source = folder + '\\' + data.cFileName;
         f.target = target + '\\' + data.cFileName;
-        f.source_facts = facts_of(f.source);
+        f.source_size = size_of(data);
         f.target_before = facts_of(f.target);
         files.push_back(std::move(f));
     } while (FindNextFileA(find.get(), &data));
@@ -93,7 +101,7 @@ std::string check_copies(const std::vector<copied_file>& files)
     std::string first_failed;
     for (const copied_file& f : files) {
         const file_facts now = facts_of(f.target);
-        if (now.exists && now.size == f.source_facts.size) continue;
+        if (now.exists && now.size == f.source_size) continue;
         if (first_failed.empty()) first_failed = f.source;
         if (now.exists && !same_facts(now, f.target_before)) DeleteFileA(f.target.c_str());
     }
@@ -172,10 +180,7 @@ int GSS::DoCopy()
         std::string failed = check_copies(files);
         if (failed.empty() && (refused != 0 || op.fAnyOperationsAborted)) failed = from;
         // As after a CopyDir that left files out, the user decides whether the script goes on.
-        if (!failed.empty() && !FileError("Error copying %s", failed.c_str(), nullptr)) {
-            stopped = 1;
-            return 0;
-        }
+        if (!failed.empty() && !FileError("Error copying %s", failed.c_str(), nullptr)) return 0;
     }
     return closed ? 1 : CharCheck(')');
 }
@@ -246,7 +251,6 @@ int GSS::DoCopyDir()
     if (!CheckTarget(target, "CopyDir")) return 0;
     // A copy that left files or folders out is no installed tree; the user decides whether the
     // script goes on, as after a failed Launch.
-    if (!CopyFolderTree(from, target, caption).complete && !FileError("Error copying %s", from.c_str(), nullptr))
-        stopped = 1;
+    if (!CopyFolderTree(from, target, caption).complete) FileError("Error copying %s", from.c_str(), nullptr);
     return 1;
 }

@@ -159,10 +159,7 @@ int GSS::DoReplaceString()
         // A file that cannot be written (its folder missing, read-only, a full disk) is
         // reported once; the user decides whether the script goes on.
         if (!tdr::utility::ini::write(section.c_str(), key.c_str(), written.c_str(), ini.c_str())) {
-            if (!FileError("Error writing %s", ini.c_str(), nullptr)) {
-                stopped = 1;
-                return 0;
-            }
+            if (!FileError("Error writing %s", ini.c_str(), nullptr)) return 0;
             break;
         }
     }

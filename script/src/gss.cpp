@@ -268,7 +268,9 @@ int GSS::FileError(const char* format, const char* a, const char* b)
     if (a && b) args.emplace_back(b);
     std::string message = tdr::utility::substitute_markers(format, args, false, false);
     message += "\n\nContinue?";
-    return script_ui::AskContinue(message) ? 1 : 0;
+    if (script_ui::AskContinue(message)) return 1;
+    stopped = 1;
+    return 0;
 }
 
 int GSS::JoinPath(std::string& out, const char* folder, const char* name)

@@ -164,10 +164,7 @@ int GSS::DoLaunch()
         process = started && wait ? info.hProcess : nullptr;
     }
     if (!started) {
-        if (!FileError("Error launching %s", program.empty() ? name.c_str() : program.c_str(), nullptr)) {
-            stopped = 1;
-            return 0;
-        }
+        if (!FileError("Error launching %s", program.empty() ? name.c_str() : program.c_str(), nullptr)) return 0;
     } else if (process) {
         wait_for(process);
         CloseHandle(process);

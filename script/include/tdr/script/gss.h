@@ -79,6 +79,7 @@ private:
     int IgnoreComments();
     int CharCheck(char c);
     int ParseError(const char* text, const char* detail, int line);
+    // Says what failed and asks whether to go on: 1 to go on; 0 with the script stopped.
     int FileError(const char* format, const char* a, const char* b);
     int EvaluateParameter(char* out);
 
