@@ -89,9 +89,9 @@ build32() {
   VORTANO_ARCH=i686 BUILD_DIR=$check VORTANO_OPT=-O1 VORTANO_BUILD_BENCHES=OFF VORTANO_BUILD_TESTS=$1 \
     "$VORTANO_ROOT/tools/build.sh" "${@:2}"
 }
+# shellcheck disable=SC2086
 case $tests32 in
   none) build32 OFF ;;
-  # shellcheck disable=SC2086
   ci) build32 ON --target $ci_targets ;;
   all) build32 ON ;;
   *) echo "test.sh: VORTANO_32BIT_TESTS is ci, all or none, not \"$tests32\"" >&2; exit 1 ;;
