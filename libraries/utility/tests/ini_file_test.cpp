@@ -136,7 +136,9 @@ TEST(SettingsFile, HandWrittenFilesChangeWithoutFalseAlarms)
         EXPECT_TRUE(notices.told.empty()) << form;
         EXPECT_EQ(ini::read("ID", "Tables", path.c_str()), "C:\\Tables") << form;
         EXPECT_EQ(ini::read("ID", "Company", path.c_str(), "<none>"), "<none>") << form;
-        if (form.find("Jo") != std::string::npos) EXPECT_NE(ini::read("ID", "Name", path.c_str()), "") << form;
+        if (form.find("Jo") != std::string::npos) {
+            EXPECT_NE(ini::read("ID", "Name", path.c_str()), "") << form;
+        }
     }
 }
 
