@@ -7,11 +7,9 @@
 #include <tdr/utility/logging.h>
 #include <tdr/utility/number_fits.h>
 
-#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>

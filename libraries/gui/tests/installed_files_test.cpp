@@ -3,6 +3,8 @@
 
 #include <tdr/utility/folders.h>
 #include <tdr/utility/ini_file.h>
+#include <tdr/utility/testing/held_file.h>
+#include <tdr/utility/testing/recorded_notices.h>
 #include <tdr/utility/testing/scratch_folder.h>
 
 #include "toolkit_support.h"
@@ -163,25 +165,21 @@ TEST_F(TroubleshootingDialog, DeletesThatFailAreTold)
     const std::string projects = folder.file("Projects");
     folder.write("Projects\\list.UFS.BAK", "backup");
     write_ini("[ID]\r\nProjects=" + projects + "\r\n[VORTANO]\r\nLastFile=" + projects + "\\list.UFS.BAK\r\n");
-    std::vector<std::pair<HWND, std::string>> told;
-    tdr::utility::ini::set_notice([&](HWND owner, const std::string& path) { told.emplace_back(owner, path); });
-    const auto held = [](const std::string& path) {
-        return CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    };
-    const HANDLE held_ini = held(ini), held_backup = held(projects + "\\list.UFS.BAK");
+    tdr::testing::recorded_notices notices;
     std::vector<std::string> questions;
     HWND dialog = nullptr;
-    run({[&] { return (dialog = find_dialog("Troubleshooting")) != nullptr; }, press(IDC_CLEAR_SETTINGS),
-         answer_box("Clear All User Settings", IDYES, questions), press(IDC_RECOVERY_FILES),
-         answer_box("Recovery Files", IDYES, questions)},
-        IDOK);
-    CloseHandle(held_ini);
-    CloseHandle(held_backup);
-    tdr::utility::ini::set_notice(nullptr);
+    {
+        const tdr::testing::held_file held_ini(ini), held_backup(projects + "\\list.UFS.BAK");
+        run({[&] { return (dialog = find_dialog("Troubleshooting")) != nullptr; }, press(IDC_CLEAR_SETTINGS),
+             answer_box("Clear All User Settings", IDYES, questions), press(IDC_RECOVERY_FILES),
+             answer_box("Recovery Files", IDYES, questions)},
+            IDOK);
+    }
     ASSERT_EQ(questions.size(), 2u);
     EXPECT_TRUE(std::filesystem::exists(ini));
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "Projects" / "list.UFS.BAK"));
     // The held ini file cannot take the cleared entry either: the clean-up names both files.
+    const auto& told = notices.told;
     ASSERT_EQ(told.size(), 3u);
     EXPECT_EQ(told[0], std::make_pair(dialog, ini));
     EXPECT_EQ(told[1].second, ini);

@@ -1,7 +1,8 @@
 #include "tdr/utility/folders.h"
-#include "tdr/utility/ini_file.h"
 
 #include "message_box_watcher.h"
+#include "tdr/utility/testing/held_file.h"
+#include "tdr/utility/testing/recorded_notices.h"
 #include "tdr/utility/testing/scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@
 
 namespace folders_test {
 
+using tdr::testing::held_file;
+using tdr::testing::recorded_notices;
 using tdr::testing::scratch_folder;
 namespace fs = std::filesystem;
 
@@ -162,12 +165,12 @@ TEST_F(DataFolders, ClearingPackagesEndsWhenKeysCannotBeDeleted)
 {
     fs::create_directories(root.file("AppData") + "\\TDR");
     set_ini_value("PACKAGES", "A.PKG", "EXECUTED", ini);
-    // Another process holding the file against writing: every deletion fails.
-    const HANDLE held =
-        CreateFileA(ini.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    ClearInstalledPackages(ini.c_str());
-    CloseHandle(held);
+    {
+        // Another process holding the file against writing: every deletion fails.
+        const held_file held(ini);
+        ASSERT_TRUE(held.held());
+        ClearInstalledPackages(ini.c_str());
+    }
     EXPECT_EQ(ini_value("PACKAGES", "A.PKG", ini), "EXECUTED");
 }
 
@@ -181,23 +184,21 @@ TEST_F(DataFolders, PackageThatCannotBeRecordedWaitsAndTheStartTellsOnce)
     std::ofstream(program + "Default.cfg") << "[Vortano]\r\nLanguage=English\r\n";
     fs::create_directories(root.file("AppData") + "\\TDR");
     set_ini_value("ID", "Company", "Acme Pumps", ini);
-    std::vector<std::string> told;
-    tdr::utility::ini::set_notice([&](HWND, const std::string& path) { told.push_back(path); });
-    const HANDLE held =
-        CreateFileA(ini.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    SetupDataFolders(nullptr, "TDR", "ORVA.INI");
-    CloseHandle(held);
+    recorded_notices notices;
+    {
+        const held_file held(ini);
+        ASSERT_TRUE(held.held());
+        SetupDataFolders(nullptr, "TDR", "ORVA.INI");
+    }
     EXPECT_TRUE(calls().empty());
-    EXPECT_EQ(told, std::vector<std::string>{ini});
+    EXPECT_EQ(notices.paths(), std::vector<std::string>{ini});
 
     // Once the file can be written, the next start records and runs it.
-    told.clear();
+    notices.told.clear();
     SetupDataFolders(nullptr, "TDR", "ORVA.INI");
-    tdr::utility::ini::set_notice(nullptr);
     EXPECT_EQ(calls(), std::vector<std::string>{program + "A.PKG|1"});
     EXPECT_EQ(ini_value("PACKAGES", "A.PKG", ini), "EXECUTED");
-    EXPECT_TRUE(told.empty());
+    EXPECT_TRUE(notices.told.empty());
 }
 
 TEST_F(DataFolders, MissingScriptLibraryIsReportedAndRecordsNothing)

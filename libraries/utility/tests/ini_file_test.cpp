@@ -3,6 +3,8 @@
 #include "tdr/utility/ini_file.h"
 
 #include "tdr/utility/testing/failing_disk.h"
+#include "tdr/utility/testing/held_file.h"
+#include "tdr/utility/testing/recorded_notices.h"
 #include "tdr/utility/testing/scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -14,40 +16,12 @@
 
 namespace ini_file_test {
 
+using tdr::testing::held_file;
+using tdr::testing::recorded_notices;
 using tdr::testing::scratch_folder;
 namespace ini = tdr::utility::ini;
 
 namespace {
-
-// The notices the helper gives, recorded instead of shown.
-class recorded_notices {
-public:
-    recorded_notices()
-    {
-        ini::set_notice([this](HWND owner, const std::string& path) { told.emplace_back(owner, path); });
-    }
-    ~recorded_notices() { ini::set_notice(nullptr); }
-    recorded_notices(const recorded_notices&) = delete;
-    recorded_notices& operator=(const recorded_notices&) = delete;
-
-    std::vector<std::pair<HWND, std::string>> told;
-};
-
-// Another program holds the file open and lets nobody write it.
-class held_file {
-public:
-    explicit held_file(const std::string& path)
-        : handle_(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr))
-    {
-    }
-    ~held_file() { CloseHandle(handle_); }
-    held_file(const held_file&) = delete;
-    held_file& operator=(const held_file&) = delete;
-    bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE handle_;
-};
 
 const std::string settings = "[Vortano]\r\nUnits=M\r\nPUnits=1\r\n[ID]\r\nAtmosphere=14.5 100 1 402.1 29.52 10212 749.9\r\n"
                              "[PACKAGES]\r\nVORTANO.PKG=EXECUTED\r\n";
@@ -162,7 +136,9 @@ TEST(SettingsFile, HandWrittenFilesChangeWithoutFalseAlarms)
         EXPECT_TRUE(notices.told.empty()) << form;
         EXPECT_EQ(ini::read("ID", "Tables", path.c_str()), "C:\\Tables") << form;
         EXPECT_EQ(ini::read("ID", "Company", path.c_str(), "<none>"), "<none>") << form;
-        if (form.find("Jo") != std::string::npos) EXPECT_NE(ini::read("ID", "Name", path.c_str()), "") << form;
+        if (form.find("Jo") != std::string::npos) {
+            EXPECT_NE(ini::read("ID", "Name", path.c_str()), "") << form;
+        }
     }
 }
 

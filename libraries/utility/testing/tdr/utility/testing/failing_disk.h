@@ -43,6 +43,7 @@ public:
         state& s = the_state();
         if (s.slot != nullptr) throw std::logic_error("one filling folder at a time");
         s.folder = final_path_of_folder(folder);
+        s.folder_for_search = folder;
         if (s.folder.empty()) throw std::runtime_error("no folder " + folder);
         s.capacity = capacity;
         s.slot = import_slot("kernelbase.dll", "ntdll.dll", "NtWriteFile");
@@ -93,7 +94,6 @@ private:
 
     static std::string final_path_of_folder(const std::string& folder)
     {
-        the_state().folder_for_search = folder;
         const HANDLE handle = CreateFileA(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (handle == INVALID_HANDLE_VALUE) return {};
