@@ -76,14 +76,6 @@ int ink_of(HFONT font, const std::string& text)
     return ink;
 }
 
-HWND visible_child(HWND g, const char* class_name)
-{
-    for (HWND child = FindWindowExA(g, nullptr, class_name, nullptr); child != nullptr;
-         child = FindWindowExA(g, child, class_name, nullptr))
-        if (IsWindowVisible(child)) return child;
-    return nullptr;
-}
-
 class EnergyCostPage : public ::testing::Test {
 protected:
     EnergyCostPage()
@@ -147,7 +139,7 @@ protected:
         click(g, COL_CURVE, row);
         ui_.run([&] {
             SendMessageA(g, WM_CHAR, ' ', 0);
-            const HWND list = visible_child(g, "ComboBox");
+            const HWND list = app_test::visible_grid_child(g, "ComboBox");
             ASSERT_NE(list, nullptr);
             SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
             SendMessageA(g, WM_COMMAND, MAKEWPARAM(0, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
