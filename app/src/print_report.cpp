@@ -154,8 +154,7 @@ void take_choices(HWND dialog)
     if (kind == report::graph) {
         const bool landscape = checked(dialog, IDC_REPORT_LANDSCAPE);
         job.landscape = landscape ? 1 : 0;
-        if (!write_program_setting("Graph", landscape ? "Landscape" : "Portrait"))
-            tdr::utility::log_error("The graph's orientation could not be written to the ini file", __FILE__, __LINE__);
+        write_program_setting("Graph", landscape ? "Landscape" : "Portrait");
     }
     job.dialog_option = checked(dialog, IDC_REPORT_LIFE_CYCLE_COST);
 }

@@ -237,10 +237,7 @@ void CSelectionListWindow::LoadColumns()
 
 void CSelectionListWindow::SaveColumns() const
 {
-    if (!tdr::utility::ini::write(program().name.c_str(), "Columns", ColumnsText(columns).c_str(),
-                                  program().ini_path.c_str()))
-        tdr::utility::log_error("The list's columns could not be written to " + program().ini_path, __FILE__,
-                                __LINE__);
+    tdr::utility::ini::write(program().name.c_str(), "Columns", ColumnsText(columns).c_str(), program().ini_path.c_str());
 }
 
 void CSelectionListWindow::CreateGrid()

@@ -108,13 +108,7 @@ TEST_F(AdvancedCriteriaPage, ANumberBeyondSinglePrecisionInAnyFieldIsRefusedAndN
     on_page([&](modal_driver& d, HWND sheet, HWND page) {
         for (const int field : fields) {
             d.type(page, field, "4e38");
-            d.press_ok(sheet);
-            const auto box = d.wait_for_message();
-            EXPECT_EQ(box.text, text_of(753) + " 4e38") << field;
-            d.answer(box, IDOK);
-            EXPECT_EQ(d.focus_awaiting(GetDlgItem(page, field)), GetDlgItem(page, field)) << field;
-            EXPECT_EQ(d.text(page, field), "4e38") << field;
-            EXPECT_FALSE(d.closed(sheet, 200)) << field;
+            app_test::expect_ok_refuses_number(d, sheet, page, field, "4e38");
             d.type(page, field, "");
         }
         d.press_cancel(sheet);

@@ -136,14 +136,8 @@ TEST_F(DesignPointPage, ANumberBeyondSinglePrecisionIsRefusedNamedAndKeptAsTyped
             d.type(page, IDC_FLOW, c.flow);
             d.type(page, IDC_HEAD, c.head);
             d.type(page, IDC_NEAR_MISS, c.near_miss);
-            const std::string typed = d.text(page, c.refused);
-            d.press_ok(sheet);
-            const auto box = d.wait_for_message();
-            EXPECT_EQ(box.text, text_of(753) + " " + typed) << c.flow << "/" << c.head;
-            d.answer(box, IDOK);
-            EXPECT_EQ(d.focus_awaiting(GetDlgItem(page, c.refused)), GetDlgItem(page, c.refused)) << typed;
-            EXPECT_EQ(d.text(page, c.refused), typed) << "shown whole, not cut into another number";
-            EXPECT_FALSE(d.closed(sheet, 200)) << typed;
+            SCOPED_TRACE(std::string(c.flow) + "/" + c.head);
+            app_test::expect_ok_refuses_number(d, sheet, page, c.refused, d.text(page, c.refused));
         }
         // The largest numbers single precision holds are taken as they are.
         d.type(page, IDC_FLOW, "3e38");

@@ -76,14 +76,6 @@ int ink_of(HFONT font, const std::string& text)
     return ink;
 }
 
-HWND visible_child(HWND g, const char* class_name)
-{
-    for (HWND child = FindWindowExA(g, nullptr, class_name, nullptr); child != nullptr;
-         child = FindWindowExA(g, child, class_name, nullptr))
-        if (IsWindowVisible(child)) return child;
-    return nullptr;
-}
-
 class EnergyCostPage : public ::testing::Test {
 protected:
     EnergyCostPage()
@@ -147,7 +139,7 @@ protected:
         click(g, COL_CURVE, row);
         ui_.run([&] {
             SendMessageA(g, WM_CHAR, ' ', 0);
-            const HWND list = visible_child(g, "ComboBox");
+            const HWND list = app_test::visible_grid_child(g, "ComboBox");
             ASSERT_NE(list, nullptr);
             SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
             SendMessageA(g, WM_COMMAND, MAKEWPARAM(0, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
@@ -160,6 +152,23 @@ protected:
         std::string text;
         ui_.run([&] { text = grid::cell_text(g, column, row); });
         return text;
+    }
+
+    // OK says the message and the sheet stays, with the user put on the cell in that column of
+    // the row; what was typed into the row's typed_column stays as typed.
+    void expect_ok_refused(const modal_driver& d, HWND sheet, HWND g, const std::string& message, int column, int row,
+                           int typed_column, const std::string& typed) const
+    {
+        d.press_ok(sheet);
+        const auto box = d.wait_for_message();
+        EXPECT_EQ(box.text, message);
+        d.answer(box, IDOK);
+        EXPECT_FALSE(d.closed(sheet, 500));
+        int active_column = 0, active_row = 0;
+        ui_.run([&] { grid::active_cell(g, active_column, active_row); });
+        EXPECT_EQ(active_column, column);
+        EXPECT_EQ(active_row, row);
+        EXPECT_EQ(cell(g, typed_column, row), typed) << "what was typed stays";
     }
 
     int curve_item(HWND g, int row) const
@@ -295,21 +304,12 @@ TEST_F(EnergyCostPage, IncompleteRowsAreRefusedAndEmptyRowsDropped)
             type(g, c.column, c.row, c.text);
             // The radio buttons recalculate at once and say what is wrong.
             d.press(page, IDC_FIXED_SPEED);
-            auto box = d.wait_for_message();
+            const auto box = d.wait_for_message();
             EXPECT_EQ(box.text, text_of(390));
             d.answer(box, IDOK);
             click(g, COL_FLOW, 5);
             // OK is refused, says so again and goes to the cell to mend.
-            d.press_ok(sheet);
-            box = d.wait_for_message();
-            EXPECT_EQ(box.text, text_of(390));
-            d.answer(box, IDOK);
-            EXPECT_FALSE(d.closed(sheet, 500));
-            int column = 0, row = 0;
-            ui_.run([&] { grid::active_cell(g, column, row); });
-            EXPECT_EQ(column, c.refused_column);
-            EXPECT_EQ(row, c.row);
-            EXPECT_EQ(cell(g, c.column, c.row), c.text) << "what was typed stays";
+            expect_ok_refused(d, sheet, g, text_of(390), c.refused_column, c.row, c.column, c.text);
             d.press_cancel(sheet);
         });
     }
@@ -414,16 +414,7 @@ TEST_F(EnergyCostPage, ANumberNoLoadCanKeepIsNamedAndNotTaken)
         SCOPED_TRACE(c.text);
         run([&](modal_driver& d, HWND sheet, HWND, HWND g) {
             type(g, c.column, c.row, c.text);
-            d.press_ok(sheet);
-            const auto box = d.wait_for_message();
-            EXPECT_EQ(box.text, text_of(753) + " " + c.text);
-            d.answer(box, IDOK);
-            EXPECT_FALSE(d.closed(sheet, 300));
-            int column = 0, row = 0;
-            ui_.run([&] { grid::active_cell(g, column, row); });
-            EXPECT_EQ(column, c.column);
-            EXPECT_EQ(row, c.row);
-            EXPECT_EQ(cell(g, c.column, c.row), c.text) << "what was typed stays";
+            expect_ok_refused(d, sheet, g, text_of(753) + " " + c.text, c.column, c.row, c.column, c.text);
             d.press_cancel(sheet);
         });
     }

@@ -132,13 +132,7 @@ TEST_F(LifeCycleCostPage, NumbersTheFieldsCannotHoldAreRefusedAndNothingIsTaken)
                 SendMessageA(page, WM_COMMAND, MAKEWPARAM(field, EN_KILLFOCUS),
                              reinterpret_cast<LPARAM>(GetDlgItem(page, field)));
                 EXPECT_EQ(amount(d.text(page, IDC_TOTAL_COST)), "0") << field << " " << typed;
-                d.press_ok(sheet);
-                const auto box = d.wait_for_message();
-                EXPECT_EQ(box.text, app_test::text_of(753) + " " + typed) << field;
-                d.answer(box, IDOK);
-                EXPECT_EQ(d.focus_awaiting(GetDlgItem(page, field)), GetDlgItem(page, field)) << field;
-                EXPECT_EQ(d.text(page, field), typed) << field;
-                EXPECT_FALSE(d.closed(sheet, 200)) << field << " " << typed;
+                app_test::expect_ok_refuses_number(d, sheet, page, field, typed);
             }
             d.type(page, field, "");
         }

@@ -6,6 +6,8 @@
 
 #include <tdr/gui/grid.h>
 
+#include <gtest/gtest.h>
+
 #include <commctrl.h>
 
 #include <atomic>
@@ -268,15 +270,15 @@ POINT cell_point(HWND g, int column, int row)
     return {x + tdr::gui::grid::column_width_in_pixels(g, column) / 2, y + tdr::gui::grid::row_height(g, row) / 2};
 }
 
-HWND visible_editor(HWND g)
+} // namespace
+
+HWND visible_grid_child(HWND grid, const char* class_name)
 {
-    for (HWND child = FindWindowExA(g, nullptr, "Edit", nullptr); child != nullptr;
-         child = FindWindowExA(g, child, "Edit", nullptr))
+    for (HWND child = FindWindowExA(grid, nullptr, class_name, nullptr); child != nullptr;
+         child = FindWindowExA(grid, child, class_name, nullptr))
         if (IsWindowVisible(child)) return child;
     return nullptr;
 }
-
-} // namespace
 
 void click_grid_cell(HWND grid, int column, int row)
 {
@@ -289,8 +291,8 @@ void type_into_grid_cell(HWND grid, int column, int row, const std::string& text
 {
     click_grid_cell(grid, column, row);
     SendMessageA(grid, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(text[0])), 0);
-    const HWND editor = visible_editor(grid);
-    if (editor == nullptr) return;
+    const HWND editor = visible_grid_child(grid, "Edit");
+    ASSERT_NE(editor, nullptr) << "the cell's editor did not open";
     for (std::size_t i = 1; i < text.size(); ++i)
         SendMessageA(editor, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(text[i])), 0);
     SendMessageA(editor, WM_KEYDOWN, VK_RETURN, 0);

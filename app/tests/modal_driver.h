@@ -97,6 +97,9 @@ private:
 // The toolkit's grid as a user works it, on the thread that owns it (see ui_thread): a click on a
 // cell, and text typed into a cell and ended with Enter.
 void click_grid_cell(HWND grid, int column, int row);
+// The editor of that class the grid shows over its active cell ("Edit", "ComboBox"); null when none
+// shows.
+HWND visible_grid_child(HWND grid, const char* class_name);
 void type_into_grid_cell(HWND grid, int column, int row, const std::string& text);
 
 } // namespace app_test

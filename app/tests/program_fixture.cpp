@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <thread>
 
@@ -168,6 +170,17 @@ std::vector<HWND> vortano_process::windows() const
     find_state state{info_.dwProcessId, nullptr, {}};
     EnumWindows(collect_process_window, reinterpret_cast<LPARAM>(&state));
     return state.found;
+}
+
+std::string file_text(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_file(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
 std::string window_text(HWND window)

@@ -62,6 +62,10 @@ private:
     PROCESS_INFORMATION info_ = {};
 };
 
+// Reads a whole file; empty when it cannot be read.
+std::string file_text(const std::string& path);
+void write_file(const std::string& path, const std::string& text);
+
 std::string window_text(HWND window);
 // Every text a window and its children show, for the "###" check.
 std::vector<std::string> texts_of(HWND window);

@@ -57,6 +57,18 @@ void press_ok_through_question(const modal_driver& driver, HWND sheet, int butto
     driver.answer(box, button);
 }
 
+void expect_ok_refuses_number(const modal_driver& driver, HWND sheet, HWND page, int field, const std::string& typed)
+{
+    driver.press_ok(sheet);
+    const auto box = driver.wait_for_message();
+    EXPECT_EQ(box.text, text_of(753) + " " + typed) << field;
+    driver.answer(box, IDOK);
+    const HWND edit = GetDlgItem(page, field);
+    EXPECT_EQ(driver.focus_awaiting(edit), edit) << field << " " << typed;
+    EXPECT_EQ(driver.text(page, field), typed) << field << ": shown whole, not cut into another number";
+    EXPECT_FALSE(driver.closed(sheet, 200)) << field << " " << typed;
+}
+
 ProgramWindow::ProgramWindow() { EXPECT_TRUE(start_in_process(folder)); }
 
 ProgramWindow::~ProgramWindow()

@@ -30,6 +30,9 @@ std::string text_of(int number);
 double number_in(const std::string& text);
 // Presses OK on the sheet, expects question 474 and answers it with the button.
 void press_ok_through_question(const modal_driver& driver, HWND sheet, int button);
+// Presses OK on the sheet and expects it refused for the page's field: message 753 names what was
+// typed, the field gets the focus and shows the text whole, and the sheet stays open.
+void expect_ok_refuses_number(const modal_driver& driver, HWND sheet, HWND page, int field, const std::string& typed);
 
 class ProgramWindow {
 public:

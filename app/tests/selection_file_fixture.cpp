@@ -17,8 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace app_test {
@@ -74,17 +72,6 @@ message_answers::~message_answers()
 
 const std::vector<std::string>& message_answers::texts() const { return answered; }
 void message_answers::clear() { answered.clear(); }
-
-std::string file_text(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write_file(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
 
 const char* const selection_file_window::label_pump = "3x4-10 L";
 const char* const selection_file_window::own_motors_pump = "3x4-10 M";

@@ -4,6 +4,7 @@
 // the answering of the message boxes that reading and saving show.
 
 #include "main_window_fixture.h"
+#include "program_fixture.h"
 
 #include <tdr/pumpcatalog/pump.h>
 
@@ -31,10 +32,6 @@ public:
 private:
     HHOOK hook_ = nullptr;
 };
-
-// Reads a whole file; empty when it cannot be read.
-std::string file_text(const std::string& path);
-void write_file(const std::string& path, const std::string& text);
 
 class selection_file_window : public in_process_main_window {
 protected:

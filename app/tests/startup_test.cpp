@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -243,17 +242,6 @@ TEST(SampleData, StandardFluidIsWaterAtTwentyDegrees)
 
 namespace {
 
-std::string bytes_of(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void put_bytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 // Answers the install script's questions on this thread with Yes, recording their texts.
 std::vector<std::string> installation_texts;
 
@@ -294,7 +282,7 @@ protected:
         OverrideIniFilePath(nullptr);
     }
     void start() { SetupDataFolders(nullptr, "TDR", "ORVA.INI"); }
-    std::string sample(const std::string& name) const { return bytes_of(profile_.program_file("Samples\\" + name)); }
+    std::string sample(const std::string& name) const { return app_test::file_text(profile_.program_file("Samples\\" + name)); }
 
     struct installed {
         const char* name;
@@ -332,11 +320,11 @@ TEST_F(FirstStart, FullDocumentsFolderLeavesNoCutSampleAndAStartWithRoomInstalls
     ASSERT_EQ(installation_texts.size(), 1u);
     EXPECT_EQ(installation_texts[0],
               "Installation: Error copying " + profile_.program_file("Samples\\standard.mtbl") + "\n\nContinue?");
-    EXPECT_EQ(bytes_of(profile_.catalogs() + "\\DEMO.PMP"), demo);
-    EXPECT_EQ(bytes_of(profile_.tables() + "\\Water.ftbl"), water);
+    EXPECT_EQ(app_test::file_text(profile_.catalogs() + "\\DEMO.PMP"), demo);
+    EXPECT_EQ(app_test::file_text(profile_.tables() + "\\Water.ftbl"), water);
     EXPECT_FALSE(fs::exists(profile_.tables() + "\\standard.mtbl"));
     // The room the cut motor table took is free again: the small pipe table fitted.
-    EXPECT_EQ(bytes_of(profile_.tables() + "\\Steel A53-B36.10.PTBL"), sample("Steel A53-B36.10.PTBL"));
+    EXPECT_EQ(app_test::file_text(profile_.tables() + "\\Steel A53-B36.10.PTBL"), sample("Steel A53-B36.10.PTBL"));
     // The package was recorded before it ran.
     EXPECT_EQ(tdr::utility::ini::read("PACKAGES", "VORTANO.PKG", profile_.ini_path().c_str()), "EXECUTED");
 
@@ -346,7 +334,7 @@ TEST_F(FirstStart, FullDocumentsFolderLeavesNoCutSampleAndAStartWithRoomInstalls
     installation_texts.clear();
     start();
     EXPECT_TRUE(installation_texts.empty());
-    for (const auto& s : samples()) EXPECT_EQ(bytes_of(s.folder + "\\" + s.name), sample(s.name)) << s.name;
+    for (const auto& s : samples()) EXPECT_EQ(app_test::file_text(s.folder + "\\" + s.name), sample(s.name)) << s.name;
 }
 
 // The record of packages run is lost (a settings file cut short, deleted, or reset): the next
@@ -354,18 +342,18 @@ TEST_F(FirstStart, FullDocumentsFolderLeavesNoCutSampleAndAStartWithRoomInstalls
 TEST_F(FirstStart, LostPackageRecordNeverReplacesTheUsersTables)
 {
     start();
-    for (const auto& s : samples()) ASSERT_EQ(bytes_of(s.folder + "\\" + s.name), sample(s.name)) << s.name;
-    put_bytes(profile_.tables() + "\\Water.ftbl", "the user's water");
-    put_bytes(profile_.catalogs() + "\\DEMO.PMP", "the user's catalog");
+    for (const auto& s : samples()) ASSERT_EQ(app_test::file_text(s.folder + "\\" + s.name), sample(s.name)) << s.name;
+    app_test::write_file(profile_.tables() + "\\Water.ftbl", "the user's water");
+    app_test::write_file(profile_.catalogs() + "\\DEMO.PMP", "the user's catalog");
     DeleteFileA((profile_.tables() + "\\standard.mtbl").c_str());
     WritePrivateProfileStringA("PACKAGES", nullptr, nullptr, profile_.ini_path().c_str());
     ASSERT_EQ(tdr::utility::ini::read("PACKAGES", "VORTANO.PKG", profile_.ini_path().c_str()), "");
 
     start();
     EXPECT_TRUE(installation_texts.empty());
-    EXPECT_EQ(bytes_of(profile_.tables() + "\\Water.ftbl"), "the user's water");
-    EXPECT_EQ(bytes_of(profile_.catalogs() + "\\DEMO.PMP"), "the user's catalog");
-    EXPECT_EQ(bytes_of(profile_.tables() + "\\standard.mtbl"), sample("standard.mtbl"));
+    EXPECT_EQ(app_test::file_text(profile_.tables() + "\\Water.ftbl"), "the user's water");
+    EXPECT_EQ(app_test::file_text(profile_.catalogs() + "\\DEMO.PMP"), "the user's catalog");
+    EXPECT_EQ(app_test::file_text(profile_.tables() + "\\standard.mtbl"), sample("standard.mtbl"));
     EXPECT_EQ(tdr::utility::ini::read("PACKAGES", "VORTANO.PKG", profile_.ini_path().c_str()), "EXECUTED");
 }
 

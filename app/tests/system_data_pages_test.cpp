@@ -149,13 +149,7 @@ TEST_F(SystemDataPages, NumbersTheFieldsCannotHoldAreRefusedAndNothingIsStored)
     for (const Case& c : cases) {
         const SheetData data = run(c.page, [&](modal_driver& d, HWND sheet, HWND page) {
             d.type(page, c.field, c.typed);
-            d.press_ok(sheet);
-            const auto box = d.wait_for_message();
-            EXPECT_EQ(box.text, text_of(753) + " " + c.typed) << c.field;
-            d.answer(box, IDOK);
-            EXPECT_EQ(d.focus_awaiting(GetDlgItem(page, c.field)), GetDlgItem(page, c.field)) << c.typed;
-            EXPECT_EQ(d.text(page, c.field), c.typed);
-            EXPECT_FALSE(d.closed(sheet, 200)) << c.typed;
+            app_test::expect_ok_refuses_number(d, sheet, page, c.field, c.typed);
             d.press_cancel(sheet);
         });
         EXPECT_NE(data.outcome, OUTCOME_SEARCH) << c.typed;
