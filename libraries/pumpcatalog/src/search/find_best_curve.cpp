@@ -82,16 +82,19 @@ struct trim_search {
     // after generating the curve, and for a basis other than the trial set's own curve.
     pumps::trim_heads* heads;
 
-    double duty_flow_si() const { return duty.flow.value_in_fluid(cubic_metres_per_second, caller.fluid.get()); }
+    flow_quantity duty_flow() const
+    {
+        return flow_quantity::from_value(duty.flow.value_in_fluid(cubic_metres_per_second, caller.fluid.get()));
+    }
     double duty_head_m() const { return duty.head.value_in_fluid(metres, caller.fluid.get()); }
 
     // The outcome of a trim whose configured curve has points or none and this head at the duty
     // flow: +1 meets the duty point, 0 does not, -1 the duty flow lies outside the curve.
-    int judge(bool has_points, const boost::optional<length_quantity>& head, const trim_trial& t) const
+    int judge(const pumps::trim_heads::reading& r, const trim_trial& t) const
     {
-        if (!has_points) return 0;
-        if (!head) return -1;
-        double available = head->value();
+        if (!r.has_points) return 0;
+        if (!r.head) return -1;
+        double available = r.head->value();
         double required = duty_head_m();
         if (t.allowance)
             available += head_allowance_m;
@@ -99,34 +102,34 @@ struct trim_search {
             apply_near_miss(*near_miss, required);
         return available < required ? 0 : 1;
     }
-    // The same on hydraulics configured with the trim, whose power at minimum flow a power limit
-    // above 0 holds to.
-    int judge(const calcs::configured_hydraulics& h, const trim_trial& t, double power_limit_hp) const
+    // The curve of hydraulics configured with a trim.
+    pumps::trim_heads::reading read(const calcs::configured_hydraulics& h) const
     {
-        if (h.curve.size() == 0) return 0;
-        if (power_limit_hp > 0.0) {
-            const auto point = h.get_point(h.get_min_flow(), pump.get_pump_flags(), nullptr);
-            if (point && point->power() && units::hp_elec.from_base(point->power()->value()) > power_limit_hp)
-                return 0;
-        }
-        return judge(true, h.curve.head_at_flow(flow_quantity::from_value(duty_flow_si()), false, false), t);
+        return {h.curve.size() != 0, h.curve.head_at_flow(duty_flow(), false, false)};
     }
-    int evaluate_trim(const trim_trial& t, double power_limit_hp) const
+    // A trim's configured curve at the duty flow, read without configuring the trim where the
+    // pump can.
+    pumps::trim_heads::reading read_trim(const UnitValue<LENGTH>& diameter) const
     {
-        basis.set_diameter(t.diameter);
-        if (heads && power_limit_hp <= 0.0)
-            if (const auto read = heads->read(*trial.curve, flow_quantity::from_value(duty_flow_si())))
-                return judge(read->has_points, read->head, t);
-        // Only the power limit's check reads more of the configuration than its curve.
-        if (power_limit_hp > 0.0)
-            pump.configure(trial, configured);
-        else
-            pump.configure_curve(trial, configured);
-        return judge(configured, t, power_limit_hp);
+        basis.set_diameter(diameter);
+        if (heads)
+            if (const auto r = heads->read(*trial.curve, duty_flow())) return *r;
+        pump.configure_curve(trial, configured);
+        return read(configured);
     }
+    // A power limit above 0 holds the trim's power at minimum flow to it, which only the whole
+    // configuration tells.
     bool passes(std::size_t i, double power_limit_hp = 0.0) const
     {
-        return evaluate_trim({trims[i], false}, power_limit_hp) == 1;
+        const trim_trial t{trims[i], false};
+        if (power_limit_hp <= 0.0) return judge(read_trim(t.diameter), t) == 1;
+        basis.set_diameter(t.diameter);
+        pump.configure(trial, configured);
+        if (configured.curve.size() == 0) return false;
+        const auto point = configured.get_point(configured.get_min_flow(), pump.get_pump_flags(), nullptr);
+        if (point && point->power() && units::hp_elec.from_base(point->power()->value()) > power_limit_hp)
+            return false;
+        return judge(read(configured), t) == 1;
     }
 };
 
@@ -208,13 +211,10 @@ boost::optional<UnitValue<LENGTH>> find_best_diameter_curve(const options& o, co
     const UnitValue<LENGTH> own = basis->get_diameter();
     const bool base_is_largest = own.unit() == largest.unit() && own.value() == largest.value();
     if (!base_is_largest) read_heads();
-    const auto evaluate_largest = [&](bool allowance) {
-        return base_is_largest ? search.judge(base, {largest, allowance}, 0.0)
-                               : search.evaluate_trim({largest, allowance}, 0.0);
-    };
-    const int r = evaluate_largest(false);
+    const pumps::trim_heads::reading top = base_is_largest ? search.read(base) : search.read_trim(largest);
+    const int r = search.judge(top, {largest, false});
     if (r == 0) {
-        if (evaluate_largest(true) == 1) return largest;
+        if (search.judge(top, {largest, true}) == 1) return largest;
         return boost::none;
     }
     if (base_is_largest) read_heads();

@@ -223,28 +223,11 @@ CLifeCycleCost& CLifeCycleCost::operator=(const CLifeCycleCost& other)
 {
     if (this == &other) return *this;
     assign_energy_part(other);
-    term_years = other.term_years;
-    interest_rate = other.interest_rate;
-    inflation_rate = other.inflation_rate;
-    initial_investment = other.initial_investment;
-    installation = other.installation;
-    decommissioning = other.decommissioning;
-    other_one_time = other.other_one_time;
-    maintenance = other.maintenance;
-    operating = other.operating;
-    downtime = other.downtime;
-    other_annual = other.other_annual;
+    cost_inputs(*this) = cost_inputs(other);
     return *this;
 }
 
-bool CLifeCycleCost::same_costs(const CLifeCycleCost& other) const
-{
-    return term_years == other.term_years && interest_rate == other.interest_rate &&
-           inflation_rate == other.inflation_rate && initial_investment == other.initial_investment &&
-           installation == other.installation && decommissioning == other.decommissioning &&
-           other_one_time == other.other_one_time && maintenance == other.maintenance && operating == other.operating &&
-           downtime == other.downtime && other_annual == other.other_annual;
-}
+bool CLifeCycleCost::same_costs(const CLifeCycleCost& other) const { return cost_inputs(*this) == cost_inputs(other); }
 
 void CLifeCycleCost::assign_energy_part(const CLifeCycleCost& other)
 {

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace life_cycle_cost_test {
@@ -498,6 +499,31 @@ TEST(LifeCycleCost, CopyingAndRestoringTheEnergyPart)
     m = copy;
     EXPECT_NEAR(m.get_load(2)->get_shaft_power() * 746, 13000, 1e-3);
     EXPECT_EQ(m.get_annual_energy_cost(), copy.get_annual_energy_cost());
+}
+
+// The Cost sheet marks the list modified when any financial input differs from the one it
+// opened with; a whole copy carries every one of them.
+TEST(LifeCycleCost, EachFinancialInputCountsForSameCostsAndIsAssigned)
+{
+    CLifeCycleCost base;
+    set_worked_finances(base);
+    double CLifeCycleCost::*const inputs[] = {
+        &CLifeCycleCost::term_years,         &CLifeCycleCost::interest_rate,  &CLifeCycleCost::inflation_rate,
+        &CLifeCycleCost::initial_investment, &CLifeCycleCost::installation,   &CLifeCycleCost::decommissioning,
+        &CLifeCycleCost::other_one_time,     &CLifeCycleCost::maintenance,    &CLifeCycleCost::operating,
+        &CLifeCycleCost::downtime,           &CLifeCycleCost::other_annual,
+    };
+    for (std::size_t i = 0; i < std::size(inputs); ++i) {
+        CLifeCycleCost changed(base);
+        EXPECT_TRUE(changed.same_costs(base)) << i;
+        changed.*inputs[i] += 0.5;
+        EXPECT_FALSE(changed.same_costs(base)) << i;
+        CLifeCycleCost target;
+        target = changed;
+        EXPECT_EQ(target.*inputs[i], base.*inputs[i] + 0.5) << i;
+        EXPECT_TRUE(target.same_costs(changed)) << i;
+        EXPECT_FALSE(target.same_costs(base)) << i;
+    }
 }
 
 TEST(LifeCycleCost, NewModelAndWithoutAttachment)

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 class CPumpSelection;
@@ -179,6 +180,14 @@ public:
     double other_annual = 0.0;
 
 private:
+    // The financial inputs, listed once for copying and comparing them.
+    template <class Cost>
+    static auto cost_inputs(Cost& c)
+    {
+        return std::tie(c.term_years, c.interest_rate, c.inflation_rate, c.initial_investment, c.installation,
+                        c.decommissioning, c.other_one_time, c.maintenance, c.operating, c.downtime, c.other_annual);
+    }
+
     bool dirty = false;
     bool variable_speed = false;
     std::vector<CEnergyLoad> loads;
