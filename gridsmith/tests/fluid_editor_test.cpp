@@ -655,24 +655,30 @@ TEST_F(FluidEditor, VapourOnlyFluidKeepsTheLiquidValuesTyped)
 
 // The tables folder fills up while a table is saved over its old file: the message says that the
 // disk is full and that the old file is kept, and it is; the table stays open with its changes.
+// A full disk refuses the write, or takes part of it, as a disk of the host does under Wine.
 TEST_F(FluidEditor, FullDiskKeepsTheOldFileAndSaysSo)
 {
+    using overflow = tdr::testing::filling_folder::overflow;
     CopyFileA((std::string(GRIDSMITH_SAMPLES) + "\\Water.FTBL").c_str(), tables("Water.FTBL").c_str(), FALSE);
     const std::string old = read_file(tables("Water.FTBL"));
-    message_box said;
+    const std::string expected =
+        "The disk is full: " + tables("Water.FTBL") + " could not be saved. The old file is kept as it was.";
+    std::vector<message_box> said;
     run_.run(p_.environment(), [&](driver& d) {
         HWND e = open_editor(d);
         open_table(d, e, "Water.FTBL");
         d.type(e, ids::notes, " at 20 C");
-        {
-            tdr::testing::filling_folder full(tables(), old.size() + 100);
+        for (const overflow how : {overflow::fails, overflow::short_write}) {
+            tdr::testing::filling_folder full(tables(), old.size() + 100, how);
             d.click(e, ids::save_ftable_button);
-            said = d.answer("Grid Smith", IDOK);
+            said.push_back(d.answer("Grid Smith", IDOK));
         }
         EXPECT_EQ(d.text(e, ids::cancel_ftable_button), "Cancel");
         leave(d, e);
     });
-    EXPECT_EQ(said.text, "The disk is full: " + tables("Water.FTBL") + " could not be saved. The old file is kept as it was.");
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[0].text, expected) << "refused";
+    EXPECT_EQ(said[1].text, expected) << "short";
     EXPECT_EQ(read_file(tables("Water.FTBL")), old);
 }
 
