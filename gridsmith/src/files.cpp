@@ -111,11 +111,21 @@ file_result WriteFileSafely(const std::string& path, const std::string& bytes)
     while (written && done < bytes.size()) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
         DWORD n = 0;
-        written = WriteFile(file, bytes.data() + done, chunk, &n, nullptr) && n == chunk;
+        written = WriteFile(file, bytes.data() + done, chunk, &n, nullptr) != 0;
+        if (!written) {
+            code = GetLastError();
+        } else if (n < chunk) {
+            // A disk file takes a write whole or is full; Wine answers a full disk of the host
+            // with a short write and leaves an older error code behind.
+            written = false;
+            code = ERROR_DISK_FULL;
+        }
         done += n;
     }
-    if (written) written = FlushFileBuffers(file) != 0;
-    if (!written) code = GetLastError();
+    if (written && !FlushFileBuffers(file)) {
+        written = false;
+        code = GetLastError();
+    }
     CloseHandle(file);
     if (!written) {
         DeleteFileA(temporary.c_str());

@@ -294,10 +294,9 @@ std::string FluidTableText(fluid_texts& t)
             record += std::to_string(t.equation < 0 ? 0 : t.equation) + "\t" + t.acentric_factor + "\t0\t0\t0\t0";
         } else {
             fluid_panel& panel = t.panels[p];
-            // Boxes the user cannot reach for this fluid keep nothing typed before the state
-            // was chosen, as the other state's range does not.
-            const bool unused = (liquid_only && (p == VV || p == VCP)) || (vapor_only && (p == LD || p == LV));
-            for (auto& c : panel.coefficients) c = unused ? std::string("0") : or_zero(c);
+            // The other state's records of a fluid of one state keep what was typed, in the file
+            // and the form: the ranges mark the state, and going back to both states finds them.
+            for (auto& c : panel.coefficients) c = or_zero(c);
             record += std::to_string(panel.formula < 0 ? 0 : panel.formula + FluidPanels()[p].stored_offset);
             for (const auto& c : panel.coefficients) record += "\t" + c;
         }

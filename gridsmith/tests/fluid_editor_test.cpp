@@ -547,10 +547,13 @@ TEST_F(FluidEditor, NamesRefusalsAndFailedSaves)
 }
 
 // Liquid formulas typed while the fluid was of both states, then "vapor only" chosen with no
-// liquid range (so no question empties them): the table is saved and opened again without any
-// typed liquid value, in the form and in the file.
-TEST_F(FluidEditor, VapourOnlyFluidSavedAndReopenedKeepsNoTypedLiquidValue)
+// liquid range (so no question empties them): the save writes them as typed and leaves them in the
+// form, so going back to both states finds them; the file opens again as vapour only with them,
+// and Vortano reads it as the vapour-only fluid it was when those records held zeros.
+TEST_F(FluidEditor, VapourOnlyFluidKeepsTheLiquidValuesTyped)
 {
+    const std::vector<std::string> density{"765.33", "1.8142", "-0.0035", "0", "0"};
+    const std::vector<std::string> viscosity{"-10.2158", "1792.5", "1.773", "-12.631", "0"};
     run_.run(p_.environment(), [&](driver& d) {
         HWND e = open_editor(d);
         new_table(d, e, "Steam");
@@ -565,7 +568,6 @@ TEST_F(FluidEditor, VapourOnlyFluidSavedAndReopenedKeepsNoTypedLiquidValue)
         d.click(e, ids::vapor_only);
         EXPECT_FALSE(d.box_showing("Remove Liquid Data"));
         ASSERT_TRUE(d.checked(e, ids::vapor_only));
-        EXPECT_EQ(d.text(e, box(LD, 0)), "765.33") << "kept until the save";
         d.choose(e, ids::st_equation, "Ideal gas formula, PV = nRT");
         d.click_tab(e, ids::SSTab1, 1);
         fill_panel(d, e, VPBP, "Yaws formula", {"29.8605", "-3152.2", "-7.3037", "2.4247E-09", "1.809E-06"});
@@ -574,45 +576,109 @@ TEST_F(FluidEditor, VapourOnlyFluidSavedAndReopenedKeepsNoTypedLiquidValue)
         fill_panel(d, e, VCP, "Yaws formula", {"7.701", "0.4595", "2.521", "-0.859"});
         d.click(e, ids::save_ftable_button);
         EXPECT_FALSE(d.box_showing("Data Entry Error"));
-        EXPECT_EQ(boxes(d, e, LD), zeros);
-        EXPECT_EQ(boxes(d, e, LV), zeros);
+        EXPECT_EQ(boxes(d, e, LD), density);
+        EXPECT_EQ(boxes(d, e, LV), viscosity);
+
+        d.click_tab(e, ids::SSTab1, 0);
+        d.click(e, ids::liquid_and_vapor);
+        d.click_tab(e, ids::SSTab1, 2);
+        ASSERT_EQ(tab(e), 2);
+        EXPECT_EQ(d.combo_choice(e, panel(LD, ids::panel_formula)), "polynomial fit");
+        EXPECT_EQ(boxes(d, e, LD), density);
+        EXPECT_EQ(boxes(d, e, LV), viscosity);
+        d.click_tab(e, ids::SSTab1, 0);
 
         d.click(e, ids::cancel_ftable_button);
+        if (d.box_showing("Save Table")) d.answer("Save Table", IDNO);
+        d.sync(e);
         open_table(d, e, "Steam.FTBL");
         EXPECT_TRUE(d.checked(e, ids::vapor_only));
         EXPECT_EQ(d.text(e, ids::liquid_tmin), "");
         EXPECT_EQ(d.text(e, ids::liquid_tmax), "");
-        EXPECT_EQ(boxes(d, e, LD), zeros);
-        EXPECT_EQ(boxes(d, e, LV), zeros);
+        EXPECT_EQ(d.combo_choice(e, panel(LV, ids::panel_formula)), "Yaws formula");
+        EXPECT_EQ(boxes(d, e, LD), density);
+        EXPECT_EQ(boxes(d, e, LV), viscosity);
         EXPECT_EQ(boxes(d, e, VV), (std::vector<std::string>{"-36.826", "0.429", "-1.62E-05", "0", "0"}));
         leave(d, e);
     });
     const std::string file = read_file(tables("Steam.FTBL"));
     EXPECT_NE(file.find("\r\nData\t18.015\t647.13\t22055\t1\t1\t380\t900\t5000\r\n"), std::string::npos);
-    EXPECT_NE(file.find("\r\nP3\t1\t0\t0\t0\t0\t0\r\n"), std::string::npos);
-    EXPECT_NE(file.find("\r\nP4\t3\t0\t0\t0\t0\t0\r\n"), std::string::npos);
+    const std::string p3 = "\r\nP3\t1\t765.33\t1.8142\t-0.0035\t0\t0\r\n";
+    const std::string p4 = "\r\nP4\t3\t-10.2158\t1792.5\t1.773\t-12.631\t0\r\n";
+    ASSERT_NE(file.find(p3), std::string::npos) << file;
+    ASSERT_NE(file.find(p4), std::string::npos) << file;
+
+    // The same table with zeros in those records, as they were once written.
+    std::string zeroed = file;
+    zeroed.replace(zeroed.find(p3), p3.size(), "\r\nP3\t1\t0\t0\t0\t0\t0\r\n");
+    zeroed.replace(zeroed.find(p4), p4.size(), "\r\nP4\t3\t0\t0\t0\t0\t0\r\n");
+    write_file(tables("Zeroed.FTBL"), zeroed);
+    struct reading {
+        int usable;
+        bool liquid, vapour;
+        int state_at_300, state_at_500;
+        double vapour_density;
+    };
+    auto read = [&](const std::string& name) {
+        reading r{};
+        CFluidData data;
+        r.usable = data.ReadTable(tables(), name, 7, 1);
+        const CFluid table(data);
+        r.liquid = table.HasFormulaFor(1);
+        r.vapour = table.HasFormulaFor(2);
+        CFluid fluid;
+        EXPECT_EQ(fluid.LoadTable(tables(), name, kelvin(300)), 0) << name;
+        r.state_at_300 = fluid.GetState();
+        EXPECT_EQ(fluid.LoadTable(tables(), name, kelvin(500)), 0) << name;
+        r.state_at_500 = fluid.GetState();
+        data.state = Vapor;
+        data.temperature = kelvin(500);
+        data.pressure = UnitValue<PRESSURE>(1, 101.325);
+        r.vapour_density = CFluid(data).GetDensity().value_in(1);
+        return r;
+    };
+    const reading typed = read("Steam"), zeros_written = read("Zeroed");
+    EXPECT_EQ(typed.usable, 1);
+    EXPECT_TRUE(typed.vapour);
+    // No liquid at any temperature: the liquid range is 1 K to 1 K.
+    EXPECT_EQ(typed.state_at_300, Undefined);
+    EXPECT_EQ(typed.state_at_500, Undefined);
+    // Ideal gas at 500 K and 101.325 kPa: P M / (R T).
+    EXPECT_NEAR(typed.vapour_density, 0.43909, 0.00002);
+    EXPECT_EQ(typed.usable, zeros_written.usable);
+    EXPECT_EQ(typed.liquid, zeros_written.liquid);
+    EXPECT_EQ(typed.vapour, zeros_written.vapour);
+    EXPECT_EQ(typed.state_at_300, zeros_written.state_at_300);
+    EXPECT_EQ(typed.state_at_500, zeros_written.state_at_500);
+    EXPECT_DOUBLE_EQ(typed.vapour_density, zeros_written.vapour_density);
 }
 
 // The tables folder fills up while a table is saved over its old file: the message says that the
 // disk is full and that the old file is kept, and it is; the table stays open with its changes.
+// A full disk refuses the write, or takes part of it, as a disk of the host does under Wine.
 TEST_F(FluidEditor, FullDiskKeepsTheOldFileAndSaysSo)
 {
+    using overflow = tdr::testing::filling_folder::overflow;
     CopyFileA((std::string(GRIDSMITH_SAMPLES) + "\\Water.FTBL").c_str(), tables("Water.FTBL").c_str(), FALSE);
     const std::string old = read_file(tables("Water.FTBL"));
-    message_box said;
+    const std::string expected =
+        "The disk is full: " + tables("Water.FTBL") + " could not be saved. The old file is kept as it was.";
+    std::vector<message_box> said;
     run_.run(p_.environment(), [&](driver& d) {
         HWND e = open_editor(d);
         open_table(d, e, "Water.FTBL");
         d.type(e, ids::notes, " at 20 C");
-        {
-            tdr::testing::filling_folder full(tables(), old.size() + 100);
+        for (const overflow how : {overflow::fails, overflow::short_write}) {
+            tdr::testing::filling_folder full(tables(), old.size() + 100, how);
             d.click(e, ids::save_ftable_button);
-            said = d.answer("Grid Smith", IDOK);
+            said.push_back(d.answer("Grid Smith", IDOK));
         }
         EXPECT_EQ(d.text(e, ids::cancel_ftable_button), "Cancel");
         leave(d, e);
     });
-    EXPECT_EQ(said.text, "The disk is full: " + tables("Water.FTBL") + " could not be saved. The old file is kept as it was.");
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[0].text, expected) << "refused";
+    EXPECT_EQ(said[1].text, expected) << "short";
     EXPECT_EQ(read_file(tables("Water.FTBL")), old);
 }
 

@@ -130,19 +130,21 @@ TEST(FluidTableFile, OneStateFluidsWriteOnesForTheOtherRange)
     EXPECT_EQ(lines[6], "Data\t18.015\t647.13\t22055\t1\t1\t380\t900\t5000");
     EXPECT_TRUE(IncompleteFluidRecords(vapor).empty());
 
-    // Coefficients typed into the other state's records before the state was chosen are not
-    // kept, in the file or the form: those boxes are out of the user's reach for a fluid of one
-    // state. The formulas chosen stay.
+    // Coefficients typed into the other state's records before the state was chosen are written
+    // as typed and stay in the form, with the formulas chosen: the ranges mark the state.
     struct one_state {
         fluid_state state;
         int first, second;  // the records the state has no use for
         std::size_t line_first, line_second;
         const char* record_first;
         const char* record_second;
+        std::array<std::string, 5> kept_first;
     };
     const one_state cases[] = {
-        {fluid_state::vapor_only, LD, LV, 31, 39, "P3\t1\t0\t0\t0\t0\t0", "P4\t3\t0\t0\t0\t0\t0"},
-        {fluid_state::liquid_only, VV, VCP, 56, 64, "P6\t3\t0\t0\t0\t0\t0", "P7\t3\t0\t0\t0\t0\t0"},
+        {fluid_state::vapor_only, LD, LV, 31, 39, "P3\t1\t765.33\t1.8142\t-0.0035\t0\t0",
+         "P4\t3\t-10.2158\t1792.5\t1.773\t-12.631\t0", {"765.33", "1.8142", "-0.0035", "0", "0"}},
+        {fluid_state::liquid_only, VV, VCP, 56, 64, "P6\t3\t-36.826\t0.429\t-1.62E-05\t0\t0",
+         "P7\t3\t7.701\t0.4595\t2.521\t-0.859\t0", {"-36.826", "0.429", "-1.62E-05", "0", "0"}},
     };
     for (const auto& c : cases) {
         fluid_texts typed = both_states();
@@ -151,8 +153,15 @@ TEST(FluidTableFile, OneStateFluidsWriteOnesForTheOtherRange)
         EXPECT_EQ(lines[c.line_first], c.record_first);
         EXPECT_EQ(lines[c.line_second], c.record_second);
         EXPECT_EQ(lines[15], "P1\t3\t16.373\t-2818.6\t-1.6908\t-5.7546\t4.0073");
-        for (int p : {c.first, c.second})
-            EXPECT_EQ(typed.panels[p].coefficients, (std::array<std::string, 5>{"0", "0", "0", "0", "0"})) << p;
+        EXPECT_EQ(typed.panels[c.first].coefficients, c.kept_first);
+        EXPECT_EQ(typed.panels[c.second].coefficients, both_states().panels[c.second].coefficients);
+        // Gridsmith reads the one state back from the ranges, with the records as typed.
+        fluid_texts read;
+        std::string problem;
+        ASSERT_TRUE(ReadFluidText(FluidTableText(typed), read, problem)) << problem;
+        EXPECT_EQ(read.state, c.state);
+        EXPECT_EQ(read.panels[c.first].coefficients, c.kept_first);
+        EXPECT_EQ(read.panels[c.first].formula, both_states().panels[c.first].formula);
     }
 
     // Both states: a record set to "no formula" is a choice; all zeros still leave it incomplete.

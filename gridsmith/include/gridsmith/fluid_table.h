@@ -62,8 +62,8 @@ struct fluid_check {
 fluid_check CheckFluidTable(fluid_texts& texts);
 
 // The 66 lines of the file, CR LF after each. Empty coefficient boxes are written, and left in
-// texts, as "0"; so are all coefficients of the records a fluid of one state has no use for
-// (the vapour records of a liquid-only fluid, the liquid ones of a vapour-only fluid).
+// texts, as "0"; every other coefficient is written as typed, also in the records a fluid of one
+// state has no use for.
 std::string FluidTableText(fluid_texts& texts);
 
 // The captions of the records that leave the table incomplete, in the order of the records.

@@ -140,6 +140,30 @@ TEST(WholeFiles, AFillingFolderTakesWritesUntilItIsFull)
     EXPECT_EQ(folder.read("sub\\c.bin"), std::string(300, 's'));
 }
 
+// Or, as Wine on a full disk of the host, it cuts a write short and answers success; only a write
+// of which nothing fits fails. A whole-file save fails all the same and keeps the old file.
+TEST(WholeFiles, AFillingFolderCanCutAWriteShort)
+{
+    scratch_folder folder;
+    folder.write("kept.bin", "the old content");  // 15 bytes
+    tdr::testing::filling_folder small(folder.str(), 100, tdr::testing::filling_folder::overflow::short_write);
+    const HANDLE file = CreateFileA(folder.file("new.bin").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(file, std::string(200, 'n').data(), 200, &written, nullptr));
+    EXPECT_EQ(written, 85u);
+    EXPECT_FALSE(WriteFile(file, "x", 1, &written, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
+    CloseHandle(file);
+    EXPECT_EQ(folder.read("new.bin"), std::string(85, 'n'));
+    DeleteFileA(folder.file("new.bin").c_str());
+
+    EXPECT_FALSE(WriteWholeFile(wide(folder.str()), wide(folder.file("kept.bin")), std::string(200, 'n')));
+    EXPECT_EQ(folder.read("kept.bin"), "the old content");
+    EXPECT_EQ(small.used(), 15u);
+}
+
 TEST(FileQueries, ExistenceAndSize)
 {
     scratch_folder folder;

@@ -2,7 +2,8 @@
 // Disks that fill up, for tests. failing_disk: while it lives, whole-file saves write the first
 // half of their bytes and then fail. filling_folder: while it lives, a folder holds no more than
 // a given number of bytes, whoever writes there (the program's own saves, the shell's copies,
-// the profile functions), as a small disk that fills up does.
+// the profile functions), as a small disk that fills up does: a write that does not fit fails as
+// Windows fails it, or comes back short as Wine's writes on a full disk of the host do.
 
 #include "tdr/utility/save_file.h"
 
@@ -35,10 +36,14 @@ private:
 // Every write of the process ends in the system call that kernelbase.dll imports from ntdll.dll;
 // while this lives that import points here. A write into a file below the folder that would
 // make the folder's files hold more than the capacity writes what fits and fails with
-// STATUS_DISK_FULL; shrinking or overwriting a file frees or takes no room. One at a time.
+// STATUS_DISK_FULL; with overflow::short_write it succeeds with the bytes that fit instead, and
+// only a write of which nothing fits fails. Shrinking or overwriting a file frees or takes no
+// room. One at a time.
 class filling_folder {
 public:
-    filling_folder(const std::string& folder, unsigned long long capacity)
+    enum class overflow { fails, short_write };
+
+    filling_folder(const std::string& folder, unsigned long long capacity, overflow how = overflow::fails)
     {
         state& s = the_state();
         if (s.slot != nullptr) throw std::logic_error("one filling folder at a time");
@@ -46,6 +51,7 @@ public:
         s.folder_for_search = folder;
         if (s.folder.empty()) throw std::runtime_error("no folder " + folder);
         s.capacity = capacity;
+        s.how = how;
         s.slot = import_slot("kernelbase.dll", "ntdll.dll", "NtWriteFile");
         if (s.slot == nullptr) throw std::runtime_error("kernelbase.dll imports no NtWriteFile");
         s.real = reinterpret_cast<nt_write_file>(*s.slot);
@@ -70,6 +76,7 @@ private:
         std::string folder;             // final path, upper case, ending in a backslash
         std::string folder_for_search;  // as given
         unsigned long long capacity = 0;
+        overflow how = overflow::fails;
         void** slot = nullptr;
         nt_write_file real = nullptr;
     };
@@ -147,7 +154,7 @@ private:
         const ULONG fits = static_cast<ULONG>(length - (growth - free));
         if (fits > 0) {
             const NTSTATUS status = s.real(file, event, apc, apc_context, io, buffer, fits, offset, key);
-            if (status < 0) return status;
+            if (status < 0 || s.how == overflow::short_write) return status;
         }
         const NTSTATUS disk_full = static_cast<NTSTATUS>(0xC000007FL);
         io->Status = disk_full;
