@@ -89,12 +89,15 @@ void OpenCatalogCommand(HWND main_window)
         return;
 
     const bool was_air = air_operated(state);
+    // Another catalog changes a shown or saved list; a new list nobody has touched has nothing
+    // to save.
+    const bool holds_work = state.selection_grid != nullptr || !selection_file().no_file;
     const std::string path = box.GetFolder() + box.GetFileName();
     if (OpenCatalogFile(main_window, path) != 0) {
         ShowMessageBoxText(state.title, main_window, 311, MB_OK, path.c_str());
         return;
     }
-    state.list_modified = true;
+    if (holds_work) state.list_modified = true;
     const bool is_air = air_operated(state);
     if (was_air != is_air) {
         ResetCriteria();

@@ -20,6 +20,8 @@ namespace {
 
 namespace grid = tdr::gui::grid;
 
+const int TEXT_CHANGES_NOT_KEPT = 778;
+
 // Set while a graph window is open: the window shares the program's current pump, and a
 // second one would take it from the first.
 bool graph_window_open = false;
@@ -78,6 +80,9 @@ void graph_selected_result()
     if (owner.GetListUpdate() == 9) list.Refill();
     UpdateStatusText();
     UpdateToolbarStates();
+    // Confirmed changes with no row left to take them are not dropped without a word.
+    if (accepted == 1 && now < 0)
+        ShowMessageBoxText(state.title, state.main_window, TEXT_CHANGES_NOT_KEPT, MB_OK | MB_ICONINFORMATION, nullptr);
 }
 
 // Removes the selected rows and their results, asking first unless "AutoDelete" says not to.

@@ -19,6 +19,7 @@
 
 #include <tdr/gui/help_system.h>
 #include <tdr/gui/language.h>
+#include <tdr/pumpcatalog/printing/pump_report.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/utility/logging.h>
@@ -148,6 +149,9 @@ void DispatchCommand(HWND window, WPARAM wparam, LPARAM lparam)
         break;
     case IDM_PRINT_LIST:
         PrintPumpReport(window, command, lparam, nullptr);
+        break;
+    case IDM_PAGE_SETUP:
+        print_job().LoadPageSetup(window, false, "DEF");
         break;
     case IDM_EXIT:
         PostMessageA(window, WM_CLOSE, 0, 0);

@@ -54,9 +54,15 @@ int manual_select(HWND window)
     }
     // The dialog's template names the grid's class.
     tdr::gui::grid::register_class();
+    // Each pump selected marks the list itself; closing the dialog marks it only when the
+    // type and speed choices, which a saved list keeps, changed.
+    const auto types = program().criteria->get_pump_types();
+    const auto speeds = program().criteria->get_speeds();
     if (ShowDialog(window, ManualSelectDlgProc, dialog, 0) == -1) return 1;
     UpdateStatusText();
-    program().list_modified = true;
+    // Read again: another catalog opened from the dialog may have started new criteria.
+    const CPumpSelection& criteria = *program().criteria;
+    if (criteria.get_pump_types() != types || criteria.get_speeds() != speeds) program().list_modified = true;
     return 1;
 }
 

@@ -41,6 +41,7 @@ constexpr double NEWTONS_PER_LBF = 4.4482216152605;
 constexpr double NEWTONS_PER_KGF = 9.80665;
 const int TEXT_DATA_FOR = 311;
 const int TEXT_READING_LIST = 558;
+const int TEXT_MOTOR_REPLACED = 779;
 
 unsigned synchronous_rpm(const CPump& pump)
 {
@@ -282,14 +283,17 @@ std::shared_ptr<CPump> find_pump(const tdr::pump_catalog::CPumpCatalog& catalog,
 
 // The motor a fixed selector held, from the list its index was counted in; a motor at index 0
 // is found by its power, speed and frame, and one the list does not hold is made from them. An
-// index beyond the list (a list shortened since the file was saved) gives a default motor.
+// index beyond the list (a list shortened since the file was saved) gives a default motor, and
+// `replaced` is set.
 Motor fixed_motor(const CMotorList& list, int index, double power, unsigned speed, const std::string& frame,
-                  bool kilowatts)
+                  bool kilowatts, bool& replaced)
 {
     if (index != 0) {
         // The magnitude without negating: -INT_MIN is no int.
         const unsigned at = index < 0 ? 0u - static_cast<unsigned>(index) : static_cast<unsigned>(index);
-        return at < list.size() ? list.motor_at(at) : Motor();
+        if (at < list.size()) return list.motor_at(at);
+        replaced = true;
+        return Motor();
     }
     for (const Motor& m : list.motor_vector()) {
         const double p = kilowatts ? m.get_kW() : m.get_hp();
@@ -305,8 +309,10 @@ Motor fixed_motor(const CMotorList& list, int index, double power, unsigned spee
 // Far above any pump's speed, and far below the whole-rpm numbers the curves are computed in.
 constexpr double max_file_rpm = 1e6;
 
+// `motor_replaced` is set when the fixed motor the file names is no longer in its list.
 std::shared_ptr<tdr::pump_catalog::configuration::options> rebuild_options(const CPump& pump, const pump_keys& keys,
-                                                                        const std::string& duty_line)
+                                                                        const std::string& duty_line,
+                                                                        bool& motor_replaced)
 {
     using namespace tdr::pump_catalog;
     const ProgramState& state = program();
@@ -366,7 +372,8 @@ std::shared_ptr<tdr::pump_catalog::configuration::options> rebuild_options(const
             const auto counted_in = pump.get_mfg_motor_list() ? pump.get_mfg_motor_list() : criteria_list;
             const bool kilowatts = state.units->GetUserUnit(POWER) == ids::kilowatts;
             o->motor_selector = state.catalog->make_fixed_motor_selector_factory(
-                fixed_motor(*counted_in, motor_index, motor_power, motor_speed, frame, kilowatts), criteria_list);
+                fixed_motor(*counted_in, motor_index, motor_power, motor_speed, frame, kilowatts, motor_replaced),
+                criteria_list);
         } else {
             o->motor_selector = state.catalog->motor_selector_for(
                 criteria_list, state.units, criteria.get_motor_sizing_method(), criteria.get_design_point(),
@@ -385,6 +392,8 @@ bool ReadResultBlocks(HWND owner, sft::line_cursor& lines, int& count)
     CSelectionListWindow& list = SelectionList();
     const ProgramState& state = program();
     std::string line;
+    // The pumps whose fixed motor is gone from its list: said once, after the last block.
+    std::string replaced_motors;
     for (int r = 0; r < count;) {
         if (!lines.required(line)) return true;
         const sft::field_reader keys_fields(line);
@@ -410,7 +419,9 @@ bool ReadResultBlocks(HWND owner, sft::line_cursor& lines, int& count)
 
         std::string duty;
         if (!lines.required(line) || !lines.required(line) || !lines.required(duty)) return true;
-        SelectionResult entry{pump, rebuild_options(*pump, keys, duty)};
+        bool motor_replaced = false;
+        SelectionResult entry{pump, rebuild_options(*pump, keys, duty, motor_replaced)};
+        if (motor_replaced) replaced_motors += (replaced_motors.empty() ? "" : ", ") + keys.type + " " + keys.size;
         const int index = list.AddResult(entry);
         if (r == 0) {
             list.CreateGrid();
@@ -424,5 +435,7 @@ bool ReadResultBlocks(HWND owner, sft::line_cursor& lines, int& count)
             if (!lines.required(line)) return true;
         ++r;
     }
+    if (!replaced_motors.empty())
+        ShowMessageBoxText(state.title, owner, TEXT_MOTOR_REPLACED, MB_OK | MB_ICONINFORMATION, replaced_motors.c_str());
     return false;
 }

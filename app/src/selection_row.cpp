@@ -333,12 +333,16 @@ private:
         else
             rounded_number(units_.ConvertToUser(POWER, hp, HP));
     }
+    // In mm rounded as the data sheet rounds them (a size published as 11/16 in is 17.4625 mm);
+    // in inches as published.
     void length(const boost::optional<tdr::pump_catalog::length_quantity>& value)
     {
         if (!value)
             w_.none();
+        else if (units_.IsUS())
+            w_.number(Units::Default().Convert(LENGTH, value->value(), 0, INCH));
         else
-            w_.number(Units::Default().Convert(LENGTH, value->value(), 0, units_.IsUS() ? INCH : MM));
+            rounded_number(Units::Default().Convert(LENGTH, value->value(), 0, MM));
     }
     void specific_speed(const boost::optional<tdr::pump_catalog::pumps::specific_speed>& ns)
     {

@@ -6,6 +6,7 @@
 #include "program.h"
 #include "program_fixture.h"
 #include "resource.h"
+#include "selection_file.h"
 #include "selection_list.h"
 #include "startup.h"
 #include "waiting.h"
@@ -53,6 +54,18 @@ protected:
     std::string catalog(const char* name) const { return catalogs() + "\\" + name; }
     HWND main() const { return program().main_window; }
 };
+
+// A step that chooses the catalog of that name in the catalog box.
+modal::driver::step choose_catalog(const char* name)
+{
+    return [name](HWND dialog) {
+        if (modal::text_of(dialog) != "Open Pump Catalog") return false;
+        app_test::save_screenshot(dialog, "catalog_browse_box.png");
+        SetDlgItemTextA(dialog, BOX_NAME, name);
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        return true;
+    };
+}
 
 } // namespace
 
@@ -192,15 +205,6 @@ TEST_F(CatalogOpening, OpenCatalogCommandOpensTheChosenCatalogAndResetsTheCriter
     ASSERT_DOUBLE_EQ(program().criteria->get_design_flow_value(), 100.0);
     program().units->SetUserUnit(HEAD, 9);
 
-    const auto choose = [](const char* name) {
-        return [name](HWND dialog) {
-            if (modal::text_of(dialog) != "Open Pump Catalog") return false;
-            app_test::save_screenshot(dialog, "catalog_browse_box.png");
-            SetDlgItemTextA(dialog, BOX_NAME, name);
-            PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-            return true;
-        };
-    };
     // Cancel leaves everything as it was.
     {
         modal::driver driver({[](HWND dialog) {
@@ -215,7 +219,7 @@ TEST_F(CatalogOpening, OpenCatalogCommandOpensTheChosenCatalogAndResetsTheCriter
     {
         SelectionList().CreateGrid();
         std::string question;
-        modal::driver driver({choose("AIR.PMP"), modal::answer("VORTANO", &question, IDCANCEL)});
+        modal::driver driver({choose_catalog("AIR.PMP"), modal::answer("VORTANO", &question, IDCANCEL)});
         SendMessageA(main(), WM_COMMAND, IDM_CHOOSE_CATALOG, 0);
         EXPECT_EQ(question, "The changed criteria replace the selection list shown. Continue?");
         EXPECT_EQ(program().catalog->get_catalog_vendor(), "Vortano Demonstration Pumps");
@@ -223,7 +227,7 @@ TEST_F(CatalogOpening, OpenCatalogCommandOpensTheChosenCatalogAndResetsTheCriter
     }
     // The box starts where the current catalog lies and opens the chosen one; OK to the
     // question closes the list.
-    modal::driver driver({choose("AIR.PMP"), modal::answer("VORTANO", nullptr, IDOK)});
+    modal::driver driver({choose_catalog("AIR.PMP"), modal::answer("VORTANO", nullptr, IDOK)});
     SendMessageA(main(), WM_COMMAND, IDM_CHOOSE_CATALOG, 0);
     EXPECT_EQ(program().selection_grid, nullptr);
     EXPECT_EQ(program().catalog->get_catalog_vendor(), "Air Pumps");
@@ -231,6 +235,44 @@ TEST_F(CatalogOpening, OpenCatalogCommandOpensTheChosenCatalogAndResetsTheCriter
     EXPECT_EQ(program().units->GetUserUnit(HEAD), 13);
     // From an ordinary catalog to an air-operated one the criteria start afresh.
     EXPECT_DOUBLE_EQ(program().criteria->get_design_flow_value(), 0.0);
+}
+
+// A new list nobody has touched has nothing to save, whatever catalog it is opened on and
+// however often Manual Select is opened and closed over it; a saved list opened on another
+// catalog has changed.
+TEST_F(CatalogOpening, AnUntouchedNewListIsNotOfferedForSaving)
+{
+    WritePrivateProfileStringA("ID", "Catalogs", catalogs().c_str(), program().ini_path.c_str());
+    selection_file().no_file = true;
+    {
+        modal::driver driver({choose_catalog("DEMO.PMP")});
+        SendMessageA(main(), WM_COMMAND, IDM_CHOOSE_CATALOG, 0);
+        EXPECT_TRUE(driver.finished());
+    }
+    ASSERT_EQ(program().catalog->get_catalog_vendor(), "Vortano Demonstration Pumps");
+    EXPECT_FALSE(program().list_modified) << "after opening a catalog";
+    program().list_modified = false;  // each step judged on its own
+    {
+        modal::driver driver({[](HWND dialog) {
+            if (modal::text_of(dialog) != "Manual Select") return false;
+            PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+            return true;
+        }});
+        SendMessageA(main(), WM_COMMAND, IDM_MANUAL_SELECT, 0);
+        EXPECT_TRUE(driver.finished());
+    }
+    // The flag the question on closing the program goes by.
+    EXPECT_FALSE(program().list_modified) << "after closing Manual Select";
+
+    selection_file().no_file = false;
+    {
+        modal::driver driver({choose_catalog("DEMO.PMP")});
+        SendMessageA(main(), WM_COMMAND, IDM_CHOOSE_CATALOG, 0);
+        EXPECT_TRUE(driver.finished());
+    }
+    EXPECT_TRUE(program().list_modified) << "a saved list on another catalog";
+    selection_file().no_file = true;
+    program().list_modified = false;
 }
 
 } // namespace catalog_browsing_test

@@ -677,7 +677,8 @@ TEST_F(GraphOwner, TheWindowStaysModalThroughTheBoxesAndDialogsOverIt)
 }
 
 // While a graph window is open no second one opens, and its OK changes its own result only:
-// a row deleted meanwhile (as a main window enabled by mistake would allow) takes nothing.
+// a row deleted meanwhile (as a main window enabled by mistake would allow) takes nothing, and
+// the user is told that the changes are not kept.
 TEST_F(GraphOwner, ASecondWindowCannotOpenAndTheFirstWritesNoOtherRow)
 {
     fill_list();
@@ -691,7 +692,7 @@ TEST_F(GraphOwner, ASecondWindowCannotOpenAndTheFirstWritesNoOtherRow)
     app_test::ui_thread ui;
     bool second = false;
     std::size_t left = 0;
-    graph([&](modal_driver&, HWND w) {
+    graph([&](modal_driver& d, HWND w) {
         const HWND panel = single_panel(w);
         ASSERT_NE(panel, nullptr);
         PostMessageA(main, WM_COMMAND, IDM_DELETE, 0);
@@ -706,6 +707,14 @@ TEST_F(GraphOwner, ASecondWindowCannotOpenAndTheFirstWritesNoOtherRow)
         left = list.Results().size();
         SendMessageA(panel, WM_VSCROLL, SB_LINEDOWN, reinterpret_cast<LPARAM>(GetDlgItem(panel, IDC_VIEW_TRIM_SPIN)));
         PostMessageA(w, WM_COMMAND, IDOK, 0);
+        // The changes confirmed have no row to go to: the user is told, over the main window.
+        ASSERT_TRUE(d.closed(w));
+        const app_test::message_box box = d.wait_for_message();
+        ASSERT_NE(box.window, nullptr) << "the changes were dropped without a word";
+        EXPECT_EQ(box.text, "The pump's row was deleted from the list while its graph was open: the changes "
+                            "confirmed there are not kept.");
+        EXPECT_EQ(owner_of(box.window), main);
+        d.answer(box, IDOK);
     });
     WritePrivateProfileStringA("Vortano", "AutoDelete", nullptr, program().ini_path.c_str());
     EXPECT_FALSE(second) << "a second graph window opened";

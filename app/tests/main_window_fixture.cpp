@@ -50,6 +50,8 @@ bool start_in_process(const tdr::testing::scratch_folder& folder)
     GetLanguage().LoadTableFrom(std::string(VORTANO_PROGRAM_DIR) + "\\LANGUAGE_c.DAT");
     CreateCostModel();
     TellUnkeptSettings();
+    // A program just started has no changes to save, whatever the test before it left.
+    state.list_modified = false;
     const bool started = InitInstance(state.instance, true);
     pump_messages();
     return started;

@@ -3,6 +3,7 @@
 #include "dialog_fixture.h"
 #include "main_window.h"
 #include "main_window_fixture.h"
+#include "modal_driver.h"
 #include "program.h"
 #include "program_fixture.h"
 #include "resource.h"
@@ -12,10 +13,12 @@
 
 #include <tdr/gui/help_system.h>
 #include <tdr/gui/language.h>
+#include <tdr/pumpcatalog/printing/pump_report.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/pumpcatalog/selection_list/life_cycle_cost.h>
 #include <htmlhelp.h>
 #include <tdr/utility/folders.h>
+#include <tdr/utility/ini_file.h>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +89,66 @@ TEST_F(MainWindow, UnknownCommandsAreIgnoredAndExitCloses)
     SendMessageA(main, WM_COMMAND, IDM_EXIT, 0);
     pump_messages();
     EXPECT_FALSE(IsWindow(main));
+}
+
+// File > Page Setup runs the printer's page set-up over the main window; Cancel keeps everything
+// as it was, OK gives the program's print job the margins and orientation chosen and stores the
+// margins (thousandths of an inch, left, right, top, bottom).
+TEST_F(MainWindow, PageSetupRunsTheDialogAndKeepsWhatItGives)
+{
+    // The page set-up dialog's margin fields (left, top, right, bottom) and its landscape button.
+    constexpr int LEFT = 0x483, TOP = 0x484, RIGHT = 0x485, BOTTOM = 0x486, LANDSCAPE = 0x421;
+    const HWND main = program().main_window;
+    CPumpReport& job = print_job();
+    const int margins[] = {job.margin_left, job.margin_right, job.margin_top, job.margin_bottom};
+    const unsigned char landscape = job.landscape;
+    job.landscape = 0;
+    const char* ini = program().ini_path.c_str();
+
+    HWND owner = nullptr;
+    bool margin_fields = false, said = true;
+    app_test::modal_driver cancelled([&](app_test::modal_driver& d) {
+        const app_test::message_box dialog = d.wait_for_message();
+        if (dialog.window == nullptr) return;
+        owner = GetWindow(dialog.window, GW_OWNER);
+        margin_fields = GetDlgItem(dialog.window, LEFT) != nullptr && GetDlgItem(dialog.window, BOTTOM) != nullptr;
+        d.answer(dialog, IDCANCEL);
+        said = !d.no_message();
+    });
+    SendMessageA(main, WM_COMMAND, IDM_PAGE_SETUP, 0);
+    cancelled.join();
+    EXPECT_EQ(owner, main) << "no page set-up over the main window";
+    EXPECT_TRUE(margin_fields);
+    EXPECT_FALSE(said) << "a message after Cancel";
+    EXPECT_EQ(tdr::utility::ini::read("ORVA PRINT", "Margins-DEF", ini), "");
+
+    // The orientation first: turning the page turns the margins with it.
+    app_test::modal_driver confirmed([&](app_test::modal_driver& d) {
+        const app_test::message_box dialog = d.wait_for_message();
+        if (dialog.window == nullptr) return;
+        d.click(dialog.window, LANDSCAPE);
+        d.type(dialog.window, LEFT, "0.5");
+        d.type(dialog.window, TOP, "0.25");
+        d.type(dialog.window, RIGHT, "0.75");
+        d.type(dialog.window, BOTTOM, "1");
+        d.answer(dialog, IDOK);
+    });
+    SendMessageA(main, WM_COMMAND, IDM_PAGE_SETUP, 0);
+    confirmed.join();
+    EXPECT_EQ(tdr::utility::ini::read("ORVA PRINT", "Margins-DEF", ini), "500,750,250,1000");
+    EXPECT_EQ(job.margin_left, 500);
+    EXPECT_EQ(job.margin_right, 750);
+    EXPECT_EQ(job.margin_top, 250);
+    EXPECT_EQ(job.margin_bottom, 1000);
+    EXPECT_TRUE(job.landscape);
+    EXPECT_TRUE(job.has_printer());
+
+    // The print job is the program's: the tests after this one print with its usual page.
+    job.margin_left = margins[0];
+    job.margin_right = margins[1];
+    job.margin_top = margins[2];
+    job.margin_bottom = margins[3];
+    job.landscape = landscape;
 }
 
 TEST_F(MainWindow, HelpCommandsOpenTheRegisteredHelpFiles)

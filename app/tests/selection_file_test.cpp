@@ -326,13 +326,16 @@ protected:
         lines = lines_of(with_open_catalog(file_text(path("list.ufs"))));
     }
 
-    // Reads the lines as the Open command reads a file, into a new list: its answer.
-    int load_lines(const std::vector<std::string>& lines)
+    // Reads the lines as the Open command reads a file, into a new list: its answer, and the
+    // messages it showed when asked for.
+    int load_lines(const std::vector<std::string>& lines, std::vector<std::string>* said = nullptr)
     {
         write_file(path("damaged.ufs"), joined(lines));
         forget_everything();
         message_answers answers;
-        return LoadSelectionFile(main(), path("damaged.ufs"));
+        const int answer = LoadSelectionFile(main(), path("damaged.ufs"));
+        if (said != nullptr) *said = answers.texts();
+        return answer;
     }
 
     static void add(const SelectionResult& result)
@@ -1230,7 +1233,8 @@ TEST_F(SelectionFile, FixedMotorOutsideItsListOrFirstInItComesBackFixed)
 }
 
 // A list saved before its catalog's motor list was shortened: a fixed motor whose index lies
-// beyond the list opens with a default motor, still fixed, and the rest of the list as saved.
+// beyond the list opens with a default motor, still fixed, and the rest of the list as saved;
+// one message names the pumps whose motor was replaced.
 TEST_F(SelectionFile, FixedMotorIndexBeyondItsListOpensWithADefaultMotor)
 {
     std::vector<row_facts> before;
@@ -1244,11 +1248,19 @@ TEST_F(SelectionFile, FixedMotorIndexBeyondItsListOpensWithADefaultMotor)
     const std::size_t listed = program().criteria->get_catalog_list()->size();
     const Motor none;
     const std::string default_motor = exact(none.get_hp()) + " hp " + std::to_string(none.get_speed());
+    const auto replaced = [](const std::string& sizes) {
+        return std::vector<std::string>{"The motor list no longer holds the motor chosen for " + sizes +
+                                        ": a default motor takes its place."};
+    };
+    // Each pump named by its type and size, as the list shows it.
+    const std::string last_pump = before[last].pump;
     for (const std::string index : {"-" + std::to_string(listed), std::string("-100000"), std::string("-2147483648"),
                                     std::string("100000")}) {
         auto text = lines;
         set_field(block_line(text, last, 4), 11, index);
-        ASSERT_EQ(load_lines(text), 0) << index;
+        std::vector<std::string> said;
+        ASSERT_EQ(load_lines(text, &said), 0) << index;
+        EXPECT_EQ(said, replaced(last_pump)) << index;
         const auto after = rows();
         ASSERT_EQ(after.size(), before.size()) << index;
         EXPECT_TRUE(after[last].fixed) << index;
@@ -1256,6 +1268,16 @@ TEST_F(SelectionFile, FixedMotorIndexBeyondItsListOpensWithADefaultMotor)
         EXPECT_EQ(after[last].pump, before[last].pump) << index;
         expect_same_rows({before.begin(), before.end() - 1}, {after.begin(), after.end() - 1});
     }
+    // Two such rows: one message for both, in the list's order.
+    auto two = lines;
+    set_field(block_line(two, 0, 4), 11, "-100000");
+    set_field(block_line(two, last, 4), 11, "-100000");
+    std::vector<std::string> said;
+    ASSERT_EQ(load_lines(two, &said), 0);
+    EXPECT_EQ(said, replaced(before[0].pump + ", " + last_pump));
+    // The motors as saved: nothing to say.
+    ASSERT_EQ(load_lines(lines, &said), 0);
+    EXPECT_EQ(said, std::vector<std::string>());
 }
 
 TEST_F(SelectionFile, FailedSaveKeepsTheOldFile)

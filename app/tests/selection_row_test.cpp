@@ -128,6 +128,22 @@ TEST_F(SelectionRowText, PumpPropertiesShowInTheirFields)
     };
     for (const Case& c : cases) EXPECT_EQ(row(changed(c.change))[c.field], c.shown) << c.what;
 
+    // Sizes published in inches, in mm as the data sheet rounds them.
+    program().units->SetUnitSystem(METRIC_UNITS, true);
+    const struct {
+        double metres;
+        std::size_t field;
+        const char* shown;
+    } metric[] = {{0.0174625, 26, "17.5"}, {0.0142875, 26, "14.3"}, {0.0254, 26, "25.4"}, {0.2032, 27, "203"}};
+    for (const auto& m : metric) {
+        const auto fields = row(changed([&](CPump& p) {
+            p.props.sphere_size = length_quantity::from_value(m.metres);
+            p.props.bowl_size = length_quantity::from_value(m.metres);
+        }));
+        EXPECT_EQ(fields[m.field], m.shown) << m.metres;
+    }
+    program().units->SetUnitSystem(US_UNITS, true);
+
     // A catalog's texts of any length come through whole, the fields after them too.
     const auto long_texts = row(changed([](CPump& p) {
         p.props.size = std::string(600, 'S');
