@@ -6,6 +6,7 @@
 #include "search_sheet.h"
 #include "search_sheet_fixture.h"
 #include "system_data_ids.h"
+#include "waiting.h"
 
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/selection_list/life_cycle_cost.h>
@@ -183,6 +184,39 @@ TEST_F(LifeCycleCostPage, DecimalsOfAWholeAmountAreRoundedNeverMoreDigits)
     EXPECT_EQ(program().life_cycle_cost->initial_investment, 1501);
     EXPECT_EQ(program().life_cycle_cost->maintenance, 99);
     EXPECT_EQ(program().life_cycle_cost->decommissioning, -21);
+}
+
+// Two seconds after the last key the totals follow what is typed, while the field keeps its text
+// under the caret; once it is left it shows the rounded amount. It was once rewritten while the
+// user was still typing in it.
+TEST_F(LifeCycleCostPage, AWholeAmountIsRewrittenOnlyOnceTheFieldIsLeft)
+{
+    modal_driver driver([](modal_driver& d) {
+        const HWND sheet = d.sheet();
+        ASSERT_NE(sheet, nullptr);
+        d.turn_to(sheet, 1);
+        const HWND page = d.page(sheet);
+        const auto click_into = [&](int item) {
+            const HWND field = GetDlgItem(page, item);
+            SendMessageA(field, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+            SendMessageA(field, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+            return d.focus_awaiting(field) == field;
+        };
+        ASSERT_TRUE(click_into(IDC_INITIAL_INVESTMENT));
+        d.keys(page, IDC_INITIAL_INVESTMENT, "1500.5");
+        // Term 0: the one-time costs are the plain sum.
+        EXPECT_TRUE(app_test::poll(6000, [&] { return amount(d.text(page, IDC_ONE_TIME_COSTS)) == "1501"; }))
+            << d.text(page, IDC_ONE_TIME_COSTS);
+        EXPECT_EQ(d.text(page, IDC_INITIAL_INVESTMENT), "1500.5");
+        ASSERT_TRUE(click_into(IDC_MAINTENANCE));
+        EXPECT_EQ(d.text(page, IDC_INITIAL_INVESTMENT), "1501");
+        d.press_ok(sheet);
+        EXPECT_TRUE(d.closed(sheet));
+    });
+    SheetData data;
+    RunCostSheet(program().main_window, data);
+    driver.join();
+    EXPECT_EQ(program().life_cycle_cost->initial_investment, 1501);
 }
 
 } // namespace
