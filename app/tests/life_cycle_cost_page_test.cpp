@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace life_cycle_cost_page_test {
@@ -37,6 +38,19 @@ protected:
     {
         program().catalog = window_.demo_catalog();
         *program().life_cycle_cost = CLifeCycleCost();
+    }
+    // Runs the cost sheet of the demo catalog's pump, turned to this page, while the script drives it.
+    static void on_page(const std::function<void(modal_driver&, HWND sheet, HWND page)>& script)
+    {
+        modal_driver driver([&](modal_driver& d) {
+            const HWND sheet = d.sheet();
+            ASSERT_NE(sheet, nullptr);
+            d.turn_to(sheet, 1);
+            script(d, sheet, d.page(sheet));
+        });
+        SheetData data;
+        RunCostSheet(program().main_window, data);
+        driver.join();
     }
     app_test::ProgramWindow window_;
 };
@@ -64,12 +78,7 @@ TEST_F(LifeCycleCostPage, PresentValuesOfTheWorkedCases)
     };
     for (const Case& c : cases) {
         *program().life_cycle_cost = CLifeCycleCost();
-        SheetData data;
-        modal_driver driver([&](modal_driver& d) {
-            const HWND sheet = d.sheet();
-            ASSERT_NE(sheet, nullptr);
-            d.turn_to(sheet, 1);
-            const HWND page = d.page(sheet);
+        on_page([&](modal_driver& d, HWND sheet, HWND page) {
             ASSERT_NE(GetDlgItem(page, IDC_TERM), nullptr) << "the Life Cycle Cost page follows the Energy Cost page";
             const std::pair<int, const char*> entries[] = {
                 {IDC_TERM, c.term},           {IDC_INTEREST_RATE, c.interest},     {IDC_INFLATION_RATE, c.inflation},
@@ -88,8 +97,6 @@ TEST_F(LifeCycleCostPage, PresentValuesOfTheWorkedCases)
             d.press_ok(sheet);
             EXPECT_TRUE(d.closed(sheet));
         });
-        RunCostSheet(program().main_window, data);
-        driver.join();
         EXPECT_EQ(program().life_cycle_cost->maintenance, 1000) << c.what;
     }
 }
@@ -97,11 +104,7 @@ TEST_F(LifeCycleCostPage, PresentValuesOfTheWorkedCases)
 TEST_F(LifeCycleCostPage, ZeroInputsLeaveTheirFieldsAsTyped)
 {
     program().life_cycle_cost->term_years = 10;
-    modal_driver driver([](modal_driver& d) {
-        const HWND sheet = d.sheet();
-        ASSERT_NE(sheet, nullptr);
-        d.turn_to(sheet, 1);
-        const HWND page = d.page(sheet);
+    on_page([](modal_driver& d, HWND sheet, HWND page) {
         EXPECT_EQ(d.text(page, IDC_TERM), "10");
         EXPECT_EQ(d.text(page, IDC_INTEREST_RATE), "") << "a 0 input is not written";
         d.type(page, IDC_OTHER_ANNUAL, "0");
@@ -110,9 +113,6 @@ TEST_F(LifeCycleCostPage, ZeroInputsLeaveTheirFieldsAsTyped)
         EXPECT_EQ(d.text(page, IDC_OTHER_ANNUAL), "0");
         d.press_cancel(sheet);
     });
-    SheetData data;
-    RunCostSheet(program().main_window, data);
-    driver.join();
 }
 
 // Single precision ends near 3.4e38 and 1.2e-38. A number beyond it is not taken into the costs
@@ -122,11 +122,7 @@ TEST_F(LifeCycleCostPage, NumbersTheFieldsCannotHoldAreRefusedAndNothingIsTaken)
     const int fields[] = {IDC_TERM,          IDC_INTEREST_RATE, IDC_INFLATION_RATE, IDC_INITIAL_INVESTMENT,
                           IDC_INSTALLATION,  IDC_DECOMMISSIONING, IDC_OTHER_ONE_TIME, IDC_MAINTENANCE,
                           IDC_OPERATING_COST, IDC_DOWNTIME_COST, IDC_OTHER_ANNUAL};
-    modal_driver driver([&](modal_driver& d) {
-        const HWND sheet = d.sheet();
-        ASSERT_NE(sheet, nullptr);
-        d.turn_to(sheet, 1);
-        const HWND page = d.page(sheet);
+    on_page([&](modal_driver& d, HWND sheet, HWND page) {
         for (const int field : fields) {
             for (const char* typed : {"1e39", "1e-39"}) {
                 d.type(page, field, typed);
@@ -142,9 +138,6 @@ TEST_F(LifeCycleCostPage, NumbersTheFieldsCannotHoldAreRefusedAndNothingIsTaken)
         d.press_ok(sheet);
         EXPECT_TRUE(d.closed(sheet));
     });
-    SheetData data;
-    RunCostSheet(program().main_window, data);
-    driver.join();
     const CLifeCycleCost& cost = *program().life_cycle_cost;
     for (const double input : {cost.term_years, cost.interest_rate, cost.inflation_rate, cost.initial_investment,
                                cost.installation, cost.decommissioning, cost.other_one_time, cost.operating,
@@ -157,11 +150,7 @@ TEST_F(LifeCycleCostPage, NumbersTheFieldsCannotHoldAreRefusedAndNothingIsTaken)
 // made the amount 150050.
 TEST_F(LifeCycleCostPage, DecimalsOfAWholeAmountAreRoundedNeverMoreDigits)
 {
-    modal_driver driver([](modal_driver& d) {
-        const HWND sheet = d.sheet();
-        ASSERT_NE(sheet, nullptr);
-        d.turn_to(sheet, 1);
-        const HWND page = d.page(sheet);
+    on_page([](modal_driver& d, HWND sheet, HWND page) {
         const std::pair<int, const char*> typed[] = {
             {IDC_INITIAL_INVESTMENT, "1500.50"}, {IDC_MAINTENANCE, "99.4"}, {IDC_DECOMMISSIONING, "-20.6"}};
         for (const auto& t : typed) {
@@ -178,9 +167,6 @@ TEST_F(LifeCycleCostPage, DecimalsOfAWholeAmountAreRoundedNeverMoreDigits)
         d.press_ok(sheet);
         EXPECT_TRUE(d.closed(sheet));
     });
-    SheetData data;
-    RunCostSheet(program().main_window, data);
-    driver.join();
     EXPECT_EQ(program().life_cycle_cost->initial_investment, 1501);
     EXPECT_EQ(program().life_cycle_cost->maintenance, 99);
     EXPECT_EQ(program().life_cycle_cost->decommissioning, -21);
@@ -191,11 +177,7 @@ TEST_F(LifeCycleCostPage, DecimalsOfAWholeAmountAreRoundedNeverMoreDigits)
 // user was still typing in it.
 TEST_F(LifeCycleCostPage, AWholeAmountIsRewrittenOnlyOnceTheFieldIsLeft)
 {
-    modal_driver driver([](modal_driver& d) {
-        const HWND sheet = d.sheet();
-        ASSERT_NE(sheet, nullptr);
-        d.turn_to(sheet, 1);
-        const HWND page = d.page(sheet);
+    on_page([](modal_driver& d, HWND sheet, HWND page) {
         const auto click_into = [&](int item) {
             const HWND field = GetDlgItem(page, item);
             SendMessageA(field, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
@@ -213,9 +195,6 @@ TEST_F(LifeCycleCostPage, AWholeAmountIsRewrittenOnlyOnceTheFieldIsLeft)
         d.press_ok(sheet);
         EXPECT_TRUE(d.closed(sheet));
     });
-    SheetData data;
-    RunCostSheet(program().main_window, data);
-    driver.join();
     EXPECT_EQ(program().life_cycle_cost->initial_investment, 1501);
 }
 
