@@ -1,5 +1,6 @@
 #include "elevation_dialog.h"
 
+#include "program.h"
 #include "tools_dialog_ids.h"
 
 #include <tdr/datatables/unitvalue.h>
@@ -36,6 +37,9 @@ Atmospheric_Pressure_From_Elevation_Dialog::Atmospheric_Pressure_From_Elevation_
     elevation_->connect_changed([this](tdr::gui::EditControl&) { calculate(); });
     // No cancel handler: Escape leaves the calculator open, only OK closes it.
     connect_ok([this](Dialog&) {
+        // An elevation the field cannot hold is named as the other fields name theirs, and the
+        // calculator stays open on it.
+        if (!DlgItemNumbersFit(get_hwnd(), {IDC_ELEVATION}, program().title.c_str())) return;
         calculate();
         set_accepted();
         cancel();

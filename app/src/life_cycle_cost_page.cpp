@@ -58,7 +58,7 @@ void ShowWholeAmount(HWND page, int item, const boost::optional<double>& amount)
     SetDlgItemTextA(page, item, currency);
 }
 
-void ReadLifeCycleCostFields(HWND page, CLifeCycleCost& cost)
+void ReadLifeCycleCostFields(HWND page, CLifeCycleCost& cost, int typed_item)
 {
     for (const CostField& field : FIELDS) {
         // A number the field cannot hold is not taken: leaving the page names it.
@@ -70,15 +70,15 @@ void ReadLifeCycleCostFields(HWND page, CLifeCycleCost& cost)
         // An amount kept whole: the decimals typed are rounded, and the field shows what counts.
         const double typed = GetDlgItemDouble(page, field.item);
         cost.*field.input = GetDlgItemWhole(page, field.item);
-        if (cost.*field.input != typed) SetDlgItemDouble(page, field.item, cost.*field.input);
+        if (cost.*field.input != typed && field.item != typed_item) SetDlgItemDouble(page, field.item, cost.*field.input);
     }
 }
 
-void ShowLifeCycleCostValues(HWND page, CLifeCycleCost& cost)
+void ShowLifeCycleCostValues(HWND page, CLifeCycleCost& cost, int typed_item)
 {
     // A 0 leaves the field as the user typed it, empty among others.
     for (const CostField& field : FIELDS)
-        if (cost.*field.input != 0) SetDlgItemDouble(page, field.item, cost.*field.input);
+        if (cost.*field.input != 0 && field.item != typed_item) SetDlgItemDouble(page, field.item, cost.*field.input);
     ShowWholeAmount(page, IDC_ANNUAL_ENERGY_COST, cost.get_annual_energy_cost());
     ShowWholeAmount(page, IDC_ANNUAL_COSTS_VALUE, cost.get_annual_costs_present_value());
     ShowWholeAmount(page, IDC_ONE_TIME_COSTS, cost.get_one_time_costs());
@@ -109,9 +109,12 @@ LRESULT handle_life_cycle_page(HWND page, UINT message, WPARAM wparam, LPARAM lp
             if (code == EN_CHANGE) {
                 ValidateNumericEdit(page, item, field.decimals, true, field.minus);
             } else if (code == EN_KILLFOCUS) {
-                // Also sent by the delayed edit two seconds after the last key.
-                ReadLifeCycleCostFields(page, *cost);
-                ShowLifeCycleCostValues(page, *cost);
+                // Also sent by the delayed edit two seconds after the last key, while the field
+                // still has the focus: the totals follow, and the field is rewritten only once it
+                // is left, never under the caret.
+                const int typed = GetFocus() == GetDlgItem(page, item) ? item : 0;
+                ReadLifeCycleCostFields(page, *cost, typed);
+                ShowLifeCycleCostValues(page, *cost, typed);
             }
         }
         return TRUE;

@@ -56,8 +56,8 @@ void MultiCalcDialog::on_init()
 
 void MultiCalcDialog::update_ok()
 {
-    const std::string count = pump_count_->get_text();
-    const bool usable = !count.empty() && std::atoi(count.c_str()) != 0;
+    // The count as the calculation reads it, rounded: "0.6" is one pump, "0.4" none.
+    const bool usable = GetDlgItemWhole(get_hwnd(), IDC_PUMP_COUNT) != 0;
     if (usable)
         ok_->enable();
     else

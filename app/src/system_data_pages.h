@@ -25,7 +25,9 @@ void UpdateHoursRemaining(HWND page);
 // The Life Cycle Cost page of a pump's cost sheet and its two halves: the fields into the cost
 // model, and its inputs and present values onto the page.
 INT_PTR CALLBACK LifeCycleCostDlgProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam);
-void ReadLifeCycleCostFields(HWND page, CLifeCycleCost& cost);
+// Reading rounds a whole amount and shows it rounded, and showing writes every input but 0,
+// except into `typed_item`, the field the user is still typing in.
+void ReadLifeCycleCostFields(HWND page, CLifeCycleCost& cost, int typed_item = 0);
 // A whole amount as currency without decimals; no amount shows "---".
 void ShowWholeAmount(HWND page, int item, const boost::optional<double>& amount);
-void ShowLifeCycleCostValues(HWND page, CLifeCycleCost& cost);
+void ShowLifeCycleCostValues(HWND page, CLifeCycleCost& cost, int typed_item = 0);

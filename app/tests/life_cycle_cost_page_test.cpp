@@ -6,12 +6,14 @@
 #include "search_sheet.h"
 #include "search_sheet_fixture.h"
 #include "system_data_ids.h"
+#include "waiting.h"
 
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/selection_list/life_cycle_cost.h>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace life_cycle_cost_page_test {
@@ -36,6 +38,19 @@ protected:
     {
         program().catalog = window_.demo_catalog();
         *program().life_cycle_cost = CLifeCycleCost();
+    }
+    // Runs the cost sheet of the demo catalog's pump, turned to this page, while the script drives it.
+    static void on_page(const std::function<void(modal_driver&, HWND sheet, HWND page)>& script)
+    {
+        modal_driver driver([&](modal_driver& d) {
+            const HWND sheet = d.sheet();
+            ASSERT_NE(sheet, nullptr);
+            d.turn_to(sheet, 1);
+            script(d, sheet, d.page(sheet));
+        });
+        SheetData data;
+        RunCostSheet(program().main_window, data);
+        driver.join();
     }
     app_test::ProgramWindow window_;
 };
@@ -63,12 +78,7 @@ TEST_F(LifeCycleCostPage, PresentValuesOfTheWorkedCases)
     };
     for (const Case& c : cases) {
         *program().life_cycle_cost = CLifeCycleCost();
-        SheetData data;
-        modal_driver driver([&](modal_driver& d) {
-            const HWND sheet = d.sheet();
-            ASSERT_NE(sheet, nullptr);
-            d.turn_to(sheet, 1);
-            const HWND page = d.page(sheet);
+        on_page([&](modal_driver& d, HWND sheet, HWND page) {
             ASSERT_NE(GetDlgItem(page, IDC_TERM), nullptr) << "the Life Cycle Cost page follows the Energy Cost page";
             const std::pair<int, const char*> entries[] = {
                 {IDC_TERM, c.term},           {IDC_INTEREST_RATE, c.interest},     {IDC_INFLATION_RATE, c.inflation},
@@ -87,8 +97,6 @@ TEST_F(LifeCycleCostPage, PresentValuesOfTheWorkedCases)
             d.press_ok(sheet);
             EXPECT_TRUE(d.closed(sheet));
         });
-        RunCostSheet(program().main_window, data);
-        driver.join();
         EXPECT_EQ(program().life_cycle_cost->maintenance, 1000) << c.what;
     }
 }
@@ -96,11 +104,7 @@ TEST_F(LifeCycleCostPage, PresentValuesOfTheWorkedCases)
 TEST_F(LifeCycleCostPage, ZeroInputsLeaveTheirFieldsAsTyped)
 {
     program().life_cycle_cost->term_years = 10;
-    modal_driver driver([](modal_driver& d) {
-        const HWND sheet = d.sheet();
-        ASSERT_NE(sheet, nullptr);
-        d.turn_to(sheet, 1);
-        const HWND page = d.page(sheet);
+    on_page([](modal_driver& d, HWND sheet, HWND page) {
         EXPECT_EQ(d.text(page, IDC_TERM), "10");
         EXPECT_EQ(d.text(page, IDC_INTEREST_RATE), "") << "a 0 input is not written";
         d.type(page, IDC_OTHER_ANNUAL, "0");
@@ -109,9 +113,6 @@ TEST_F(LifeCycleCostPage, ZeroInputsLeaveTheirFieldsAsTyped)
         EXPECT_EQ(d.text(page, IDC_OTHER_ANNUAL), "0");
         d.press_cancel(sheet);
     });
-    SheetData data;
-    RunCostSheet(program().main_window, data);
-    driver.join();
 }
 
 // Single precision ends near 3.4e38 and 1.2e-38. A number beyond it is not taken into the costs
@@ -121,11 +122,7 @@ TEST_F(LifeCycleCostPage, NumbersTheFieldsCannotHoldAreRefusedAndNothingIsTaken)
     const int fields[] = {IDC_TERM,          IDC_INTEREST_RATE, IDC_INFLATION_RATE, IDC_INITIAL_INVESTMENT,
                           IDC_INSTALLATION,  IDC_DECOMMISSIONING, IDC_OTHER_ONE_TIME, IDC_MAINTENANCE,
                           IDC_OPERATING_COST, IDC_DOWNTIME_COST, IDC_OTHER_ANNUAL};
-    modal_driver driver([&](modal_driver& d) {
-        const HWND sheet = d.sheet();
-        ASSERT_NE(sheet, nullptr);
-        d.turn_to(sheet, 1);
-        const HWND page = d.page(sheet);
+    on_page([&](modal_driver& d, HWND sheet, HWND page) {
         for (const int field : fields) {
             for (const char* typed : {"1e39", "1e-39"}) {
                 d.type(page, field, typed);
@@ -141,9 +138,6 @@ TEST_F(LifeCycleCostPage, NumbersTheFieldsCannotHoldAreRefusedAndNothingIsTaken)
         d.press_ok(sheet);
         EXPECT_TRUE(d.closed(sheet));
     });
-    SheetData data;
-    RunCostSheet(program().main_window, data);
-    driver.join();
     const CLifeCycleCost& cost = *program().life_cycle_cost;
     for (const double input : {cost.term_years, cost.interest_rate, cost.inflation_rate, cost.initial_investment,
                                cost.installation, cost.decommissioning, cost.other_one_time, cost.operating,
@@ -156,11 +150,7 @@ TEST_F(LifeCycleCostPage, NumbersTheFieldsCannotHoldAreRefusedAndNothingIsTaken)
 // made the amount 150050.
 TEST_F(LifeCycleCostPage, DecimalsOfAWholeAmountAreRoundedNeverMoreDigits)
 {
-    modal_driver driver([](modal_driver& d) {
-        const HWND sheet = d.sheet();
-        ASSERT_NE(sheet, nullptr);
-        d.turn_to(sheet, 1);
-        const HWND page = d.page(sheet);
+    on_page([](modal_driver& d, HWND sheet, HWND page) {
         const std::pair<int, const char*> typed[] = {
             {IDC_INITIAL_INVESTMENT, "1500.50"}, {IDC_MAINTENANCE, "99.4"}, {IDC_DECOMMISSIONING, "-20.6"}};
         for (const auto& t : typed) {
@@ -177,12 +167,35 @@ TEST_F(LifeCycleCostPage, DecimalsOfAWholeAmountAreRoundedNeverMoreDigits)
         d.press_ok(sheet);
         EXPECT_TRUE(d.closed(sheet));
     });
-    SheetData data;
-    RunCostSheet(program().main_window, data);
-    driver.join();
     EXPECT_EQ(program().life_cycle_cost->initial_investment, 1501);
     EXPECT_EQ(program().life_cycle_cost->maintenance, 99);
     EXPECT_EQ(program().life_cycle_cost->decommissioning, -21);
+}
+
+// Two seconds after the last key the totals follow what is typed, while the field keeps its text
+// under the caret; once it is left it shows the rounded amount. It was once rewritten while the
+// user was still typing in it.
+TEST_F(LifeCycleCostPage, AWholeAmountIsRewrittenOnlyOnceTheFieldIsLeft)
+{
+    on_page([](modal_driver& d, HWND sheet, HWND page) {
+        const auto click_into = [&](int item) {
+            const HWND field = GetDlgItem(page, item);
+            SendMessageA(field, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+            SendMessageA(field, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+            return d.focus_awaiting(field) == field;
+        };
+        ASSERT_TRUE(click_into(IDC_INITIAL_INVESTMENT));
+        d.keys(page, IDC_INITIAL_INVESTMENT, "1500.5");
+        // Term 0: the one-time costs are the plain sum.
+        EXPECT_TRUE(app_test::poll(6000, [&] { return amount(d.text(page, IDC_ONE_TIME_COSTS)) == "1501"; }))
+            << d.text(page, IDC_ONE_TIME_COSTS);
+        EXPECT_EQ(d.text(page, IDC_INITIAL_INVESTMENT), "1500.5");
+        ASSERT_TRUE(click_into(IDC_MAINTENANCE));
+        EXPECT_EQ(d.text(page, IDC_INITIAL_INVESTMENT), "1501");
+        d.press_ok(sheet);
+        EXPECT_TRUE(d.closed(sheet));
+    });
+    EXPECT_EQ(program().life_cycle_cost->initial_investment, 1501);
 }
 
 } // namespace

@@ -129,6 +129,33 @@ TEST_F(MultiplePumps, OkWaitsForAPumpCountAboveZeroAndCancelConfirmsNothing)
     EXPECT_EQ(calculator->pump_flow().value(), 0);
 }
 
+// OK follows the count as the calculation reads it, rounded: a pasted "0.6" is one pump, where OK
+// once stayed greyed by the count cut to 0.
+TEST_F(MultiplePumps, OkFollowsThePumpCountAsItIsRounded)
+{
+    const struct {
+        const char* pasted;
+        bool ok;
+        double pump_flow;  // of 300 in parallel
+    } cases[] = {{"0.6", true, 300}, {"0.4", false, 0}, {"1.5", true, 150}, {"2.4", true, 150}};
+    for (const auto& c : cases) {
+        calculator = std::make_shared<MultiCalcDialog>();
+        bool enabled = false;
+        const bool accepted = run([&](HWND dialog) {
+            const HWND count = GetDlgItem(dialog, IDC_PUMP_COUNT);
+            // Ctrl+V: the field takes digits only from the keyboard, a paste as it comes.
+            SendMessageA(count, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(c.pasted));
+            SendMessageA(count, WM_KEYUP, 'V', static_cast<LPARAM>(0xC0000001u));
+            type_into(GetDlgItem(dialog, IDC_SYSTEM_FLOW), "300");
+            enabled = is_enabled(dialog, IDC_MULTI_PUMP_OK);
+            click(dialog, enabled ? IDC_MULTI_PUMP_OK : IDCANCEL);
+        });
+        EXPECT_EQ(enabled, c.ok) << c.pasted;
+        EXPECT_EQ(accepted, c.ok) << c.pasted;
+        EXPECT_DOUBLE_EQ(calculator->pump_flow().value(), c.pump_flow) << c.pasted;
+    }
+}
+
 // A system flow or head the design point could not hold (single precision ends near 3.4e38 and
 // 1.2e-38) is named on OK and the calculator stays open with nothing confirmed.
 TEST_F(MultiplePumps, AFlowOrHeadTheFieldsCannotHoldIsNamedAndNothingConfirmed)

@@ -128,6 +128,32 @@ TEST_F(SystemDataPages, Corrections)
     }
 }
 
+// A comma typed is the decimal point, key by key as the user types: added power of "1,5" once
+// stored 15, and the next search listed pumps of 19.5 for a duty needing 4.5. A second separator
+// of either kind goes again.
+TEST_F(SystemDataPages, ACommaTypedIntoTheAddedPowerIsTheDecimalPoint)
+{
+    auto& stored = criteria().get_corrections();
+    const struct {
+        const char* keys;
+        const char* shown;
+        double power;
+    } cases[] = {
+        {"1,5", "1.5", 1.5}, {",5", "0.5", 0.5}, {"1,5,2", "1.52", 1.52}, {"1.5,2", "1.52", 1.52}, {"1,5.2", "1.52", 1.52},
+    };
+    for (const auto& c : cases) {
+        stored.reset();
+        run(CORRECTIONS_PAGE, [&](modal_driver& d, HWND sheet, HWND page) {
+            d.keys(page, IDC_ADDED_POWER, c.keys);
+            EXPECT_EQ(d.text(page, IDC_ADDED_POWER), c.shown) << c.keys;
+            d.press_ok(sheet);
+            EXPECT_TRUE(d.closed(sheet)) << c.keys;
+        });
+        EXPECT_EQ(stored.power_addend.value(), c.power) << c.keys;
+    }
+    stored.reset();
+}
+
 // A number the System Data sheet cannot hold (single precision ends near 3.4e38 and 1.2e-38) is
 // named on OK with the user put on its field, and nothing is stored: a head factor of 1e39 once
 // had every search find no pump.

@@ -560,6 +560,46 @@ TEST_F(UnitsDialog, EscapeLeavesTheElevationCalculatorOpen)
         IDCANCEL);
 }
 
+// An elevation the field cannot hold (single precision ends near 3.4e38 and 1.2e-38) is named on
+// OK as the other fields' numbers are, and the calculator stays open on it: it once closed without
+// a word.
+TEST_F(UnitsDialog, AnElevationTheFieldCannotHoldIsNamedOnOk)
+{
+    for (const char* typed : {"1e39", "1e-39"}) {
+        run(
+            [&](HWND dialog) {
+                std::string said;
+                bool open_after = false, kept = false, focused = false;
+                ui_steps steps({on_dialog("Atm Pressure Calc",
+                                          [&](HWND calculator) {
+                                              type_into(GetDlgItem(calculator, IDC_ELEVATION), typed);
+                                              PostMessageA(calculator, WM_COMMAND, IDOK, 0);
+                                          }),
+                                on_dialog(program().title,
+                                          [&](HWND box) {
+                                              said = toolkit_test::item_text(box, 0xFFFF);
+                                              PostMessageA(box, WM_COMMAND, IDOK, 0);
+                                          }),
+                                on_dialog("Atm Pressure Calc", [&](HWND calculator) {
+                                    const HWND field = GetDlgItem(calculator, IDC_ELEVATION);
+                                    open_after = true;
+                                    kept = toolkit_test::item_text(calculator, IDC_ELEVATION) == typed;
+                                    focused = GetFocus() == field;
+                                    SetWindowTextA(field, "");
+                                    type_into(field, "0");
+                                    click(calculator, IDOK);
+                                })});
+                SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_ELEVATION_BUTTON, BN_CLICKED),
+                             reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_ELEVATION_BUTTON)));
+                EXPECT_FALSE(steps.timed_out()) << typed;
+                EXPECT_EQ(said, text_of(753) + " " + typed);
+                EXPECT_TRUE(open_after && kept && focused) << typed;
+                EXPECT_EQ(toolkit_test::item_text(dialog, IDC_ATMOSPHERE), "14.7") << typed;
+            },
+            IDCANCEL);
+    }
+}
+
 TEST(ElevationCalculator, AsksInFeetForTheUsLengthUnitsAndInMetresForTheOthers)
 {
     const struct {

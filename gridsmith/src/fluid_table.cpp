@@ -3,8 +3,6 @@
 #include <gridsmith/ids.h>
 #include <gridsmith/text.h>
 
-#include <tdr/utility/number_fits.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -235,17 +233,18 @@ fluid_check CheckFluidTable(fluid_texts& t)
         {&t.max_pressure, {"Maximum pressure", ids::max_pressure}},
         {&t.acentric_factor, {"Acentric factor", acentric_factor}},
     };
-    for (const auto& field : header)
-        if (!tdr::utility::number_text_fits(CommaToPoint(*field.first)))
-            return {std::string(field.second.first) + " is too large or too small: " + *field.first, field.second.second};
+    for (const auto& field : header) {
+        const std::string refused = RefusedNumber(field.second.first, *field.first, false);
+        if (!refused.empty()) return {refused, field.second.second};
+    }
     const char* const letters = "ABCDE";
     for (int p = 0; p < fluid_panel_count; ++p)
         for (int k = 0; k < 5; ++k) {
             const std::string& text = t.panels[p].coefficients[k];
             const std::string name = std::string("Coefficient ") + letters[k] + " of the " + FluidPanels()[p].caption;
             if (!reads_as_number(text)) return {name + " formula is not a number.", panel_box(p, k)};
-            if (!tdr::utility::number_text_fits(text))
-                return {name + " formula is too large or too small: " + text, panel_box(p, k)};
+            const std::string refused = RefusedNumber(name + " formula", text, true);
+            if (!refused.empty()) return {refused, panel_box(p, k)};
         }
     return {};
 }

@@ -320,6 +320,10 @@ void pipe_editor::save_table()
     const std::string name = Text(ids::pipe_table_name);
     if (Text(ids::pipe_version).empty()) return refuse_save("Version number not entered.", ids::pipe_version);
     if (Text(ids::roughness).empty()) return refuse_save("Roughness not entered.", ids::roughness);
+    for (const auto& box : {std::make_pair("Roughness", ids::roughness), std::make_pair("Hazen-Williams C", ids::HW_C)}) {
+        const std::string refused = RefusedNumber(box.first, Text(box.second), false);
+        if (!refused.empty()) return refuse_save(refused, box.second);
+    }
     if (name.size() > 30) return refuse_save("Table name must be less than 30 characters.", ids::pipe_table_name);
     // A table without a name would be saved as the file ".PTBL".
     if (name.empty()) return refuse_save("Table name not entered. Use New Table to name the table.", ids::NewFile);
@@ -486,6 +490,15 @@ void pipe_editor::save_record()
         return;
     }
     s.UnsavedChanges = true;
+    const char* const names[] = {"US nominal size", "Metric nominal size", "Inside diameter", "Wall thickness"};
+    for (int i = 0; i < 4; ++i) {
+        const std::string refused = RefusedNumber(names[i], Text(number_boxes[i]), false);
+        if (!refused.empty()) {
+            Message(refused, entry_error, MB_OK);
+            SetFocus(item(number_boxes[i]));
+            return;
+        }
+    }
     double values[4] = {};
     for (int i = 0; i < 4; ++i) {
         const std::string text = CommaToPoint(Text(number_boxes[i]));

@@ -1,6 +1,7 @@
 #include <gridsmith/text.h>
 
 #include <tdr/utility/entry_filter.h>
+#include <tdr/utility/number_fits.h>
 
 #include <windows.h>
 
@@ -66,14 +67,14 @@ std::string CommaToPoint(const std::string& value)
 
 std::string CommaToPoint(double value) { return CommaToPoint(NumberText(value)); }
 
-std::size_t FirstRefusedInNumber(const std::string& text, number_entry kind, bool comma_is_point)
+std::size_t FirstRefusedInNumber(const std::string& text, number_entry kind)
 {
     int points = 0, minuses = 0, exponents = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         bool ok = true;
         if (c >= '0' && c <= '9') {
-        } else if (c == '.' || (c == ',' && comma_is_point)) {
+        } else if (c == '.') {
             ok = ++points <= 1;
         } else if (kind == number_entry::coefficient && c == '-') {
             ok = ++minuses <= 2;
@@ -107,7 +108,7 @@ std::string filter_whole_text(std::string& text, number_entry kind)
 {
     std::size_t caret = 0;
     mend_number(text, kind, caret);
-    if (FirstRefusedInNumber(text, kind, false) != std::string::npos) text.clear();
+    if (FirstRefusedInNumber(text, kind) != std::string::npos) text.clear();
     return text;
 }
 
@@ -119,15 +120,32 @@ std::string FilterPlainNumber(std::string& text) { return filter_whole_text(text
 
 std::string FilterCoefficientEntry(std::string& text) { return filter_whole_text(text, number_entry::coefficient); }
 
+namespace {
+
+// A minus typed before the number of a box that takes no sign stays, to be refused by name when
+// the record is saved: taking it away would leave the number of the opposite sign.
+std::size_t first_refused_in_box(const std::string& text, number_entry kind)
+{
+    if (kind == number_entry::coefficient || text.empty() || text[0] != '-') return FirstRefusedInNumber(text, kind);
+    const std::size_t refused = FirstRefusedInNumber(text.substr(1), kind);
+    return refused == std::string::npos ? refused : refused + 1;
+}
+
+}  // namespace
+
 std::string FilterNumberBox(HWND box, number_entry kind)
 {
-    return tdr::utility::filter_entry(
-        box, [kind](const std::string& text) { return FirstRefusedInNumber(text, kind, true); },
-        [kind](std::string& text, std::size_t& caret) {
-            // The tables read a comma as the point, so a comma typed for the point is one.
-            text = CommaToPoint(text);
-            mend_number(text, kind, caret);
-        });
+    // Vortano's key filter: the tables read a comma as the point, so a comma typed is the point.
+    return tdr::utility::filter_number_entry(
+        box, '.', [kind](const std::string& text) { return first_refused_in_box(text, kind); },
+        [kind](std::string& text, std::size_t& caret) { mend_number(text, kind, caret); });
+}
+
+std::string RefusedNumber(const std::string& name, const std::string& text, bool takes_sign)
+{
+    if (!takes_sign && Trim(text).compare(0, 1, "-") == 0) return name + " cannot be negative: " + text;
+    if (!tdr::utility::number_text_fits(CommaToPoint(text))) return name + " is too large or too small: " + text;
+    return {};
 }
 
 double LeadingNumber(const std::string& text)

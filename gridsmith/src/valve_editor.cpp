@@ -530,6 +530,12 @@ bool valve_editor::check_record()
         if (need.first && Trim(Text(need.second)).empty()) return fail({need.first, ids::formula});
     if (icon.find_first_not_of("0123456789") != std::string::npos)
         return fail({"A numeric value must be entered for the icon file.", ids::formula});
+    for (const data_field& field : data_fields) {
+        std::string name = Text(field.label);
+        if (!name.empty() && name.back() == ':') name.pop_back();
+        const std::string refused = RefusedNumber(name, Trim(Text(field.edit)), false);
+        if (!refused.empty()) return fail({refused.c_str(), field.edit});
+    }
     return true;
 }
 

@@ -299,16 +299,20 @@ TEST_F(FluidEditor, PanelsRelabelFilterAndNarrowTheState)
             std::string shown;
         };
         // A key a box does not take goes again and the text stays; a text set whole is cut at its
-        // first such character; a comma typed is the point ("23,36" is 23.36, never 36).
+        // first such character; a comma typed is the point ("23,36" is 23.36, never 36), and a
+        // second point or comma goes again. A minus before the number of a box without a sign
+        // stays, for saving to name it.
         const entry_case entries[] = {
             {box(VV, 0), ".5", false, "0.5"},    {box(VV, 0), "-.5", false, "-0.5"},
             {box(VV, 0), ".", false, "0."},      {box(VV, 0), "1..2", false, "1.2"},
             {box(VV, 0), "1..2", true, "1."},    {box(VV, 0), "1e2e3", true, "1e2"},
             {box(VV, 0), "+1", true, ""},        {box(VV, 0), "1.2e-3", true, "1.2e-3"},
             {box(VV, 0), "-0,5e3", false, "-0.5e3"},
-            {ids::Tc, "1.2.3", true, "1.2"},     {ids::Tc, "-", false, ""},
+            {ids::Tc, "1.2.3", true, "1.2"},     {ids::Tc, "-", false, "-"},
+            {ids::Tc, "--6-5", false, "-65"},    {ids::Tc, "6-5", false, "65"},
             {ids::Tc, ".5", false, ".5"},        {ids::acentric_factor, ".5", false, "0.5"},
-            {ids::acentric_factor, "-1", true, ""}, {ids::mol_wt, "23,36", false, "23.36"},
+            {ids::acentric_factor, "-1", true, "-1"}, {ids::mol_wt, "23,36", false, "23.36"},
+            {ids::mol_wt, "1,5,2", false, "1.52"},  {ids::mol_wt, "1.5,2", false, "1.52"},
         };
         for (const auto& c : entries) {
             SendMessageA(GetDlgItem(e, c.field), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
@@ -377,37 +381,51 @@ TEST_F(FluidEditor, PanelsRelabelFilterAndNarrowTheState)
     EXPECT_EQ(help[0].owner, nullptr);
 }
 
-// A number beyond single precision (near 3.4e38 and 1.2e-38), which Vortano's reader would take
-// as infinity or 0, is named and the table on disk stays as it was; the limits themselves are
-// written.
-TEST_F(FluidEditor, ANumberBeyondWhatVortanoReadsIsNamedAndTheTableKept)
+// A comma typed is the point of the number written ("1,5" is 1.5, never 15). A number beyond
+// single precision (near 3.4e38 and 1.2e-38), which Vortano's reader would take as infinity or 0,
+// is named and the table on disk stays as it was, and so is a minus typed into a box that takes
+// no sign: taking it away once left a critical temperature of "-650" as 650. The limits themselves
+// are written.
+TEST_F(FluidEditor, TypedNumbersAreWrittenAsVortanoReadsThemOrNamed)
 {
     run_.run(p_.environment(), [&](driver& d) {
         HWND e = open_editor(d);
         new_table(d, e, "Limits");
         fill_header(d, e,
-                    {{ids::fluid_version, "1"}, {ids::mol_wt, "18"}, {ids::Tc, "647"}, {ids::Pc, "22055"},
-                     {ids::liquid_tmin, "273"}, {ids::liquid_tmax, "633"}});
+                    {{ids::fluid_version, "1"}, {ids::mol_wt, "18,02"}, {ids::Tc, "647"}, {ids::Pc, "22055"},
+                     {ids::liquid_tmin, "273"}, {ids::liquid_tmax, "633,5"}});
         d.click(e, ids::liquid_only);
         for (int p : {VPBP, LD, LV}) {
             d.choose(e, panel(p, ids::panel_formula), "polynomial fit");
-            d.type(e, box(p, 0), "1");
+            d.type(e, box(p, 0), "1,5");
         }
         d.click(e, ids::save_ftable_button);
         const std::string saved = read_file(tables("Limits.FTBL"));
-        ASSERT_FALSE(saved.empty());
+        EXPECT_NE(saved.find("\r\nData\t18.02\t647\t22055\t273\t633.5\t"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("\r\nP1\t1\t1.5\t"), std::string::npos) << saved;
         const struct {
             int field;
             std::string typed;
+            bool keys;  // typed key by key, else pasted whole
             std::string message;
         } cases[] = {
-            {box(LV, 1), "1e39", "Coefficient B of the Liquid Viscosity formula is too large or too small: 1e39"},
-            {box(LD, 2), "-1e-39", "Coefficient C of the Liquid Density formula is too large or too small: -1e-39"},
-            {ids::Pc, "1" + std::string(39, '0'), "Critical pressure is too large or too small: 1" + std::string(39, '0')},
+            {box(LV, 1), "1e39", false, "Coefficient B of the Liquid Viscosity formula is too large or too small: 1e39"},
+            {box(LD, 2), "-1e-39", false, "Coefficient C of the Liquid Density formula is too large or too small: -1e-39"},
+            {ids::Pc, "1" + std::string(39, '0'), false,
+             "Critical pressure is too large or too small: 1" + std::string(39, '0')},
+            {ids::Tc, "-650", true, "Critical temperature cannot be negative: -650"},
+            {ids::mol_wt, "-18", true, "Molecular weight cannot be negative: -18"},
+            {ids::liquid_tmin, "-5", true, "Liquid minimum temperature cannot be negative: -5"},
         };
         for (const auto& c : cases) {
             const std::string before = d.text(e, c.field);
-            SendMessageA(GetDlgItem(e, c.field), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.typed.c_str()));
+            if (c.keys) {
+                SendMessageA(GetDlgItem(e, c.field), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+                d.type(e, c.field, c.typed);
+            } else {
+                SendMessageA(GetDlgItem(e, c.field), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.typed.c_str()));
+            }
+            EXPECT_EQ(d.text(e, c.field), c.typed);
             d.click(e, ids::save_ftable_button);
             EXPECT_EQ(d.answer("Data Entry Error", IDOK).text, c.message);
             EXPECT_TRUE(d.has_focus(e, c.field)) << c.typed;

@@ -102,8 +102,11 @@ TEST_F(PipeEditor, BuildsSavesAndReopensAUsTable)
         EXPECT_EQ(d.text(e, ids::pipe_standard).size(), 100u);
         SendMessageA(GetDlgItem(e, ids::pipe_standard), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Carbon steel"));
         d.type(e, ids::pipe_version, "1");
+        // A minus stays, for saving to name it; a comma is the point.
         d.type(e, ids::roughness, "-");
-        EXPECT_EQ(d.text(e, ids::roughness), "");
+        EXPECT_EQ(d.text(e, ids::roughness), "-");
+        d.type(e, ids::roughness, "0,0,018");
+        EXPECT_EQ(d.text(e, ids::roughness), "0.0018");
         d.type(e, ids::roughness, ".0018");
         EXPECT_EQ(d.text(e, ids::roughness), "0.0018");
         d.type(e, ids::HW_C, "140");
@@ -118,6 +121,24 @@ TEST_F(PipeEditor, BuildsSavesAndReopensAUsTable)
         enter(d, e, {"40", "0.5", "15", "0.622", "0"});
         EXPECT_NE(save(d, e).find("are required"), std::string::npos);
         d.click(e, ids::Clear_Button);
+        // A minus typed where no sign is taken is named, never saved as the positive size.
+        const struct {
+            size_entry typed;
+            int field;
+            const char* message;
+        } negative[] = {
+            {{"40", "-1", "25", "1.049", "0.133"}, ids::size_NS_US, "US nominal size cannot be negative: -1"},
+            {{"40", "1", "-25", "1.049", "0.133"}, ids::size_NS_metric, "Metric nominal size cannot be negative: -25"},
+            {{"40", "1", "25", "-1.049", "0.133"}, ids::size_IDia, "Inside diameter cannot be negative: -1.049"},
+            {{"40", "1", "25", "1.049", "-0.133"}, ids::size_WT, "Wall thickness cannot be negative: -0.133"},
+        };
+        for (const auto& c : negative) {
+            enter(d, e, c.typed);
+            EXPECT_EQ(save(d, e), c.message);
+            EXPECT_TRUE(d.has_focus(e, c.field)) << c.message;
+            EXPECT_TRUE(d.list(e, ids::pipe_data_list).empty()) << c.message;
+            d.click(e, ids::Clear_Button);
+        }
 
         enter(d, e, {"40", "1", "25", "1.049", "0.133"});
         EXPECT_EQ(save(d, e), "");
@@ -150,6 +171,18 @@ TEST_F(PipeEditor, BuildsSavesAndReopensAUsTable)
         EXPECT_EQ(by_size[0].substr(0, 23), "0.5        15          ");
         EXPECT_EQ(by_size[2].substr(0, 23), "1          25          ");
         d.screenshot(e, "pipe_editor_by_size");
+
+        // A negative roughness or C is named, and nothing is written.
+        for (const auto& c : {std::make_pair(ids::roughness, "Roughness cannot be negative: -0.0018"),
+                              std::make_pair(ids::HW_C, "Hazen-Williams C cannot be negative: -140")}) {
+            const std::string before = d.text(e, c.first);
+            d.type(e, c.first, "-" + before);
+            d.click(e, ids::pipe_Save_Table_Button);
+            EXPECT_EQ(d.answer("Data Entry Error", IDOK).text, c.second);
+            EXPECT_TRUE(d.has_focus(e, c.first)) << c.second;
+            EXPECT_TRUE(read_file(tables("steel.PTBL")).empty()) << c.second;
+            d.type(e, c.first, before);
+        }
 
         // Saved in schedule order, shown in size order again.
         d.click(e, ids::pipe_Save_Table_Button);

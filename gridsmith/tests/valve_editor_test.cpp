@@ -214,6 +214,9 @@ TEST_F(ValveEditor, RecordChecksSpeakInTheirOrder)
             {{"Valve", "Gate", formula10, "", "", "", 3}, "L/D coefficient not entered.", ids::formula},
             {{"Valve", "Gate", formula9, "5", "", "", 3}, "Maximum US size not entered.", ids::formula},
             {{"Valve", "Gate", formula9, "5", "2", "", 3}, "Maximum metric size not entered.", ids::formula},
+            // A minus typed where no sign is taken is named by the box's label, never saved.
+            {{"Valve", "Gate", formula13, "-0.9", "6", "150", 3}, "Cv cannot be negative: -0.9", ids::data1},
+            {{"Valve", "Gate", formula13, "0.9", "-6", "150", 3}, "US Max cannot be negative: -6", ids::data2},
         };
         for (const auto& c : cases) {
             clear_fields(d, e);
@@ -235,7 +238,7 @@ TEST_F(ValveEditor, RecordChecksSpeakInTheirOrder)
         d.choose(e, ids::formula, formula13);
         // A key a number box does not take goes again and leaves the text as it was; a comma is
         // the point, so K "0,9" is 0.9, never 9.
-        const typed_case typed[] = {{ids::icon_file, "13", ""}, {ids::icon_file, "12", "12"}, {ids::data1, "-", ""},
+        const typed_case typed[] = {{ids::icon_file, "13", ""}, {ids::icon_file, "12", "12"}, {ids::data1, "-", "-"},
                                     {ids::data1, "a", ""},      {ids::data1, ".5", "0.5"},   {ids::data2, "2.5x", "2.5"},
                                     {ids::data1, "0,9", "0.9"}, {ids::data1, "1.5,", "1.5"}};
         for (const auto& t : typed) {

@@ -29,9 +29,8 @@ std::string CommaToPoint(double value);
 // which also take two minus signs and one exponent letter ("-." becomes "-0.").
 enum class number_entry { numeric, plain, coefficient };
 
-// Index of the first character of the text that a box of the kind does not take, or npos; with
-// `comma_is_point`, a comma counts as the point.
-std::size_t FirstRefusedInNumber(const std::string& text, number_entry kind, bool comma_is_point);
+// Index of the first character of the text that a box of the kind does not take, or npos.
+std::size_t FirstRefusedInNumber(const std::string& text, number_entry kind);
 
 // The filters of texts read from tables: repaired as above, and emptied by any character the
 // kind of box does not take.
@@ -39,10 +38,16 @@ std::string FilterNumericEntry(std::string& text);
 std::string FilterCoefficientEntry(std::string& text);
 std::string FilterPlainNumber(std::string& text);
 
-// The key filter of a number box, run on each change as Vortano's fields run theirs: a key the
-// box does not take goes again with a beep and the text stays as it was; a comma typed for the
-// point becomes the point. Returns the box's text.
+// The key filter of a number box, Vortano's own (tdr/utility/entry_filter.h), run on each change:
+// a key the box does not take goes again with a beep and the text stays as it was; a comma typed
+// for the point becomes the point. A minus before the number of a box without a sign stays, for
+// RefusedNumber to name. Returns the box's text.
 std::string FilterNumberBox(HWND box, number_entry kind);
+
+// The check of a number box's text when its record or table is saved: the message naming the
+// box ("NAME cannot be negative: TEXT" for a minus where it takes no sign, "NAME is too large or
+// too small: TEXT" for a number Vortano's readers would take as infinity or 0), or "".
+std::string RefusedNumber(const std::string& name, const std::string& text, bool takes_sign);
 
 // The value of the leading number of a text ("1-1/2" gives 1, "abc" gives 0), point decimal.
 double LeadingNumber(const std::string& text);

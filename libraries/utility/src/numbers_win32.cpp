@@ -60,13 +60,17 @@ bool ValidateNumericEdit(HWND__* dialog, int control_id, bool allow_decimals, bo
     const HWND edit = GetDlgItem(dialog, control_id);
     if (edit == nullptr) return false;
     // The whole text: a number the program wrote may be longer than what the user may type.
-    const std::string text = tdr::utility::filter_entry(
-        edit, [&](const std::string& t) { return first_rejected(t, allow_zero, allow_negative); },
-        [](std::string& t, std::size_t& caret) {
-            if (!t.empty() && t[0] == tdr::utility::language_decimal_separator()) {
-                t.insert(0, 1, '0');
-                ++caret;
-            }
-        });
+    const char separator = tdr::utility::language_decimal_separator();
+    const auto rules = [&](const std::string& t) { return first_rejected(t, allow_zero, allow_negative); };
+    const auto mend = [separator](std::string& t, std::size_t& caret) {
+        if (!t.empty() && t[0] == separator) {
+            t.insert(0, 1, '0');
+            ++caret;
+        }
+    };
+    // In a field of whole numbers a comma is a thousands separator, refused as ever: "1,500" is
+    // 1500 there, never 1.5 rounded to 2.
+    const std::string text = allow_decimals ? tdr::utility::filter_number_entry(edit, separator, rules, mend)
+                                            : tdr::utility::filter_entry(edit, rules, mend);
     return usable(text, allow_decimals, allow_zero);
 }

@@ -367,6 +367,12 @@ TEST(ValidateNumericEdit, RejectedKeyLeavesTextAndCaretAsTheyWere)
         // Decimals in a field of whole numbers stay decimals, never more digits.
         {whole, "15.5.", {"1|", "15|", "15.|", "15.5|", "15.5|"}},
         {any, "-3-", {"-|", "-3|", "-3|"}},
+        // A comma is the decimal point: "1,5" is 1.5, never 15; a second separator of either kind
+        // goes again. In a field of whole numbers it is a thousands separator, refused.
+        {positive, "1,5,", {"1|", "1.|", "1.5|", "1.5|"}},
+        {positive, "1.5,2", {"1|", "1.|", "1.5|", "1.5|", "1.52|"}},
+        {positive, ",5", {"0.|", "0.5|"}},
+        {whole, "1,500", {"1|", "1|", "15|", "150|", "1500|"}},
         // A key refused over a selection leaves the selection as it was; the next key replaces it.
         {positive, "125*x", {"1|", "12|", "125|", "[125]", "[125]"}},
         {positive, "125{{x7", {"1|", "12|", "125|", "12[5]", "1[25]", "1[25]", "17|"}},
@@ -396,6 +402,7 @@ TEST(ValidateNumericEdit, RejectedKeyLeavesTextAndCaretAsTheyWere)
         {"5", "12x", "512|"},
         {"", ".12345", "0.12345|"},
         {"5", "ab", "5|"},
+        {"", "1,5", "1.5|"},
     };
     for (const Paste& p : pastes) {
         typing_window window(positive, 6);
@@ -415,6 +422,9 @@ TEST(ValidateNumericEdit, UsesTheLanguagesDecimalSeparator)
     window.set(",5");
     ValidateNumericEdit(window.dialog(), edit_window::id, true, true, true);
     EXPECT_EQ(window.text(), "0,5");
+    window.set("1,5,");
+    ValidateNumericEdit(window.dialog(), edit_window::id, true, true, true);
+    EXPECT_EQ(window.text(), "1,5");
 }
 
 } // namespace dialogs_test

@@ -131,5 +131,24 @@ std::string filter_entry(HWND edit, FirstRefused first_refused, Mend mend)
     return result.text;
 }
 
+// The key filter of the number fields of both programs: filter_entry with `separator` as the
+// decimal separator and a comma typed for it taken as it, so that "1,5" is 1.5 and never 15. The
+// rules see the comma as the separator, so a second separator of either kind is refused.
+template <class FirstRefused, class Mend>
+std::string filter_number_entry(HWND edit, char separator, FirstRefused first_refused, Mend mend)
+{
+    const auto comma_as_separator = [separator](std::string text) {
+        for (char& c : text)
+            if (c == ',') c = separator;
+        return text;
+    };
+    return filter_entry(
+        edit, [&](const std::string& text) { return first_refused(comma_as_separator(text)); },
+        [&](std::string& text, std::size_t& caret) {
+            text = comma_as_separator(text);
+            mend(text, caret);
+        });
+}
+
 } // namespace utility
 } // namespace tdr

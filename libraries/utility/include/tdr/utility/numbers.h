@@ -74,8 +74,9 @@ double ParseTimeValue(const char* text);
 
 // Called while the user types in a numeric edit control: what was just typed or pasted and cannot
 // belong to a number is taken away again with a beep, leaving the text and the caret as they
-// were (a text set by the program is cut at its first such character), and a "0" goes before a
-// leading decimal separator (tdr/utility/entry_filter.h). A field without decimals takes the
+// were (a text set by the program is cut at its first such character), a comma is taken as the
+// decimal separator in a field with decimals, and a "0" goes before a leading separator
+// (tdr/utility/entry_filter.h). A field without decimals takes the
 // separator too: its number is the rounded one (GetDlgItemWhole), so that "1500.50" is never read
 // as 150050. True when the field holds a usable number.
 bool ValidateNumericEdit(HWND__* dialog, int control_id, bool allow_decimals, bool allow_zero, bool allow_negative);
