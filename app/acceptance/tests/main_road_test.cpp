@@ -20,9 +20,11 @@
 #include "program_fixture.h"
 #include "remote_windows.h"
 
+#include "graph_owner_ids.h"
 #include "print_report_ids.h"
 #include "resource.h"
 #include "search_sheet_ids.h"
+#include "system_data_ids.h"
 #include "total_head_ids.h"
 
 #include <tdr/pumpcatalog/graphwindow/analysis_view_ids.h>
@@ -32,11 +34,14 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -173,31 +178,39 @@ road& the_road()
 }
 
 // The Print Report dialog of a list or data sheet: the report goes to the PDF printer.
-bool print_report(HWND owner_window, int command_id, const std::string& name, std::string& text)
+bool print_report(const vortano_process& program, pdf_queue_folder& queue, HWND owner_window, int command_id,
+                  const std::string& name, std::string& text)
 {
-    road& r = the_road();
-    r.queue.mark();
+    queue.mark();
     command(owner_window, command_id);
-    const HWND dialog = wait_for_dialog_with(*r.vortano, IDC_REPORT_PDF);
+    const HWND dialog = wait_for_dialog_with(program, IDC_REPORT_PDF);
     if (dialog == nullptr) return false;
     screenshot(dialog, name + "_dialog.png");
     set_check(dialog, IDC_REPORT_PDF, true);
     press(dialog, IDOK);
-    text = r.queue.next_document_text(name);
+    text = queue.next_document_text(name);
     return !text.empty();
+}
+bool print_report(HWND owner_window, int command_id, const std::string& name, std::string& text)
+{
+    road& r = the_road();
+    return print_report(*r.vortano, r.queue, owner_window, command_id, name, text);
 }
 
 // A browse box of the program (catalogs, selection files): the name typed into its name field
 // and OK pressed, as a user chooses a file.
-bool choose_in_box(const char* title, const char* name, const std::string& picture)
+bool choose_in_box(const vortano_process& program, const char* title, const char* name, const std::string& picture)
 {
-    road& r = the_road();
-    const HWND box = wait_for_window(*r.vortano, "#32770", title);
+    const HWND box = wait_for_window(program, "#32770", title);
     if (box == nullptr) return false;
     screenshot(box, picture);
     type_into(box, BOX_NAME, name);
     press(box, IDOK);
     return wait_until_closed(box);
+}
+bool choose_in_box(const char* title, const char* name, const std::string& picture)
+{
+    return choose_in_box(*the_road().vortano, title, name, picture);
 }
 
 // The Design Point Search sheet, opened from the main window; its first page holds the duty.
@@ -205,22 +218,61 @@ struct search_sheet {
     HWND sheet = nullptr;
     HWND page = nullptr;
 };
-search_sheet open_design_point_search()
+search_sheet open_design_point_search(const vortano_process& program, HWND main)
 {
-    road& r = the_road();
-    command(r.main, IDM_DESIGN_POINT);
+    command(main, IDM_DESIGN_POINT);
     search_sheet s;
-    s.sheet = wait_for_window(*r.vortano, "#32770", "Design Point Search");
+    s.sheet = wait_for_window(program, "#32770", "Design Point Search");
     if (s.sheet != nullptr) s.page = find_panel_with(s.sheet, IDC_FLOW);
     return s;
 }
+search_sheet open_design_point_search() { return open_design_point_search(*the_road().vortano, the_road().main); }
 
 // The search started with OK; true once the sheet has closed and the list stands.
-bool run_search(HWND sheet)
+bool run_search(HWND sheet, HWND main)
 {
-    const HWND main = the_road().main;
     press(sheet, IDOK);
     return wait_until_closed(sheet, 60000) && settle(main, 60000);
+}
+bool run_search(HWND sheet) { return run_search(sheet, the_road().main); }
+
+// The program started in a fresh profile whose PDF printer is the run's queue (and, when given,
+// whose unit system is "U" or "M"): its main window once the logo has gone, null when none shows.
+HWND start_in_fresh_profile(std::unique_ptr<app_test::fresh_profile>& profile,
+                            std::unique_ptr<app_test::vortano_process>& program, const char* units = nullptr)
+{
+    profile = std::make_unique<app_test::fresh_profile>();
+    // The PDF printer of a user's print set-up (tools/start.sh), named as a user names theirs.
+    const std::string ini = profile->ini_path();
+    CreateDirectoryA(ini.substr(0, ini.find_last_of('\\')).c_str(), nullptr);
+    WritePrivateProfileStringA("ORVA PRINT", "PDF Printers", std::getenv("VORTANO_PDF_QUEUE"), ini.c_str());
+    if (units != nullptr) WritePrivateProfileStringA("Vortano", "Units", units, ini.c_str());
+    program = std::make_unique<app_test::vortano_process>(*profile);
+    const HWND main = program->wait_for_window("VORTANO", std::chrono::seconds(60));
+    if (main == nullptr) return nullptr;
+    for (int i = 0; i < 200 && !program_windows(*program, "ORVALOGO").empty(); ++i) Sleep(50);
+    return settle(main) ? main : nullptr;
+}
+
+// The selection list of the main window once it shows; null when it does not within a minute.
+HWND shown_list(HWND main)
+{
+    for (int i = 0; i < 600; ++i) {
+        const HWND grid = find_descendant(main, "TDR.GRID");
+        if (grid != nullptr && IsWindowVisible(grid)) return grid;
+        Sleep(100);
+    }
+    return nullptr;
+}
+
+// The program closed as a user closes it, a list not saved left unsaved.
+void close_program(app_test::vortano_process& program, HWND main)
+{
+    if (main == nullptr || !IsWindow(main)) return;
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    const auto asked = program.wait_for_message_box(std::chrono::seconds(5));
+    if (asked.window != nullptr) PostMessageA(asked.window, WM_COMMAND, IDNO, 0);
+    program.wait_for_exit();
 }
 
 class MainRoad : public ::testing::Test {
@@ -228,13 +280,8 @@ protected:
     static void TearDownTestSuite()
     {
         road& r = the_road();
-        if (r.vortano && r.main != nullptr && IsWindow(r.main)) {
-            PostMessageA(r.main, WM_CLOSE, 0, 0);
-            // A list not saved since its last change: the program asks, and the road keeps nothing.
-            const auto asked = r.vortano->wait_for_message_box(std::chrono::seconds(5));
-            if (asked.window != nullptr) PostMessageA(asked.window, WM_COMMAND, IDNO, 0);
-            r.vortano->wait_for_exit();
-        }
+        // A list not saved since its last change: the program asks, and the road keeps nothing.
+        if (r.vortano) close_program(*r.vortano, r.main);
         r.vortano.reset();
         r.profile.reset();
     }
@@ -244,16 +291,8 @@ TEST_F(MainRoad, DesignPointSearchListsThePumpsForTheDuty)
 {
     road& r = the_road();
     ASSERT_TRUE(r.queue.available()) << "no print server: run through tools/test.sh";
-    r.profile = std::make_unique<app_test::fresh_profile>();
-    // The PDF printer of a user's print set-up (tools/start.sh), named as a user names theirs.
-    const std::string ini = r.profile->ini_path();
-    CreateDirectoryA(ini.substr(0, ini.find_last_of('\\')).c_str(), nullptr);
-    WritePrivateProfileStringA("ORVA PRINT", "PDF Printers", std::getenv("VORTANO_PDF_QUEUE"), ini.c_str());
-    r.vortano = std::make_unique<app_test::vortano_process>(*r.profile);
-    r.main = r.vortano->wait_for_window("VORTANO", std::chrono::seconds(60));
+    r.main = start_in_fresh_profile(r.profile, r.vortano);
     ASSERT_NE(r.main, nullptr) << "no main window: " << r.vortano->state();
-    for (int i = 0; i < 200 && !program_windows(*r.vortano, "ORVALOGO").empty(); ++i) Sleep(50);
-    ASSERT_TRUE(settle(r.main));
     screenshot(r.main, "main_window.png");
 
     // The sample catalog, as the package installed it into the user's catalogs folder.
@@ -291,13 +330,7 @@ TEST_F(MainRoad, DesignPointSearchListsThePumpsForTheDuty)
     type_into(page, IDC_HEAD, "90");
     screenshot(search.sheet, "design_point_search.png");
     ASSERT_TRUE(run_search(search.sheet));
-    for (int i = 0; i < 600 && r.grid == nullptr; ++i) {
-        r.grid = find_descendant(r.main, "TDR.GRID");
-        if (r.grid == nullptr || !IsWindowVisible(r.grid)) {
-            r.grid = nullptr;
-            Sleep(100);
-        }
-    }
+    r.grid = shown_list(r.main);
     ASSERT_NE(r.grid, nullptr) << "no selection list";
     screenshot(r.main, "main_window_list.png");
     // The list's right-hand columns (Min Flow, Sphere, Ns, Nss), scrolled into view as the
@@ -845,6 +878,232 @@ TEST_F(MainRoad, TotalHeadWizardFromTheSearchFillsTheDuty)
     screenshot(search.sheet, "design_point_search_from_wizard.png");
     press(search.sheet, IDCANCEL);
     EXPECT_TRUE(wait_until_closed(search.sheet));
+}
+
+// The energy cost of VS-80 with a variable-speed drive, on a system curve typed on the cost
+// sheet's Resistance Curves tab, in US and in metric units: every load was out of range, its
+// speed and power "---", and no annual energy was given.
+//
+// VS-80 publishes eleven points on each speed curve; at speed ratio s = n / 3500 rpm point i
+// (x = i/10) lies at q = 650 s x US gpm, h = 240 s^2 (1 - 0.72 x^2) ft, efficiency
+// e = 74 (1 - ((x - 0.6) / 0.6)^2) % and power water power / e; the affinity laws carry the
+// points from speed to speed, and the curve is straight between them. Between points i and i+1
+// the head at flow Q is
+//   h_i s^2 + (h_i+1 - h_i) s^2 (Q / (65 s) - i),
+// which reaches the load's head on the system curve at the lowest whole speed shown below. The
+// power is read off the published powers in the same way, scaled by s^3 (at 3500 rpm, with 3961.4
+// gpm ft per hp of the catalog's water: P4 = 260 * 212.352 / 3961.4 / 0.65778 = 21.19 hp,
+// P5 = 325 * 196.8 / 3961.4 / 0.71944 = 22.44 hp, P6 = 390 * 177.792 / 3961.4 / 0.74 = 23.65 hp,
+// P7 = 455 * 155.328 / 3961.4 / 0.71944 = 24.80 hp).
+//
+// US: the curve 30 ft + Q^2 / 1500 through (0, 30), (150, 45), (300, 90), (375, 123.75).
+// - 300 gpm, 90 ft, points 6 and 7: 312.576 s^2 - 103.68 s = 90, s = 0.72749, 2546.2 rpm, so
+//   2547 rpm; x = 300 / (650 * 0.727714) = 0.6342, s^3 = 0.38538: 9.116 + 0.441 * 0.342
+//   = 9.27 hp, 6.910 kW; efficiency 73.6 %.
+// - 150 gpm, 45 ft, points 4 and 5: 274.56 s^2 - 35.889 s = 45, s = 0.47545, 1664.1 rpm, so
+//   1665 rpm; x = 0.48511, s^3 = 0.107656: 2.281 + 0.135 * 0.851 = 2.40 hp, 1.787 kW; 71.2 %.
+// - A year: 6.910 kW * 4000 h + 1.787 kW * 2000 h = 31213 kWh.
+// Metric: the curve typed as the user typed it, 0/13, 30/18.11, 45/24.5, 60/33.44 m,
+// 13 m + 0.005679 Q^2 (m3/hr).
+// - 45 m3/hr = 198.129 gpm, 24.5 m = 80.381 ft, points 4 and 5: 274.56 s^2 - 47.405 s = 80.381,
+//   s = 0.634254, 2219.9 rpm, so 2220 rpm; x = 0.48057, s^3 = 0.25518: 4.224 kW; 71.0 %.
+// - 35 m3/hr = 154.100 gpm, 19.957 m = 65.475 ft: 274.56 s^2 - 36.870 s = 65.475, s = 0.560081,
+//   1960.3 rpm, so 1961 rpm; x = 0.42329, s^3 = 0.17585: 2.817 kW; 67.5 %.
+// - A year: 4.224 kW * 2000.5 h + 2.817 kW * 3000.25 h = 16902 kWh.
+// Between its published speeds the catalog blends the two curves beside the speed instead of
+// scaling one by the affinity laws: the same head comes up to 1 % below the affinity speed, and
+// the blended efficiency near the best point up to half a point apart.
+struct vfd_load {
+    const char* flow;
+    const char* hours;
+    const char* price;
+    double rpm, power, efficiency;
+};
+struct vfd_walk {
+    const char* name;
+    const char* units; // the ini's unit system
+    const char* duty_flow;
+    const char* duty_head;
+    std::vector<std::pair<const char*, const char*>> curve; // after the first point's fixed 0 flow
+    const char* first_head;
+    std::vector<vfd_load> loads;
+    double kwh;
+};
+
+void grid_key(HWND grid, UINT virtual_key) { SendMessageA(grid, WM_KEYDOWN, virtual_key, 0); }
+
+// Typed into the cell as a user types: the cell reached with the arrow keys from the grid's
+// first cell, its editor opened by the first character, and Enter at the end. Tried again when
+// the editor closed on the way: a grid's owner that tidies its rows on a timer ends the edit.
+bool type_into_cell(HWND grid, int column, int row, const std::string& text)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        for (int i = 0; i < 8; ++i) grid_key(grid, VK_UP);
+        for (int i = 0; i < 8; ++i) grid_key(grid, VK_LEFT);
+        for (int r = 1; r < row; ++r) grid_key(grid, VK_DOWN);
+        for (int c = 1; c < column; ++c) grid_key(grid, VK_RIGHT);
+        SendMessageA(grid, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(text[0])), 0);
+        HWND editor = nullptr;
+        for (HWND child = FindWindowExA(grid, nullptr, "Edit", nullptr); child != nullptr && editor == nullptr;
+             child = FindWindowExA(grid, child, "Edit", nullptr))
+            if (IsWindowVisible(child)) editor = child;
+        if (editor == nullptr) continue;
+        for (std::size_t i = 1; i < text.size(); ++i)
+            SendMessageA(editor, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(text[i])), 0);
+        if (!IsWindowVisible(editor)) continue;
+        SendMessageA(editor, WM_KEYDOWN, VK_RETURN, 0);
+        return true;
+    }
+    return false;
+}
+
+// The cells of the data sheet's energy table row of a load: flow, speed, head, efficiency,
+// power and on; empty when there is none.
+std::vector<std::string> energy_row(const std::string& sheet, const std::string& flow)
+{
+    bool in_table = false;
+    for (const auto& line : lines_of(sheet)) {
+        in_table = in_table || line.find("Energy Use") != std::string::npos;
+        const auto cells = cells_of(line);
+        if (in_table && !cells.empty() && cells[0] == flow) return cells;
+    }
+    return {};
+}
+
+void walk_variable_speed_cost(const vfd_walk& w)
+{
+    std::unique_ptr<app_test::fresh_profile> profile;
+    std::unique_ptr<app_test::vortano_process> program;
+    pdf_queue_folder queue;
+    ASSERT_TRUE(queue.available()) << "no print server: run through tools/test.sh";
+    const HWND main = start_in_fresh_profile(profile, program, w.units);
+    ASSERT_NE(main, nullptr) << "no main window: " << program->state();
+    struct closing {
+        app_test::vortano_process& program;
+        HWND main;
+        ~closing() { close_program(program, main); }
+    } closes{*program, main};
+    const std::string name = w.name;
+
+    command(main, IDM_CHOOSE_CATALOG);
+    ASSERT_TRUE(choose_in_box(*program, "Open Pump Catalog", "DEMO.PMP", name + "_catalog_box.png"));
+    const search_sheet search = open_design_point_search(*program, main);
+    ASSERT_NE(search.page, nullptr) << "no Design Point Search";
+    type_into(search.page, IDC_FLOW, w.duty_flow);
+    type_into(search.page, IDC_HEAD, w.duty_head);
+    screenshot(search.sheet, name + "_search.png");
+    ASSERT_TRUE(run_search(search.sheet, main));
+    const HWND list = shown_list(main);
+    ASSERT_NE(list, nullptr) << "no selection list";
+    std::string list_text;
+    ASSERT_TRUE(print_report(*program, queue, main, IDM_PRINT_LIST, name + "_list", list_text));
+    const printed_list listed = read_list(list_text);
+    const auto at = std::find(listed.sizes.begin(), listed.sizes.end(), "VS-80");
+    ASSERT_NE(at, listed.sizes.end()) << list_text;
+    for (auto i = listed.sizes.begin(); i != at; ++i) key(list, VK_DOWN);
+    ASSERT_TRUE(settle(main));
+    command(main, IDM_GRAPH);
+    const HWND graph = wait_for_window(*program, "PUMPGRAPH", nullptr, 60000);
+    ASSERT_NE(graph, nullptr) << "no graph window";
+    ASSERT_TRUE(settle(graph));
+    EXPECT_NE(app_test::window_text(graph).find("VS-80"), std::string::npos) << app_test::window_text(graph);
+
+    // Analyze > Cost. Without a system curve the drive cannot be chosen, as the Parts have it.
+    command(graph, IDM_GRAPH_COST);
+    HWND sheet = nullptr;
+    for (int i = 0; i < 600 && sheet == nullptr; ++i) {
+        for (HWND dialog : program_windows(*program, "#32770"))
+            if (find_panel_with(dialog, IDC_ENERGY_LOADS, 0) != nullptr) sheet = dialog;
+        if (sheet == nullptr) Sleep(50);
+    }
+    ASSERT_NE(sheet, nullptr) << "no cost sheet";
+    const HWND energy = find_panel_with(sheet, IDC_ENERGY_LOADS);
+    ASSERT_NE(energy, nullptr);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(energy, IDC_VARIABLE_SPEED)));
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(energy, IDC_VFD_NOTE)));
+
+    // The primary curve typed on the Resistance Curves tab: its first flow is a fixed 0.
+    SendMessageA(sheet, PSM_SETCURSEL, 2, 0);
+    const HWND curves = find_panel_with(sheet, IDC_CURVE_POINTS);
+    ASSERT_NE(curves, nullptr) << "no Resistance Curves page";
+    const HWND points = find_descendant(GetDlgItem(curves, IDC_CURVE_POINTS), "TDR.GRID");
+    ASSERT_NE(points, nullptr);
+    ASSERT_TRUE(type_into_cell(points, 2, 1, w.first_head));
+    for (std::size_t i = 0; i < w.curve.size(); ++i) {
+        const int row = static_cast<int>(i) + 2;
+        ASSERT_TRUE(type_into_cell(points, 1, row, w.curve[i].first)) << w.curve[i].first;
+        ASSERT_TRUE(type_into_cell(points, 2, row, w.curve[i].second)) << w.curve[i].second;
+    }
+    ASSERT_TRUE(settle(sheet));
+    screenshot(sheet, name + "_typed_curve.png");
+
+    // Back on the Energy Cost page: the loads typed into the grid take the primary curve, the
+    // first entry of their curve lists, and the drive is chosen.
+    SendMessageA(sheet, PSM_SETCURSEL, 0, 0);
+    ASSERT_TRUE(settle(sheet));
+    ASSERT_TRUE(IsWindowEnabled(GetDlgItem(energy, IDC_VARIABLE_SPEED))) << "the typed curve was not taken";
+    const HWND loads = GetDlgItem(energy, IDC_ENERGY_LOADS);
+    for (std::size_t i = 0; i < w.loads.size(); ++i) {
+        const vfd_load& l = w.loads[i];
+        const int row = static_cast<int>(i) + 1;
+        ASSERT_TRUE(type_into_cell(loads, 1, row, l.flow));
+        ASSERT_TRUE(type_into_cell(loads, 2, row, l.hours));
+        ASSERT_TRUE(type_into_cell(loads, 3, row, l.price));
+    }
+    set_check(energy, IDC_FIXED_SPEED, false);
+    set_check(energy, IDC_VARIABLE_SPEED, true);
+    press(energy, IDC_VARIABLE_SPEED);
+    ASSERT_TRUE(settle(sheet));
+    // The page's own recalculation, two seconds after the last change.
+    Sleep(2500);
+    ASSERT_TRUE(settle(sheet));
+    screenshot(sheet, name + "_energy_cost.png");
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(energy, IDC_LOAD_OUT_OF_RANGE))) << "a load is out of range";
+    EXPECT_NEAR(number_in(item_text(energy, IDC_ANNUAL_KWH)), w.kwh, 0.01 * w.kwh);
+    press(sheet, IDOK);
+    ASSERT_TRUE(wait_until_closed(sheet));
+
+    // The data sheet prints each load's operating point at its speed, and the year's energy.
+    std::string text;
+    const bool printed = print_report(*program, queue, graph, IDM_GRAPH_PRINT_SHEET, name + "_data_sheet", text);
+    command(graph, IDCANCEL);
+    EXPECT_TRUE(wait_until_closed(graph));
+    ASSERT_TRUE(printed) << "no printed data sheet";
+    for (const vfd_load& l : w.loads) {
+        SCOPED_TRACE(l.flow);
+        const auto cells = energy_row(text, l.flow);
+        ASSERT_GE(cells.size(), 5u) << text;
+        EXPECT_TRUE(shows(cells[1], l.rpm, 0.012 * l.rpm)) << cells[1];
+        EXPECT_TRUE(shows(cells[3], l.efficiency, 0.5)) << cells[3];
+        EXPECT_TRUE(shows(cells[4], l.power, 0.012 * l.power)) << cells[4];
+    }
+    EXPECT_TRUE(shows(value_after(text, "Annual energy"), w.kwh, 0.01 * w.kwh)) << text;
+}
+
+class VariableSpeedCost : public ::testing::Test {};
+
+TEST_F(VariableSpeedCost, LoadsOnATypedCurveInUsUnits)
+{
+    walk_variable_speed_cost({"vfd_us",
+                              "U",
+                              "300",
+                              "90",
+                              {{"150", "45"}, {"300", "90"}, {"375", "123.75"}},
+                              "30",
+                              {{"300", "4000", "0.1", 2547, 9.27, 73.6}, {"150", "2000", "0.1", 1665, 2.40, 71.2}},
+                              31213});
+}
+
+TEST_F(VariableSpeedCost, LoadsOnATypedCurveInMetricUnits)
+{
+    walk_variable_speed_cost({"vfd_metric",
+                              "M",
+                              "45",
+                              "24.5",
+                              {{"30", "18.11"}, {"45", "24.5"}, {"60", "33.44"}},
+                              "13",
+                              {{"45", "2000.5", "0.12", 2220, 4.224, 71.0}, {"35", "3000.25", "0.12", 1961, 2.817, 67.5}},
+                              16902});
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include <tdr/pumpcatalog/calcs/resistance_curve.h>
 
 #include <tdr/datatables/unit_ids.h>
+#include <tdr/tdrgraph/spline.h>
 #include <tdr/utility/logging.h>
 #include <tdr/utility/numbers.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -17,6 +19,29 @@ double shown_value(double value)
 {
     std::string text;
     return value == 0.0 ? 0.0 : FormatNumber(value, text);
+}
+
+// Only curves made from a design point have the fifth point that bounds the parabola.
+double parabola_head(const resistance_curve& curve, double flow)
+{
+    const double h = curve.GetStaticHead() + curve.GetCoefficient() * flow * flow;
+    const auto& points = curve.GetDataPoints();
+    if (points.size() < 5 || !(points[4].y >= h)) return 0.0;
+    return h;
+}
+
+// Points typed or read have no parabola: the head is read off the curve the graph draws,
+// which runs from the least flow of the points to the greatest.
+double drawn_head(const resistance_curve& curve, double flow)
+{
+    const auto& points = curve.GetDataPoints();
+    if (points.size() < 2) return 0.0;
+    const auto ends =
+        std::minmax_element(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.x < b.x; });
+    if (!(flow >= ends.first->x && flow <= ends.second->x)) return 0.0;
+    CSpline drawn(10);
+    drawn.SetPointVector(&points);
+    return drawn.GetY(flow);
 }
 
 } // namespace
@@ -98,6 +123,7 @@ resistance_curve make_src_curve_points(const UnitValue<HEAD>& input_head, int he
     curve.SetControlPoints(points);
     curve.SetCoefficient(k);
     curve.SetStaticHead(s);
+    curve.SetUnits(flow_unit, head_unit);
     return curve;
 }
 
@@ -111,11 +137,14 @@ resistance_curve make_src_curve(const UnitValue<HEAD>& input_head, const UnitVal
 
 UnitValue<HEAD> src_curve_head_check(const resistance_curve& curve, double flow_gpm)
 {
-    const double h = curve.GetStaticHead() + curve.GetCoefficient() * flow_gpm * flow_gpm;
-    const auto& points = curve.GetDataPoints();
-    // Only curves made from a design point have the fifth point that bounds the parabola.
-    if (points.size() < 5 || !(points[4].y >= h)) return UnitValue<HEAD>(datatables::unit_ids::feet, 0.0);
-    return UnitValue<HEAD>(datatables::unit_ids::feet, h);
+    return UnitValue<HEAD>(datatables::unit_ids::feet, parabola_head(curve, flow_gpm));
+}
+
+double src_curve_own_head(const resistance_curve& curve, double flow)
+{
+    // make_src_curve_points gives every curve through a design flow a rising parabola.
+    if (curve.GetCoefficient() > 0.0) return parabola_head(curve, flow);
+    return drawn_head(curve, flow);
 }
 
 UnitValue<HEAD> src_curve_head_at(const resistance_curve& curve, const UnitValue<FLOW>& flow, int head_unit,

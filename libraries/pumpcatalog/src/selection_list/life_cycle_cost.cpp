@@ -23,7 +23,6 @@
 
 namespace {
 
-using tdr::datatables::unit_ids::feet;
 using tdr::datatables::unit_ids::metres;
 using tdr::datatables::unit_ids::us_gpm;
 
@@ -114,10 +113,11 @@ void CEnergyLoad::set_resistance_curve(const resistance_curve* c)
 double CEnergyLoad::get_system_head(const Units& units, const CFluid* fluid) const
 {
     if (!curve) return 0.0;
-    const double gpm = units.Convert(FLOW, flow, USER_UNIT, us_gpm, fluid);
-    const double ft = tdr::pump_catalog::calcs::src_curve_head_check(*curve, gpm).value_in(feet);
-    if (!(ft > 0.0)) return 0.0;
-    return units.Convert(HEAD, ft, feet, USER_UNIT, fluid);
+    // Each curve is read in the units it was made in: a parabola's coefficient holds them.
+    const double q = units.Convert(FLOW, flow, USER_UNIT, curve->GetFlowUnit(), fluid);
+    const double h = tdr::pump_catalog::calcs::src_curve_own_head(*curve, q);
+    if (!(h > 0.0)) return 0.0;
+    return units.Convert(HEAD, h, curve->GetHeadUnit(), USER_UNIT, fluid);
 }
 
 void CEnergyLoad::clear_results()

@@ -395,6 +395,43 @@ TEST(EnergyLoad, SystemHeadInTheUsersUnits)
     }
 }
 
+TEST(EnergyLoad, SystemHeadOfCurvesMadeInOtherUnitsOrTyped)
+{
+    // Made in m and m3/hr: 13 m + (11.5 / 45^2) m/(m3/hr)^2 x Q^2, its fifth point at 60 m3/hr
+    // and 33.4 m (33.444 shown to one decimal). Typed: four points of the same parabola, no
+    // fifth point, read on the curve drawn through them up to the last one.
+    const resistance_curve made = make_src_curve(UnitValue<HEAD>(9, 24.5), UnitValue<FLOW>(9, 45),
+                                                 UnitValue<HEAD>(9, 0), UnitValue<HEAD>(9, 13), nullptr);
+    const std::vector<Point> points = {{0, 13}, {30, 18.11}, {45, 24.5}, {60, 33.44}};
+    resistance_curve typed;
+    typed.SetPointVector(&points);
+    const Units metric(METRIC_UNITS);
+    const Units us(US_UNITS);
+    struct row {
+        const char* name;
+        const resistance_curve& curve;
+        const Units& units;
+        double flow, head, tolerance;
+    };
+    const row rows[] = {
+        {"made, 35 m3/hr: 13 + 0.0056790 x 1225", made, metric, 35, 19.95679, 1e-5},
+        {"made, 59 m3/hr: 13 + 0.0056790 x 3481", made, metric, 59, 32.76864, 1e-5},
+        {"made, 60 m3/hr: 33.444 m, past the fifth point", made, metric, 60, 0, 0},
+        // 35 m3/hr is 154.1004 US gpm, and 19.95679 m is 65.4750 ft.
+        {"made, read in US units", made, us, 154.1004, 65.4750, 1e-3},
+        {"typed, on a point", typed, metric, 45, 24.5, 1e-9},
+        {"typed, between points", typed, metric, 35, 19.95679, 0.01},
+        {"typed, the last point", typed, metric, 60, 33.44, 1e-9},
+        {"typed, past the last point", typed, metric, 61, 0, 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        CEnergyLoad l = load(r.flow, 0, 0);
+        l.set_resistance_curve(&r.curve);
+        EXPECT_NEAR(l.get_system_head(r.units), r.head, r.tolerance);
+    }
+}
+
 TEST(EnergyLoad, CopiesAssignmentAndEquality)
 {
     const resistance_curve curve = system_curve(200, 100, 40, 150);

@@ -4,6 +4,7 @@
 // it was made from; and the functions that make such a curve and read heads off it. The graph
 // draws it through its own object.
 
+#include <tdr/datatables/units.h>
 #include <tdr/datatables/unitvalue.h>
 #include <tdr/tdrgraph/types.h>
 
@@ -38,12 +39,23 @@ public:
     double GetCoefficient() const { return coefficient_; }
     void SetStaticHead(double head) { static_head_ = head; }
     double GetStaticHead() const { return static_head_; }
+    // The units the points and the parabola were made in; USER_UNIT for points typed, read from
+    // a file or worked out by the head calculator, which are in the unit set's current units.
+    void SetUnits(int flow_unit, int head_unit)
+    {
+        flow_unit_ = flow_unit;
+        head_unit_ = head_unit;
+    }
+    int GetFlowUnit() const { return flow_unit_; }
+    int GetHeadUnit() const { return head_unit_; }
 
 private:
     std::vector<Point> points_;
     bool markers_ = false;
     double coefficient_ = 0.0;
     double static_head_ = 0.0;
+    int flow_unit_ = USER_UNIT;
+    int head_unit_ = USER_UNIT;
 };
 
 resistance_curve make_src_curve(const UnitValue<HEAD>& input_head, const UnitValue<FLOW>& design_flow,
@@ -56,8 +68,13 @@ resistance_curve make_src_curve_points(const UnitValue<HEAD>& input_head, int he
                                        const UnitValue<HEAD>& maximum_head, const UnitValue<HEAD>& shutoff_head,
                                        const CFluid* fluid);
 
-// The parabola's head in ft at a flow in US gpm; 0 ft beyond the fifth control point's head.
+// The parabola's head in ft at a flow in US gpm, for a curve made in those units; 0 ft beyond
+// the fifth control point's head.
 UnitValue<HEAD> src_curve_head_check(const resistance_curve& curve, double flow_gpm);
+// The head at a flow, both in the curve's own units: on the parabola of a curve made from a
+// design point, else on the spline the graph draws through the points; 0 beyond the curve's
+// ends (the fifth point's head, or the first and last point's flows).
+double src_curve_own_head(const resistance_curve& curve, double flow);
 UnitValue<HEAD> src_curve_head_at(const resistance_curve& curve, const UnitValue<FLOW>& flow, int head_unit,
                                   const CFluid* fluid);
 
