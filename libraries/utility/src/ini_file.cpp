@@ -16,9 +16,9 @@ namespace {
 // Calls read(buffer, size) with larger buffers until the answer is not cut; `slack` is how
 // many characters short of the size a cut answer is.
 template <class Read>
-std::string read_grown(Read&& read_into, DWORD slack)
+std::string read_grown(Read&& read_into, DWORD slack, std::size_t first_size = 512)
 {
-    std::vector<char> buffer(512);
+    std::vector<char> buffer(first_size);
     for (;;) {
         const DWORD n = read_into(buffer.data(), static_cast<DWORD>(buffer.size()));
         if (n + slack < buffer.size() || buffer.size() >= (1u << 24)) return std::string(buffer.data(), n);
@@ -149,7 +149,7 @@ reading read_back(const char* path)
     for (auto& name : sections(path)) {
         section_reading s{std::move(name), {}};
         for (const auto& line : split_list(read_grown(
-                 [&](char* b, DWORD n) { return GetPrivateProfileSectionA(s.name.c_str(), b, n, path); }, 2))) {
+                 [&](char* b, DWORD n) { return GetPrivateProfileSectionA(s.name.c_str(), b, n, path); }, 2, 8192))) {
             const std::size_t equals = line.find('=');
             s.lines.push_back(line_of(line.substr(0, equals), equals == std::string::npos ? nullptr
                                                                                          : line.c_str() + equals + 1));
@@ -269,11 +269,86 @@ bool put_back(const file_bytes& before, const char* path)
 }
 
 // The profile functions keep the file in memory and read it again only when its time changed or
-// it is younger than two seconds: after a failure, and before a check, the next read must come
-// from the disk.
+// it is younger than two seconds, where a change the disk did not take may still stand: after a
+// failure the next read must come from the disk.
 void forget_cached(const char* path)
 {
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, path);
+}
+
+// The profile functions' reading of a file, and the bytes it was made from. Read from a copy of
+// the bytes in the temporary folder, dated back: the profile functions read a file younger than
+// two seconds again at every call, once for each section, which for a settings file just written
+// took far longer than the change. Where no copy can be made, the file itself is read, and counts
+// as not read whole when it changed meanwhile.
+struct file_reading {
+    file_bytes file;
+    reading profile;
+};
+
+bool read_copy(const std::string& bytes, reading& profile)
+{
+    const DWORD length = GetTempPathA(0, nullptr);
+    if (length == 0) return false;
+    std::string folder(length, '\0');
+    folder.resize(GetTempPathA(length, &folder[0]));
+    char name[MAX_PATH] = "";
+    if (folder.empty() || GetTempFileNameA(folder.c_str(), "ini", 0, name) == 0) return false;
+    bool ok = false;
+    const HANDLE copy = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+    if (copy != INVALID_HANDLE_VALUE) {
+        FILETIME now;
+        GetSystemTimeAsFileTime(&now);
+        ULARGE_INTEGER then{};
+        then.LowPart = now.dwLowDateTime;
+        then.HighPart = now.dwHighDateTime;
+        then.QuadPart -= 60ull * 10000000ull;
+        const FILETIME a_minute_ago{then.LowPart, then.HighPart};
+        DWORD written = 0;
+        ok = WriteFile(copy, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+             written == bytes.size() && SetFileTime(copy, nullptr, nullptr, &a_minute_ago);
+        CloseHandle(copy);
+    }
+    if (ok) profile = read_back(name);
+    forget_cached(name);
+    DeleteFileA(name);
+    return ok;
+}
+
+// The last reading made, kept for the next change's look before it: the same bytes read the same.
+struct last_reading {
+    std::mutex lock;
+    std::string bytes;
+    reading profile;
+};
+
+last_reading& last()
+{
+    static last_reading l;
+    return l;
+}
+
+file_reading read_file(const char* path)
+{
+    file_reading r{bytes_of(path), {}};
+    if (r.file.read) {
+        std::lock_guard<std::mutex> guard(last().lock);
+        if (!last().bytes.empty() && last().bytes == r.file.bytes) {
+            r.profile = last().profile;
+            return r;
+        }
+    }
+    if (!r.file.read || !read_copy(r.file.bytes, r.profile)) {
+        forget_cached(path);
+        r.profile = read_back(path);
+        if (r.file.read && !(stamp_of(path) == r.file.stamp)) r.file.read = false;
+    }
+    if (r.file.read) {
+        std::lock_guard<std::mutex> guard(last().lock);
+        last().bytes = r.file.bytes;
+        last().profile = r.profile;
+    }
+    return r;
 }
 
 detail::change_observer& observer()
@@ -331,11 +406,9 @@ void not_kept(const char* path, const std::string& what)
 bool change(const char* section, const char* key, const char* value, const char* path)
 {
     const std::string what = std::string("[") + section + "] " + (key != nullptr ? key : "");
-    const file_bytes before = bytes_of(path);
-    const reading was = read_back(path);
-    // Old bytes go back only where they are what the profile functions read before the change.
-    const bool have_old_file =
-        before.exists ? before.read && stamp_of(path) == before.stamp : !stamp_of(path).exists;
+    const file_reading before = read_file(path);
+    // Old bytes go back only where they were read whole before the change.
+    const bool have_old_file = before.file.read || !before.file.exists;
     observe(detail::moment::before_change, path);
     if (WritePrivateProfileStringA(section, key, value, path) == FALSE) {
         const DWORD error = GetLastError();
@@ -346,17 +419,16 @@ bool change(const char* section, const char* key, const char* value, const char*
     const file_stamp written = stamp_of(path);
     observe(detail::moment::after_change, path);
 
-    forget_cached(path);
-    const reading now = read_back(path);
-    const file_bytes after = bytes_of(path);
-    const bool other_writer = !(after.stamp == written) || !(stamp_of(path) == written);
-    const reading meant = with_change(was, section, key, value);
-    const bool holds = after.read && target(now, section, key) == target(meant, section, key);
+    const file_reading after = read_file(path);
+    const bool other_writer = !(after.file.stamp == written);
+    const reading& now = after.profile;
+    const reading meant = with_change(before.profile, section, key, value);
+    const bool holds = after.file.read && target(now, section, key) == target(meant, section, key);
     // What another program changed meanwhile is its own, even a key it took away.
     if (holds && (other_writer || !rest_differs(meant, now, section, key))) return true;
 
     std::string left;
-    if (!after.read)
+    if (!after.file.read)
         left = "it could not be read back";
     else if (other_writer)
         left = "another program changed it meanwhile";
@@ -364,7 +436,7 @@ bool change(const char* section, const char* key, const char* value, const char*
         left = "it could not be read before the change";
     else if (!cut_short(now, meant))
         left = "it does not read as the change cut short";
-    const bool restored = left.empty() && put_back(before, path);
+    const bool restored = left.empty() && put_back(before.file, path);
     forget_cached(path);
     if (!left.empty())
         left = "the file is left as it is: " + left;
