@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -192,9 +193,34 @@ TEST(SettingsFile, FilesReadTheProfileFunctionsWayKeepAGoodChange)
     }
 }
 
+// While it lives, the temporary folder that the system names does not exist.
+class missing_temporary_folder {
+public:
+    explicit missing_temporary_folder(const std::string& missing)
+    {
+        for (const char* name : {"TMP", "TEMP"}) {
+            const DWORD n = GetEnvironmentVariableA(name, nullptr, 0);
+            std::string value(n, '\0');
+            value.resize(GetEnvironmentVariableA(name, &value[0], n));
+            saved_.emplace_back(name, value);
+            SetEnvironmentVariableA(name, missing.c_str());
+        }
+    }
+    ~missing_temporary_folder()
+    {
+        for (const auto& s : saved_) SetEnvironmentVariableA(s.first, s.second.empty() ? nullptr : s.second.c_str());
+    }
+    missing_temporary_folder(const missing_temporary_folder&) = delete;
+    missing_temporary_folder& operator=(const missing_temporary_folder&) = delete;
+
+private:
+    std::vector<std::pair<const char*, std::string>> saved_;
+};
+
 // A file with a byte-order mark and a non-ASCII change that a full disk cuts anywhere, inside a
 // character, a section line or a value, or between lines: the old bytes come back and the user
-// is told once. With room the same change is kept.
+// is told once. With room the same change is kept. Both with the temporary folder the check
+// reads a copy in and without one.
 TEST(SettingsFile, ByteOrderMarkedFileCutAnywhereIsPutBack)
 {
     const std::string old = "\xEF\xBB\xBF[ID]\r\nName=Jo\r\n[PACKAGES]\r\nVORTANO.PKG=EXECUTED\r\n";
@@ -211,6 +237,7 @@ TEST(SettingsFile, ByteOrderMarkedFileCutAnywhereIsPutBack)
         whole.find("[PACKAGES]") + 5,            // inside a section line
         whole.find("EXECUTED") + 3,              // inside the last value
     };
+    for (const bool temporary_folder : {true, false})
     for (const std::size_t cut : cuts) {
         ASSERT_GE(cut, old.size()) << "a full disk had room for the old file";
         scratch_folder folder;
@@ -218,6 +245,8 @@ TEST(SettingsFile, ByteOrderMarkedFileCutAnywhereIsPutBack)
         const std::string path = folder.file("TDR\\Orva.ini");
         folder.write("TDR\\Orva.ini", old);
         recorded_notices notices;
+        std::unique_ptr<missing_temporary_folder> no_copies;
+        if (!temporary_folder) no_copies = std::make_unique<missing_temporary_folder>(folder.file("Missing"));
         {
             tdr::testing::filling_folder small(folder.file("TDR"), cut);
             EXPECT_FALSE(ini::write("ID", "Company", value.c_str(), path.c_str())) << cut;
