@@ -34,6 +34,20 @@ public:
     other_writer& operator=(const other_writer&) = delete;
 };
 
+// Orva.ini alone in a folder of its own, which a filling_folder makes a small disk of.
+struct ini_alone {
+    explicit ini_alone(const std::string& bytes)
+    {
+        CreateDirectoryA(disk.c_str(), nullptr);
+        folder.write("TDR\\Orva.ini", bytes);
+    }
+    std::string bytes() const { return folder.read("TDR\\Orva.ini"); }
+
+    scratch_folder folder;
+    const std::string disk = folder.file("TDR");
+    const std::string path = folder.file("TDR\\Orva.ini");
+};
+
 const std::string settings = "[Vortano]\r\nUnits=M\r\nPUnits=1\r\n[ID]\r\nAtmosphere=14.5 100 1 402.1 29.52 10212 749.9\r\n"
                              "[PACKAGES]\r\nVORTANO.PKG=EXECUTED\r\n";
 
@@ -44,22 +58,20 @@ const std::string settings = "[Vortano]\r\nUnits=M\r\nPUnits=1\r\n[ID]\r\nAtmosp
 // packages record at the end of the file stays.
 TEST(SettingsFile, ChangeThatAFullDiskCutsLeavesTheOldFileAndIsTold)
 {
-    scratch_folder folder;
-    CreateDirectoryA(folder.file("TDR").c_str(), nullptr);
-    const std::string path = folder.file("TDR\\Orva.ini");
-    folder.write("TDR\\Orva.ini", settings);
+    ini_alone ini_file(settings);
+    const std::string& path = ini_file.path;
     recorded_notices notices;
     {
-        tdr::testing::filling_folder small(folder.file("TDR"), settings.size() + 20);
+        tdr::testing::filling_folder small(ini_file.disk, settings.size() + 20);
         // Proof that the platform does not say it: its own answer is success.
         EXPECT_TRUE(WritePrivateProfileStringA("Vortano", "Columns", std::string(100, '1').c_str(), path.c_str()));
-        EXPECT_NE(folder.read("TDR\\Orva.ini").find("Units=M"), std::string::npos);
-        EXPECT_EQ(folder.read("TDR\\Orva.ini").find("VORTANO.PKG"), std::string::npos) << "cut short";
-        folder.write("TDR\\Orva.ini", settings);
+        EXPECT_NE(ini_file.bytes().find("Units=M"), std::string::npos);
+        EXPECT_EQ(ini_file.bytes().find("VORTANO.PKG"), std::string::npos) << "cut short";
+        ini_file.folder.write("TDR\\Orva.ini", settings);
 
         EXPECT_FALSE(ini::write("Vortano", "Columns", std::string(100, '2').c_str(), path.c_str()));
     }
-    EXPECT_EQ(folder.read("TDR\\Orva.ini"), settings);
+    EXPECT_EQ(ini_file.bytes(), settings);
     EXPECT_EQ(ini::read("Vortano", "Columns", path.c_str(), "<none>"), "<none>");
     EXPECT_EQ(ini::read("PACKAGES", "VORTANO.PKG", path.c_str()), "EXECUTED");
     ASSERT_EQ(notices.told.size(), 1u);
@@ -240,23 +252,21 @@ TEST(SettingsFile, ByteOrderMarkedFileCutAnywhereIsPutBack)
     for (const bool temporary_folder : {true, false})
     for (const std::size_t cut : cuts) {
         ASSERT_GE(cut, old.size()) << "a full disk had room for the old file";
-        scratch_folder folder;
-        CreateDirectoryA(folder.file("TDR").c_str(), nullptr);
-        const std::string path = folder.file("TDR\\Orva.ini");
-        folder.write("TDR\\Orva.ini", old);
+        ini_alone ini_file(old);
+        const std::string& path = ini_file.path;
         recorded_notices notices;
         std::unique_ptr<missing_temporary_folder> no_copies;
-        if (!temporary_folder) no_copies = std::make_unique<missing_temporary_folder>(folder.file("Missing"));
+        if (!temporary_folder) no_copies = std::make_unique<missing_temporary_folder>(ini_file.folder.file("Missing"));
         {
-            tdr::testing::filling_folder small(folder.file("TDR"), cut);
+            tdr::testing::filling_folder small(ini_file.disk, cut);
             EXPECT_FALSE(ini::write("ID", "Company", value.c_str(), path.c_str())) << cut;
         }
-        EXPECT_EQ(folder.read("TDR\\Orva.ini"), old) << cut;
+        EXPECT_EQ(ini_file.bytes(), old) << cut;
         EXPECT_EQ(notices.paths(), std::vector<std::string>{path}) << cut;
 
         notices.told.clear();
         EXPECT_TRUE(ini::write("ID", "Company", value.c_str(), path.c_str())) << cut;
-        EXPECT_EQ(folder.read("TDR\\Orva.ini"), whole) << cut;
+        EXPECT_EQ(ini_file.bytes(), whole) << cut;
         EXPECT_EQ(ini::read("ID", "Company", path.c_str()), value) << cut;
         EXPECT_TRUE(notices.told.empty()) << cut;
     }
@@ -298,10 +308,8 @@ TEST(SettingsFile, AnotherWriterBetweenChangeAndCheckKeepsBothChanges)
 // it: a change a full disk cut is told, and the file keeps what the disk took.
 TEST(SettingsFile, FileUnreadableBeforeTheChangeIsNeverOverwritten)
 {
-    scratch_folder folder;
-    CreateDirectoryA(folder.file("TDR").c_str(), nullptr);
-    const std::string path = folder.file("TDR\\Orva.ini");
-    folder.write("TDR\\Orva.ini", settings);
+    ini_alone ini_file(settings);
+    const std::string& path = ini_file.path;
     recorded_notices notices;
     {
         held_file held(path, false);
@@ -309,10 +317,10 @@ TEST(SettingsFile, FileUnreadableBeforeTheChangeIsNeverOverwritten)
         other_writer lets_go([&](ini::detail::moment when, const char*) {
             if (when == ini::detail::moment::before_change) held.let_go();
         });
-        tdr::testing::filling_folder small(folder.file("TDR"), settings.size() + 20);
+        tdr::testing::filling_folder small(ini_file.disk, settings.size() + 20);
         EXPECT_FALSE(ini::write("Vortano", "Columns", std::string(100, '2').c_str(), path.c_str()));
     }
-    const std::string left = folder.read("TDR\\Orva.ini");
+    const std::string left = ini_file.bytes();
     EXPECT_EQ(left.size(), settings.size() + 20);
     EXPECT_EQ(left.compare(0, 30, settings, 0, 30), 0) << left;
     EXPECT_EQ(ini::read("Vortano", "Units", path.c_str()), "M");
