@@ -91,12 +91,13 @@ file_bytes bytes_of(const char* path)
         return f;
     }
     f.exists = true;
-    BY_HANDLE_FILE_INFORMATION info;
-    bool ok = GetFileInformationByHandle(file, &info) != FALSE;
+    // Not GetFileInformationByHandle: under Wine it asks for the volume's serial number, which
+    // took milliseconds.
+    LARGE_INTEGER size{};
+    bool ok = GetFileTime(file, nullptr, nullptr, &f.stamp.written) && GetFileSizeEx(file, &size);
     if (ok) {
         f.stamp.exists = true;
-        f.stamp.written = info.ftLastWriteTime;
-        f.stamp.size = (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+        f.stamp.size = static_cast<unsigned long long>(size.QuadPart);
     }
     char buffer[16384];
     DWORD n = 0;
@@ -143,18 +144,23 @@ struct section_reading {
 };
 using reading = std::vector<section_reading>;
 
+std::vector<std::string> lines_of_section(const std::string& name, const char* path)
+{
+    std::vector<std::string> lines;
+    for (const auto& line : split_list(read_grown(
+             [&](char* b, DWORD n) { return GetPrivateProfileSectionA(name.c_str(), b, n, path); }, 2, 8192))) {
+        const std::size_t equals = line.find('=');
+        lines.push_back(line_of(line.substr(0, equals), equals == std::string::npos ? nullptr : line.c_str() + equals + 1));
+    }
+    return lines;
+}
+
 reading read_back(const char* path)
 {
     reading found;
     for (auto& name : sections(path)) {
-        section_reading s{std::move(name), {}};
-        for (const auto& line : split_list(read_grown(
-                 [&](char* b, DWORD n) { return GetPrivateProfileSectionA(s.name.c_str(), b, n, path); }, 2, 8192))) {
-            const std::size_t equals = line.find('=');
-            s.lines.push_back(line_of(line.substr(0, equals), equals == std::string::npos ? nullptr
-                                                                                         : line.c_str() + equals + 1));
-        }
-        found.push_back(std::move(s));
+        std::vector<std::string> lines = lines_of_section(name, path);
+        found.push_back({std::move(name), std::move(lines)});
     }
     return found;
 }
@@ -328,6 +334,13 @@ last_reading& last()
     return l;
 }
 
+void remember(const std::string& bytes, const reading& profile)
+{
+    std::lock_guard<std::mutex> guard(last().lock);
+    last().bytes = bytes;
+    last().profile = profile;
+}
+
 file_reading read_file(const char* path)
 {
     file_reading r{bytes_of(path), {}};
@@ -343,12 +356,23 @@ file_reading read_file(const char* path)
         r.profile = read_back(path);
         if (r.file.read && !(stamp_of(path) == r.file.stamp)) r.file.read = false;
     }
-    if (r.file.read) {
-        std::lock_guard<std::mutex> guard(last().lock);
-        last().bytes = r.file.bytes;
-        last().profile = r.profile;
-    }
+    if (r.file.read) remember(r.file.bytes, r.profile);
     return r;
+}
+
+// Whether the file reads as meant where a change cut short or not kept shows: a cut takes the
+// sections after it and cuts the one it falls in, so the section names, the changed section and
+// the last one are read; the others only another program changes, and theirs is theirs.
+bool reads_as_meant(const char* path, const reading& meant, const char* section)
+{
+    forget_cached(path);
+    const std::vector<std::string> names = sections(path);
+    if (names.size() != meant.size()) return false;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] != meant[i].name) return false;
+    const auto changed = std::find_if(meant.begin(), meant.end(), [&](const section_reading& s) { return same_name(s.name, section); });
+    if (changed != meant.end() && lines_of_section(changed->name, path) != changed->lines) return false;
+    return meant.empty() || lines_of_section(meant.back().name, path) == meant.back().lines;
 }
 
 detail::change_observer& observer()
@@ -419,10 +443,17 @@ bool change(const char* section, const char* key, const char* value, const char*
     const file_stamp written = stamp_of(path);
     observe(detail::moment::after_change, path);
 
+    const reading meant = with_change(before.profile, section, key, value);
+    // A quick look first; the file is read whole only where it does not show the change kept.
+    const file_bytes written_bytes = bytes_of(path);
+    if (written_bytes.read && written_bytes.stamp == written && reads_as_meant(path, meant, section) &&
+        stamp_of(path) == written) {
+        remember(written_bytes.bytes, meant);
+        return true;
+    }
     const file_reading after = read_file(path);
     const bool other_writer = !(after.file.stamp == written);
     const reading& now = after.profile;
-    const reading meant = with_change(before.profile, section, key, value);
     const bool holds = after.file.read && target(now, section, key) == target(meant, section, key);
     // What another program changed meanwhile is its own, even a key it took away.
     if (holds && (other_writer || !rest_differs(meant, now, section, key))) return true;
