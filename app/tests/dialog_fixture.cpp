@@ -123,6 +123,11 @@ std::string ProgramInProcess::id_setting(const char* key) const
     return tdr::utility::ini::read("ID", key, ini().c_str(), "<none>");
 }
 
+void ProgramInProcess::mark_ini_as_utf8() const
+{
+    folder_.write("Orva.ini", "\xEF\xBB\xBF" + folder_.read("Orva.ini"));
+}
+
 std::map<std::string, std::string> ProgramInProcess::settings(const std::vector<std::string>& keys) const
 {
     std::map<std::string, std::string> values;

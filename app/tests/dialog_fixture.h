@@ -30,6 +30,8 @@ protected:
     std::string id_setting(const char* key) const;
     // The keys of the program section with their values; missing keys are left out.
     std::map<std::string, std::string> settings(const std::vector<std::string>& keys) const;
+    // The ini file saved again as an editor saves it in UTF-8: with a byte-order mark.
+    void mark_ini_as_utf8() const;
 
     tdr::testing::scratch_folder folder_;
 };

@@ -148,6 +148,27 @@ TEST_F(Preferences, FoldersTheIniFileCannotKeepAreSaid)
     EXPECT_EQ(setting("AutoDelete"), "<none>");
 }
 
+// An ini file saved in UTF-8 with a byte-order mark: a folder whose name has an accent and the
+// delete question are stored and read back as chosen, and nothing is said.
+TEST_F(Preferences, AnIniFileInUtf8KeepsAFolderWithAnAccent)
+{
+    mark_ini_as_utf8();
+    // Named in the program's code page, which the file names of std::filesystem are not.
+    const std::string moved = folder_.str() + "\\M\xFCller";
+    ASSERT_TRUE(CreateDirectoryA(moved.c_str(), nullptr));
+    // Were the change said not to be kept, the message would stay until the run's time is up.
+    run({on_preferences([&](HWND dialog) {
+        replace_text(dialog, IDC_PROJECTS, moved);
+        click(dialog, IDC_ASK_BEFORE_DELETE);
+        PostMessageA(dialog, WM_COMMAND, IDOK, reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    })});
+    EXPECT_EQ(id_setting("Projects"), moved);
+    EXPECT_EQ(setting("AutoDelete"), "Yes");
+    const std::string bytes = folder_.read("Orva.ini");
+    EXPECT_EQ(bytes.compare(0, 3, "\xEF\xBB\xBF"), 0);
+    EXPECT_NE(bytes.find("\\M\xC3\xBCller\r\n"), std::string::npos) << "kept in UTF-8";
+}
+
 TEST_F(Preferences, FixedPathsLockTheirFieldsAndBrowseButtonsAndKeepTheirKeys)
 {
     tdr::utility::ini::write("ID", "FixPaths", "1", ini().c_str());

@@ -245,6 +245,29 @@ TEST_F(UnitsDialog, OkAppliesAndStoresTheMetricChoices)
     EXPECT_EQ(state.criteria->get_fluid(), state.fluid);
 }
 
+// An ini file saved in UTF-8 with a byte-order mark: OK stores the units, a flow unit of the
+// user's named with a non-ASCII character among them, and the program uses them.
+TEST_F(UnitsDialog, AnIniFileInUtf8KeepsTheChosenUnits)
+{
+    ProgramState& state = program();
+    state.calculator->set_unit_system(true);
+    mark_ini_as_utf8();
+    run(
+        [&](HWND dialog) {
+            choose_item(dialog, IDC_FLOW_UNIT, 5);
+            type_into(GetDlgItem(dialog, IDC_CUSTOM_NAME), "m\xB3/h");
+            type_into(GetDlgItem(dialog, IDC_CUSTOM_FACTOR), "0.2271");
+        },
+        IDOK);
+
+    EXPECT_EQ(setting("Flow"), "41 0.227100 m\xB3/h");
+    EXPECT_EQ(setting("Units"), "U");
+    EXPECT_STREQ(state.units->GetUserUnitLabel(FLOW), "m\xB3/h");
+    const std::string bytes = folder_.read("Orva.ini");
+    EXPECT_EQ(bytes.compare(0, 3, "\xEF\xBB\xBF"), 0);
+    EXPECT_NE(bytes.find("m\xC2\xB3/h"), std::string::npos) << "kept in UTF-8";
+}
+
 TEST_F(UnitsDialog, ExistingDataLocksTheChoicesItWouldContradictAndSaysWhy)
 {
     ProgramState& state = program();

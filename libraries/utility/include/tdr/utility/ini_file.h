@@ -2,10 +2,11 @@
 // Private-profile access with texts of any length, and the one way settings files are changed.
 //
 // write, erase and remove make sure a change reached the disk whole: the profile functions'
-// answer first, then the file itself, because they answer success for a file that a full disk
-// cut short (they do under Wine). A file found cut is put back as it was before the change. A
-// change that was not kept is logged and told to the user, naming the file, and the answer is
-// false.
+// answer first, then what they read back from the disk, because they answer success for a file
+// that a full disk cut short (they do under Wine). A file that reads as the change cut short is
+// put back as it was before the change; bytes that were not read whole before, or that would undo
+// another program's change of the file, are never written back. A change that was not kept is
+// logged and told to the user, naming the file, and the answer is false.
 
 #include <functional>
 #include <string>
@@ -41,6 +42,15 @@ public:
     notice_batch(const notice_batch&) = delete;
     notice_batch& operator=(const notice_batch&) = delete;
 };
+
+namespace detail {
+// Tests stand in for another program that writes the same file here: called after the file was
+// read, right before the profile functions change it, and right after, before the change is
+// checked. Empty: nothing is called.
+enum class moment { before_change, after_change };
+using change_observer = std::function<void(moment when, const char* path)>;
+void set_change_observer(change_observer observer);
+} // namespace detail
 
 } // namespace ini
 } // namespace utility
