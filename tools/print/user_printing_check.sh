@@ -4,6 +4,8 @@
 # on Debian), the server of the user's mode (the PDF queue, no test queue), and an ini file that
 # gets "PDF Printers" and "PDF Folder" only where the user set none; then a Windows program prints
 # to the printer the ini file names and the PDF, with the page's text, lands in the folder it names.
+# The ini file keys that are there already are not written (a read-only file, a link kept as
+# they are).
 set -u
 exe=${1:?usage: user_printing_check.sh PRINT_SMOKE_EXE SCRATCH_FOLDER}
 scratch=${2:?usage: user_printing_check.sh PRINT_SMOKE_EXE SCRATCH_FOLDER}
@@ -34,6 +36,26 @@ folder=$(value "$scratch/fresh.ini" "PDF Folder")
 [ "$(value "$scratch/own.ini" "PDF Printers")" = VortanoPDF ] || fail "own ini: $(cat "$scratch/own.ini")"
 lpstat -p VortanoPDF >/dev/null 2>&1 || fail "no VortanoPDF queue on $CUPS_SERVER"
 ! lpstat -p VortanoPDFQueueWithANameLongerThan31Characters >/dev/null 2>&1 || fail "a user gets no test queue"
+
+# Keys that are there are not written: a read-only ini file and one that is a link keep their
+# file (inode and mode), and the link still names it. A missing key goes into the file the link
+# names, whose mode stays.
+inode_mode() { stat -L -c '%i %a' "$1"; }
+cp "$scratch/fresh.ini" "$scratch/readonly.ini"; chmod 444 "$scratch/readonly.ini"
+cp "$scratch/fresh.ini" "$scratch/target.ini"; chmod 640 "$scratch/target.ini"; ln -s target.ini "$scratch/link.ini"
+before=$(inode_mode "$scratch/readonly.ini")
+vortano_user_printing "$print_dir" "$scratch/readonly.ini" || fail "set-up failed with a read-only ini file"
+[ "$(inode_mode "$scratch/readonly.ini")" = "$before" ] || fail "a read-only ini file holding both keys was written: $before, now $(inode_mode "$scratch/readonly.ini")"
+before=$(inode_mode "$scratch/link.ini")
+vortano_user_printing "$print_dir" "$scratch/link.ini" || fail "set-up failed with an ini file that is a link"
+[ -L "$scratch/link.ini" ] && [ "$(inode_mode "$scratch/link.ini")" = "$before" ] ||
+  fail "an ini file link holding both keys was written: $before, now $(ls -l "$scratch/link.ini"; inode_mode "$scratch/link.ini")"
+printf '[ID]\r\nName=Pat\r\n' > "$scratch/target.ini"
+vortano_user_printing "$print_dir" "$scratch/link.ini" || fail "set-up failed with an ini file that is a link"
+[ -L "$scratch/link.ini" ] || fail "the ini file's link was replaced by a file"
+[ "$(value "$scratch/target.ini" "PDF Printers")" = VortanoPDF ] && [ "$(value "$scratch/target.ini" "PDF Folder")" = "$folder" ] ||
+  fail "the keys did not go into the file the link names: $(cat "$scratch/target.ini")"
+[ "$(stat -c %a "$scratch/target.ini")" = 640 ] || fail "the ini file's mode 640 became $(stat -c %a "$scratch/target.ini")"
 
 # start.sh's check of its queue: a working one passes and keeps the PDF folder as it was; under
 # root, whose filters run as the user lp, one whose filter cannot read the spooled job (the fault of
