@@ -10,9 +10,11 @@
 #   print_server_check.sh folders SCRATCH   print folders named with an apostrophe, "(2)" and "c++":
 #                                           start, print, stop, no server left; a run killed with
 #                                           -9 leaves a server that a later run stops
-#   print_server_check.sh names SCRATCH     the same printout printed in two server sessions leaves
-#                                           two PDFs named after it (a third, titled with a folder
-#                                           path, a third PDF)
+#   print_server_check.sh names SCRATCH     the same printout printed in three server sessions
+#                                           leaves three PDFs named after it; titles with
+#                                           separators, folder paths, letters of other languages
+#                                           and over 255 bytes become whole names; a folder or a
+#                                           link holding the PDF's name does not take it
 #   print_server_check.sh check SCRATCH     the start's check beside another job's PDF leaves that
 #                                           PDF
 #   print_server_check.sh refuse SCRATCH    a print folder that is a link, or that others may write,
@@ -52,10 +54,13 @@ servers_naming() {
 }
 # The server's own folder (its settings name it): the socket's, or the one above it under root.
 server_dir() { local d; d=$(dirname "$CUPS_SERVER"); [ "$(id -u)" != 0 ] || d=$(dirname "$d"); echo "$d"; }
-# Prints a PostScript page titled TITLE and waits for its PDF NAME (default TITLE.pdf).
+# Prints a PostScript page titled TITLE and waits for its PDF NAME (default TITLE.pdf); the
+# document's own title, when given, as Wine writes it into the PostScript (%%Title).
 print_page() {
-  local title=$1 name=${2:-$1.pdf} text=${3:-Vortano print check}
-  printf '%%!PS\n/Helvetica findfont 24 scalefont setfont 72 700 moveto (%s) show showpage\n' "$text" |
+  local title=$1 name=${2:-$1.pdf} text=${3:-Vortano print check} dsc=${4:-}
+  { printf '%%!PS-Adobe-3.0\n'
+    [ -z "$dsc" ] || printf '%%%%Title: %s\n' "$dsc"
+    printf '%%%%EndComments\n/Helvetica findfont 24 scalefont setfont 72 700 moveto (%s) show showpage\n' "$text"; } |
     lp -d "$VORTANO_PDF_QUEUE" -t "$title" >/dev/null || fail "the page $title could not be sent"
   wait_pdf "$name"
 }
@@ -263,18 +268,49 @@ case_names() {
   local home=$scratch/names/home
   fresh_home "$home"
   ( user_start "$home"
-    # The same printout in two sessions, and a title naming a folder, in a third.
+    # The same printout in three sessions.
     session_start; print_page "Pump Report" "Pump Report.pdf" "Session 1"; session_stop
     session_start; print_page "Pump Report" "Pump Report (2).pdf" "Session 2"; session_stop
-    session_start; print_page 'C:\Users\pat\Pump Report' "Pump Report (3).pdf" "Session 3"
+    session_start; print_page "Pump Report" "Pump Report (3).pdf" "Session 3"
     local n
     for n in 1 2 3; do
       name="Pump Report.pdf"; [ $n = 1 ] || name="Pump Report ($n).pdf"
       pdftotext "$pdf_dir/$name" - | grep -q "Session $n" || fail "$name does not hold the page of session $n"
     done
     [ "$(ls "$pdf_dir" | wc -l)" = 3 ] || fail "the PDF folder holds: $(ls "$pdf_dir" | tr '\n' '|')"
+
+    # The whole title as the name. A title over 255 bytes reaches the back-end as "Untitled": the
+    # document's own title serves, as Wine writes it (its first 128 characters in the Windows code
+    # page, octal escapes where they are not plain ASCII). A long name is cut at a character's end
+    # so that the name with " (N).pdf" keeps within 255 bytes: "a" and 124 "ö" (249 bytes) give
+    # "a" and 121 "ö" (243 bytes).
+    local long121 long124 grosse20 title file dsc
+    long121=a$(printf 'ö%.0s' $(seq 121)); long124=a$(printf 'ö%.0s' $(seq 124))
+    grosse20=$(printf 'Größe %.0s' $(seq 20))
+    local -a table=(
+      "Steel 1/2 in||Steel 1-2 in.pdf"
+      "Größe m³||Größe m³.pdf"
+      "a.b: <c>?*\"q\"||a.b_ _c____q_.pdf"
+      "C:\\Users\\pat\\Pump Report||C_-Users-pat-Pump Report.pdf"
+      "$long124||$long121.pdf"
+      "$long124||$long121 (2).pdf"
+      "$(printf 'x%.0s' $(seq 300))|($(printf 'Gr\\366\\337e %.0s' $(seq 20)))|${grosse20% }.pdf"
+    )
+    for entry in "${table[@]}"; do
+      title=${entry%%|*}; file=${entry##*|}; dsc=${entry#*|}; dsc=${dsc%|*}
+      print_page "$title" "$file" "Title Check" "$dsc" >/dev/null
+    done
+    # A folder, or a link to one, holding the PDF's name: the PDF takes the next name, and nothing
+    # lands in the folder.
+    mkdir "$pdf_dir/Held.pdf" "$scratch/names/elsewhere"
+    ln -s "$scratch/names/elsewhere" "$pdf_dir/Linked.pdf"
+    print_page Held "Held (2).pdf" >/dev/null
+    print_page Linked "Linked (2).pdf" >/dev/null
+    local swallowed
+    swallowed=$(find "$pdf_dir/Held.pdf" "$scratch/names/elsewhere" -mindepth 1)
+    [ -z "$swallowed" ] || fail "a PDF went into a folder holding its name: $swallowed"
     session_stop ) || exit 1
-  note "three sessions left Pump Report.pdf, Pump Report (2).pdf and Pump Report (3).pdf"
+  note "three sessions left Pump Report.pdf, Pump Report (2).pdf and Pump Report (3).pdf; titles became whole names"
 }
 
 case_check() {
