@@ -9,16 +9,21 @@
 #                                           by one under 022: modes as intended, a page prints
 #   print_server_check.sh folders SCRATCH   print folders named with an apostrophe, "(2)" and "c++":
 #                                           start, print, stop, no server left; a run killed with
-#                                           -9 leaves a server that a later run stops
+#                                           -9 leaves a server that a later run stops; a server
+#                                           killed while a run prints starts again, saying so
 #   print_server_check.sh names SCRATCH     the same printout printed in three server sessions
 #                                           leaves three PDFs named after it; titles with
 #                                           separators, folder paths, letters of other languages
 #                                           and over 255 bytes become whole names; a folder or a
 #                                           link holding the PDF's name does not take it
+#   print_server_check.sh full SCRATCH      a PDF folder with no room (a small file system of its
+#                                           own): the printout is kept elsewhere and named, in the
+#                                           log and at the stop (root only)
 #   print_server_check.sh check SCRATCH     the start's check beside another job's PDF leaves that
 #                                           PDF
 #   print_server_check.sh refuse SCRATCH    a print folder that is a link, or that others may write,
-#                                           is refused, naming it, and what a link points to stays
+#                                           is refused, naming it, and what a link points to stays;
+#                                           so is a TMPDIR others may write, for a long path's socket
 # A case that needs root exits 77 (a skip for ctest) under another user.
 set -uo pipefail
 case_name=${1:?usage: print_server_check.sh CASE SCRATCH}
@@ -50,6 +55,13 @@ servers_naming() {
   for proc in /proc/[0-9]*; do
     [ "$(cat "$proc/comm" 2>/dev/null)" = cupsd ] || continue
     tr '\0' '\n' < "$proc/cmdline" 2>/dev/null | grep -qF -- "$1" && echo "${proc#/proc/}"
+  done
+}
+# The keepers (cups.sh keep FOLDER ...) of a print folder.
+keepers_naming() {
+  local cmdline
+  grep -lzxF -- "$1" /proc/[0-9]*/cmdline 2>/dev/null | while read -r cmdline; do
+    ! grep -qzx keep "$cmdline" 2>/dev/null || { cmdline=${cmdline#/proc/}; echo "${cmdline%/cmdline}"; }
   done
 }
 # The server's own folder (its settings name it): the socket's, or the one above it under root.
@@ -210,7 +222,6 @@ case_umask() {
       session_start
       expect_mode "$print_dir" 700; expect_mode "$print_dir/log" 700
       expect_mode "$print_dir/server.lock" 600; expect_mode "$print_dir/run.lock" 600
-      expect_mode "$HOME/.cache" 700; expect_mode "$VORTANO_CACHE" 700
       expect_mode "$pdf_dir" 700; expect_mode "$HOME/.local/share" 700; expect_mode "$VORTANO_DATA" 700
       expect_private "$print_dir"
       server=$(server_dir)
@@ -262,6 +273,23 @@ case_folders() {
       [ -z "$(servers_naming "$print_dir")" ] || fail "a server of $print_dir is left: $(servers_naming "$print_dir")" ) || exit 1
     note "$home: started, printed and stopped, no server left; a server left by a killed run stopped by the next"
   done
+
+  # The server killed while a run prints: started again before the next page, saying so where the
+  # start's messages go; the stop then ends it and its keeper.
+  ( user_start "$home"
+    session_start 2> "$scratch/restart.said"
+    pid=$("$cups" pid "$print_dir")
+    kill -9 "$pid"
+    for _ in $(seq 150); do grep -qs 'runs again' "$scratch/restart.said" && break; sleep 0.2; done
+    grep -qF "the print server of $print_dir ended while a program printed through it" "$scratch/restart.said" &&
+      grep -q 'runs again' "$scratch/restart.said" || fail "the killed server was not named and started again: $(cat "$scratch/restart.said")"
+    [ -n "$("$cups" pid "$print_dir")" ] && [ "$("$cups" pid "$print_dir")" != "$pid" ] || fail "no new server runs for $print_dir"
+    print_page "After Restart" >/dev/null
+    session_stop
+    for _ in $(seq 30); do [ -n "$(keepers_naming "$print_dir")" ] || break; sleep 0.1; done
+    [ -z "$(keepers_naming "$print_dir")" ] || fail "the server's keeper $(keepers_naming "$print_dir") still runs after the stop"
+    [ -z "$(servers_naming "$print_dir")" ] || fail "a server of $print_dir is left: $(servers_naming "$print_dir")" ) || exit 1
+  note "a server killed while a run printed started again, named, and the next page printed"
 }
 
 case_names() {
@@ -340,7 +368,7 @@ case_check() {
 
 case_refuse() {
   local home=$scratch/refuse/home said elsewhere=$scratch/refuse/elsewhere
-  fresh_home "$home"; mkdir -p "$home/.cache/vortano" "$elsewhere"
+  fresh_home "$home"; mkdir -p "$home/.local/share/vortano" "$elsewhere"
   : > "$elsewhere/kept"
   ( user_start "$home"
     # The print folder a link to another folder.
@@ -350,10 +378,10 @@ case_refuse() {
     [ "$(ls -A "$elsewhere")" = kept ] || fail "something was written where the link points: $(ls -A "$elsewhere")"
     rm "$print_dir"
     # A folder above it that others may write.
-    chmod 777 "$VORTANO_CACHE"
-    said=$("$cups" start "$print_dir" user "$pdf_dir" 2>&1) && fail "a cache folder of mode 777 was taken"
-    grep -qF "$VORTANO_CACHE" <<<"$said" && grep -q 'may be written by others' <<<"$said" || fail "the refusal does not name the folder: $said"
-    chmod 700 "$VORTANO_CACHE"
+    chmod 777 "$VORTANO_DATA"
+    said=$("$cups" start "$print_dir" user "$pdf_dir" 2>&1) && fail "a data folder of mode 777 was taken"
+    grep -qF "$VORTANO_DATA" <<<"$said" && grep -q 'may be written by others' <<<"$said" || fail "the refusal does not name the folder: $said"
+    chmod 700 "$VORTANO_DATA"
     # A print folder that others may write.
     mkdir -p "$print_dir"; chmod 777 "$print_dir"
     said=$("$cups" start "$print_dir" user "$pdf_dir" 2>&1) && fail "a print folder of mode 777 was taken"
@@ -369,9 +397,51 @@ case_refuse() {
       grep -qF "/var/spool/vortano/$device is a link" <<<"$said" || fail "the refusal does not name the link: $said"
       [ "$(ls -A "$elsewhere")" = kept ] || fail "something was written where the link points: $(ls -A "$elsewhere")"
     fi
+    # A print folder whose socket name would be too long gets its socket's folder in TMPDIR: a
+    # TMPDIR that others may write is refused, naming it (a root's server keeps its socket in
+    # /var/spool/vortano).
+    if [ "$(id -u)" != 0 ]; then
+      local shared=$scratch/refuse/shared deep
+      deep=$scratch/refuse/$(printf 'folder-of-a-long-name-%.0s' 1 2 3 4 5)
+      mkdir -p "$shared" "$deep"; chmod 777 "$shared"
+      said=$(TMPDIR=$shared "$cups" start "$deep/print" user "$deep/pdf" 2>&1) && fail "a TMPDIR of mode 777 was taken"
+      grep -qF "$shared, TMPDIR or above it, where the print server's socket would lie, may be written by others" <<<"$said" ||
+        fail "the refusal does not name TMPDIR: $said"
+      chmod 700 "$shared"
+      "$cups" stop "$deep/print" >/dev/null 2>&1
+    fi
     # Mended, the same folders serve.
     session_start; vortano_user_printing_check "$print_dir" || exit 1; session_stop ) || exit 1
   note "links and folders others may write were refused, naming them"
+}
+
+# A PDF folder with no room: a small file system of its own, filled up, in a mount namespace of the
+# check's own, where the server runs too. The printout is kept in the print folder, and the full
+# folder and where the PDF went are named in the server's log and at the stop.
+case_full() {
+  [ "$(id -u)" = 0 ] || { echo "SKIPPED: print_server_check full needs root (a file system mounted in a namespace of its own)"; exit 77; }
+  local home=$scratch/full/home said=$scratch/full/said
+  fresh_home "$home"
+  user_start "$home"
+  mkdir -p "$pdf_dir"
+  unshare --mount --propagation private bash -c '
+    . "$1/tools/print/print_server_check.sh" lib "$2"
+    user_start "$3"
+    mount -t tmpfs -o size=256k,mode=700 tmpfs "$pdf_dir" && [ "$(stat -f -c %T "$pdf_dir")" = tmpfs ] || exit 99
+    dd if=/dev/zero of="$pdf_dir/filler" bs=4k count=64 >/dev/null 2>&1
+    session_start
+    printf "%%!PS\n/Helvetica findfont 24 scalefont setfont 72 700 moveto (Kept Page) show showpage\n" |
+      lp -d "$VORTANO_PDF_QUEUE" -t "Full Report" >/dev/null || fail "the page could not be sent"
+    session_stop
+    ls -A "$pdf_dir" > "$2/full/left"' - "$root" "$scratch" "$home" > "$said" 2>&1 || fail "the print in a full PDF folder: $(cat "$said")"
+  local kept=$print_dir/kept/"Full Report.pdf"
+  grep -qF "the folder $pdf_dir is full" "$said" && grep -qF "kept as $kept" "$said" && grep -qF '"Full Report"' "$said" ||
+    fail "the stop did not name the full folder and the kept PDF: $(cat "$said")"
+  grep -a '^E ' "$print_dir/log/error_log" | grep -F "the folder $pdf_dir is full" | grep -qF "kept as $kept" ||
+    fail "the log does not name the full folder: $(grep -a '^E ' "$print_dir/log/error_log")"
+  pdftotext "$kept" - 2>/dev/null | grep -q "Kept Page" || fail "no PDF of the page was kept: $(ls -A "$print_dir/kept" 2>&1)"
+  [ "$(cat "$scratch/full/left")" = filler ] || fail "left in the full PDF folder: $(cat "$scratch/full/left")"
+  note "the printout a full PDF folder had no room for was kept as $kept and named"
 }
 
 # Sourced with "lib": only the functions.
@@ -382,7 +452,7 @@ case_refuse() {
 stop_servers() {
   local dir
   [ -d "$scratch" ] || return 0
-  find "$scratch" -path '*/.cache/vortano/print' -type d -user "$(id -u)" -print0 2>/dev/null |
+  find "$scratch" -path '*/vortano/print' -type d -user "$(id -u)" -print0 2>/dev/null |
     while IFS= read -r -d '' dir; do "$cups" stop "$dir" >/dev/null 2>&1; done
 }
 stop_servers
@@ -391,6 +461,7 @@ trap 'stop_servers; [ ${#copies[@]} = 0 ] || rm -rf "${copies[@]}"' EXIT
 mkdir -p "$scratch" && find "$scratch" -mindepth 1 -maxdepth 1 -exec rm -rf {} + || fail "$scratch could not be emptied"
 case $case_name in
   access) case_access ;;
+  full) case_full ;;
   umask|folders|names|check|refuse)
     "case_$case_name"
     # Under root, the same case again as an ordinary user.

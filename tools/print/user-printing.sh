@@ -1,6 +1,7 @@
 # shellcheck shell=bash
 # The printing of a program a user starts (tools/start.sh); sourced after tools/env.sh.
-#   vortano_user_print_dir                the user's print folder (the server's logs and locks)
+#   vortano_user_print_dir                the user's print folder (the server's logs and locks, and
+#                                         what the PDF folder had no room for), beside the PDF folder
 #   vortano_user_pdf_dir                  the user's PDF folder, where the PDF queue's documents land
 #   vortano_user_print_server PRINT_DIR   starts the print server of PRINT_DIR with the PDF queue (and
 #                                         the machine's printers beside it), or joins the one that runs
@@ -12,9 +13,10 @@
 #   vortano_user_printing_stop PRINT_DIR  the last one out stops the server
 . "$VORTANO_ROOT/tools/print/settings.sh"
 
-# Logs, locks and the server's files are a cache; the PDFs are the user's work, kept in the user's
-# data folder.
-vortano_user_print_dir() { echo "$VORTANO_CACHE/print"; }
+# The PDFs are the user's work, kept in the user's data folder. A print server is the one of its
+# PDF folder: its print folder (logs, locks, the server's files) lies beside it, so that starts
+# with other data folders but one cache folder each get a server writing into their own.
+vortano_user_print_dir() { echo "$VORTANO_DATA/print"; }
 vortano_user_pdf_dir() { echo "$VORTANO_DATA/PDF"; }
 
 # Gives KEY of SECTION the VALUE only when the ini file does not hold the key yet: a user's own

@@ -4,8 +4,8 @@
 # on Debian), the server of the user's mode (the PDF queue, no test queue), and an ini file that
 # gets "PDF Printers" and "PDF Folder" only where the user set none; then a Windows program prints
 # to the printer the ini file names and the PDF, with the page's text, lands in the folder it names.
-# The ini file keys that are there already are not written (a read-only file, a link kept as
-# they are).
+# A second data folder on the same cache folder gets a server and PDF folder of its own, and the
+# ini file keys that are there already are not written (a read-only file, a link kept as they are).
 set -u
 exe=${1:?usage: user_printing_check.sh PRINT_SMOKE_EXE SCRATCH_FOLDER}
 scratch=${2:?usage: user_printing_check.sh PRINT_SMOKE_EXE SCRATCH_FOLDER}
@@ -26,10 +26,12 @@ printf '[ID]\r\nName=Pat\r\n' > "$scratch/fresh.ini"
 printf '[ORVA PRINT]\r\nPDF Folder=C:\\Mine\r\n' > "$scratch/own.ini"
 vortano_user_printing "$print_dir" "$scratch/fresh.ini" || fail "set-up failed"
 vortano_user_printing "$print_dir" "$scratch/own.ini" || fail "set-up failed"
+first_server=$CUPS_SERVER
 
 [ "$(value "$scratch/fresh.ini" "PDF Printers")" = VortanoPDF ] || fail "fresh ini: $(cat "$scratch/fresh.ini")"
 folder=$(value "$scratch/fresh.ini" "PDF Folder")
 [ "$pdf_dir" = "$HOME/.local/share/vortano/PDF" ] || fail "the PDF folder is $pdf_dir, not in the user's data folder"
+[ "$print_dir" = "$HOME/.local/share/vortano/print" ] || fail "the print folder is $print_dir, not beside the PDF folder"
 [ "$(vortano_wine winepath -u "$folder" 2>/dev/null)" = "$pdf_dir" ] || fail "PDF Folder $folder is not $pdf_dir"
 [ "$(value "$scratch/fresh.ini" Name)" = Pat ] || fail "the user's other keys must stay"
 [ "$(value "$scratch/own.ini" "PDF Folder")" = 'C:\Mine' ] || fail "the user's own PDF Folder was replaced"
@@ -56,6 +58,29 @@ vortano_user_printing "$print_dir" "$scratch/link.ini" || fail "set-up failed wi
 [ "$(value "$scratch/target.ini" "PDF Printers")" = VortanoPDF ] && [ "$(value "$scratch/target.ini" "PDF Folder")" = "$folder" ] ||
   fail "the keys did not go into the file the link names: $(cat "$scratch/target.ini")"
 [ "$(stat -c %a "$scratch/target.ini")" = 640 ] || fail "the ini file's mode 640 became $(stat -c %a "$scratch/target.ini")"
+
+# A start with a data folder of its own on the same cache folder, while the first server runs: a
+# server of its own, the PDF folder and the ini file its own.
+other_data=$scratch/other-data
+said=$(
+  export VORTANO_DATA=$other_data
+  printf '[ID]\r\nName=Pat\r\n' > "$scratch/other.ini"
+  other_print=$(vortano_user_print_dir)
+  vortano_user_printing "$other_print" "$scratch/other.ini" || { echo "its set-up failed"; exit 1; }
+  [ "$VORTANO_PDF_FOLDER" = "$other_data/PDF" ] || { echo "its PDFs go to $VORTANO_PDF_FOLDER"; exit 1; }
+  other_folder=$(value "$scratch/other.ini" "PDF Folder")
+  [ "$(vortano_wine winepath -u "$other_folder" 2>/dev/null)" = "$other_data/PDF" ] || { echo "its ini names $other_folder"; exit 1; }
+  [ "$other_print" != "$print_dir" ] && [ "$CUPS_SERVER" != "$first_server" ] || { echo "it joined the server of $print_dir"; exit 1; }
+  printf '%%!PS\n/Helvetica findfont 24 scalefont setfont 72 700 moveto (Other Data) show showpage\n' |
+    lp -d "$VORTANO_PDF_QUEUE" -t "Other Data" >/dev/null || { echo "its page could not be sent"; exit 1; }
+  for _ in $(seq 150); do pdfinfo "$other_data/PDF/Other Data.pdf" >/dev/null 2>&1 && break; sleep 0.2; done
+  pdftotext "$other_data/PDF/Other Data.pdf" - 2>/dev/null | grep -q "Other Data" ||
+    { echo "its page is not in $other_data/PDF: $(ls -A "$other_data/PDF" "$pdf_dir")"; exit 1; }
+  vortano_user_printing_stop "$other_print" || { echo "its server did not stop"; exit 1; }
+  echo passed) 2>&1
+[ "${said##*$'\n'}" = passed ] || fail "a start with another data folder on the same cache: $said"
+[ -z "$(ls -A "$pdf_dir")" ] || fail "the other data folder's page landed in $pdf_dir: $(ls -A "$pdf_dir")"
+lpstat -r 2>/dev/null | grep -q 'is running' || fail "the first server stopped with the other data folder's"
 
 # start.sh's check of its queue: a working one passes and keeps the PDF folder as it was; under
 # root, whose filters run as the user lp, one whose filter cannot read the spooled job (the fault of
