@@ -6,7 +6,8 @@
 #   print_server_check.sh access SCRATCH    submitting to, administering and reading the jobs of a
 #                                           server another user started are refused (root only)
 #   print_server_check.sh umask SCRATCH     a run under umask 000 and one under 077, each followed
-#                                           by one under 022: modes as intended, a page prints
+#                                           by one under 022: modes as intended, a page prints; the
+#                                           check case run under umask 000 and then 022 passes
 #   print_server_check.sh folders SCRATCH   print folders named with an apostrophe, "(2)" and "c++":
 #                                           start, print, stop, no server left; a run killed with
 #                                           -9 leaves a server that a later run stops; a server
@@ -24,8 +25,11 @@
 #   print_server_check.sh refuse SCRATCH    a print folder that is a link, or that others may write,
 #                                           is refused, naming it, and what a link points to stays;
 #                                           so is a TMPDIR others may write, for a long path's socket
+# Run under any umask, the check makes its own folders with the modes it states (umask 022, the
+# scratch folder it keeps made 755 again).
 # A case that needs root exits 77 (a skip for ctest) under another user.
 set -uo pipefail
+umask 022
 case_name=${1:?usage: print_server_check.sh CASE SCRATCH}
 scratch=${2:?usage: print_server_check.sh CASE SCRATCH}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -241,6 +245,12 @@ case_umask() {
       session_stop ) || fail "the run under umask 022 after one under $u failed"
     note "umask $u, then 022: modes as intended, a page printed"
   done
+  # The check itself run under umask 000, then under 022 in the scratch folder the first run left.
+  for u in 000 022; do
+    ( umask "$u"; bash "$here/print_server_check.sh" check "$scratch/nested" ) > "$scratch/nested.said" 2>&1 ||
+      fail "the check run under umask $u failed: $(cat "$scratch/nested.said")"
+  done
+  note "the check passed run under umask 000 and then under 022"
 }
 
 case_folders() {
@@ -458,7 +468,8 @@ stop_servers() {
 stop_servers
 trap 'stop_servers; [ ${#copies[@]} = 0 ] || rm -rf "${copies[@]}"' EXIT
 # Emptied, not removed: under root the scratch folder of vprint1 lies in one of root's.
-mkdir -p "$scratch" && find "$scratch" -mindepth 1 -maxdepth 1 -exec rm -rf {} + || fail "$scratch could not be emptied"
+mkdir -p "$scratch" && chmod 755 "$scratch" && find "$scratch" -mindepth 1 -maxdepth 1 -exec rm -rf {} + ||
+  fail "$scratch could not be emptied"
 case $case_name in
   access) case_access ;;
   full) case_full ;;

@@ -6,11 +6,13 @@
 # to the printer the ini file names and the PDF, with the page's text, lands in the folder it names.
 # A second data folder on the same cache folder gets a server and PDF folder of its own, and the
 # ini file keys that are there already are not written (a read-only file, a link kept as they are).
+# Folders are made with the modes the check states, whatever the caller's umask.
 set -u
+umask 022
 exe=${1:?usage: user_printing_check.sh PRINT_SMOKE_EXE SCRATCH_FOLDER}
 scratch=${2:?usage: user_printing_check.sh PRINT_SMOKE_EXE SCRATCH_FOLDER}
 rm -rf "$scratch"; mkdir -p "$scratch/home"
-chmod 700 "$scratch/home"
+chmod 755 "$scratch"; chmod 700 "$scratch/home"
 # The user's cache folder, as env.sh finds it; the test run's display, wineserver and prefix stay.
 export HOME=$scratch/home
 unset VORTANO_CACHE XDG_CACHE_HOME VORTANO_DATA XDG_DATA_HOME
@@ -115,18 +117,27 @@ vortano_user_printing_stop "$print_dir"
 
 # An ordinary user's start, when this one is root's: the server runs as that user, with the
 # PDF back-end of its own, and its page comes back under a home folder of mode 700 too. The
-# user's PATH is Debian's for users: without /usr/sbin.
+# user's PATH is Debian's for users: without /usr/sbin. The home folder's path is long enough
+# that the socket's name would pass the 107 characters a socket's name may have, whatever the
+# checkout's path: the socket lies in a folder of the user's own in TMPDIR, removed at the stop.
 if [ "$(id -u)" = 0 ]; then
-  other=$scratch/other
-  mkdir -p "$other/home"; chmod 700 "$other/home"; chown -R nobody:nogroup "$other"
+  other=$scratch/other/a-home-folder-whose-path-makes-the-socket-name-too-long
+  mkdir -p "$other/home"; chmod 700 "$other/home"; chown -R nobody:nogroup "$scratch/other"
   said=$(cd / && setpriv --reuid=nobody --regid=nogroup --clear-groups env -u VORTANO_CACHE -u XDG_CACHE_HOME \
     -u VORTANO_DATA -u XDG_DATA_HOME -u CUPS_SERVER HOME="$other/home" PATH=/usr/local/bin:/usr/bin:/bin bash -c '
       . "$1/tools/env.sh"; . "$VORTANO_ROOT/tools/print/user-printing.sh"
       dir=$(vortano_user_print_dir)
-      vortano_user_print_server "$dir" && [ "$CUPS_SERVER" = "$dir/server/cups.sock" ] &&
-        [ "$VORTANO_PDF_FOLDER" = "$HOME/.local/share/vortano/PDF" ] && vortano_user_printing_check "$dir"
-      status=$?
-      vortano_user_printing_stop "$dir" && ! [ -S "$dir/server/cups.sock" ] && exit $status' - "$VORTANO_ROOT" 2>&1) ||
-    fail "an ordinary user's print set-up: ${said:-its server did not stop}"
+      fail() { echo "$*"; vortano_user_printing_stop "$dir" >/dev/null 2>&1; exit 1; }
+      vortano_user_print_server "$dir" || fail "its server did not start"
+      [ -f "$dir/server/sockets" ] && read -r sockets < "$dir/server/sockets" ||
+        fail "the socket of $dir/server, whose name would have over 107 characters, has no folder of its own"
+      [ "$CUPS_SERVER" = "$sockets/cups.sock" ] && [ -S "$CUPS_SERVER" ] || fail "its socket is $CUPS_SERVER, not $sockets/cups.sock"
+      [ "$(stat -c "%U %a" "$sockets")" = "nobody 700" ] || fail "the socket folder $sockets is $(stat -c "%U %a" "$sockets")"
+      [ "$VORTANO_PDF_FOLDER" = "$HOME/.local/share/vortano/PDF" ] || fail "its PDF folder is $VORTANO_PDF_FOLDER"
+      vortano_user_printing_check "$dir" || fail "the start'"'"'s check failed"
+      vortano_user_printing_stop "$dir" || fail "its server did not stop"
+      [ ! -e "$sockets" ] || fail "the socket folder $sockets is left after the stop"
+      echo passed' - "$VORTANO_ROOT" 2>&1)
+  [ "${said##*$'\n'}" = passed ] || fail "an ordinary user's print set-up: $said"
 fi
 echo "user_printing_check: the ini names the user's PDF printer and folder, and a page printed there lands in it"
