@@ -7,7 +7,9 @@
 #                                           server another user started are refused (root only)
 #   print_server_check.sh umask SCRATCH     a run under umask 000 and one under 077, each followed
 #                                           by one under 022: modes as intended, a page prints; the
-#                                           check case run under umask 000 and then 022 passes
+#                                           check run under umask 000 and then 022 passes
+#   print_server_check.sh session SCRATCH   one start and stop in a fresh home (what the umask case
+#                                           runs under other umasks)
 #   print_server_check.sh folders SCRATCH   print folders named with an apostrophe, "(2)" and "c++":
 #                                           start, print, stop, no server left; a run killed with
 #                                           -9 leaves a server that a later run stops; a server
@@ -247,7 +249,7 @@ case_umask() {
   done
   # The check itself run under umask 000, then under 022 in the scratch folder the first run left.
   for u in 000 022; do
-    ( umask "$u"; bash "$here/print_server_check.sh" check "$scratch/nested" ) > "$scratch/nested.said" 2>&1 ||
+    ( umask "$u"; bash "$here/print_server_check.sh" session "$scratch/nested" ) > "$scratch/nested.said" 2>&1 ||
       fail "the check run under umask $u failed: $(cat "$scratch/nested.said")"
   done
   note "the check passed run under umask 000 and then under 022"
@@ -454,6 +456,12 @@ case_full() {
   note "the printout a full PDF folder had no room for was kept as $kept and named"
 }
 
+case_session() {
+  local home=$scratch/session/home
+  fresh_home "$home"
+  ( user_start "$home"; session_start; session_stop ) || exit 1
+}
+
 # Sourced with "lib": only the functions.
 [ "$case_name" != lib ] || return 0 2>/dev/null
 # The servers of the print folders below the scratch folder that are this user's: stopped before
@@ -473,6 +481,7 @@ mkdir -p "$scratch" && chmod 755 "$scratch" && find "$scratch" -mindepth 1 -maxd
 case $case_name in
   access) case_access ;;
   full) case_full ;;
+  session) case_session ;;
   umask|folders|names|check|refuse)
     "case_$case_name"
     # Under root, the same case again as an ordinary user.
