@@ -12,8 +12,8 @@
 #                                           runs under other umasks)
 #   print_server_check.sh folders SCRATCH   print folders named with an apostrophe, "(2)" and "c++":
 #                                           start, print, stop, no server left; a run killed with
-#                                           -9 leaves a server that a later run stops; a server
-#                                           killed while a run prints starts again, saying so
+#                                           -9 leaves a server that a later run joins and stops;
+#                                           killed while that run prints, it starts again, saying so
 #   print_server_check.sh names SCRATCH     the same printout printed in three server sessions
 #                                           leaves three PDFs named after it; titles with
 #                                           separators, folder paths, letters of other languages
@@ -269,7 +269,7 @@ case_folders() {
       [ -z "$(servers_naming "$print_dir")" ] || fail "a server of $print_dir is left: $(servers_naming "$print_dir")"
       [ "$(id -u)" = 0 ] || [ ! -e "$print_dir/server" ] || fail "$print_dir/server is left after the stop"
 
-      # A run killed with -9 while it prints leaves its server; a later run stops it.
+      # A run killed with -9 while it prints leaves its server; a later run joins it.
       bash -c '. "$1/tools/print/print_server_check.sh" lib "$2"; user_start "$3"; session_start; echo started; exec sleep 600' \
         - "$root" "$scratch" "$home" > "$scratch/killed.out" 2>&1 &
       kept=$!
@@ -279,29 +279,24 @@ case_folders() {
       kill -9 "$kept"; wait "$kept" 2>/dev/null
       kill -0 "$pid" 2>/dev/null || fail "the server $pid ended with the run killed by -9: nothing to try"
       session_start
+      # The server killed while this run prints through it: its keeper starts it again before the
+      # next page, saying so where the start that started it writes its messages.
+      kill -9 "$pid"
+      for _ in $(seq 150); do grep -qs 'runs again' "$scratch/killed.out" && break; sleep 0.2; done
+      grep -qF "the print server of $print_dir ended while a program printed through it" "$scratch/killed.out" &&
+        grep -q 'runs again' "$scratch/killed.out" || fail "the killed server was not named and started again: $(cat "$scratch/killed.out")"
+      pid=$("$cups" pid "$print_dir")
+      [ -n "$pid" ] || fail "no server runs again for $print_dir"
       print_page "Folder Check" "Folder Check (2).pdf" >/dev/null
+      # The later run's stop ends the server and its keeper.
       session_stop
-      ! kill -0 "$pid" 2>/dev/null || fail "the server $pid left by a killed run still runs after a later run stopped"
+      ! kill -0 "$pid" 2>/dev/null || fail "the server $pid a later run joined still runs after that run stopped"
+      for _ in $(seq 30); do [ -n "$(keepers_naming "$print_dir")" ] || break; sleep 0.1; done
+      [ -z "$(keepers_naming "$print_dir")" ] || fail "the server's keeper $(keepers_naming "$print_dir") still runs after the stop"
       [ -z "$(servers_naming "$print_dir")" ] || fail "a server of $print_dir is left: $(servers_naming "$print_dir")" ) || exit 1
-    note "$home: started, printed and stopped, no server left; a server left by a killed run stopped by the next"
+    note "$home: started, printed and stopped, no server left; a server left by a killed run joined by the next," \
+      "started again when killed, and stopped by that run"
   done
-
-  # The server killed while a run prints: started again before the next page, saying so where the
-  # start's messages go; the stop then ends it and its keeper.
-  ( user_start "$home"
-    session_start 2> "$scratch/restart.said"
-    pid=$("$cups" pid "$print_dir")
-    kill -9 "$pid"
-    for _ in $(seq 150); do grep -qs 'runs again' "$scratch/restart.said" && break; sleep 0.2; done
-    grep -qF "the print server of $print_dir ended while a program printed through it" "$scratch/restart.said" &&
-      grep -q 'runs again' "$scratch/restart.said" || fail "the killed server was not named and started again: $(cat "$scratch/restart.said")"
-    [ -n "$("$cups" pid "$print_dir")" ] && [ "$("$cups" pid "$print_dir")" != "$pid" ] || fail "no new server runs for $print_dir"
-    print_page "After Restart" >/dev/null
-    session_stop
-    for _ in $(seq 30); do [ -n "$(keepers_naming "$print_dir")" ] || break; sleep 0.1; done
-    [ -z "$(keepers_naming "$print_dir")" ] || fail "the server's keeper $(keepers_naming "$print_dir") still runs after the stop"
-    [ -z "$(servers_naming "$print_dir")" ] || fail "a server of $print_dir is left: $(servers_naming "$print_dir")" ) || exit 1
-  note "a server killed while a run printed started again, named, and the next page printed"
 }
 
 case_names() {
