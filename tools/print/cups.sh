@@ -6,13 +6,18 @@
 # Nothing of the machine's printing is used or changed, apart from /var/spool/vortano for root
 # (below).
 #   tools/print/cups.sh start FOLDER [user [PDF_FOLDER]]
-#       starts the server of FOLDER, or joins the one that runs, and prints its settings as data,
+#       starts the server of FOLDER, or joins the one that runs (refused when that one serves
+#       another PDF folder: a server is the one of its PDF folder), and prints its settings as data,
 #       one KEY=VALUE a line, for vortano_print_settings (tools/print/settings.sh): CUPS_SERVER,
 #       VORTANO_PDF_QUEUE, VORTANO_PDF_FOLDER (PDF_FOLDER; by default FOLDER/pdf), in the test mode
 #       VORTANO_PDF_LONG_QUEUE and VORTANO_PDF_LONG_FOLDER, and VORTANO_PRINT_RUN_LOCK, the lock
 #       a run holds shared while it prints
 #   tools/print/cups.sh stop FOLDER      the last run out stops the server
 #   tools/print/cups.sh pid FOLDER       the process id of FOLDER's server while it runs
+#   tools/print/cups.sh keep FOLDER MODE PDF_FOLDER
+#       the server's keeper, started with it: a server that ends while runs still print through it
+#       (killed) is started again with its queues, saying so on the start's error output, or why
+#       printing stopped; it ends with the stop
 # With "user" (tools/start.sh), the long test queue is left out and the printers of the machine's
 # own print server, if one runs, are offered beside the PDF queue.
 # Runs that overlap in one folder share the server: each holds the run lock shared while it runs.
@@ -32,7 +37,9 @@
 # of mode 700. The server is stopped by the process id it recorded, after checking that the
 # process is still that server; a server that a run killed with -9 left is stopped by a later one.
 # The PDF queues' back-end is tools/print/pdf-backend: PDFs named after the printout's title, a
-# name that is taken getting " (2)", " (3)", ...
+# name that is taken getting " (2)", " (3)", ...; a PDF its folder has no room for is kept in
+# FOLDER/kept, and the stop repeats what the back-end noted of such printouts (SERVER/notices),
+# and names with their titles the jobs that were not done.
 # Needs the packages tools/setup.sh installs.
 set -euo pipefail
 umask 077
@@ -83,7 +90,7 @@ check_dir() {
 # The folders above one of the set-up (the first that exists, when it is still to be made): none
 # that anyone but its owner may write, but a sticky one of root's (/tmp).
 check_above() {
-  local path owner
+  local path
   if [ -d "$1" ] && [ ! -L "$1" ]; then
     path=$(cd "$1" && pwd -P) || fail "$1 cannot be entered"
     path=$(dirname "$path")
@@ -92,10 +99,15 @@ check_above() {
     while [ ! -d "$path" ]; do path=$(dirname "$path"); done
     path=$(cd "$path" && pwd -P) || fail "$path cannot be entered"
   fi
+  check_upwards "$path" "above the print folder $1"
+}
+# FOLDER and each folder above it: none that anyone but its owner may write, but a sticky one of
+# root's; a refusal names the folder and WHERE it lies.
+check_upwards() {
+  local path=$1 where=$2
   while :; do
-    owner=$(stat -c %u "$path")
-    if others_may_write "$path" && ! { [ "$owner" = 0 ] && [ -k "$path" ]; }; then
-      fail "$path, above the print folder $1, may be written by others (mode $(stat -c %a "$path"))"
+    if others_may_write "$path" && ! { [ "$(stat -c %u "$path")" = 0 ] && [ -k "$path" ]; }; then
+      fail "$path, $where, may be written by others (mode $(stat -c %a "$path"))"
     fi
     [ "$path" != / ] || break
     path=$(dirname "$path")
@@ -213,6 +225,7 @@ stop_server() {
   fi
   if [ -e "$server" ] || [ -L "$server" ]; then
     check_dir "$server"
+    say_notices
     rm -rf "$server"
   fi
   # What the server started by root with cups-pdf's back-end left beside the machine's settings.
@@ -247,7 +260,7 @@ add_machine_printers() {
 # The server's folders, made afresh: under root the filters (group lp) enter the server's folder
 # and read the settings (the PPDs), the spooled jobs and the programs; nothing else of it.
 make_server() {
-  local group system sub bin part
+  local group system sub bin part tmp
   if [ "$uid" = 0 ]; then
     group=lp system=root sub=750
     own_dir "$spool" 710 lp
@@ -260,8 +273,9 @@ make_server() {
     own_dir "$server" 700
     sockets=$server
     if [ $((${#sockets} + 10)) -gt 107 ]; then
-      check_above "${TMPDIR:-/tmp}/x"
-      sockets=$(mktemp -d "${TMPDIR:-/tmp}/vortano-cups.XXXXXX") || fail "no folder for the socket could be made in ${TMPDIR:-/tmp}"
+      tmp=$(cd "${TMPDIR:-/tmp}" && pwd -P) || fail "TMPDIR ${TMPDIR:-/tmp} cannot be entered"
+      check_upwards "$tmp" "TMPDIR or above it, where the print server's socket would lie"
+      sockets=$(mktemp -d "$tmp/vortano-cups.XXXXXX") || fail "no folder for the socket could be made in $tmp"
       chmod 700 "$sockets"
       printf '%s\n' "$sockets" > "$server/sockets"
     fi
@@ -271,6 +285,8 @@ make_server() {
   [ ${#socket} -le 107 ] || fail "the socket $socket is longer than the 107 characters a socket's name may have: use a shorter print folder"
   for part in etc etc/ppd spool spool/tmp cache state bin bin/backend; do own_dir "$server/$part" $sub "$group"; done
   own_dir "$server/folders" 700
+  # Where the PDF back-end keeps a PDF that its PDF folder has no room for.
+  printf '%s\n' "$dir/kept" > "$server/kept"
   # The machine's filters and back-ends, with the PDF back-end beside them: run by root, since its
   # mode lets nobody else read it, or as the user when the user runs the server.
   bin=$server/bin
@@ -338,8 +354,63 @@ wait_for_jobs() {
     [ -n "$told" ] || { echo "Waiting for the print jobs of $dir to be done." >&2; told=yes; }
     sleep 0.2
   done
-  echo "cups.sh: print jobs of $dir that were not done are lost: $(lpstat -o 2>/dev/null | tr '\n' ' ')" >&2
+  local id jobs="" said
+  for id in $(lpstat -o 2>/dev/null | cut -d' ' -f1); do jobs="$jobs $id \"$(job_title "${id##*-}")\""; done
+  # The queues' own word for why they stopped.
+  said=$(lpstat -p 2>/dev/null | sed -n 's/^[[:space:]]\{1,\}//p' | grep -v '^$' | sort -u | tr '\n' ' ')
+  echo "cups.sh: print jobs of $dir that were not done are lost:$jobs${said:+ (the server said: ${said% })}" >&2
 }
+# The title of job N, from the server's record of the job (job-name, an IPP name attribute).
+job_title() {
+  perl -0777 -ne 'print substr($_, $+[0], unpack("n", $1)) if /\x42\x00\x08job-name(..)/s' \
+    "$server/spool/c$(printf '%05d' "$1")" 2>/dev/null
+}
+# What the PDF back-end recorded of printouts it kept elsewhere or lost, said again at the end.
+say_notices() {
+  [ -f "$server/notices" ] && [ ! -L "$server/notices" ] || return 0
+  sed 's/^/cups.sh: /' "$server/notices" >&2
+}
+
+# Starts the server with its queues, the lock held; the PDF queue writes into $pdf.
+start_server() {
+  local old
+  # A server an older version of this script started (its socket where that one put it, no
+  # process id recorded) serves a program still: it is left alone.
+  for old in "$server/cups.sock" "$dir/cups.sock"; do
+    if [ -S "$old" ] && [ ! -f "$pidfile" ] && CUPS_SERVER=$old lpstat -r 2>/dev/null | grep -q 'is running'; then
+      fail "a print server of an older version of this script still runs on $old: end the program that prints through it first"
+    fi
+  done
+  stop_server
+  make_server
+  # The server gets none of our descriptors: holding the lock it would outlive us with it.
+  setsid cupsd -f -c "$config" -s "$files" </dev/null >"$dir/log/cupsd.out" 2>&1 \
+    3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&- &
+  echo $! > "$pidfile"
+  for _ in $(seq 100); do running && break; sleep 0.1; done
+  running || { stop_server; fail "the print server did not start; see $dir/log"; }
+  add_queue "$queue" pdf "$pdf"
+  lpadmin -d "$queue"
+  mode_queues
+}
+# The queues of the mode, also for a server that runs.
+mode_queues() {
+  if [ "$mode" = user ]; then
+    add_machine_printers
+  else
+    # A server started before the long queue existed gets it now.
+    own_dir "$dir/pdf-long" 700
+    lpstat -p "$long_queue" >/dev/null 2>&1 || add_queue "$long_queue" pdf-long "$dir/pdf-long"
+  fi
+}
+# The keeper of a server: a server that ends while runs still print through it (killed, or ended
+# by a fault) is started again, saying so, or why printing stopped. It ends with the server's
+# folder (the stop), or with the last run.
+start_keeper() {
+  setsid "$BASH" "$0" keep "$given" "$mode" "$pdf" </dev/null >/dev/null 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&- &
+  echo $! > "$server/keeper"
+}
+keeper_is_me() { local recorded; read -r recorded 2>/dev/null < "$server/keeper" && [ "$recorded" = "$$" ]; }
 
 case $action in
 start)
@@ -359,33 +430,15 @@ start)
   lock
   own_file "$dir/run.lock"
   if running; then
-    # The queues of the server that runs write where they were set up to.
-    read -r pdf < "$server/folders/pdf"
+    # The queues of the server that runs write where they were set up to: a start for another
+    # PDF folder gets none of them.
+    read -r served < "$server/folders/pdf"
+    [ "$served" = "$pdf" ] ||
+      fail "the print server of $dir serves the PDF folder $served, not $pdf: give each PDF folder a print folder of its own"
+    mode_queues
   else
-    # A server an older version of this script started (its socket where that one put it, no
-    # process id recorded) serves a program still: it is left alone.
-    for old in "$server/cups.sock" "$dir/cups.sock"; do
-      if [ -S "$old" ] && [ ! -f "$pidfile" ] && CUPS_SERVER=$old lpstat -r 2>/dev/null | grep -q 'is running'; then
-        fail "a print server of an older version of this script still runs on $old: end the program that prints through it first"
-      fi
-    done
-    stop_server
-    make_server
-    # The server gets none of our descriptors: holding the lock it would outlive us with it.
-    setsid cupsd -f -c "$config" -s "$files" </dev/null >"$dir/log/cupsd.out" 2>&1 \
-      3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&- &
-    echo $! > "$pidfile"
-    for _ in $(seq 100); do running && break; sleep 0.1; done
-    running || { stop_server; fail "the print server did not start; see $dir/log"; }
-    add_queue "$queue" pdf "$pdf"
-    lpadmin -d "$queue"
-  fi
-  if [ "$mode" = user ]; then
-    add_machine_printers
-  else
-    # A server started before the long queue existed gets it now.
-    own_dir "$dir/pdf-long" 700
-    lpstat -p "$long_queue" >/dev/null 2>&1 || add_queue "$long_queue" pdf-long "$dir/pdf-long"
+    start_server
+    start_keeper
   fi
   flock -u 8
   printf '%s\n' "CUPS_SERVER=$socket" "VORTANO_PDF_QUEUE=$queue" "VORTANO_PDF_FOLDER=$pdf"
@@ -404,6 +457,24 @@ stop)
   ;;
 pid)
   server_pid || true
+  ;;
+keep)
+  # Started by a start as "keep FOLDER MODE PDF_FOLDER".
+  pdf=$given_pdf
+  while sleep 1; do
+    keeper_is_me || exit 0
+    ! server_pid >/dev/null || continue
+    lock
+    keeper_is_me || exit 0
+    if server_pid >/dev/null; then flock -u 8; continue; fi
+    # No run prints any more: nothing to start again for (the next start clears what is left).
+    ! flock -n -x 9 9<"$dir/run.lock" || exit 0
+    echo "cups.sh: the print server of $dir ended while a program printed through it; it starts again" >&2
+    ( start_server ) || { echo "cups.sh: printing to PDF stopped: the print server of $dir could not start again" >&2; exit 1; }
+    echo "$$" > "$server/keeper"
+    echo "cups.sh: the print server of $dir runs again (process $(server_pid))" >&2
+    flock -u 8
+  done
   ;;
 *) fail "$usage" ;;
 esac

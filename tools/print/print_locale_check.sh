@@ -3,11 +3,13 @@
 # starts its server, a page prints to PDF, and stopping ends the server without waiting for ever on
 # its lock.
 set -u
+# What the check makes has the modes it states, whatever the caller's umask.
+umask 022
 scratch=${1:?usage: print_locale_check.sh SCRATCH_FOLDER}
 . "$(dirname "$0")/../env.sh"
 . "$VORTANO_ROOT/tools/print/user-printing.sh"
 cups=$VORTANO_ROOT/tools/print/cups.sh
-rm -rf "$scratch"; mkdir -p "$scratch/locale"
+rm -rf "$scratch"; mkdir -p "$scratch/locale"; chmod 755 "$scratch"
 # Built here: CI's machine may lack the locale.
 localedef -i de_DE -f UTF-8 "$scratch/locale/de_DE.UTF-8" >/dev/null 2>&1 ||
   { echo "print_locale_check: localedef could not build de_DE.UTF-8"; exit 1; }

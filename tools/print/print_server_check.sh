@@ -6,19 +6,32 @@
 #   print_server_check.sh access SCRATCH    submitting to, administering and reading the jobs of a
 #                                           server another user started are refused (root only)
 #   print_server_check.sh umask SCRATCH     a run under umask 000 and one under 077, each followed
-#                                           by one under 022: modes as intended, a page prints
+#                                           by one under 022: modes as intended, a page prints; the
+#                                           check run under umask 000 and then 022 passes
+#   print_server_check.sh session SCRATCH   one start and stop in a fresh home (what the umask case
+#                                           runs under other umasks)
 #   print_server_check.sh folders SCRATCH   print folders named with an apostrophe, "(2)" and "c++":
 #                                           start, print, stop, no server left; a run killed with
-#                                           -9 leaves a server that a later run stops
-#   print_server_check.sh names SCRATCH     the same printout printed in two server sessions leaves
-#                                           two PDFs named after it (a third, titled with a folder
-#                                           path, a third PDF)
+#                                           -9 leaves a server that a later run joins and stops;
+#                                           killed while that run prints, it starts again, saying so
+#   print_server_check.sh names SCRATCH     the same printout printed in three server sessions
+#                                           leaves three PDFs named after it; titles with
+#                                           separators, folder paths, letters of other languages
+#                                           and over 255 bytes become whole names; a folder or a
+#                                           link holding the PDF's name does not take it
+#   print_server_check.sh full SCRATCH      a PDF folder with no room (a small file system of its
+#                                           own): the printout is kept elsewhere and named, in the
+#                                           log and at the stop (root only)
 #   print_server_check.sh check SCRATCH     the start's check beside another job's PDF leaves that
 #                                           PDF
 #   print_server_check.sh refuse SCRATCH    a print folder that is a link, or that others may write,
-#                                           is refused, naming it, and what a link points to stays
+#                                           is refused, naming it, and what a link points to stays;
+#                                           so is a TMPDIR others may write, for a long path's socket
+# Run under any umask, the check makes its own folders with the modes it states (umask 022, the
+# scratch folder it keeps made 755 again).
 # A case that needs root exits 77 (a skip for ctest) under another user.
 set -uo pipefail
+umask 022
 case_name=${1:?usage: print_server_check.sh CASE SCRATCH}
 scratch=${2:?usage: print_server_check.sh CASE SCRATCH}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -50,12 +63,22 @@ servers_naming() {
     tr '\0' '\n' < "$proc/cmdline" 2>/dev/null | grep -qF -- "$1" && echo "${proc#/proc/}"
   done
 }
+# The keepers (cups.sh keep FOLDER ...) of a print folder.
+keepers_naming() {
+  local cmdline
+  grep -lzxF -- "$1" /proc/[0-9]*/cmdline 2>/dev/null | while read -r cmdline; do
+    ! grep -qzx keep "$cmdline" 2>/dev/null || { cmdline=${cmdline#/proc/}; echo "${cmdline%/cmdline}"; }
+  done
+}
 # The server's own folder (its settings name it): the socket's, or the one above it under root.
 server_dir() { local d; d=$(dirname "$CUPS_SERVER"); [ "$(id -u)" != 0 ] || d=$(dirname "$d"); echo "$d"; }
-# Prints a PostScript page titled TITLE and waits for its PDF NAME (default TITLE.pdf).
+# Prints a PostScript page titled TITLE and waits for its PDF NAME (default TITLE.pdf); the
+# document's own title, when given, as Wine writes it into the PostScript (%%Title).
 print_page() {
-  local title=$1 name=${2:-$1.pdf} text=${3:-Vortano print check}
-  printf '%%!PS\n/Helvetica findfont 24 scalefont setfont 72 700 moveto (%s) show showpage\n' "$text" |
+  local title=$1 name=${2:-$1.pdf} text=${3:-Vortano print check} dsc=${4:-}
+  { printf '%%!PS-Adobe-3.0\n'
+    [ -z "$dsc" ] || printf '%%%%Title: %s\n' "$dsc"
+    printf '%%%%EndComments\n/Helvetica findfont 24 scalefont setfont 72 700 moveto (%s) show showpage\n' "$text"; } |
     lp -d "$VORTANO_PDF_QUEUE" -t "$title" >/dev/null || fail "the page $title could not be sent"
   wait_pdf "$name"
 }
@@ -205,7 +228,6 @@ case_umask() {
       session_start
       expect_mode "$print_dir" 700; expect_mode "$print_dir/log" 700
       expect_mode "$print_dir/server.lock" 600; expect_mode "$print_dir/run.lock" 600
-      expect_mode "$HOME/.cache" 700; expect_mode "$VORTANO_CACHE" 700
       expect_mode "$pdf_dir" 700; expect_mode "$HOME/.local/share" 700; expect_mode "$VORTANO_DATA" 700
       expect_private "$print_dir"
       server=$(server_dir)
@@ -225,6 +247,12 @@ case_umask() {
       session_stop ) || fail "the run under umask 022 after one under $u failed"
     note "umask $u, then 022: modes as intended, a page printed"
   done
+  # The check itself run under umask 000, then under 022 in the scratch folder the first run left.
+  for u in 000 022; do
+    ( umask "$u"; bash "$here/print_server_check.sh" session "$scratch/nested" ) > "$scratch/nested.said" 2>&1 ||
+      fail "the check run under umask $u failed: $(cat "$scratch/nested.said")"
+  done
+  note "the check passed run under umask 000 and then under 022"
 }
 
 case_folders() {
@@ -241,7 +269,7 @@ case_folders() {
       [ -z "$(servers_naming "$print_dir")" ] || fail "a server of $print_dir is left: $(servers_naming "$print_dir")"
       [ "$(id -u)" = 0 ] || [ ! -e "$print_dir/server" ] || fail "$print_dir/server is left after the stop"
 
-      # A run killed with -9 while it prints leaves its server; a later run stops it.
+      # A run killed with -9 while it prints leaves its server; a later run joins it.
       bash -c '. "$1/tools/print/print_server_check.sh" lib "$2"; user_start "$3"; session_start; echo started; exec sleep 600' \
         - "$root" "$scratch" "$home" > "$scratch/killed.out" 2>&1 &
       kept=$!
@@ -251,11 +279,23 @@ case_folders() {
       kill -9 "$kept"; wait "$kept" 2>/dev/null
       kill -0 "$pid" 2>/dev/null || fail "the server $pid ended with the run killed by -9: nothing to try"
       session_start
+      # The server killed while this run prints through it: its keeper starts it again before the
+      # next page, saying so where the start that started it writes its messages.
+      kill -9 "$pid"
+      for _ in $(seq 150); do grep -qs 'runs again' "$scratch/killed.out" && break; sleep 0.2; done
+      grep -qF "the print server of $print_dir ended while a program printed through it" "$scratch/killed.out" &&
+        grep -q 'runs again' "$scratch/killed.out" || fail "the killed server was not named and started again: $(cat "$scratch/killed.out")"
+      pid=$("$cups" pid "$print_dir")
+      [ -n "$pid" ] || fail "no server runs again for $print_dir"
       print_page "Folder Check" "Folder Check (2).pdf" >/dev/null
+      # The later run's stop ends the server and its keeper.
       session_stop
-      ! kill -0 "$pid" 2>/dev/null || fail "the server $pid left by a killed run still runs after a later run stopped"
+      ! kill -0 "$pid" 2>/dev/null || fail "the server $pid a later run joined still runs after that run stopped"
+      for _ in $(seq 30); do [ -n "$(keepers_naming "$print_dir")" ] || break; sleep 0.1; done
+      [ -z "$(keepers_naming "$print_dir")" ] || fail "the server's keeper $(keepers_naming "$print_dir") still runs after the stop"
       [ -z "$(servers_naming "$print_dir")" ] || fail "a server of $print_dir is left: $(servers_naming "$print_dir")" ) || exit 1
-    note "$home: started, printed and stopped, no server left; a server left by a killed run stopped by the next"
+    note "$home: started, printed and stopped, no server left; a server left by a killed run joined by the next," \
+      "started again when killed, and stopped by that run"
   done
 }
 
@@ -263,18 +303,49 @@ case_names() {
   local home=$scratch/names/home
   fresh_home "$home"
   ( user_start "$home"
-    # The same printout in two sessions, and a title naming a folder, in a third.
+    # The same printout in three sessions.
     session_start; print_page "Pump Report" "Pump Report.pdf" "Session 1"; session_stop
     session_start; print_page "Pump Report" "Pump Report (2).pdf" "Session 2"; session_stop
-    session_start; print_page 'C:\Users\pat\Pump Report' "Pump Report (3).pdf" "Session 3"
+    session_start; print_page "Pump Report" "Pump Report (3).pdf" "Session 3"
     local n
     for n in 1 2 3; do
       name="Pump Report.pdf"; [ $n = 1 ] || name="Pump Report ($n).pdf"
       pdftotext "$pdf_dir/$name" - | grep -q "Session $n" || fail "$name does not hold the page of session $n"
     done
     [ "$(ls "$pdf_dir" | wc -l)" = 3 ] || fail "the PDF folder holds: $(ls "$pdf_dir" | tr '\n' '|')"
+
+    # The whole title as the name. A title over 255 bytes reaches the back-end as "Untitled": the
+    # document's own title serves, as Wine writes it (its first 128 characters in the Windows code
+    # page, octal escapes where they are not plain ASCII). A long name is cut at a character's end
+    # so that the name with " (N).pdf" keeps within 255 bytes: "a" and 124 "ö" (249 bytes) give
+    # "a" and 121 "ö" (243 bytes).
+    local long121 long124 grosse20 title file dsc
+    long121=a$(printf 'ö%.0s' $(seq 121)); long124=a$(printf 'ö%.0s' $(seq 124))
+    grosse20=$(printf 'Größe %.0s' $(seq 20))
+    local -a table=(
+      "Steel 1/2 in||Steel 1-2 in.pdf"
+      "Größe m³||Größe m³.pdf"
+      "a.b: <c>?*\"q\"||a.b_ _c____q_.pdf"
+      "C:\\Users\\pat\\Pump Report||C_-Users-pat-Pump Report.pdf"
+      "$long124||$long121.pdf"
+      "$long124||$long121 (2).pdf"
+      "$(printf 'x%.0s' $(seq 300))|($(printf 'Gr\\366\\337e %.0s' $(seq 20)))|${grosse20% }.pdf"
+    )
+    for entry in "${table[@]}"; do
+      title=${entry%%|*}; file=${entry##*|}; dsc=${entry#*|}; dsc=${dsc%|*}
+      print_page "$title" "$file" "Title Check" "$dsc" >/dev/null
+    done
+    # A folder, or a link to one, holding the PDF's name: the PDF takes the next name, and nothing
+    # lands in the folder.
+    mkdir "$pdf_dir/Held.pdf" "$scratch/names/elsewhere"
+    ln -s "$scratch/names/elsewhere" "$pdf_dir/Linked.pdf"
+    print_page Held "Held (2).pdf" >/dev/null
+    print_page Linked "Linked (2).pdf" >/dev/null
+    local swallowed
+    swallowed=$(find "$pdf_dir/Held.pdf" "$scratch/names/elsewhere" -mindepth 1)
+    [ -z "$swallowed" ] || fail "a PDF went into a folder holding its name: $swallowed"
     session_stop ) || exit 1
-  note "three sessions left Pump Report.pdf, Pump Report (2).pdf and Pump Report (3).pdf"
+  note "three sessions left Pump Report.pdf, Pump Report (2).pdf and Pump Report (3).pdf; titles became whole names"
 }
 
 case_check() {
@@ -304,7 +375,7 @@ case_check() {
 
 case_refuse() {
   local home=$scratch/refuse/home said elsewhere=$scratch/refuse/elsewhere
-  fresh_home "$home"; mkdir -p "$home/.cache/vortano" "$elsewhere"
+  fresh_home "$home"; mkdir -p "$home/.local/share/vortano" "$elsewhere"
   : > "$elsewhere/kept"
   ( user_start "$home"
     # The print folder a link to another folder.
@@ -314,10 +385,10 @@ case_refuse() {
     [ "$(ls -A "$elsewhere")" = kept ] || fail "something was written where the link points: $(ls -A "$elsewhere")"
     rm "$print_dir"
     # A folder above it that others may write.
-    chmod 777 "$VORTANO_CACHE"
-    said=$("$cups" start "$print_dir" user "$pdf_dir" 2>&1) && fail "a cache folder of mode 777 was taken"
-    grep -qF "$VORTANO_CACHE" <<<"$said" && grep -q 'may be written by others' <<<"$said" || fail "the refusal does not name the folder: $said"
-    chmod 700 "$VORTANO_CACHE"
+    chmod 777 "$VORTANO_DATA"
+    said=$("$cups" start "$print_dir" user "$pdf_dir" 2>&1) && fail "a data folder of mode 777 was taken"
+    grep -qF "$VORTANO_DATA" <<<"$said" && grep -q 'may be written by others' <<<"$said" || fail "the refusal does not name the folder: $said"
+    chmod 700 "$VORTANO_DATA"
     # A print folder that others may write.
     mkdir -p "$print_dir"; chmod 777 "$print_dir"
     said=$("$cups" start "$print_dir" user "$pdf_dir" 2>&1) && fail "a print folder of mode 777 was taken"
@@ -333,9 +404,57 @@ case_refuse() {
       grep -qF "/var/spool/vortano/$device is a link" <<<"$said" || fail "the refusal does not name the link: $said"
       [ "$(ls -A "$elsewhere")" = kept ] || fail "something was written where the link points: $(ls -A "$elsewhere")"
     fi
+    # A print folder whose socket name would be too long gets its socket's folder in TMPDIR: a
+    # TMPDIR that others may write is refused, naming it (a root's server keeps its socket in
+    # /var/spool/vortano).
+    if [ "$(id -u)" != 0 ]; then
+      local shared=$scratch/refuse/shared deep
+      deep=$scratch/refuse/$(printf 'folder-of-a-long-name-%.0s' 1 2 3 4 5)
+      mkdir -p "$shared" "$deep"; chmod 777 "$shared"
+      said=$(TMPDIR=$shared "$cups" start "$deep/print" user "$deep/pdf" 2>&1) && fail "a TMPDIR of mode 777 was taken"
+      grep -qF "$shared, TMPDIR or above it, where the print server's socket would lie, may be written by others" <<<"$said" ||
+        fail "the refusal does not name TMPDIR: $said"
+      chmod 700 "$shared"
+      "$cups" stop "$deep/print" >/dev/null 2>&1
+    fi
     # Mended, the same folders serve.
     session_start; vortano_user_printing_check "$print_dir" || exit 1; session_stop ) || exit 1
   note "links and folders others may write were refused, naming them"
+}
+
+# A PDF folder with no room: a small file system of its own, filled up, in a mount namespace of the
+# check's own, where the server runs too. The printout is kept in the print folder, and the full
+# folder and where the PDF went are named in the server's log and at the stop.
+case_full() {
+  [ "$(id -u)" = 0 ] || { echo "SKIPPED: print_server_check full needs root (a file system mounted in a namespace of its own)"; exit 77; }
+  local home=$scratch/full/home said=$scratch/full/said
+  fresh_home "$home"
+  user_start "$home"
+  mkdir -p "$pdf_dir"
+  unshare --mount --propagation private bash -c '
+    . "$1/tools/print/print_server_check.sh" lib "$2"
+    user_start "$3"
+    mount -t tmpfs -o size=256k,mode=700 tmpfs "$pdf_dir" && [ "$(stat -f -c %T "$pdf_dir")" = tmpfs ] || exit 99
+    dd if=/dev/zero of="$pdf_dir/filler" bs=4k count=64 >/dev/null 2>&1
+    session_start
+    printf "%%!PS\n/Helvetica findfont 24 scalefont setfont 72 700 moveto (Kept Page) show showpage\n" |
+      lp -d "$VORTANO_PDF_QUEUE" -t "Full Report" >/dev/null || fail "the page could not be sent"
+    session_stop
+    ls -A "$pdf_dir" > "$2/full/left"' - "$root" "$scratch" "$home" > "$said" 2>&1 || fail "the print in a full PDF folder: $(cat "$said")"
+  local kept=$print_dir/kept/"Full Report.pdf"
+  grep -qF "the folder $pdf_dir is full" "$said" && grep -qF "kept as $kept" "$said" && grep -qF '"Full Report"' "$said" ||
+    fail "the stop did not name the full folder and the kept PDF: $(cat "$said")"
+  grep -a '^E ' "$print_dir/log/error_log" | grep -F "the folder $pdf_dir is full" | grep -qF "kept as $kept" ||
+    fail "the log does not name the full folder: $(grep -a '^E ' "$print_dir/log/error_log")"
+  pdftotext "$kept" - 2>/dev/null | grep -q "Kept Page" || fail "no PDF of the page was kept: $(ls -A "$print_dir/kept" 2>&1)"
+  [ "$(cat "$scratch/full/left")" = filler ] || fail "left in the full PDF folder: $(cat "$scratch/full/left")"
+  note "the printout a full PDF folder had no room for was kept as $kept and named"
+}
+
+case_session() {
+  local home=$scratch/session/home
+  fresh_home "$home"
+  ( user_start "$home"; session_start; session_stop ) || exit 1
 }
 
 # Sourced with "lib": only the functions.
@@ -346,15 +465,18 @@ case_refuse() {
 stop_servers() {
   local dir
   [ -d "$scratch" ] || return 0
-  find "$scratch" -path '*/.cache/vortano/print' -type d -user "$(id -u)" -print0 2>/dev/null |
+  find "$scratch" -path '*/vortano/print' -type d -user "$(id -u)" -print0 2>/dev/null |
     while IFS= read -r -d '' dir; do "$cups" stop "$dir" >/dev/null 2>&1; done
 }
 stop_servers
 trap 'stop_servers; [ ${#copies[@]} = 0 ] || rm -rf "${copies[@]}"' EXIT
 # Emptied, not removed: under root the scratch folder of vprint1 lies in one of root's.
-mkdir -p "$scratch" && find "$scratch" -mindepth 1 -maxdepth 1 -exec rm -rf {} + || fail "$scratch could not be emptied"
+mkdir -p "$scratch" && chmod 755 "$scratch" && find "$scratch" -mindepth 1 -maxdepth 1 -exec rm -rf {} + ||
+  fail "$scratch could not be emptied"
 case $case_name in
   access) case_access ;;
+  full) case_full ;;
+  session) case_session ;;
   umask|folders|names|check|refuse)
     "case_$case_name"
     # Under root, the same case again as an ordinary user.

@@ -14,8 +14,9 @@ unset VORTANO_CACHE XDG_CACHE_HOME VORTANO_DATA XDG_DATA_HOME CUPS_SERVER
 print_dir=$(vortano_user_print_dir)
 # A server an earlier run left behind (it was killed) must not outlive the folder it writes into.
 [ ! -d "$print_dir" ] || "$VORTANO_ROOT/tools/print/cups.sh" stop "$print_dir" >/dev/null 2>&1
-rm -rf "$scratch"; mkdir -p "$scratch/home"
-chmod 700 "$scratch/home"
+# Made with the modes the print set-up asks for, whatever the caller's umask (the command keeps it).
+rm -rf "$scratch"; (umask 022 && mkdir -p "$scratch/home")
+chmod 755 "$scratch"; chmod 700 "$scratch/home"
 # Stopped however the command ends, a failed set-up included.
 trap 'vortano_user_printing_stop "$print_dir"' EXIT
 : > "$scratch/Orva.ini"

@@ -1,5 +1,7 @@
+# shellcheck shell=bash
 # The printing of a program a user starts (tools/start.sh); sourced after tools/env.sh.
-#   vortano_user_print_dir                the user's print folder (the server's logs and locks)
+#   vortano_user_print_dir                the user's print folder (the server's logs and locks, and
+#                                         what the PDF folder had no room for), beside the PDF folder
 #   vortano_user_pdf_dir                  the user's PDF folder, where the PDF queue's documents land
 #   vortano_user_print_server PRINT_DIR   starts the print server of PRINT_DIR with the PDF queue (and
 #                                         the machine's printers beside it), or joins the one that runs
@@ -11,35 +13,48 @@
 #   vortano_user_printing_stop PRINT_DIR  the last one out stops the server
 . "$VORTANO_ROOT/tools/print/settings.sh"
 
-# Logs, locks and the server's files are a cache; the PDFs are the user's work, kept in the user's
-# data folder.
-vortano_user_print_dir() { echo "$VORTANO_CACHE/print"; }
+# The PDFs are the user's work, kept in the user's data folder. A print server is the one of its
+# PDF folder: its print folder (logs, locks, the server's files) lies beside it, so that starts
+# with other data folders but one cache folder each get a server writing into their own.
+vortano_user_print_dir() { echo "$VORTANO_DATA/print"; }
 vortano_user_pdf_dir() { echo "$VORTANO_DATA/PDF"; }
 
 # Gives KEY of SECTION the VALUE only when the ini file does not hold the key yet: a user's own
-# settings stay as they are. Keeps the file's CRLF lines; names compare without case, as Windows'.
+# settings stay as they are, and a file that holds the key is not written at all. Keeps the file's
+# CRLF lines and its mode, and writes through a link to the file it names; names compare without
+# case, as Windows'.
 ini_default() {
-  local file=$1 section=$2 key=$3 value=$4 tmp
-  tmp=$(mktemp "$file.XXXXXX")
+  local file=$1 section=$2 key=$3 value=$4 target tmp
   # Through the environment: awk -v would read the backslashes of Windows paths as escapes.
-  INI_SECTION=$section INI_KEY=$key INI_VALUE=$value awk '
-    BEGIN { section = ENVIRON["INI_SECTION"]; key = ENVIRON["INI_KEY"]; value = ENVIRON["INI_VALUE"] }
-    function flush() { if (in_section && !has_key) { print key "=" value "\r"; has_key = 1 } }
-    {
-      line = $0; sub(/\r$/, "", line)
-      if (line ~ /^[ \t]*\[/) {
-        flush()
-        name = line; sub(/^[ \t]*\[/, "", name); sub(/\].*$/, "", name)
-        in_section = tolower(name) == tolower(section)
-        if (in_section) seen = 1
-      } else if (in_section) {
-        k = line; sub(/=.*$/, "", k); gsub(/^[ \t]+|[ \t]+$/, "", k)
-        if (index(line, "=") && tolower(k) == tolower(key)) has_key = 1
+  # INI_ADD empty: only whether the key is there.
+  ini_awk() {
+    INI_SECTION=$section INI_KEY=$key INI_VALUE=$value INI_ADD=$1 awk '
+      BEGIN { section = ENVIRON["INI_SECTION"]; key = ENVIRON["INI_KEY"]; value = ENVIRON["INI_VALUE"]; add = ENVIRON["INI_ADD"] != "" }
+      function flush() { if (in_section && !has_key) { if (add) print key "=" value "\r"; has_key = 1 } }
+      {
+        line = $0; sub(/\r$/, "", line)
+        if (line ~ /^[ \t]*\[/) {
+          flush()
+          name = line; sub(/^[ \t]*\[/, "", name); sub(/\].*$/, "", name)
+          in_section = tolower(name) == tolower(section)
+          if (in_section) seen = 1
+        } else if (in_section) {
+          k = line; sub(/=.*$/, "", k); gsub(/^[ \t]+|[ \t]+$/, "", k)
+          if (index(line, "=") && tolower(k) == tolower(key)) { has_key = 1; found = 1 }
+        }
+        if (add) print line "\r"
       }
-      print line "\r"
+      END { flush(); if (!seen && add) { print "[" section "]\r"; print key "=" value "\r" } if (!add) exit found ? 0 : 1 }
+    ' "$target"
+  }
+  target=$(readlink -f -- "$file") && [ -f "$target" ] || { echo "start.sh: $file is not a file that can be read" >&2; return 1; }
+  ini_awk "" && return 0
+  tmp=$(mktemp "$target.XXXXXX") &&
+    ini_awk yes > "$tmp" && chmod --reference="$target" "$tmp" && mv -f "$tmp" "$target" || {
+      [ -z "$tmp" ] || rm -f "$tmp"
+      echo "start.sh: could not write $target$(vortano_full_note "$(dirname "$target")")" >&2
+      return 1
     }
-    END { flush(); if (!seen) { print "[" section "]\r"; print key "=" value "\r" } }
-  ' "$file" > "$tmp" && mv "$tmp" "$file" || { rm -f "$tmp"; echo "start.sh: could not write $file" >&2; return 1; }
 }
 
 vortano_user_print_server() {

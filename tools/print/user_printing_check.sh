@@ -4,11 +4,15 @@
 # on Debian), the server of the user's mode (the PDF queue, no test queue), and an ini file that
 # gets "PDF Printers" and "PDF Folder" only where the user set none; then a Windows program prints
 # to the printer the ini file names and the PDF, with the page's text, lands in the folder it names.
+# A second data folder on the same cache folder gets a server and PDF folder of its own, and the
+# ini file keys that are there already are not written (a read-only file, a link kept as they are).
+# Folders are made with the modes the check states, whatever the caller's umask.
 set -u
+umask 022
 exe=${1:?usage: user_printing_check.sh PRINT_SMOKE_EXE SCRATCH_FOLDER}
 scratch=${2:?usage: user_printing_check.sh PRINT_SMOKE_EXE SCRATCH_FOLDER}
 rm -rf "$scratch"; mkdir -p "$scratch/home"
-chmod 700 "$scratch/home"
+chmod 755 "$scratch"; chmod 700 "$scratch/home"
 # The user's cache folder, as env.sh finds it; the test run's display, wineserver and prefix stay.
 export HOME=$scratch/home
 unset VORTANO_CACHE XDG_CACHE_HOME VORTANO_DATA XDG_DATA_HOME
@@ -24,16 +28,61 @@ printf '[ID]\r\nName=Pat\r\n' > "$scratch/fresh.ini"
 printf '[ORVA PRINT]\r\nPDF Folder=C:\\Mine\r\n' > "$scratch/own.ini"
 vortano_user_printing "$print_dir" "$scratch/fresh.ini" || fail "set-up failed"
 vortano_user_printing "$print_dir" "$scratch/own.ini" || fail "set-up failed"
+first_server=$CUPS_SERVER
 
 [ "$(value "$scratch/fresh.ini" "PDF Printers")" = VortanoPDF ] || fail "fresh ini: $(cat "$scratch/fresh.ini")"
 folder=$(value "$scratch/fresh.ini" "PDF Folder")
 [ "$pdf_dir" = "$HOME/.local/share/vortano/PDF" ] || fail "the PDF folder is $pdf_dir, not in the user's data folder"
+[ "$print_dir" = "$HOME/.local/share/vortano/print" ] || fail "the print folder is $print_dir, not beside the PDF folder"
 [ "$(vortano_wine winepath -u "$folder" 2>/dev/null)" = "$pdf_dir" ] || fail "PDF Folder $folder is not $pdf_dir"
 [ "$(value "$scratch/fresh.ini" Name)" = Pat ] || fail "the user's other keys must stay"
 [ "$(value "$scratch/own.ini" "PDF Folder")" = 'C:\Mine' ] || fail "the user's own PDF Folder was replaced"
 [ "$(value "$scratch/own.ini" "PDF Printers")" = VortanoPDF ] || fail "own ini: $(cat "$scratch/own.ini")"
 lpstat -p VortanoPDF >/dev/null 2>&1 || fail "no VortanoPDF queue on $CUPS_SERVER"
 ! lpstat -p VortanoPDFQueueWithANameLongerThan31Characters >/dev/null 2>&1 || fail "a user gets no test queue"
+
+# Keys that are there are not written: a read-only ini file and one that is a link keep their
+# file (inode and mode), and the link still names it. A missing key goes into the file the link
+# names, whose mode stays.
+inode_mode() { stat -L -c '%i %a' "$1"; }
+cp "$scratch/fresh.ini" "$scratch/readonly.ini"; chmod 444 "$scratch/readonly.ini"
+cp "$scratch/fresh.ini" "$scratch/target.ini"; chmod 640 "$scratch/target.ini"; ln -s target.ini "$scratch/link.ini"
+before=$(inode_mode "$scratch/readonly.ini")
+vortano_user_printing "$print_dir" "$scratch/readonly.ini" || fail "set-up failed with a read-only ini file"
+[ "$(inode_mode "$scratch/readonly.ini")" = "$before" ] || fail "a read-only ini file holding both keys was written: $before, now $(inode_mode "$scratch/readonly.ini")"
+before=$(inode_mode "$scratch/link.ini")
+vortano_user_printing "$print_dir" "$scratch/link.ini" || fail "set-up failed with an ini file that is a link"
+[ -L "$scratch/link.ini" ] && [ "$(inode_mode "$scratch/link.ini")" = "$before" ] ||
+  fail "an ini file link holding both keys was written: $before, now $(ls -l "$scratch/link.ini"; inode_mode "$scratch/link.ini")"
+printf '[ID]\r\nName=Pat\r\n' > "$scratch/target.ini"
+vortano_user_printing "$print_dir" "$scratch/link.ini" || fail "set-up failed with an ini file that is a link"
+[ -L "$scratch/link.ini" ] || fail "the ini file's link was replaced by a file"
+[ "$(value "$scratch/target.ini" "PDF Printers")" = VortanoPDF ] && [ "$(value "$scratch/target.ini" "PDF Folder")" = "$folder" ] ||
+  fail "the keys did not go into the file the link names: $(cat "$scratch/target.ini")"
+[ "$(stat -c %a "$scratch/target.ini")" = 640 ] || fail "the ini file's mode 640 became $(stat -c %a "$scratch/target.ini")"
+
+# A start with a data folder of its own on the same cache folder, while the first server runs: a
+# server of its own, the PDF folder and the ini file its own.
+other_data=$scratch/other-data
+said=$(
+  export VORTANO_DATA=$other_data
+  printf '[ID]\r\nName=Pat\r\n' > "$scratch/other.ini"
+  other_print=$(vortano_user_print_dir)
+  vortano_user_printing "$other_print" "$scratch/other.ini" || { echo "its set-up failed"; exit 1; }
+  [ "$VORTANO_PDF_FOLDER" = "$other_data/PDF" ] || { echo "its PDFs go to $VORTANO_PDF_FOLDER"; exit 1; }
+  other_folder=$(value "$scratch/other.ini" "PDF Folder")
+  [ "$(vortano_wine winepath -u "$other_folder" 2>/dev/null)" = "$other_data/PDF" ] || { echo "its ini names $other_folder"; exit 1; }
+  [ "$other_print" != "$print_dir" ] && [ "$CUPS_SERVER" != "$first_server" ] || { echo "it joined the server of $print_dir"; exit 1; }
+  printf '%%!PS\n/Helvetica findfont 24 scalefont setfont 72 700 moveto (Other Data) show showpage\n' |
+    lp -d "$VORTANO_PDF_QUEUE" -t "Other Data" >/dev/null || { echo "its page could not be sent"; exit 1; }
+  for _ in $(seq 150); do pdfinfo "$other_data/PDF/Other Data.pdf" >/dev/null 2>&1 && break; sleep 0.2; done
+  pdftotext "$other_data/PDF/Other Data.pdf" - 2>/dev/null | grep -q "Other Data" ||
+    { echo "its page is not in $other_data/PDF: $(ls -A "$other_data/PDF" "$pdf_dir")"; exit 1; }
+  vortano_user_printing_stop "$other_print" || { echo "its server did not stop"; exit 1; }
+  echo passed) 2>&1
+[ "${said##*$'\n'}" = passed ] || fail "a start with another data folder on the same cache: $said"
+[ -z "$(ls -A "$pdf_dir")" ] || fail "the other data folder's page landed in $pdf_dir: $(ls -A "$pdf_dir")"
+lpstat -r 2>/dev/null | grep -q 'is running' || fail "the first server stopped with the other data folder's"
 
 # start.sh's check of its queue: a working one passes and keeps the PDF folder as it was; under
 # root, whose filters run as the user lp, one whose filter cannot read the spooled job (the fault of
@@ -68,18 +117,27 @@ vortano_user_printing_stop "$print_dir"
 
 # An ordinary user's start, when this one is root's: the server runs as that user, with the
 # PDF back-end of its own, and its page comes back under a home folder of mode 700 too. The
-# user's PATH is Debian's for users: without /usr/sbin.
+# user's PATH is Debian's for users: without /usr/sbin. The home folder's path is long enough
+# that the socket's name would pass the 107 characters a socket's name may have, whatever the
+# checkout's path: the socket lies in a folder of the user's own in TMPDIR, removed at the stop.
 if [ "$(id -u)" = 0 ]; then
-  other=$scratch/other
-  mkdir -p "$other/home"; chmod 700 "$other/home"; chown -R nobody:nogroup "$other"
+  other=$scratch/other/a-home-folder-whose-path-makes-the-socket-name-too-long
+  mkdir -p "$other/home"; chmod 700 "$other/home"; chown -R nobody:nogroup "$scratch/other"
   said=$(cd / && setpriv --reuid=nobody --regid=nogroup --clear-groups env -u VORTANO_CACHE -u XDG_CACHE_HOME \
     -u VORTANO_DATA -u XDG_DATA_HOME -u CUPS_SERVER HOME="$other/home" PATH=/usr/local/bin:/usr/bin:/bin bash -c '
       . "$1/tools/env.sh"; . "$VORTANO_ROOT/tools/print/user-printing.sh"
       dir=$(vortano_user_print_dir)
-      vortano_user_print_server "$dir" && [ "$CUPS_SERVER" = "$dir/server/cups.sock" ] &&
-        [ "$VORTANO_PDF_FOLDER" = "$HOME/.local/share/vortano/PDF" ] && vortano_user_printing_check "$dir"
-      status=$?
-      vortano_user_printing_stop "$dir" && ! [ -S "$dir/server/cups.sock" ] && exit $status' - "$VORTANO_ROOT" 2>&1) ||
-    fail "an ordinary user's print set-up: ${said:-its server did not stop}"
+      fail() { echo "$*"; vortano_user_printing_stop "$dir" >/dev/null 2>&1; exit 1; }
+      vortano_user_print_server "$dir" || fail "its server did not start"
+      [ -f "$dir/server/sockets" ] && read -r sockets < "$dir/server/sockets" ||
+        fail "the socket of $dir/server, whose name would have over 107 characters, has no folder of its own"
+      [ "$CUPS_SERVER" = "$sockets/cups.sock" ] && [ -S "$CUPS_SERVER" ] || fail "its socket is $CUPS_SERVER, not $sockets/cups.sock"
+      [ "$(stat -c "%U %a" "$sockets")" = "nobody 700" ] || fail "the socket folder $sockets is $(stat -c "%U %a" "$sockets")"
+      [ "$VORTANO_PDF_FOLDER" = "$HOME/.local/share/vortano/PDF" ] || fail "its PDF folder is $VORTANO_PDF_FOLDER"
+      vortano_user_printing_check "$dir" || fail "the start'"'"'s check failed"
+      vortano_user_printing_stop "$dir" || fail "its server did not stop"
+      [ ! -e "$sockets" ] || fail "the socket folder $sockets is left after the stop"
+      echo passed' - "$VORTANO_ROOT" 2>&1)
+  [ "${said##*$'\n'}" = passed ] || fail "an ordinary user's print set-up: $said"
 fi
 echo "user_printing_check: the ini names the user's PDF printer and folder, and a page printed there lands in it"
