@@ -28,7 +28,9 @@ kill_homes_below() {
   done
 }
 kill_homes_below "$out"
-rm -rf "$out"; mkdir -p "$out"
+# Every scratch folder is the user's alone, whatever the umask: the scripts refuse folders that
+# others may write (the print folder and those above it).
+rm -rf "$out"; vortano_make_folder "$out"
 fail() { echo "FAILED: $*" >&2; exit 1; }
 # 77: ctest counts the case as skipped, not passed.
 skip() { echo "$case_name: skipped: $*"; exit 77; }
@@ -36,7 +38,7 @@ skip() { echo "$case_name: skipped: $*"; exit 77; }
 moved_tree() {
   # A project whose one step copies a source file into the build folder: what it built tells
   # which checkout's sources the build read.
-  mkdir -p "$out/A/src"
+  vortano_make_folder "$out/A/src"
   cat > "$out/A/src/CMakeLists.txt" <<'CM'
 cmake_minimum_required(VERSION 3.16)
 project(moved NONE)
@@ -128,7 +130,7 @@ folder_names() {
 # builds and starts it as it does Vortano, and tools/test.sh runs it as a test program.
 machine_deps=$VORTANO_CACHE/deps
 probe_checkout() {
-  mkdir -p "$1"
+  vortano_make_folder "$1"
   cp -a "$VORTANO_ROOT/tools" "$VORTANO_ROOT/cmake" "$1/"
   cp "$VORTANO_ROOT/tools/smoke/start_probe.c" "$1/probe.c"
   cat > "$1/CMakeLists.txt" <<'CM'
@@ -145,8 +147,7 @@ CM
 # machine's, which its cache folder links to, instead of building them again for minutes).
 user_home() {
   made_homes=yes
-  mkdir -p "$1/.cache/vortano"
-  chmod 700 "$1"
+  vortano_make_folder "$1/.cache/vortano"
   ln -s "$machine_deps" "$1/.cache/vortano/deps"
 }
 # Runs tools/start.sh of CHECKOUT as the user of HOME, with none of the test run's settings:
@@ -379,7 +380,7 @@ displays_at_once() {
   local trial side barrier numbers pids
   # However a trial ends, no display of its is left.
   trap 'for record in "$out"/*/xvfb.display; do
-          read -r _ pid _ < "$record" && [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = Xvfb ] && kill "$pid"
+          read -r _ pid start < "$record" && vortano_stop_process "$pid" "$start" Xvfb
         done 2>/dev/null' EXIT
   for trial in 1 2 3; do
     exec {barrier}>"$out/barrier"; flock -x "$barrier"
@@ -447,7 +448,7 @@ full_data() {
 
   # A data home with no room for a new profile: named, and no half-made profile is left.
   local home2=$out/home2
-  user_home "$home2"; mkdir -p "$home2/.local/share"
+  user_home "$home2"; vortano_make_folder "$home2/.local/share"
   if said=$(start_on_small_disk "$home2/.local/share" 16m empty "$home2" "$checkout" "$home2/.local/share/vortano" \
               "$out/left2.txt"); then
     fail "a start with a full data home passed: $said"
@@ -470,7 +471,7 @@ ordinary_user() {
   local scratch=$ordinary_scratch
   local home=$scratch/home checkout=$scratch/vortano report=$scratch/report.txt said=$out/said.txt
   # The machine's dependencies, copied: the user cannot read root's cache folder.
-  mkdir -p "$home/.cache/vortano"
+  vortano_make_folder "$home/.cache/vortano"
   cp -a "$machine_deps" "$home/.cache/vortano/deps"
   probe_checkout "$checkout"
   chown -R venv1: "$scratch"
