@@ -184,6 +184,17 @@ nothing_left() {
   for _ in $(seq 100); do left=$(left_running "$1"); [ -n "$left" ] || return 0; sleep 0.1; done
   fail "$2: still running: $left"
 }
+# "PID START" of the program (Vortano.exe) of the user of HOME whose command line names FILE.
+program_of() {
+  local p
+  for p in /proc/[0-9]*; do
+    [ "$(cat "$p/comm" 2>/dev/null)" = Vortano.exe ] && [ "$(home_of "${p#/proc/}")" = "$1" ] || continue
+    tr '\0' ' ' < "$p/cmdline" 2>/dev/null | grep -qF "$2" || continue
+    echo "${p#/proc/} $(vortano_process_start "${p#/proc/}")"
+    return 0
+  done
+  return 1
+}
 # PID START: the process PID that started at START still runs.
 runs() { [ -n "$1" ] && [ -n "$2" ] && [ "$(vortano_process_start "$1")" = "$2" ]; }
 # Every file under FOLDER with its checksum, and every link with its target; but the data source's
@@ -490,10 +501,14 @@ run_folders() {
     pids+=($!)
     wait_report "$out/report$side.txt" "$!" || fail "start $side: the probe did not start: $(cat "$out/$side.said")"
   done
+  # Asked of the program itself: one whose wineserver was stopped may end with status 0.
+  local program
+  program=$(program_of "$home" report2.txt) || fail "the second start's program is not found: $(left_running "$home")"
   touch "$out/go1"
   wait "${pids[0]}" || fail "the first start failed: $(cat "$out/1.said")"
-  sleep 1
-  kill -0 "${pids[1]}" 2>/dev/null || fail "the second start's program ended with the first start: $(cat "$out/2.said")"
+  sleep 2
+  # shellcheck disable=SC2086
+  runs $program || fail "the second start's program ended with the first start: $(cat "$out/2.said")"
   touch "$out/go2"
   wait "${pids[1]}" || fail "the second start's program did not outlive the first start: $(cat "$out/2.said")"
   nothing_left "$home" "two starts with run folders of their own"
