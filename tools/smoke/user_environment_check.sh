@@ -31,6 +31,15 @@ kill_homes_below() {
   done
 }
 kill_homes_below "$out"
+# The displays an earlier run recorded there (ctest ends a case that runs too long with SIGKILL, which
+# no trap sees), by their recorded ids.
+stop_displays_below() {
+  local record n pid start
+  for record in "$1"/*/xvfb.display; do
+    if { read -r n pid start < "$record"; } 2>/dev/null; then vortano_stop_process "$pid" "$start" Xvfb; fi
+  done
+}
+stop_displays_below "$out"
 # Every scratch folder is the user's alone, whatever the umask: the scripts refuse folders that
 # others may write (the print folder and those above it).
 rm -rf "$out"; vortano_make_folder "$out"
@@ -393,9 +402,7 @@ killed_run() {
 displays_at_once() {
   local trial side barrier numbers pids
   # However a trial ends, no display of its is left.
-  trap 'for record in "$out"/*/xvfb.display; do
-          read -r _ pid start < "$record" && vortano_stop_process "$pid" "$start" Xvfb
-        done 2>/dev/null' EXIT
+  trap 'stop_displays_below "$out"' EXIT
   for trial in 1 2 3; do
     exec {barrier}>"$out/barrier"; flock -x "$barrier"
     pids=""
