@@ -540,8 +540,10 @@ profile_marks() {
   local cache=$home/.cache/vortano profile=$home/.local/share/vortano/wineprefix64 document
   start_probe "$home" "$checkout" >/dev/null
   [ ! -e "$profile/.vortano-made" ] && [ ! -e "$profile.making" ] || fail "the complete profile keeps the mark of one being made"
-  document=$profile/drive_c/users/$(id -un)/Documents/My\ Tandrel\ Files/probe.txt
-  [ -f "$document" ] || fail "the probe's document is not in $profile"
+  # A file of the user's own, which no start writes again.
+  document=$profile/drive_c/users/$(id -un)/Documents/My\ Tandrel\ Files/pump.UFS
+  [ -d "${document%/*}" ] || fail "the probe's documents folder is not in $profile"
+  echo "the user's selection" > "$document"
 
   # An older profile in the cache folder beside the one in use: the start says which is used and
   # where the other lies. The one in use, made by earlier scripts, loses their mark of a profile
@@ -557,11 +559,11 @@ profile_marks() {
   # by earlier scripts, it also holds the mark of a profile being made: refused, and named.
   rm "$profile/.vortano-ready"
   start_probe "$home" "$checkout" >/dev/null
-  [ -f "$document" ] || fail "a profile without its mark of being complete lost the user's document"
+  [ "$(cat "$document" 2>/dev/null)" = "the user's selection" ] || fail "a profile without its mark of being complete lost the user's document"
   : > "$profile/.vortano-made"
   if said=$(as_user "$home" "$checkout" -- x 2>&1); then fail "a profile holding the user's documents was made again: $said"; fi
   case $said in *"$profile "*".vortano-ready"*) ;; *) fail "the refusal does not name the profile: $said" ;; esac
-  [ -f "$document" ] || fail "a refused profile lost the user's document"
+  [ "$(cat "$document" 2>/dev/null)" = "the user's selection" ] || fail "a refused profile lost the user's document"
   nothing_left "$home" "the starts in a profile without its mark"
 }
 
