@@ -20,7 +20,7 @@ bdir=${BUILD_DIR:-$VORTANO_ROOT/build/$arch}
 deps=$(cat "$VORTANO_CACHE/deps-$arch.path")
 # One build at a time in a folder: two configures at once break each other, and two builds would
 # write the same files.
-mkdir -p "$bdir"
+vortano_make_folder "$bdir" || exit 1
 exec 4>"$bdir/.build.lock"
 flock -n 4 || { echo "Waiting for another build in $bdir to end." >&2; flock 4; }
 vortano_forget_foreign_tree "$VORTANO_ROOT" "$bdir"

@@ -2,12 +2,16 @@
 VORTANO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # CI may start us without HOME; Wine and the caches need one.
 export HOME="${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}"
-: "${VORTANO_CACHE:=${XDG_CACHE_HOME:-$HOME/.cache}/vortano}"
+# The XDG folders count only as absolute paths, as their rules say: a relative one would put the
+# user's profile into whatever folder a start happens to run in.
+vortano_xdg_folder() { case $1 in /*) echo "$1" ;; *) echo "$HOME/$2" ;; esac; }
+: "${VORTANO_CACHE:=$(vortano_xdg_folder "${XDG_CACHE_HOME:-}" .cache)/vortano}"
 export VORTANO_CACHE
-: "${VORTANO_DATA:=${XDG_DATA_HOME:-$HOME/.local/share}/vortano}"
+: "${VORTANO_DATA:=$(vortano_xdg_folder "${XDG_DATA_HOME:-}" .local/share)/vortano}"
 export VORTANO_DATA
-# What test runs share (display, wineserver and prefix, their locks): one set unless a developer
-# gives a folder of their own, so that two work trees' GUI tests never fight over one desktop.
+# What runs share: the display (and a test run's prefix, tools/test.sh): one unless a developer gives
+# a folder of their own, so that two work trees' GUI tests never fight over one desktop. What
+# coordinates a prefix lies beside the prefix, whatever the run folder (vortano_beside_profile).
 : "${VORTANO_RUN_DIR:=$VORTANO_CACHE}"
 export VORTANO_RUN_DIR
 # Wine keeps its server's socket under TMPDIR, and mktemp its files: a TMPDIR that is gone would
@@ -118,45 +122,119 @@ vortano_own_documents() {
   done
 }
 
-# The prefix of this run, in WINEPREFIX and VORTANO_WINEPREFIX for the scripts it starts. The
-# user's profile that earlier scripts kept in the cache folder moves to the data folder, once,
-# as a whole (a rename: nothing is copied, nothing can be lost half-way). It stays where it is
-# while a run may use it, or when the data folder is on another file system, and says so.
+# What coordinates a prefix lies beside it and is named after it (wineprefix64.NAME), so that every
+# run of the prefix finds it, whatever its run folder or cache folder: the lock of its making and
+# the mark of a prefix being made (make.lock, making), the lock each run holds while it uses the
+# prefix (runs.lock) and the record of its wineserver (wineserver).
+vortano_beside_profile() { echo "${WINEPREFIX%/}.$1"; }
+
+# Holds the prefix (descriptor 5, shared) until the process ends or vortano_run_end: the last run
+# of the prefix out stops its wineserver, which every run of the prefix shares. A run that finds
+# the prefix to itself first stops what a killed run of it left.
+vortano_profile_hold() {
+  local lock; lock=$(vortano_beside_profile runs.lock)
+  [ ! /dev/fd/5 -ef "$lock" ] || return 0
+  vortano_make_folder "$(dirname "$lock")" && vortano_private_file "$lock" || return 1
+  exec 5>>"$lock"
+  if flock -n -x 5; then vortano_wine_stop; fi
+  flock -s 5
+}
+
+# Renames the profile OLD to NEW and says so; where it cannot, says why and leaves it where it is.
+# Only a rename: mv copies across file systems, and a copy cut short by a full disk would leave a
+# half profile that every later start took for the whole one.
+vortano_move_profile() {
+  local old=$1 new=$2 failed
+  vortano_make_folder "$(dirname "$new")" || return 0
+  # The folders themselves: a data folder that is a link to another disk lies on that disk.
+  if [ "$(stat -L -c %d "$(dirname "$old")")" != "$(stat -L -c %d "$(dirname "$new")")" ]; then
+    echo "The Wine profile $old (with the user's documents) is used where it is: the data folder" \
+      "$(dirname "$new") is on another file system. Move it there (mv) while no Vortano runs." >&2
+  elif failed=$(perl -e 'rename($ARGV[0], $ARGV[1]) or die "$!\n"' "$old" "$new" 2>&1); then
+    echo "The Wine profile, with the user's documents, moved from $old to $new." >&2
+  else
+    echo "The Wine profile $old (with the user's documents) is used where it is: it could not be" \
+      "renamed to $new ($failed)." >&2
+  fi
+}
+
+# The prefix of this run, in WINEPREFIX and VORTANO_WINEPREFIX for the scripts it starts, held from
+# the choice on (vortano_profile_hold). The user's profile that earlier scripts kept in the cache
+# folder moves to the data folder, once, as a whole, by a rename (vortano_move_profile). It stays
+# where it is while a run uses it, and says so. Where it is is decided under the locks every run of
+# the old profile holds, and checked again once it is held: two starts never disagree.
 vortano_choose_profile() {
   [ -z "${VORTANO_EMULATED_32:-}" ] || return 0
   if [ -n "${VORTANO_WINEPREFIX:-}" ]; then export WINEPREFIX=$VORTANO_WINEPREFIX; return 0; fi
-  local old=$VORTANO_CACHE/wineprefix64 new=$VORTANO_DATA/wineprefix64 lock
-  WINEPREFIX=$(vortano_user_profile)
-  if [ "$WINEPREFIX" = "$old" ] && vortano_make_folder "$VORTANO_DATA"; then
-    # Earlier scripts' start.sh held this lock shared while it ran, as ours do.
-    vortano_private_file "$VORTANO_CACHE/testrun.lock"
-    exec {lock}>>"$VORTANO_CACHE/testrun.lock"
-    if [ "$(stat -c %d "$VORTANO_CACHE")" != "$(stat -c %d "$VORTANO_DATA")" ]; then
-      echo "The Wine profile $old (with the user's documents) is used where it is: the data folder" \
-        "$VORTANO_DATA is on another file system. Move it there (mv) while no Vortano runs." >&2
-    elif ! flock -n -x "$lock"; then
-      echo "The Wine profile $old is in use: it moves to $new at a start while no Vortano runs." >&2
-    elif mv -T -- "$old" "$new"; then
-      echo "The Wine profile, with the user's documents, moved from $old to $new." >&2
-      WINEPREFIX=$new
+  local old=$VORTANO_CACHE/wineprefix64 new=$VORTANO_DATA/wineprefix64 scripts
+  if [ "$(vortano_user_profile)" = "$old" ]; then
+    # Earlier scripts' start.sh held the cache folder's run lock shared while it ran; ours hold the
+    # profile's own.
+    vortano_private_file "$VORTANO_CACHE/testrun.lock" && vortano_private_file "$old.runs.lock" || return 1
+    exec {scripts}>>"$VORTANO_CACHE/testrun.lock" 5>>"$old.runs.lock"
+    if flock -n -x "$scripts" && flock -n -x 5; then
+      [ "$(vortano_user_profile)" != "$old" ] || vortano_move_profile "$old" "$new"
+    else
+      # A start that moves it holds the locks for a moment only.
+      flock -u "$scripts"; flock -s 5
+      [ "$(vortano_user_profile)" != "$old" ] ||
+        echo "The Wine profile $old is in use: it moves to $new at a start while no Vortano runs." >&2
     fi
-    exec {lock}>&-
+    exec {scripts}>&- 5>&-
+  fi
+  while :; do
+    WINEPREFIX=$(vortano_user_profile)
+    vortano_profile_hold || return 1
+    [ "$(vortano_user_profile)" != "$WINEPREFIX" ] || break
+    # Moved by another start between the choice and the hold.
+    exec 5>&-
+  done
+  if [ "$WINEPREFIX" = "$new" ] && [ -f "$old/.vortano-ready" ]; then
+    echo "The Wine profile $new is used; an older one, with its own documents, lies in $old:" \
+      "take from it what you need, then remove it." >&2
   fi
   export WINEPREFIX VORTANO_WINEPREFIX=$WINEPREFIX
 }
 
-# Makes the Wine prefix once; concurrent callers wait for the first. A prefix is made only in a
-# new or empty folder, marked as ours before anything is put in it: a half-made one of ours is made
-# again, a folder of anyone else's (a prefix of the user's other programs) is never removed, made
-# again or changed by the scripts. A Wine prefix the user names is used as it is.
+# The documents folders of the prefix that hold anything (a folder of the prefix's own, not Wine's
+# link to the home folder, which removing the prefix leaves alone).
+vortano_documents_in_prefix() {
+  local dir
+  for dir in "$WINEPREFIX"/drive_c/users/*/Documents; do
+    if [ -d "$dir" ] && [ ! -L "$dir" ] && [ -n "$(ls -A "$dir" 2>/dev/null)" ]; then echo "$dir"; fi
+  done
+}
+
+# Makes the Wine prefix once; concurrent callers wait for the first, whatever their run folders. A
+# prefix is made only in a new or empty folder, marked beside it as being made before anything is
+# put in it, the mark removed once it is complete: a half-made one of ours is made again, a folder
+# of anyone else's (a prefix of the user's other programs) is never removed, made again or changed
+# by the scripts. A Wine prefix the user names is used as it is. A prefix that holds the user's
+# documents is never removed, whatever its marks say.
 vortano_wine_prefix() {
-  vortano_choose_profile
-  [ -f "$WINEPREFIX/.vortano-ready" ] && return 0
-  vortano_make_folder "$VORTANO_RUN_DIR" && vortano_private_file "$VORTANO_RUN_DIR/wineprefix.lock" || return 1
+  vortano_choose_profile || return 1
+  local making lock
+  making=$(vortano_beside_profile making) lock=$(vortano_beside_profile make.lock)
+  if [ -f "$WINEPREFIX/.vortano-ready" ]; then
+    # A complete prefix keeps no mark of being made: once .vortano-ready were lost it would be taken
+    # for a half-made one. Earlier scripts left theirs inside the prefix.
+    [ ! -e "$WINEPREFIX/.vortano-made" ] || rm -f "$WINEPREFIX/.vortano-made"
+    [ ! -e "$making" ] || rm -f "$making"
+    return 0
+  fi
+  vortano_make_folder "$(dirname "$lock")" && vortano_private_file "$lock" || return 1
   (
     flock 9
     [ ! -f "$WINEPREFIX/.vortano-ready" ] || exit 0
-    if [ -f "$WINEPREFIX/.vortano-made" ]; then
+    if [ -f "$making" ] || [ -f "$WINEPREFIX/.vortano-made" ]; then
+      documents=$(vortano_documents_in_prefix)
+      if [ -n "$documents" ]; then
+        echo "The Wine profile $WINEPREFIX lacks the mark of a complete profile (.vortano-ready) but" \
+          "holds the user's documents ($documents): it is neither removed nor made again. If Vortano" \
+          "worked in it, mark it complete (touch $WINEPREFIX/.vortano-ready); else move the documents" \
+          "out of it and remove it." >&2
+        exit 1
+      fi
       rm -rf "$WINEPREFIX"
     elif [ -n "$(ls -A "$WINEPREFIX" 2>/dev/null)" ] || [ -L "$WINEPREFIX" ]; then
       [ -f "$WINEPREFIX/system.reg" ] && exit 0
@@ -164,17 +242,22 @@ vortano_wine_prefix() {
         "only in a new or empty folder. Name another with VORTANO_WINEPREFIX." >&2
       exit 1
     fi
-    vortano_make_folder "$WINEPREFIX" && : > "$WINEPREFIX/.vortano-made" ||
-      { echo "Wine prefix could not be made in $WINEPREFIX$(vortano_full_note "$WINEPREFIX")." >&2; exit 1; }
+    vortano_private_file "$making" && vortano_make_folder "$WINEPREFIX" || {
+      echo "Wine prefix could not be made in $WINEPREFIX$(vortano_full_note "$WINEPREFIX")." >&2
+      rm -f "$making"
+      exit 1
+    }
     # No Mono or Gecko prompts: nothing here needs them.
     WINEDLLOVERRIDES="mscoree,mshtml=" vortano_wine wineboot -i >/dev/null 2>&1 9>&- || true
     wineserver -w 9>&-
     if [ ! -f "$WINEPREFIX/system.reg" ] || ! vortano_own_documents || ! : > "$WINEPREFIX/.vortano-ready"; then
       echo "Wine prefix could not be created in $WINEPREFIX$(vortano_full_note "$WINEPREFIX")." >&2
       rm -rf "$WINEPREFIX"
+      rm -f "$making"
       exit 1
     fi
-  ) 9>"$VORTANO_RUN_DIR/wineprefix.lock"
+    rm -f "$making"
+  ) 9>>"$lock"
 }
 vortano_prefix_is_ours() { [ -f "$WINEPREFIX/.vortano-ready" ]; }
 
@@ -217,8 +300,8 @@ vortano_wine_start() {
   sleep 0.3
   # It ends at once where a server of the prefix runs already (another run's, recorded by it).
   if start=$(vortano_process_start "$pid") && vortano_process_is "$pid" "$start" wineserver &&
-     vortano_private_file "$VORTANO_RUN_DIR/wineserver.pids"; then
-    printf '%s %s %s\n' "$pid" "$start" "$WINEPREFIX" >> "$VORTANO_RUN_DIR/wineserver.pids"
+     vortano_private_file "$(vortano_beside_profile wineserver)"; then
+    printf '%s %s\n' "$pid" "$start" >> "$(vortano_beside_profile wineserver)"
   fi
   # Start Wine's background processes now, with their output away from any test's pipe. No window
   # manager runs on our own virtual display: unmanaged windows hide at once instead of waiting
@@ -228,16 +311,18 @@ vortano_wine_start() {
   [ -z "${VORTANO_OWN_DISPLAY:-}" ] || managed=N
   vortano_wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d $managed /f >/dev/null 2>&1 </dev/null || true
 }
-# Its programs and Wine's background processes end with it: it stops them itself (-k).
+# Its programs and Wine's background processes end with it: it stops them itself (-k). Only while
+# no other run holds the prefix (vortano_profile_hold): -k ends every program of the prefix.
 vortano_wine_stop() {
-  local pid start prefix
-  [ -f "$VORTANO_RUN_DIR/wineserver.pids" ] || return 0
-  while read -r pid start prefix; do
+  local pid start record
+  record=$(vortano_beside_profile wineserver)
+  [ -f "$record" ] || return 0
+  while read -r pid start _; do
     vortano_process_is "$pid" "$start" wineserver || continue
-    WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&- || true
+    wineserver -k >/dev/null 2>&1 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&- || true
     vortano_stop_process "$pid" "$start" wineserver
-  done < "$VORTANO_RUN_DIR/wineserver.pids"
-  rm -f "$VORTANO_RUN_DIR/wineserver.pids"
+  done < "$record"
+  rm -f "$record"
 }
 
 # A virtual display for GUI code, unless the user gives one (DISPLAY). It is this user's alone: its
@@ -298,20 +383,25 @@ vortano_display_stop() {
   rm -f "$VORTANO_RUN_DIR/xvfb.display" "$VORTANO_RUN_DIR/xvfb.auth"
 }
 
-# Test runs may overlap (several developers' builds): each holds a shared lock while it runs, and
-# only the last one out stops the wineserver and the display the runs share. A run that finds the
-# folder to itself stops what a killed run left (by the ids it recorded) before it starts its own.
+# Runs may overlap (several developers' builds, two starts of one user): each holds its prefix
+# (vortano_profile_hold) and its run folder's lock (descriptor 6) shared while it runs. The last run
+# of a prefix out stops its wineserver, the last run of a run folder out stops the folder's display;
+# a run that finds either to itself stops what a killed run left (by the ids it recorded) first.
+# Two starts of one profile with different run folders share its wineserver, each on its own display.
 vortano_run_begin() {
-  vortano_wine_prefix && vortano_private_file "$VORTANO_RUN_DIR/testrun.lock" || return 1
+  vortano_wine_prefix && vortano_profile_hold || return 1
+  vortano_make_folder "$VORTANO_RUN_DIR" && vortano_private_file "$VORTANO_RUN_DIR/testrun.lock" || return 1
   exec 6>"$VORTANO_RUN_DIR/testrun.lock"
-  if flock -n -x 6; then vortano_wine_stop; vortano_display_stop; fi
+  if flock -n -x 6; then vortano_display_stop; fi
   flock -s 6
   vortano_display_start || return 1
   vortano_wine_start
 }
 vortano_run_end() {
+  flock -u 5
+  if flock -n -x 5; then vortano_wine_stop; fi
   flock -u 6
-  if flock -n -x 6; then vortano_wine_stop; vortano_display_stop; fi
+  if flock -n -x 6; then vortano_display_stop; fi
 }
 
 # The programs are Windows programs of the Western code page (1252): a folder whose path has

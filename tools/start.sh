@@ -17,7 +17,8 @@ target=Vortano; [ "${1:-}" != gridsmith ] || target=gridsmith
 vortano_windows_names "checkout=$VORTANO_ROOT" "build folder (BUILD_DIR)=$bdir" \
   "cache folder (VORTANO_CACHE; by default in the home folder)=$VORTANO_CACHE" \
   "data folder (VORTANO_DATA; by default in the home folder)=$VORTANO_DATA" || exit 1
-# The user's profile, moved out of the cache folder where earlier scripts made it.
+# The user's profile, moved out of the cache folder where earlier scripts made it; held from here
+# to the end, so that no other start moves it or stops its wineserver meanwhile.
 vortano_choose_profile
 # The set-up and the build say themselves why they failed.
 VORTANO_ARCH=$arch BUILD_DIR=$bdir "$VORTANO_ROOT/tools/build.sh" --target $target || exit 1

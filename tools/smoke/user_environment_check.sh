@@ -12,6 +12,9 @@
 #   user_environment_check.sh killed_run OUT        what a start killed with -9 left
 #   user_environment_check.sh full_data OUT         a data folder whose disk is full (root)
 #   user_environment_check.sh ordinary_user OUT     an ordinary user's start, as far as a printed PDF (root)
+#   user_environment_check.sh run_folders OUT       starts of one profile with run folders of their own
+#   user_environment_check.sh profile_marks OUT     a profile that lost its marks; an older one beside it
+#   user_environment_check.sh other_disk OUT        a data folder that is a link to another disk (root)
 set -euo pipefail
 case_name=${1:?usage: user_environment_check.sh CASE OUT}
 out=${2:?usage: user_environment_check.sh CASE OUT}
@@ -28,7 +31,18 @@ kill_homes_below() {
   done
 }
 kill_homes_below "$out"
-rm -rf "$out"; mkdir -p "$out"
+# The displays an earlier run recorded there (ctest ends a case that runs too long with SIGKILL, which
+# no trap sees), by their recorded ids.
+stop_displays_below() {
+  local record n pid start
+  for record in "$1"/*/xvfb.display; do
+    if { read -r n pid start < "$record"; } 2>/dev/null; then vortano_stop_process "$pid" "$start" Xvfb; fi
+  done
+}
+stop_displays_below "$out"
+# Every scratch folder is the user's alone, whatever the umask: the scripts refuse folders that
+# others may write (the print folder and those above it).
+rm -rf "$out"; vortano_make_folder "$out"
 fail() { echo "FAILED: $*" >&2; exit 1; }
 # 77: ctest counts the case as skipped, not passed.
 skip() { echo "$case_name: skipped: $*"; exit 77; }
@@ -36,7 +50,7 @@ skip() { echo "$case_name: skipped: $*"; exit 77; }
 moved_tree() {
   # A project whose one step copies a source file into the build folder: what it built tells
   # which checkout's sources the build read.
-  mkdir -p "$out/A/src"
+  vortano_make_folder "$out/A/src"
   cat > "$out/A/src/CMakeLists.txt" <<'CM'
 cmake_minimum_required(VERSION 3.16)
 project(moved NONE)
@@ -128,7 +142,7 @@ folder_names() {
 # builds and starts it as it does Vortano, and tools/test.sh runs it as a test program.
 machine_deps=$VORTANO_CACHE/deps
 probe_checkout() {
-  mkdir -p "$1"
+  vortano_make_folder "$1"
   cp -a "$VORTANO_ROOT/tools" "$VORTANO_ROOT/cmake" "$1/"
   cp "$VORTANO_ROOT/tools/smoke/start_probe.c" "$1/probe.c"
   cat > "$1/CMakeLists.txt" <<'CM'
@@ -145,8 +159,7 @@ CM
 # machine's, which its cache folder links to, instead of building them again for minutes).
 user_home() {
   made_homes=yes
-  mkdir -p "$1/.cache/vortano"
-  chmod 700 "$1"
+  vortano_make_folder "$1/.cache/vortano"
   ln -s "$machine_deps" "$1/.cache/vortano/deps"
 }
 # Runs tools/start.sh of CHECKOUT as the user of HOME, with none of the test run's settings:
@@ -179,6 +192,17 @@ nothing_left() {
   local left=""
   for _ in $(seq 100); do left=$(left_running "$1"); [ -n "$left" ] || return 0; sleep 0.1; done
   fail "$2: still running: $left"
+}
+# "PID START" of the program (Vortano.exe) of the user of HOME whose command line names FILE.
+program_of() {
+  local p
+  for p in /proc/[0-9]*; do
+    [ "$(cat "$p/comm" 2>/dev/null)" = Vortano.exe ] && [ "$(home_of "${p#/proc/}")" = "$1" ] || continue
+    tr '\0' ' ' < "$p/cmdline" 2>/dev/null | grep -qF "$2" || continue
+    echo "${p#/proc/} $(vortano_process_start "${p#/proc/}")"
+    return 0
+  done
+  return 1
 }
 # PID START: the process PID that started at START still runs.
 runs() { [ -n "$1" ] && [ -n "$2" ] && [ "$(vortano_process_start "$1")" = "$2" ]; }
@@ -226,7 +250,8 @@ prefixes() {
   local documents; documents=$(cd "$own/drive_c/users" && find . -maxdepth 2 -name Documents -printf '%p -> %l\n')
   start_probe "$home" "$checkout" VORTANO_WINEPREFIX="$own" >/dev/null
   [ "$(cat "$own/drive_c/important/thesis.doc")" = "the user's thesis" ] || fail "the user's own prefix lost its file"
-  [ ! -e "$own/.vortano-made" ] && [ ! -e "$own/.vortano-ready" ] || fail "the user's own prefix was taken for the project's"
+  [ ! -e "$own/.vortano-made" ] && [ ! -e "$own.making" ] && [ ! -e "$own/.vortano-ready" ] ||
+    fail "the user's own prefix was taken for the project's"
   [ "$(cd "$own/drive_c/users" && find . -maxdepth 2 -name Documents -printf '%p -> %l\n')" = "$documents" ] ||
     fail "the documents folder of the user's own prefix was changed"
   [ -e "$own/drive_c/users/$(id -un)/Documents/My Tandrel Files/probe.txt" ] || fail "the probe did not run in the named prefix"
@@ -256,7 +281,6 @@ documents() {
   # A profile as earlier scripts made it, in the cache folder, its documents inside: it moves with
   # every file.
   mv "$data/wineprefix64" "$cache/wineprefix64"
-  rm "$cache/wineprefix64/.vortano-made"
   local docs=$cache/wineprefix64/drive_c/users/$user/Documents
   mkdir -p "$docs/My Tandrel Files/Projects" "$docs/My Tandrel Files/Tables"
   echo "a selection" > "$docs/My Tandrel Files/Projects/pump's project (2).UFS"
@@ -337,9 +361,9 @@ odd_paths() {
 }
 
 killed_run() {
-  local home=$out/home checkout=$out/vortano report=$out/report.txt go=$out/go run pid
+  local home=$out/home checkout=$out/vortano report=$out/report.txt go=$out/go run record pid
   user_home "$home"; probe_checkout "$checkout"
-  run=$home/.cache/vortano
+  run=$home/.cache/vortano record=$home/.local/share/vortano/wineprefix64.wineserver
   # Killed with -9 while its program runs: the next start stops the display and the wineserver it
   # left, once the program has ended.
   as_user "$home" "$checkout" -- "$(windows_path "$report")" "$(windows_path "$go")" >"$out/killed.said" 2>&1 &
@@ -354,7 +378,7 @@ killed_run() {
   touch "$go"
   start_probe "$home" "$checkout" >/dev/null
   ! runs "$xvfb" "$xvfb_start" || fail "the display the killed start left still runs"
-  ! runs "$server" "$server_start" || fail "the wineserver the killed start left still runs: $server $(tr "\\0" " " < "/proc/$server/cmdline"); records: $(cat "$run/wineserver.pids" 2>&1)"
+  ! runs "$server" "$server_start" || fail "the wineserver the killed start left still runs: $server $(tr "\\0" " " < "/proc/$server/cmdline"); records: $(cat "$record" 2>&1)"
   nothing_left "$home" "the start after a killed one"
 
   # A recorded id that names another process by now (the display ended, and its id was given
@@ -367,7 +391,7 @@ killed_run() {
   read -r n xvfb rest < "$run/xvfb.display"
   kill "$xvfb"
   echo "$n $bystander $rest" > "$run/xvfb.display"
-  echo "$bystander $(vortano_process_start "$bystander") $out/nowhere" >> "$run/wineserver.pids"
+  echo "$bystander $(vortano_process_start "$bystander")" >> "$record"
   touch "$go"
   wait "$pid" || fail "start.sh failed: $(cat "$out/recycled.said")"
   kill -0 "$bystander" 2>/dev/null || fail "a process whose id a record named, but not the one recorded, was stopped"
@@ -378,9 +402,7 @@ killed_run() {
 displays_at_once() {
   local trial side barrier numbers pids
   # However a trial ends, no display of its is left.
-  trap 'for record in "$out"/*/xvfb.display; do
-          read -r _ pid _ < "$record" && [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = Xvfb ] && kill "$pid"
-        done 2>/dev/null' EXIT
+  trap 'stop_displays_below "$out"' EXIT
   for trial in 1 2 3; do
     exec {barrier}>"$out/barrier"; flock -x "$barrier"
     pids=""
@@ -415,13 +437,13 @@ displays_at_once() {
 # Runs start.sh of CHECKOUT as the user of HOME with FOLDER a file system of SIZE of its own (a
 # tmpfs in a mount namespace of its own), filled up first when FILL is "full"; prints what start.sh
 # said, writes what LEFT_FOLDER then holds into LEFT_FILE, and fails as start.sh does. The filler
-# is bounded, and written only once the folder is that file system.
-#   start_on_small_disk FOLDER SIZE FILL HOME CHECKOUT LEFT_FOLDER LEFT_FILE
+# is bounded, and written only once the folder is that file system. The program gets ARGUMENT (x).
+#   start_on_small_disk FOLDER SIZE FILL HOME CHECKOUT LEFT_FOLDER LEFT_FILE [ARGUMENT]
 start_on_small_disk() {
   unshare --mount --propagation private bash -c '
-    mount -t tmpfs -o size="$2" tmpfs "$1" && [ "$(stat -f -c %T "$1")" = tmpfs ] || exit 99
+    mount -t tmpfs -o size="$2",mode=700 tmpfs "$1" && [ "$(stat -f -c %T "$1")" = tmpfs ] || exit 99
     [ "$3" != full ] || dd if=/dev/zero of="$1/filler" bs=4k count=128 >/dev/null 2>&1
-    as_user "$4" "$5" -- x 2>&1
+    as_user "$4" "$5" -- "${8:-x}" 2>&1
     status=$?
     ls -A "$6" > "$7" 2>/dev/null
     exit $status' _ "$@"
@@ -447,15 +469,125 @@ full_data() {
 
   # A data home with no room for a new profile: named, and no half-made profile is left.
   local home2=$out/home2
-  user_home "$home2"; mkdir -p "$home2/.local/share"
+  user_home "$home2"; vortano_make_folder "$home2/.local/share"
   if said=$(start_on_small_disk "$home2/.local/share" 16m empty "$home2" "$checkout" "$home2/.local/share/vortano" \
               "$out/left2.txt"); then
     fail "a start with a full data home passed: $said"
   fi
   echo "$said"
   case $said in *"the folder $home2/.local/share"*" is full"*) ;; *) fail "the full data home is not named: $said" ;; esac
-  [ ! -s "$out/left2.txt" ] || fail "left in the full data home: $(cat "$out/left2.txt")"
+  # The profile's locks lie beside it and stay, as they do beside every profile.
+  [ -z "$(grep -v '^wineprefix64\.[a-z.]*lock$' "$out/left2.txt")" ] || fail "left in the full data home: $(cat "$out/left2.txt")"
   nothing_left "$home2" "the start with a full data home"
+}
+
+# Starts of one profile with run folders of their own (exported in a work tree's shell) and under
+# umask 000: they share the profile and its wineserver, whatever each one's run folder.
+run_folders() {
+  local home=$out/home checkout=$out/vortano side pids=()
+  user_home "$home"; probe_checkout "$checkout"
+  local data=$home/.local/share/vortano
+  local profile=$data/wineprefix64
+  # Two first starts at once: one profile is made, and neither start takes it from the other.
+  for side in 1 2; do
+    (umask 000 && as_user "$home" "$checkout" VORTANO_RUN_DIR="$out/run$side" -- \
+       "$(windows_path "$out/first$side.txt")") >"$out/first$side.said" 2>&1 &
+    pids+=($!)
+  done
+  for side in 1 2; do
+    wait "${pids[side - 1]}" || fail "first start $side failed: $(cat "$out/first$side.said")"
+    [ "$(reported "$out/first$side.txt" window)" = yes ] || fail "first start $side: the probe opened no window"
+  done
+  nothing_left "$home" "two first starts with run folders of their own"
+  # The first start's end leaves the second one's program running, in the wineserver the first
+  # one started and both use.
+  pids=()
+  for side in 1 2; do
+    (umask 000 && as_user "$home" "$checkout" VORTANO_RUN_DIR="$out/run$side" -- \
+       "$(windows_path "$out/report$side.txt")" "$(windows_path "$out/go$side")") >"$out/$side.said" 2>&1 &
+    pids+=($!)
+    wait_report "$out/report$side.txt" "$!" || fail "start $side: the probe did not start: $(cat "$out/$side.said")"
+  done
+  # Asked of the program itself: one whose wineserver was stopped may end with status 0.
+  local program
+  program=$(program_of "$home" report2.txt) || fail "the second start's program is not found: $(left_running "$home")"
+  touch "$out/go1"
+  wait "${pids[0]}" || fail "the first start failed: $(cat "$out/1.said")"
+  sleep 2
+  # shellcheck disable=SC2086
+  runs $program || fail "the second start's program ended with the first start: $(cat "$out/2.said")"
+  touch "$out/go2"
+  wait "${pids[1]}" || fail "the second start's program did not outlive the first start: $(cat "$out/2.said")"
+  nothing_left "$home" "two starts with run folders of their own"
+  local modes want file
+  modes=$(stat -c '%n %a' "$data" "$profile" "$profile".* | sort)
+  want=$(printf '%s 700\n' "$data" "$profile"; for file in "$profile".*; do printf '%s 600\n' "$file"; done)
+  [ "$modes" = "$(sort <<<"$want")" ] ||
+    fail "under umask 000, others may reach the profile or what lies beside it: $modes"
+
+  # A run folder that does not exist yet, the profile being ready; and a relative XDG_DATA_HOME,
+  # which counts for nothing: the profile stays where it is, nothing is made in the current folder.
+  vortano_make_folder "$out/checkout-folder"
+  (cd "$out/checkout-folder" && start_probe "$home" "$checkout" VORTANO_RUN_DIR="$out/run-new" XDG_DATA_HOME=share) >/dev/null
+  [ -z "$(ls -A "$out/checkout-folder")" ] || fail "a relative XDG_DATA_HOME made $(ls -A "$out/checkout-folder") in the current folder"
+  nothing_left "$home" "a start with a new run folder"
+}
+
+# The marks of a profile being made and of a complete one, and an older profile beside the one in use.
+profile_marks() {
+  local home=$out/home checkout=$out/vortano said
+  user_home "$home"; probe_checkout "$checkout"
+  local cache=$home/.cache/vortano profile=$home/.local/share/vortano/wineprefix64 document
+  start_probe "$home" "$checkout" >/dev/null
+  [ ! -e "$profile/.vortano-made" ] && [ ! -e "$profile.making" ] || fail "the complete profile keeps the mark of one being made"
+  # A file of the user's own, which no start writes again.
+  document=$profile/drive_c/users/$(id -un)/Documents/My\ Tandrel\ Files/pump.UFS
+  [ -d "${document%/*}" ] || fail "the probe's documents folder is not in $profile"
+  echo "the user's selection" > "$document"
+
+  # An older profile in the cache folder beside the one in use: the start says which is used and
+  # where the other lies. The one in use, made by earlier scripts, loses their mark of a profile
+  # being made (inside it).
+  vortano_make_folder "$cache/wineprefix64"; : > "$cache/wineprefix64/.vortano-ready"
+  : > "$profile/.vortano-made"
+  said=$(start_probe "$home" "$checkout")
+  case $said in *"$profile is used"*"$cache/wineprefix64"*) ;; *) fail "the older profile beside the one in use was not named: $said" ;; esac
+  [ ! -e "$profile/.vortano-made" ] || fail "an earlier profile's mark of one being made stays once it is complete"
+  rm -rf "$cache/wineprefix64"
+
+  # A profile that lost its mark of being complete (a clean-up of dot files) is never removed. Made
+  # by earlier scripts, it also holds the mark of a profile being made: refused, and named.
+  rm "$profile/.vortano-ready"
+  start_probe "$home" "$checkout" >/dev/null
+  [ "$(cat "$document" 2>/dev/null)" = "the user's selection" ] || fail "a profile without its mark of being complete lost the user's document"
+  : > "$profile/.vortano-made"
+  if said=$(as_user "$home" "$checkout" -- x 2>&1); then fail "a profile holding the user's documents was made again: $said"; fi
+  case $said in *"$profile "*".vortano-ready"*) ;; *) fail "the refusal does not name the profile: $said" ;; esac
+  [ "$(cat "$document" 2>/dev/null)" = "the user's selection" ] || fail "a refused profile lost the user's document"
+  nothing_left "$home" "the starts in a profile without its mark"
+}
+
+# A data folder that is a link to another disk: the old profile in the cache folder cannot be
+# renamed there, and nothing of it is copied; it is used where it is, and named.
+other_disk() {
+  [ "$(id -u)" = 0 ] || skip "needs root, to mount a file system in a mount namespace of its own"
+  local home=$out/home checkout=$out/vortano said
+  user_home "$home"; probe_checkout "$checkout"
+  export -f as_user
+  local cache=$home/.cache/vortano data=$home/.local/share/vortano
+  start_probe "$home" "$checkout" >/dev/null
+  mv "$data/wineprefix64" "$cache/wineprefix64"
+  rm -rf "$data"; vortano_make_folder "$out/disk"; ln -s "$out/disk" "$data"
+  said=$(start_on_small_disk "$out/disk" 64m empty "$home" "$checkout" "$out/disk" "$out/left.txt" \
+           "$(windows_path "$out/report.txt")") || fail "the start failed: $said"
+  echo "$said"
+  [ "$(reported "$out/report.txt" window)" = yes ] || fail "the probe opened no window: $said"
+  case $said in *"$cache/wineprefix64 "*"is used where it is"*"another file system"*) ;; *) fail "the old profile's staying was not said: $said" ;; esac
+  ! grep -q '^wineprefix64$' "$out/left.txt" || fail "the profile was copied to the other disk: $(cat "$out/left.txt")"
+  [ -f "$cache/wineprefix64/.vortano-ready" ] || fail "the old profile is no longer whole in $cache"
+  [ -f "$cache/wineprefix64/drive_c/users/$(id -un)/Documents/My Tandrel Files/probe.txt" ] ||
+    fail "the probe did not run in the old profile"
+  nothing_left "$home" "the start with its data folder on another disk"
 }
 
 # An ordinary user (venv1) follows the README: their own checkout and home, the packages installed,
@@ -470,7 +602,7 @@ ordinary_user() {
   local scratch=$ordinary_scratch
   local home=$scratch/home checkout=$scratch/vortano report=$scratch/report.txt said=$out/said.txt
   # The machine's dependencies, copied: the user cannot read root's cache folder.
-  mkdir -p "$home/.cache/vortano"
+  vortano_make_folder "$home/.cache/vortano"
   cp -a "$machine_deps" "$home/.cache/vortano/deps"
   probe_checkout "$checkout"
   chown -R venv1: "$scratch"
