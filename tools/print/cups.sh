@@ -260,7 +260,7 @@ add_machine_printers() {
 # The server's folders, made afresh: under root the filters (group lp) enter the server's folder
 # and read the settings (the PPDs), the spooled jobs and the programs; nothing else of it.
 make_server() {
-  local group system sub bin part tmp
+  local group system sub bin part tmp previous=$sockets
   if [ "$uid" = 0 ]; then
     group=lp system=root sub=750
     own_dir "$spool" 710 lp
@@ -275,7 +275,14 @@ make_server() {
     if [ $((${#sockets} + 10)) -gt 107 ]; then
       tmp=$(cd "${TMPDIR:-/tmp}" && pwd -P) || fail "TMPDIR ${TMPDIR:-/tmp} cannot be entered"
       check_upwards "$tmp" "TMPDIR or above it, where the print server's socket would lie"
-      sockets=$(mktemp -d "$tmp/vortano-cups.XXXXXX") || fail "no folder for the socket could be made in $tmp"
+      # A server started again listens where its programs were told it does (they keep the socket's
+      # name from their start); a name someone took meanwhile gets a folder of a new name.
+      if [ "$(dirname -- "$previous")" = "$tmp" ] && [ "${previous#"$tmp"/vortano-cups.}" != "$previous" ] &&
+        mkdir -m 700 -- "$previous" 2>/dev/null; then
+        sockets=$previous
+      else
+        sockets=$(mktemp -d "$tmp/vortano-cups.XXXXXX") || fail "no folder for the socket could be made in $tmp"
+      fi
       chmod 700 "$sockets"
       printf '%s\n' "$sockets" > "$server/sockets"
     fi

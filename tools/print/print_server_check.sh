@@ -257,7 +257,10 @@ case_umask() {
 
 case_folders() {
   local home pid kept
-  for home in "$scratch/it's mine/home" "$scratch/tree (2)/c++/home"; do
+  # The second home lies so deep that an ordinary user's socket lies in TMPDIR, wherever the
+  # checkout is: a server started again there must listen where its programs were told.
+  local deep="a folder whose name is long enough that an ordinary user's print server socket cannot lie below it"
+  for home in "$scratch/it's mine/home" "$scratch/tree (2)/c++/$deep/home"; do
     fresh_home "$home"
     ( user_start "$home"
       session_start
