@@ -28,11 +28,14 @@ ini_default() {
   # Through the environment: awk -v would read the backslashes of Windows paths as escapes.
   # INI_ADD empty: only whether the key is there.
   ini_awk() {
-    INI_SECTION=$section INI_KEY=$key INI_VALUE=$value INI_ADD=$1 awk '
+    # Bytes, not characters; a byte-order mark that an editor put before the first line is kept
+    # and not taken for part of the first section's name.
+    LC_ALL=C INI_SECTION=$section INI_KEY=$key INI_VALUE=$value INI_ADD=$1 awk '
       BEGIN { section = ENVIRON["INI_SECTION"]; key = ENVIRON["INI_KEY"]; value = ENVIRON["INI_VALUE"]; add = ENVIRON["INI_ADD"] != "" }
       function flush() { if (in_section && !has_key) { if (add) print key "=" value "\r"; has_key = 1 } }
       {
         line = $0; sub(/\r$/, "", line)
+        if (NR == 1 && substr(line, 1, 3) == "\357\273\277") { line = substr(line, 4); if (add) printf "%s", "\357\273\277" }
         if (line ~ /^[ \t]*\[/) {
           flush()
           name = line; sub(/^[ \t]*\[/, "", name); sub(/\].*$/, "", name)

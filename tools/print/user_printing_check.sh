@@ -60,6 +60,14 @@ vortano_user_printing "$print_dir" "$scratch/link.ini" || fail "set-up failed wi
 [ "$(value "$scratch/target.ini" "PDF Printers")" = VortanoPDF ] && [ "$(value "$scratch/target.ini" "PDF Folder")" = "$folder" ] ||
   fail "the keys did not go into the file the link names: $(cat "$scratch/target.ini")"
 [ "$(stat -c %a "$scratch/target.ini")" = 640 ] || fail "the ini file's mode 640 became $(stat -c %a "$scratch/target.ini")"
+# An ini file that an editor saved with a byte-order mark: its first section is known as such, so
+# a key it holds is not added again in a second section of that name; a missing key goes into it,
+# and the mark stays.
+printf '\357\273\277[ORVA PRINT]\r\nPDF Printers=VortanoPDF\r\n[ID]\r\nName=Pat\r\n' > "$scratch/bom.ini"
+vortano_user_printing "$print_dir" "$scratch/bom.ini" || fail "set-up failed with an ini file that begins with a byte-order mark"
+[ "$(grep -c 'ORVA PRINT' "$scratch/bom.ini")" = 1 ] && [ "$(head -c 3 "$scratch/bom.ini" | od -An -tx1 | tr -d ' ')" = efbbbf ] &&
+  [ "$(value "$scratch/bom.ini" "PDF Folder")" = "$folder" ] ||
+  fail "an ini file with a byte-order mark did not get its key in its own section, the mark kept: $(cat -A "$scratch/bom.ini")"
 
 # A start with a data folder of its own on the same cache folder, while the first server runs: a
 # server of its own, the PDF folder and the ini file its own.
