@@ -110,7 +110,11 @@ inline std::string cut_text(HWND child)
     } else if (lstrcmpiA(kind.c_str(), "Static") == 0) {
         const LONG type = style & SS_TYPEMASK;
         const bool prefixes = (style & SS_NOPREFIX) == 0;
-        if (type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP)
+        if (type <= SS_RIGHT && (style & SS_ELLIPSISMASK) != 0) {
+            // One line, cut with "..." where it is longer (a folder's path): only its height must fit.
+            need = line_extent(child, text, prefixes);
+            need.cx = std::min<LONG>(need.cx, width);
+        } else if (type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP)
             need = line_extent(child, text, prefixes);
         else if (type <= SS_RIGHT)
             need = drawn_size(child, text, width, DT_WORDBREAK | (prefixes ? 0 : DT_NOPREFIX));
