@@ -14,6 +14,10 @@
 #                 sources eight to a compiler run; OFF when editing one of their sources often
 set -euo pipefail
 . "$(dirname "$0")/env.sh"
+# What the build makes (the test programs' output folders among it) is others' to read, never to
+# write, whatever the caller's umask: a print server the tests start below such a folder refuses one
+# that others may write.
+umask 022
 arch=${VORTANO_ARCH:-$(vortano_run_arch)}
 "$VORTANO_ROOT/tools/setup.sh" "$arch"
 bdir=${BUILD_DIR:-$VORTANO_ROOT/build/$arch}
