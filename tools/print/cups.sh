@@ -91,13 +91,14 @@ check_dir() {
 # that anyone but its owner may write, but a sticky one of root's (/tmp).
 check_above() {
   local path
+  local found
   if [ -d "$1" ] && [ ! -L "$1" ]; then
     path=$(cd "$1" && pwd -P) || fail "$1 cannot be entered"
     path=$(dirname "$path")
   else
-    path=$(dirname "$1")
-    while [ ! -d "$path" ]; do path=$(dirname "$path"); done
-    path=$(cd "$path" && pwd -P) || fail "$path cannot be entered"
+    found=$(dirname "$1")
+    while [ ! -d "$found" ]; do found=$(dirname "$found"); done
+    path=$(cd "$found" && pwd -P) || fail "$found, above the print folder $1, cannot be entered by $me"
   fi
   check_upwards "$path" "above the print folder $1"
 }

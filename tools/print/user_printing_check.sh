@@ -128,9 +128,20 @@ vortano_user_printing_stop "$print_dir"
 # user's PATH is Debian's for users: without /usr/sbin. The home folder's path is long enough
 # that the socket's name would pass the 107 characters a socket's name may have, whatever the
 # checkout's path: the socket lies in a folder of the user's own in TMPDIR, removed at the stop.
+# The user's home lies in a folder of /tmp, which the user reaches wherever the checkout is (below
+# root's home folder of mode 700, or a build folder of the user's alone), and so do the scripts:
+# this checkout's, or a copy of them there when the user cannot read these.
 if [ "$(id -u)" = 0 ]; then
-  other=$scratch/other/a-home-folder-whose-path-makes-the-socket-name-too-long
-  mkdir -p "$other/home"; chmod 700 "$other/home"; chown -R nobody:nogroup "$scratch/other"
+  reach=$(mktemp -d /tmp/vortano-user-printing.XXXXXX) || fail "no folder in /tmp"
+  trap 'rm -rf "$reach"' EXIT
+  chmod 755 "$reach"
+  tools_root=$VORTANO_ROOT
+  if ! setpriv --reuid=nobody --regid=nogroup --clear-groups test -r "$VORTANO_ROOT/tools/env.sh"; then
+    mkdir "$reach/checkout"; cp -r "$VORTANO_ROOT/tools" "$reach/checkout/"; chmod -R a+rX "$reach/checkout"
+    tools_root=$reach/checkout
+  fi
+  other=$reach/other/a-home-folder-whose-path-makes-the-socket-name-too-long
+  mkdir -p "$other/home"; chmod 700 "$other/home"; chown -R nobody:nogroup "$reach/other"
   said=$(cd / && setpriv --reuid=nobody --regid=nogroup --clear-groups env -u VORTANO_CACHE -u XDG_CACHE_HOME \
     -u VORTANO_DATA -u XDG_DATA_HOME -u CUPS_SERVER HOME="$other/home" PATH=/usr/local/bin:/usr/bin:/bin bash -c '
       . "$1/tools/env.sh"; . "$VORTANO_ROOT/tools/print/user-printing.sh"
@@ -145,7 +156,7 @@ if [ "$(id -u)" = 0 ]; then
       vortano_user_printing_check "$dir" || fail "the start'"'"'s check failed"
       vortano_user_printing_stop "$dir" || fail "its server did not stop"
       [ ! -e "$sockets" ] || fail "the socket folder $sockets is left after the stop"
-      echo passed' - "$VORTANO_ROOT" 2>&1)
+      echo passed' - "$tools_root" 2>&1)
   [ "${said##*$'\n'}" = passed ] || fail "an ordinary user's print set-up: $said"
 fi
 echo "user_printing_check: the ini names the user's PDF printer and folder, and a page printed there lands in it"
