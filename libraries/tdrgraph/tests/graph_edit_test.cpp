@@ -242,6 +242,26 @@ TEST(GraphEditClass, TypedEntriesAreCommittedCompactedAndSorted)
     EXPECT_GT(EditParent::commits(), before);
 }
 
+// A comma typed for the decimal point is the point, shown as one: "18,11" was read as 18.
+TEST(GraphEditClass, ACommaTypedIsTheDecimalPoint)
+{
+    EditParent p;
+    p.AddColumn("Flow", [](graph_edit_column& c) { c.sort_key = true; });
+    p.AddColumn("Head");
+    p.AddColumn("Time", [](graph_edit_column& c) { c.time_values = true; });
+    const struct {
+        int column;
+        const char* typed;
+        const char* shown;
+        double value;
+    } cases[] = {{1, "18,11", "18.11", 18.11}, {0, ",5", ".5", 0.5}, {2, "1,25", "1.25", 1.25}, {1, "33.44", "33.44", 33.44}};
+    for (const auto& c : cases) {
+        p.Type(c.column, 1, c.typed);
+        EXPECT_EQ(p.Text(c.column, 1), c.shown) << c.typed;
+        EXPECT_DOUBLE_EQ(p.Read(c.column)[0], c.value) << c.typed;
+    }
+}
+
 namespace {
 
 using tdr::testing::answered_boxes;
