@@ -399,6 +399,33 @@ TEST_F(EnergyCostPage, HoursRemainingCountTheHoursTheCostsUse)
     }
 }
 
+// A comma typed for the decimal point is the point: "2000,25" hours were no number, left out of
+// the hours remaining and refused on OK as a row against the rules.
+TEST_F(EnergyCostPage, ACommaTypedIsTheDecimalPoint)
+{
+    attach(pump_);
+    run([&](modal_driver& d, HWND sheet, HWND page, HWND g) {
+        type(g, COL_FLOW, 3, "250");
+        type(g, COL_PRICE, 3, "0,1");
+        const char* hours[] = {"3759,5", "2000,25", "3000,25"};
+        for (int row = 1; row <= 3; ++row) type(g, COL_HOURS, row, hours[row - 1]);
+        click(g, COL_FLOW, 4);
+        EXPECT_EQ(cell(g, COL_HOURS, 1), "3759.5");
+        EXPECT_EQ(cell(g, COL_PRICE, 3), "0.1");
+        // 8760 - 3759.5 - 2000.25 - 3000.25
+        EXPECT_EQ(d.text(page, IDC_HOURS_REMAINING), "0");
+        d.press_ok(sheet);
+        EXPECT_TRUE(d.closed(sheet));
+    });
+    // Stored by flow, largest first: rows of 300, 250 and 200 gpm.
+    CLifeCycleCost& cost = *program().life_cycle_cost;
+    ASSERT_EQ(cost.get_load_count(), 3u);
+    EXPECT_EQ(cost.get_load(0)->hours, 3759.5);
+    EXPECT_EQ(cost.get_load(1)->hours, 3000.25);
+    EXPECT_EQ(cost.get_load(1)->cost_per_kwh, 0.1);
+    EXPECT_EQ(cost.get_load(2)->hours, 2000.25);
+}
+
 // A number no load can keep (single precision ends near 3.4e38 and 1.2e-38) is named, with the
 // user put on its cell, and nothing of it reaches the loads.
 TEST_F(EnergyCostPage, ANumberNoLoadCanKeepIsNamedAndNotTaken)

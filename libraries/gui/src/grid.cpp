@@ -1704,6 +1704,15 @@ std::string cell_text(HWND grid, int column, int row)
 
 int cell_text_length(HWND grid, int column, int row) { return static_cast<int>(cell_text(grid, column, row).size()); }
 
+bool comma_as_decimal_point(HWND grid, int column, int row)
+{
+    std::string text = cell_text(grid, column, row);
+    if (text.find(',') == std::string::npos) return false;
+    std::replace(text.begin(), text.end(), ',', '.');
+    set_cell_text(grid, column, row, text);
+    return true;
+}
+
 int drop_down_selection(HWND grid, int column, int row)
 {
     const grid_control* g = cell_of(grid, column, row);

@@ -204,19 +204,9 @@ bool refuse_unfit_number(graph_edit_state& s, int column, int row)
     return true;
 }
 
-// A comma typed for the decimal point is the point, as in every number field of the program:
-// the cells are read as the C library reads numbers, which would take "18,11" for 18.
-void comma_as_point(graph_edit_state& s, int column, int row)
-{
-    std::string text = grid::cell_text(s.grid, column, row);
-    if (text.find(',') == std::string::npos) return;
-    std::replace(text.begin(), text.end(), ',', '.');
-    grid::set_block_text(s.grid, grid::cell_block(column, row), text);
-}
-
 void cell_changed(graph_edit_state& s, int column, int row)
 {
-    comma_as_point(s, column, row);
+    grid::comma_as_decimal_point(s.grid, column, row);
     if (refuse_unfit_number(s, column, row)) return;
     if (s.automatic() && row == grid::row_count(s.grid)) {
         grid::set_row_count(s.grid, row + 1);

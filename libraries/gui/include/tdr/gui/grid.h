@@ -154,6 +154,10 @@ std::string cell_text(HWND grid, int column, int row);
 // One cell's text as it is: a line break stays in the cell (two-line headers).
 void set_cell_text(HWND grid, int column, int row, const std::string& text);
 int cell_text_length(HWND grid, int column, int row);
+// For a text cell that holds a number read as the C library reads numbers: a comma typed for the
+// decimal point becomes the point, as in every number field of the programs ("18,11" would read
+// as 18). True when the text changed.
+bool comma_as_decimal_point(HWND grid, int column, int row);
 // The item chosen in a drop-down cell, -1 when none.
 int drop_down_selection(HWND grid, int column, int row);
 void set_drop_down_selection(HWND grid, int column, int row, int item);
