@@ -331,7 +331,14 @@ vortano_wine_stop() {
 # runs starting at once never take one number. Concurrent runs of one run folder share its display
 # (Wine's desktop process is tied to the display it started on); the last one out stops it.
 vortano_display_start() {
-  [ -z "${DISPLAY:-}" ] || return 0
+  if [ -n "${DISPLAY:-}" ]; then
+    # A display the user gives must answer: a program started on one that has ended (a DISPLAY
+    # left from a closed session) ends at once, and the start would end as if all went well.
+    import -display "$DISPLAY" -silent -window root -crop 1x1+0+0 null: >/dev/null 2>&1 && return 0
+    echo "The display $DISPLAY that DISPLAY names cannot be opened (it has ended, or there is no key for" \
+      "it in ${XAUTHORITY:-~/.Xauthority}): unset DISPLAY to run on a virtual display of this machine." >&2
+    return 1
+  fi
   vortano_make_folder "$VORTANO_RUN_DIR" || return 1
   local state=$VORTANO_RUN_DIR/xvfb.display auth=$VORTANO_RUN_DIR/xvfb.auth number=$VORTANO_RUN_DIR/xvfb.number
   local n="" pid="" start="" lock file

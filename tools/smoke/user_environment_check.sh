@@ -90,13 +90,13 @@ CM
 }
 
 display() {
-  # Given a display: nothing is started and nothing said.
+  # Given a display that cannot be opened (one that has ended): refused, naming it, nothing started.
   (
     export DISPLAY=:4242 VORTANO_RUN_DIR=$out/run
     unset VORTANO_OWN_DISPLAY
-    vortano_display_start
-    [ "$DISPLAY" = :4242 ] || fail "a given display was replaced by $DISPLAY"
-    [ -z "$(vortano_display_note Vortano)" ] || fail "a note for the user's own display"
+    said=$(vortano_display_start 2>&1) && fail "a display that cannot be opened was taken"
+    case $said in *"display :4242 "*) ;; *) fail "the refusal does not name the display: $said" ;; esac
+    [ ! -s "$VORTANO_RUN_DIR/xvfb.display" ] || fail "a virtual display was started for a given one"
   )
   # None given: our own virtual display, and one line that says which and how to see it.
   (
@@ -104,6 +104,14 @@ display() {
     export VORTANO_RUN_DIR=$out/run
     vortano_display_start
     trap vortano_display_stop EXIT
+    # Given that display, which answers: nothing else is started and nothing said.
+    (
+      unset VORTANO_OWN_DISPLAY
+      given=$DISPLAY
+      vortano_display_start || fail "a display that answers was refused"
+      [ "$DISPLAY" = "$given" ] || fail "a given display was replaced by $DISPLAY"
+      [ -z "$(vortano_display_note Vortano)" ] || fail "a note for the user's own display"
+    ) || exit 1
     read -r n _ < "$VORTANO_RUN_DIR/xvfb.display"
     note=$(vortano_display_note Vortano)
     echo "$note"
