@@ -343,12 +343,11 @@ LRESULT on_grid(HWND page, EnergyPage& state, UINT message, LPARAM lparam)
     const HWND g = GetDlgItem(page, IDC_ENERGY_LOADS);
     if (!grid::is_notifying(g, message, lparam)) return FALSE;
     if (message == grid::GN_CHANGE || message == grid::GN_FINISHCELL) {
-        const auto& changed = *reinterpret_cast<const grid::cell_event*>(lparam);
-        if (message == grid::GN_CHANGE && changed.column >= COL_FLOW && changed.column <= COL_EFFICIENCY)
-            grid::comma_as_decimal_point(g, changed.column, changed.row);
+        const auto& cell = *reinterpret_cast<const grid::cell_event*>(lparam);
+        if (message == grid::GN_CHANGE && cell.column >= COL_FLOW && cell.column <= COL_EFFICIENCY)
+            grid::comma_as_decimal_point(g, cell.column, cell.row);
         if (state.timer_recalculation) return TRUE;
         SetTimer(page, RECALCULATION_TIMER, RECALCULATION_DELAY, nullptr);
-        const auto& cell = *reinterpret_cast<const grid::cell_event*>(lparam);
         const bool variable = IsDlgButtonChecked(page, IDC_VARIABLE_SPEED) == BST_CHECKED;
         if (cell.row < 1 || cell.row > ROWS) return TRUE;
         if (message == grid::GN_FINISHCELL || cell.column == COL_FLOW) RecomputeEnergyLoadRow(g, cell.row - 1, variable);
