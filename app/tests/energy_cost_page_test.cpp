@@ -399,6 +399,33 @@ TEST_F(EnergyCostPage, HoursRemainingCountTheHoursTheCostsUse)
     }
 }
 
+// The page recalculates two seconds after the last cell the user finished, and finds the user
+// typing in the next one: what is being typed stays, and counts once the cell is ended.
+TEST_F(EnergyCostPage, TheRecalculationLeavesACellBeingTyped)
+{
+    attach(pump_);
+    run([&](modal_driver& d, HWND sheet, HWND page, HWND g) {
+        type(g, COL_FLOW, 3, "250");
+        ui_.run([&] {
+            app_test::click_grid_cell(g, COL_HOURS, 3);
+            SendMessageA(g, WM_CHAR, '1', 0);
+            const HWND editor = app_test::visible_grid_child(g, "Edit");
+            ASSERT_NE(editor, nullptr);
+            SendMessageA(page, WM_TIMER, 128, 0);
+            ASSERT_TRUE(IsWindowVisible(editor)) << "the recalculation ended the edit";
+            for (char ch : std::string("000")) SendMessageA(editor, WM_CHAR, static_cast<WPARAM>(ch), 0);
+            SendMessageA(editor, WM_KEYDOWN, VK_RETURN, 0);
+        });
+        type(g, COL_PRICE, 3, "0.1");
+        click(g, COL_FLOW, 4);
+        EXPECT_EQ(cell(g, COL_HOURS, 3), "1000");
+        d.press_ok(sheet);
+        EXPECT_TRUE(d.closed(sheet));
+    });
+    ASSERT_EQ(program().life_cycle_cost->get_load_count(), 3u);
+    EXPECT_EQ(program().life_cycle_cost->get_load(1)->hours, 1000);
+}
+
 // A comma typed for the decimal point is the point: "2000,25" hours were no number, left out of
 // the hours remaining and refused on OK as a row against the rules.
 TEST_F(EnergyCostPage, ACommaTypedIsTheDecimalPoint)

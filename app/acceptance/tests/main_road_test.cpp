@@ -933,28 +933,26 @@ struct vfd_walk {
 void grid_key(HWND grid, UINT virtual_key) { SendMessageA(grid, WM_KEYDOWN, virtual_key, 0); }
 
 // Typed into the cell as a user types: the cell reached with the arrow keys from the grid's
-// first cell, its editor opened by the first character, and Enter at the end. Tried again when
-// the editor closed on the way: a grid's owner that tidies its rows on a timer ends the edit.
+// first cell, its editor opened by the first character, and Enter at the end. False when the
+// editor did not open or closed on the way (a table that tidied its rows under the user's typing
+// dropped what was typed).
 bool type_into_cell(HWND grid, int column, int row, const std::string& text)
 {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        for (int i = 0; i < 8; ++i) grid_key(grid, VK_UP);
-        for (int i = 0; i < 8; ++i) grid_key(grid, VK_LEFT);
-        for (int r = 1; r < row; ++r) grid_key(grid, VK_DOWN);
-        for (int c = 1; c < column; ++c) grid_key(grid, VK_RIGHT);
-        SendMessageA(grid, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(text[0])), 0);
-        HWND editor = nullptr;
-        for (HWND child = FindWindowExA(grid, nullptr, "Edit", nullptr); child != nullptr && editor == nullptr;
-             child = FindWindowExA(grid, child, "Edit", nullptr))
-            if (IsWindowVisible(child)) editor = child;
-        if (editor == nullptr) continue;
-        for (std::size_t i = 1; i < text.size(); ++i)
-            SendMessageA(editor, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(text[i])), 0);
-        if (!IsWindowVisible(editor)) continue;
-        SendMessageA(editor, WM_KEYDOWN, VK_RETURN, 0);
-        return true;
-    }
-    return false;
+    for (int i = 0; i < 8; ++i) grid_key(grid, VK_UP);
+    for (int i = 0; i < 8; ++i) grid_key(grid, VK_LEFT);
+    for (int r = 1; r < row; ++r) grid_key(grid, VK_DOWN);
+    for (int c = 1; c < column; ++c) grid_key(grid, VK_RIGHT);
+    SendMessageA(grid, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(text[0])), 0);
+    HWND editor = nullptr;
+    for (HWND child = FindWindowExA(grid, nullptr, "Edit", nullptr); child != nullptr && editor == nullptr;
+         child = FindWindowExA(grid, child, "Edit", nullptr))
+        if (IsWindowVisible(child)) editor = child;
+    if (editor == nullptr) return false;
+    for (std::size_t i = 1; i < text.size(); ++i)
+        SendMessageA(editor, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(text[i])), 0);
+    if (!IsWindowVisible(editor)) return false;
+    SendMessageA(editor, WM_KEYDOWN, VK_RETURN, 0);
+    return true;
 }
 
 // The cells of the data sheet's energy table row of a load: flow, speed, head, efficiency,

@@ -556,6 +556,7 @@ public:
     }
 
     // --- active cell and scrolling -----------------------------------------------------------
+    bool editing() const { return editor_ != nullptr; }
     int active_column() const { return active_column_; }
     int active_row() const { return active_row_; }
     void set_active(int c, int r)
@@ -1747,6 +1748,12 @@ void delete_row(HWND grid, int row)
 void set_active_cell(HWND grid, int column, int row)
 {
     if (grid_control* g = cell_of(grid, column, row)) g->set_active(column, row);
+}
+
+bool editing(HWND grid)
+{
+    const grid_control* g = find(grid);
+    return g != nullptr && g->editing();
 }
 
 void active_cell(HWND grid, int& column, int& row)

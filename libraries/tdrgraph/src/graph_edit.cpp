@@ -376,6 +376,10 @@ LRESULT handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_USER + 112:
         return known ? reinterpret_cast<LRESULT>(&s->columns[static_cast<std::size_t>(column)]) : 0;
     case WM_TIMER:
+        // The user typing in the next cell keeps the timer waiting: compacting the rows would end
+        // the edit and drop what was typed. Ending the cell commits.
+        if (!grid::editing(s->grid)) commit(*s, 0, 0);
+        return 0;
     case WM_KILLFOCUS:
         commit(*s, 0, 0);
         return 0;

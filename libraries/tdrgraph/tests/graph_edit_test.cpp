@@ -242,6 +242,34 @@ TEST(GraphEditClass, TypedEntriesAreCommittedCompactedAndSorted)
     EXPECT_GT(EditParent::commits(), before);
 }
 
+// The edit timer, which fires two seconds after the last cell the user finished, finds the user
+// typing in the next one: what is being typed stays, and is committed once the cell is ended.
+TEST(GraphEditClass, TheEditTimerLeavesACellBeingTyped)
+{
+    EditParent p;
+    p.AddColumn("Flow", [](graph_edit_column& c) {
+        c.sort_key = true;
+        c.fixed_zero_first_row = true;
+    });
+    p.AddColumn("Head");
+    p.Type(1, 1, "13");
+    grid::set_active_cell(p.Grid(), 1, 2);
+    SetFocus(p.Grid());
+    SendMessageA(p.Grid(), WM_CHAR, '3', 0);
+    HWND editor = FindWindowExA(p.Grid(), nullptr, "EDIT", nullptr);
+    while (editor != nullptr && !IsWindowVisible(editor)) editor = FindWindowExA(p.Grid(), editor, "EDIT", nullptr);
+    ASSERT_NE(editor, nullptr);
+    SendMessageA(p.edit, WM_TIMER, 911, 0);
+    pump_messages();
+    ASSERT_TRUE(IsWindowVisible(editor)) << "the timer ended the edit";
+    SendMessageA(editor, WM_CHAR, '0', 0);
+    SendMessageA(editor, WM_KEYDOWN, VK_RETURN, 0);
+    pump_messages();
+    SendMessageA(p.edit, WM_TIMER, 911, 0);
+    EXPECT_EQ(p.Read(0), (std::vector<double>{0, 30}));
+    EXPECT_EQ(p.Read(1), (std::vector<double>{13, -1}));
+}
+
 // A comma typed for the decimal point is the point, shown as one: "18,11" was read as 18.
 TEST(GraphEditClass, ACommaTypedIsTheDecimalPoint)
 {

@@ -168,6 +168,8 @@ void delete_row(HWND grid, int row);
 
 void set_active_cell(HWND grid, int column, int row);
 void active_cell(HWND grid, int& column, int& row);
+// Whether the user is typing in a cell (its editor is open).
+bool editing(HWND grid);
 
 void clear_selection(HWND grid);
 bool is_row_selected(HWND grid, int row);
