@@ -21,10 +21,15 @@ vortano_user_pdf_dir() { echo "$VORTANO_DATA/PDF"; }
 
 # Gives KEY of SECTION the VALUE only when the ini file does not hold the key yet: a user's own
 # settings stay as they are, and a file that holds the key is not written at all. Keeps the file's
-# CRLF lines and its mode, and writes through a link to the file it names; names compare without
-# case, as Windows'.
+# CRLF lines, its mode and its encoding (bytes of ASCII, UTF-8 or a code page, or UTF-16 with its
+# byte-order mark, as the profile functions read and write it), and writes through a link to the
+# file it names; names compare without case, as Windows'. A file it cannot edit safely (NUL bytes
+# outside UTF-16 with a mark, UTF-16 that does not read back as the same bytes) is left as it is,
+# and the key that was not added is named.
 ini_default() {
-  local file=$1 section=$2 key=$3 value=$4 target tmp
+  local file=$1 section=$2 key=$3 value=$4 target tmp="" encoding="" mark=""
+  local -
+  set -o pipefail
   # Through the environment: awk -v would read the backslashes of Windows paths as escapes.
   # INI_ADD empty: only whether the key is there.
   ini_awk() {
@@ -48,12 +53,26 @@ ini_default() {
         if (add) print line "\r"
       }
       END { flush(); if (!seen && add) { print "[" section "]\r"; print key "=" value "\r" } if (!add) exit found ? 0 : 1 }
-    ' "$target"
+    '
   }
+  # The file's text as the awk reads it (UTF-16 as UTF-8), and such text in the file's encoding.
+  ini_text() { if [ -z "$encoding" ]; then cat -- "$target"; else tail -c +3 -- "$target" | iconv -f "$encoding" -t UTF-8; fi; }
+  ini_encode() { if [ -z "$encoding" ]; then cat; else printf "$mark" && iconv -f UTF-8 -t "$encoding"; fi; }
   target=$(readlink -f -- "$file") && [ -f "$target" ] || { echo "start.sh: $file is not a file that can be read" >&2; return 1; }
-  ini_awk "" && return 0
+  case $(head -c 2 -- "$target" | od -An -tx1 | tr -d ' \n') in
+    fffe) encoding=UTF-16LE mark='\377\376' ;;
+    feff) encoding=UTF-16BE mark='\376\377' ;;
+  esac
+  # Edited only as text that holds no NUL and reads back as the very same bytes.
+  if [ "$(ini_text 2>/dev/null | tr -cd '\000' | wc -c)" != 0 ] ||
+    ! { ini_text | ini_encode | cmp -s - "$target"; } 2>/dev/null; then
+    echo "start.sh: $target is in an encoding the start cannot edit safely: it is left as it is, and the key" \
+      "\"$key\" of its section [$section] was not added (where it is missing, set it to $value)" >&2
+    return 0
+  fi
+  ini_text | ini_awk "" && return 0
   tmp=$(mktemp "$target.XXXXXX") &&
-    ini_awk yes > "$tmp" && chmod --reference="$target" "$tmp" && mv -f "$tmp" "$target" || {
+    ini_text | ini_awk yes | ini_encode > "$tmp" && chmod --reference="$target" "$tmp" && mv -f "$tmp" "$target" || {
       [ -z "$tmp" ] || rm -f "$tmp"
       echo "start.sh: could not write $target$(vortano_full_note "$(dirname "$target")")" >&2
       return 1

@@ -68,6 +68,40 @@ vortano_user_printing "$print_dir" "$scratch/bom.ini" || fail "set-up failed wit
 [ "$(grep -c 'ORVA PRINT' "$scratch/bom.ini")" = 1 ] && [ "$(head -c 3 "$scratch/bom.ini" | od -An -tx1 | tr -d ' ')" = efbbbf ] &&
   [ "$(value "$scratch/bom.ini" "PDF Folder")" = "$folder" ] ||
   fail "an ini file with a byte-order mark did not get its key in its own section, the mark kept: $(cat -A "$scratch/bom.ini")"
+# Ini files in UTF-16 with its byte-order mark, as other Windows programs save them and the profile
+# functions read and write them, little- and big-endian: one without "PDF Folder" gets it in its own
+# section, keeping its mark, byte order and every other line (read back through iconv); one holding
+# both keys is not written. A file the start cannot edit safely (UTF-16 without its mark, which the
+# profile functions cannot read; UTF-16 cut inside a character) is left byte for byte, and the keys
+# it did not get are named. The keys as vortano_user_printing gives them, without its server.
+utf16() { printf "$2"; printf "$3" | iconv -f UTF-8 -t "$1"; }
+for row in 'UTF-16LE|\377\376' 'UTF-16BE|\376\377'; do
+  encoding=${row%|*} mark=${row#*|}
+  utf16 "$encoding" "$mark" '[ORVA PRINT]\r\nPDF Printers=Mine\r\n[ID]\r\nName=P\303\244t\r\n' > "$scratch/$encoding.ini"
+  utf16 "$encoding" "$mark" '[ID]\r\nName=P\303\244t\r\n[ORVA PRINT]\r\nPDF Printers=Mine\r\nPDF Folder=C:\\Mine\r\n' > "$scratch/$encoding-full.ini"
+  before=$(inode_mode "$scratch/$encoding-full.ini") sum=$(sha256sum < "$scratch/$encoding-full.ini")
+  for file in "$scratch/$encoding.ini" "$scratch/$encoding-full.ini"; do
+    ini_default "$file" "ORVA PRINT" "PDF Printers" VortanoPDF && ini_default "$file" "ORVA PRINT" "PDF Folder" "$folder" ||
+      fail "the keys could not be given to an ini file in $encoding"
+  done
+  [ "$(head -c 2 "$scratch/$encoding.ini")" = "$(printf "$mark")" ] ||
+    fail "the ini file in $encoding lost its byte-order mark: $(od -An -tx1 -N4 "$scratch/$encoding.ini")"
+  got=$(tail -c +3 "$scratch/$encoding.ini" | iconv -f "$encoding" -t UTF-8 | od -An -c)
+  want=$(printf '[ORVA PRINT]\r\nPDF Printers=Mine\r\nPDF Folder=%s\r\n[ID]\r\nName=P\303\244t\r\n' "$folder" | od -An -c)
+  [ "$got" = "$want" ] || fail "the ini file in $encoding reads back as: $got"
+  [ "$(inode_mode "$scratch/$encoding-full.ini") $(sha256sum < "$scratch/$encoding-full.ini")" = "$before $sum" ] ||
+    fail "an ini file in $encoding holding both keys was written"
+done
+utf16 UTF-16LE '' '[ORVA PRINT]\r\nPDF Printers=Mine\r\n' > "$scratch/unmarked.ini"
+{ utf16 UTF-16LE '\377\376' '[ORVA PRINT]\r\n'; printf '['; } > "$scratch/cut.ini"
+for name in unmarked cut; do
+  sum=$(sha256sum < "$scratch/$name.ini")
+  said=$({ ini_default "$scratch/$name.ini" "ORVA PRINT" "PDF Printers" VortanoPDF &&
+    ini_default "$scratch/$name.ini" "ORVA PRINT" "PDF Folder" "$folder"; } 2>&1) || fail "the keys failed with $name.ini: $said"
+  [ "$(sha256sum < "$scratch/$name.ini")" = "$sum" ] || fail "$name.ini, which the start cannot edit safely, was written"
+  grep -F "$scratch/$name.ini" <<<"$said" | grep -qF '"PDF Printers"' && grep -F "$scratch/$name.ini" <<<"$said" | grep -qF '"PDF Folder"' ||
+    fail "the keys $name.ini did not get were not named: $said"
+done
 
 # A start with a data folder of its own on the same cache folder, while the first server runs: a
 # server of its own, the PDF folder and the ini file its own.
