@@ -31,10 +31,9 @@ run_tests() (
   export ODBCINI
   # Printing goes to a print server of the run's own, with a PDF queue in the build tree.
   # A server that did not start fails the run here, not later in every test that prints.
-  printing=$("$VORTANO_ROOT/tools/print/cups.sh" start "$bdir/print") ||
-    { echo "test.sh: the print server of $bdir/print did not start" >&2; exit 1; }
   . "$VORTANO_ROOT/tools/print/settings.sh"
-  vortano_print_settings "$printing"
+  vortano_print_start "$bdir/print" ||
+    { echo "test.sh: the print server of $bdir/print did not start" >&2; exit 1; }
   trap 'flock -u 9; "$VORTANO_ROOT/tools/print/cups.sh" stop "$bdir/print"' EXIT
   if [ "$(vortano_tree_arch "$bdir")" = i686 ] && ! vortano_host_runs_32bit; then
     qemu=$(vortano_i386_emulator) || { echo "test.sh: $no_emulator: $bdir cannot run here" >&2; exit 1; }

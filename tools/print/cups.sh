@@ -11,7 +11,10 @@
 #       one KEY=VALUE a line, for vortano_print_settings (tools/print/settings.sh): CUPS_SERVER,
 #       VORTANO_PDF_QUEUE, VORTANO_PDF_FOLDER (PDF_FOLDER; by default FOLDER/pdf), in the test mode
 #       VORTANO_PDF_LONG_QUEUE and VORTANO_PDF_LONG_FOLDER, and VORTANO_PRINT_RUN_LOCK, the lock
-#       a run holds shared while it prints
+#       a run holds shared while it prints. A caller that has that lock open on descriptor 9 (see
+#       run-lock; vortano_print_start does both) holds it from here on: it is taken before the
+#       server's lock is given up, so that no stop of another run ends the server meanwhile.
+#   tools/print/cups.sh run-lock FOLDER  the path of FOLDER's run lock, made when missing
 #   tools/print/cups.sh stop FOLDER      the last run out stops the server
 #   tools/print/cups.sh pid FOLDER       the process id of FOLDER's server while it runs
 #   tools/print/cups.sh keep FOLDER MODE PDF_FOLDER
@@ -48,7 +51,7 @@ export LC_ALL=C
 unset LANGUAGE
 # The server and its administration tool live in /usr/sbin, outside an ordinary user's PATH.
 export PATH=$PATH:/usr/sbin:/sbin
-usage="usage: cups.sh start FOLDER [user [PDF_FOLDER]] | stop FOLDER | pid FOLDER"
+usage="usage: cups.sh start FOLDER [user [PDF_FOLDER]] | run-lock FOLDER | stop FOLDER | pid FOLDER"
 action=${1:?$usage}
 given=${2:?$usage}
 mode=${3:-test}
@@ -152,7 +155,7 @@ physical() {
 
 case $given in /*) ;; *) given=$PWD/$given ;; esac
 [ ! -L "$given" ] || fail "$given is a link: the print set-up follows none there; remove it"
-if [ "$action" != start ]; then
+if [ "$action" != start ] && [ "$action" != run-lock ]; then
   # Nothing was ever started in a folder that does not exist.
   [ -d "$given" ] || exit 0
 else
@@ -163,6 +166,12 @@ fi
 dir=$(physical "$given")
 check_dir "$dir"
 chmod 700 "$dir"
+# The run lock alone: nothing of the server is needed for it.
+if [ "$action" = run-lock ]; then
+  own_file "$dir/run.lock"
+  printf '%s\n' "$dir/run.lock"
+  exit 0
+fi
 # The server's folder is named after the print folder.
 device=vortano$(printf '%s\n' "$dir" | sha256sum | cut -c1-12)
 if [ "$uid" = 0 ]; then
@@ -448,7 +457,16 @@ start)
     start_server
     start_keeper
   fi
+  # The caller's run lock is taken before the server's lock is given up: a stop that waits for that
+  # lock finds the server in use, and leaves it.
+  [ ! /dev/fd/9 -ef "$dir/run.lock" ] || flock -s 9
   flock -u 8
+  # Test seam: the checks hold a start here, its server's lock given up, until the file that
+  # VORTANO_PRINT_TEST_HOLD names exists (up to 60 s); NAME.held says it is here.
+  if [ -n "${VORTANO_PRINT_TEST_HOLD:-}" ]; then
+    : > "$VORTANO_PRINT_TEST_HOLD.held"
+    for _ in $(seq 600); do [ ! -e "$VORTANO_PRINT_TEST_HOLD" ] || break; sleep 0.1; done
+  fi
   printf '%s\n' "CUPS_SERVER=$socket" "VORTANO_PDF_QUEUE=$queue" "VORTANO_PDF_FOLDER=$pdf"
   [ "$mode" = user ] || printf '%s\n' "VORTANO_PDF_LONG_QUEUE=$long_queue" "VORTANO_PDF_LONG_FOLDER=$dir/pdf-long"
   printf '%s\n' "VORTANO_PRINT_RUN_LOCK=$dir/run.lock"

@@ -27,6 +27,9 @@
 #   print_server_check.sh refuse SCRATCH    a print folder that is a link, or that others may write,
 #                                           is refused, naming it, and what a link points to stays;
 #                                           so is a TMPDIR others may write, for a long path's socket
+#   print_server_check.sh join SCRATCH      a start that joins a running server, held at the moment
+#                                           it gives up the server's lock while the other run
+#                                           stops: the server stays for it, and its stop ends it
 # Run under any umask, the check makes its own folders with the modes it states (umask 022, the
 # scratch folder it keeps made 755 again).
 # A case that needs root exits 77 (a skip for ctest) under another user.
@@ -454,6 +457,38 @@ case_full() {
   note "the printout a full PDF folder had no room for was kept as $kept and named"
 }
 
+# Two starts and one stop interleaved where the second start, joining the first one's server, has
+# given up the server's lock (the test seam VORTANO_PRINT_TEST_HOLD holds it there): the first run's
+# stop, let in at that moment, must find the server in use and leave it.
+case_join() {
+  local home=$scratch/join/home
+  fresh_home "$home"
+  ( user_start "$home"
+    bash -c '. "$1/tools/print/print_server_check.sh" lib "$2"; user_start "$3"; session_start; echo started
+      while [ ! -e "$2/join/stop-first" ]; do sleep 0.1; done; session_stop; echo stopped' \
+      - "$root" "$scratch" "$home" > "$scratch/join/first.out" 2>&1 &
+    local first=$! pid
+    for _ in $(seq 150); do grep -qs started "$scratch/join/first.out" && break; sleep 0.2; done
+    pid=$("$cups" pid "$print_dir")
+    [ -n "$pid" ] || fail "the first run started no server: $(cat "$scratch/join/first.out")"
+    # Once the second start is held, the first run stops; then the second goes on.
+    ( for _ in $(seq 600); do [ -e "$scratch/join/go.held" ] && break; sleep 0.1; done
+      : > "$scratch/join/stop-first"
+      for _ in $(seq 600); do grep -qs stopped "$scratch/join/first.out" && break; sleep 0.1; done
+      : > "$scratch/join/go" ) &
+    VORTANO_PRINT_TEST_HOLD=$scratch/join/go session_start
+    wait "$first" || fail "the first run failed: $(cat "$scratch/join/first.out")"
+    grep -q stopped "$scratch/join/first.out" || fail "the first run did not stop: $(cat "$scratch/join/first.out")"
+    [ "$("$cups" pid "$print_dir")" = "$pid" ] ||
+      fail "the first run's stop ended the server the second start was joining (it was $pid, now: $("$cups" pid "$print_dir"))"
+    print_page "Joined" >/dev/null
+    session_stop
+    ! kill -0 "$pid" 2>/dev/null || fail "the server $pid still runs after the last run stopped"
+    for _ in $(seq 30); do [ -n "$(keepers_naming "$print_dir")" ] || break; sleep 0.1; done
+    [ -z "$(keepers_naming "$print_dir")" ] || fail "the server's keeper $(keepers_naming "$print_dir") still runs after the stop" ) || exit 1
+  note "the first run's stop left the server the second start was joining; the second run printed and stopped it"
+}
+
 case_session() {
   local home=$scratch/session/home
   fresh_home "$home"
@@ -480,7 +515,7 @@ case $case_name in
   access) case_access ;;
   full) case_full ;;
   session) case_session ;;
-  umask|folders|names|check|refuse)
+  umask|folders|names|check|refuse|join)
     "case_$case_name"
     # Under root, the same case again as an ordinary user.
     if [ "$(id -u)" = 0 ]; then make_users; as_vprint1 || exit 1; fi ;;

@@ -79,11 +79,7 @@ ini_default() {
     }
 }
 
-vortano_user_print_server() {
-  local settings
-  settings=$("$VORTANO_ROOT/tools/print/cups.sh" start "$1" user "$(vortano_user_pdf_dir)") || return 1
-  vortano_print_settings "$settings"
-}
+vortano_user_print_server() { vortano_print_start "$1" user "$(vortano_user_pdf_dir)"; }
 
 vortano_user_printing() {
   local dir=$1 ini=$2 folder
