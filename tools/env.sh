@@ -281,12 +281,23 @@ vortano_process_is() {
   case $comm in "$3"*) ;; *) return 1 ;; esac
   [ "$(stat -c %u "/proc/$1" 2>/dev/null)" = "$(id -u)" ] && [ "$(vortano_process_start "$1")" = "$2" ]
 }
-# Stops PID when it is still the recorded process START named NAME; waits up to 5 s for it.
+# PID START NAME: the process has ended (gone, or only waiting for its parent to collect it).
+vortano_process_ended() {
+  local stat
+  vortano_process_is "$@" || return 0
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+  stat=${stat##*) }
+  [ "${stat%% *}" = Z ]
+}
+# Stops PID when it is still the recorded process START named NAME; waits up to 5 s for it, then
+# kills it. Fails when it still runs after that.
 vortano_stop_process() {
   vortano_process_is "$@" || return 0
-  kill "$1" 2>/dev/null || return 0
-  for _ in $(seq 50); do vortano_process_is "$@" || return 0; sleep 0.1; done
+  kill "$1" 2>/dev/null || true
+  for _ in $(seq 50); do vortano_process_ended "$@" && return 0; sleep 0.1; done
   kill -9 "$1" 2>/dev/null || true
+  for _ in $(seq 20); do vortano_process_ended "$@" && return 0; sleep 0.1; done
+  return 1
 }
 
 # A persistent wineserver makes each program start cheap; stopped by vortano_wine_stop, by the id
@@ -312,17 +323,18 @@ vortano_wine_start() {
   vortano_wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d $managed /f >/dev/null 2>&1 </dev/null || true
 }
 # Its programs and Wine's background processes end with it: it stops them itself (-k). Only while
-# no other run holds the prefix (vortano_profile_hold): -k ends every program of the prefix.
+# no other run holds the prefix (vortano_profile_hold): -k ends every program of the prefix. Fails
+# when a recorded wineserver still runs; its record stays for the next run.
 vortano_wine_stop() {
-  local pid start record
+  local pid start record left=""
   record=$(vortano_beside_profile wineserver)
   [ -f "$record" ] || return 0
   while read -r pid start _; do
     vortano_process_is "$pid" "$start" wineserver || continue
     wineserver -k >/dev/null 2>&1 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&- || true
-    vortano_stop_process "$pid" "$start" wineserver
+    vortano_stop_process "$pid" "$start" wineserver || left="$left$pid $start"$'\n'
   done < "$record"
-  rm -f "$record"
+  if [ -z "$left" ]; then rm -f "$record"; else printf '%s' "$left" > "$record"; return 1; fi
 }
 
 # A virtual display for GUI code, unless the user gives one (DISPLAY). It is this user's alone: its
@@ -382,11 +394,12 @@ vortano_display_note() {
   echo "No DISPLAY is set: $1 runs on the virtual display $DISPLAY of this machine, on no screen;" \
     "see it with: DISPLAY=$DISPLAY XAUTHORITY=$(printf '%q' "$XAUTHORITY") import -window root screenshot.png"
 }
+# Fails when the recorded Xvfb still runs; its record stays for the next run.
 vortano_display_stop() {
   local n pid start
   [ -f "$VORTANO_RUN_DIR/xvfb.display" ] || return 0
   { read -r n pid start < "$VORTANO_RUN_DIR/xvfb.display"; } 2>/dev/null || true
-  vortano_stop_process "$pid" "$start" Xvfb
+  vortano_stop_process "$pid" "$start" Xvfb || return 1
   rm -f "$VORTANO_RUN_DIR/xvfb.display" "$VORTANO_RUN_DIR/xvfb.auth"
 }
 
@@ -404,11 +417,20 @@ vortano_run_begin() {
   vortano_display_start || return 1
   vortano_wine_start
 }
+# Each stop is tried whatever the other did; one that fails is named, and the run's end fails.
 vortano_run_end() {
-  flock -u 5
-  if flock -n -x 5; then vortano_wine_stop; fi
-  flock -u 6
-  if flock -n -x 6; then vortano_display_stop; fi
+  local failed=0
+  { flock -u 5; } 2>/dev/null || true
+  if { flock -n -x 5; } 2>/dev/null && ! vortano_wine_stop; then
+    echo "The wineserver of $WINEPREFIX did not stop (recorded in $(vortano_beside_profile wineserver))." >&2
+    failed=1
+  fi
+  { flock -u 6; } 2>/dev/null || true
+  if { flock -n -x 6; } 2>/dev/null && ! vortano_display_stop; then
+    echo "The virtual display of $VORTANO_RUN_DIR did not stop (recorded in $VORTANO_RUN_DIR/xvfb.display)." >&2
+    failed=1
+  fi
+  return "$failed"
 }
 
 # The programs are Windows programs of the Western code page (1252): a folder whose path has

@@ -25,7 +25,19 @@ VORTANO_ARCH=$arch BUILD_DIR=$bdir "$VORTANO_ROOT/tools/build.sh" --target $targ
 vortano_run_begin   # a virtual display only when none is given
 . "$VORTANO_ROOT/tools/print/user-printing.sh"
 print_dir=$(vortano_user_print_dir)
-trap 'vortano_user_printing_stop "$print_dir"; vortano_run_end' EXIT
+# However the start ends, each resource of its run is stopped, whatever the stop of another does; one
+# that did not stop is named, and the start then fails.
+start_end() {
+  local status=$? failed=0
+  if ! vortano_user_printing_stop "$print_dir"; then
+    echo "start.sh: the print server of $print_dir did not stop." >&2
+    failed=1
+  fi
+  vortano_run_end || failed=1
+  [ "$failed" = 0 ] || [ "$status" != 0 ] || status=1
+  exit "$status"
+}
+trap start_end EXIT
 unix_path() { vortano_wine winepath -u "$1" 2>/dev/null; }
 
 # The user ini file, <application data>\TDR\Orva.ini, under whatever case it was created.

@@ -44,7 +44,9 @@
 # FOLDER/kept, and the stop repeats what the back-end noted of such printouts (SERVER/notices),
 # and names with their titles the jobs that were not done.
 # Needs the packages tools/setup.sh installs.
-set -euo pipefail
+set -eEuo pipefail
+# A step that fails unforeseen says which (once: not again in the subshell it ran in).
+trap '[ "$BASHPID" != $$ ] || echo "cups.sh: stopped at line $LINENO: $BASH_COMMAND" >&2' ERR
 umask 077
 # What is read of the tools' answers must not depend on the user's language.
 export LC_ALL=C
@@ -331,6 +333,8 @@ CONF
   cat > "$config" <<CONF
 Listen $socket
 LogLevel warn
+# A job's record is on disk at once: the stop names a job it could not wait for by the title there.
+DirtyCleanInterval 0
 Browsing No
 WebInterface No
 DefaultAuthType Basic
@@ -361,7 +365,8 @@ CONF
 
 # Waits, up to two minutes, while the server works on its jobs. Jobs it leaves waiting for 5 s (held,
 # or to be tried again after their filter or back-end failed) are not waited for: they would not be
-# done before the server stops.
+# done before the server stops, and each is named once, with its title, as not printed. A queue
+# that gives no reason and a job without an alert are ordinary answers here, never a failure.
 wait_for_jobs() {
   local told="" idle=0
   for _ in $(seq 600); do
@@ -371,11 +376,18 @@ wait_for_jobs() {
     [ -n "$told" ] || { echo "Waiting for the print jobs of $dir to be done." >&2; told=yes; }
     sleep 0.2
   done
-  local id jobs="" said
-  for id in $(lpstat -o 2>/dev/null | cut -d' ' -f1); do jobs="$jobs $id \"$(job_title "${id##*-}")\""; done
-  # The queues' own word for why they stopped.
-  said=$(lpstat -p 2>/dev/null | sed -n 's/^[[:space:]]\{1,\}//p' | grep -v '^$' | sort -u | tr '\n' ' ')
-  echo "cups.sh: print jobs of $dir that were not done are lost:$jobs${said:+ (the server said: ${said% })}" >&2
+  local id why title said
+  # The queues' own word for why they stopped: their indented lines that hold anything.
+  said=$(lpstat -p 2>/dev/null | sed -n 's/^[[:space:]]\{1,\}\([^[:space:]]\)/\1/p' | sort -u | tr '\n' ' ')
+  # Each job's line, then indented ones; its "Alerts:" say why it waits.
+  while read -r id why; do
+    title=$(job_title "${id##*-}" | tr '\000-\037\177' '?')
+    why=${why:-${said% }}
+    echo "cups.sh: the print job \"$title\" ($id) was not printed: it is lost with the stop of the print server of $dir${why:+ (the server said: $why)}" >&2
+  done < <(lpstat -l -o 2>/dev/null | awk '
+    /^[^ \t]/ { if (id != "") print id, why; id = $1; why = "" }
+    /^[ \t]+Alerts:/ { why = $0; sub(/^[ \t]+Alerts:[ \t]*/, "", why) }
+    END { if (id != "") print id, why }')
 }
 # The title of job N, from the server's record of the job (job-name, an IPP name attribute).
 job_title() {
@@ -474,8 +486,9 @@ start)
 stop)
   # The last run out lets the jobs still being made into PDFs finish first: a program that ends
   # right after printing would lose its printout. Waited for before the lock, which a start that
-  # joins meanwhile takes; the stop below then finds the server in use and leaves it.
-  if running && [ -f "$dir/run.lock" ] && flock -n -x 9 9<"$dir/run.lock"; then wait_for_jobs; fi
+  # joins meanwhile takes; the stop below then finds the server in use and leaves it. Whatever the
+  # wait meets, the server is stopped after it.
+  if running && [ -f "$dir/run.lock" ] && flock -n -x 9 9<"$dir/run.lock"; then wait_for_jobs || true; fi
   lock
   own_file "$dir/run.lock"
   # Runs still printing hold the run lock shared; only the last one out gets it alone.

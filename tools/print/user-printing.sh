@@ -116,7 +116,7 @@ vortano_user_printing_check() {
   [ -z "$job" ] || LC_ALL=C cancel "$job" >/dev/null 2>&1 || true
   # The server's own word for the fault, when it logged one.
   [ -n "$cause" ] || cause=$(tail -c +$((logged + 1)) "$dir/log/error_log" 2>/dev/null | grep -a '^E ' |
-    grep -v 'consult the' | tail -n1 | sed 's/^E \[[^]]*\] \(\[Job [0-9]*\] \)\{0,1\}//')
+    grep -v 'consult the' | tail -n1 | sed 's/^E \[[^]]*\] \(\[Job [0-9]*\] \)\{0,1\}//') || true
   [ -n "$cause" ] || { [ -n "$pdf" ] && cause="its PDF came back without the page's text" || cause="no PDF came back within 30 s"; }
   echo "start.sh: printing to PDF does not work: $cause (see $dir/log/error_log)" >&2
   return 1

@@ -15,6 +15,7 @@
 #   user_environment_check.sh run_folders OUT       starts of one profile with run folders of their own
 #   user_environment_check.sh profile_marks OUT     a profile that lost its marks; an older one beside it
 #   user_environment_check.sh other_disk OUT        a data folder that is a link to another disk (root)
+#   user_environment_check.sh stops OUT             a start's end: a job held at the close; a print stop that fails
 set -euo pipefail
 case_name=${1:?usage: user_environment_check.sh CASE OUT}
 out=${2:?usage: user_environment_check.sh CASE OUT}
@@ -22,7 +23,9 @@ out=${2:?usage: user_environment_check.sh CASE OUT}
 . "$VORTANO_ROOT/tools/smoke/local-users.sh"
 # What an earlier run of this case left running, when it failed half-way, would be taken for
 # what this one leaves: stopped first (the cases' users have their home folders in OUT).
-home_of() { local var; while IFS= read -r -d '' var; do [ "${var#HOME=}" = "$var" ] || echo "${var#HOME=}"; done 2>/dev/null < "/proc/$1/environ"; }
+# The variable NAME of process PID's environment (as it was started).
+environ_of() { local var; while IFS= read -r -d '' var; do [ "${var#"$2"=}" = "$var" ] || echo "${var#"$2"=}"; done 2>/dev/null < "/proc/$1/environ"; }
+home_of() { environ_of "$1" HOME; }
 # Kills the processes whose home folder lies below FOLDER.
 kill_homes_below() {
   local p
@@ -573,6 +576,58 @@ profile_marks() {
   case $said in *"$profile "*".vortano-ready"*) ;; *) fail "the refusal does not name the profile: $said" ;; esac
   [ "$(cat "$document" 2>/dev/null)" = "the user's selection" ] || fail "a refused profile lost the user's document"
   nothing_left "$home" "the starts in a profile without its mark"
+}
+
+# However a start ends, it stops what it started. A job held in its print queue when the program
+# closes is named once, with its title, as not printed, and nothing of the run is left. A print
+# stop that fails (a data folder others may write, which the print scripts refuse) is named, and the
+# display and the wineserver are stopped all the same.
+stops() {
+  local home=$out/home checkout=$out/vortano report=$out/report.txt go=$out/go said=$out/said.txt pid program socket
+  user_home "$home"; probe_checkout "$checkout"
+  local run=$home/.cache/vortano data=$home/.local/share/vortano
+  # What a failed case leaves is stopped by the ids recorded for it (the trap's folders given as
+  # they are now: it runs after this function).
+  local leftovers
+  printf -v leftovers 'chmod 700 %q 2>/dev/null || true; %q stop %q >/dev/null 2>&1 || true
+    WINEPREFIX=%q vortano_wine_stop || true; VORTANO_RUN_DIR=%q vortano_display_stop || true' \
+    "$data" "$checkout/tools/print/cups.sh" "$data/print" "$data/wineprefix64" "$run"
+  trap "$leftovers" EXIT
+  as_user "$home" "$checkout" -- "$(windows_path "$report")" "$(windows_path "$go")" >"$said" 2>&1 &
+  pid=$!
+  wait_report "$report" "$pid" || fail "the probe did not start: $(cat "$said")"
+  # The print server the program was given.
+  program=$(program_of "$home" report.txt) || fail "the program is not found: $(left_running "$home")"
+  socket=$(environ_of "${program%% *}" CUPS_SERVER)
+  [ -S "$socket" ] || fail "the program's print server $socket is no socket"
+  echo "held" | CUPS_SERVER=$socket lp -d VortanoPDF -H hold -t "My Held Report" >/dev/null || fail "no job could be held"
+  touch "$go"
+  wait "$pid" || fail "start.sh failed with a job held at the close: $(cat "$said")"
+  [ "$(grep -c 'My Held Report' "$said")" = 1 ] && grep 'My Held Report' "$said" | grep -q 'not printed' ||
+    fail "the held job was not named once as not printed: $(cat "$said")"
+  nothing_left "$home" "the start with a job held at the close"
+
+  rm -f "$report" "$go"
+  as_user "$home" "$checkout" -- "$(windows_path "$report")" "$(windows_path "$go")" >"$said" 2>&1 &
+  pid=$!
+  wait_report "$report" "$pid" || fail "the probe did not start: $(cat "$said")"
+  local xvfb xvfb_start server server_start
+  read -r _ xvfb xvfb_start < "$run/xvfb.display" || fail "no display is recorded in $run"
+  read -r server server_start < "$data/wineprefix64.wineserver" || fail "no wineserver is recorded for $data/wineprefix64"
+  runs "$xvfb" "$xvfb_start" && runs "$server" "$server_start" || fail "the recorded display or wineserver does not run"
+  chmod 777 "$data"
+  touch "$go"
+  wait "$pid" && fail "start.sh ended well though its print server did not stop: $(cat "$said")"
+  chmod 700 "$data"
+  ! runs "$xvfb" "$xvfb_start" || fail "the display still runs after a print stop that failed: $(cat "$said")"
+  ! runs "$server" "$server_start" || fail "the wineserver still runs after a print stop that failed: $(cat "$said")"
+  grep -q "^start.sh: the print server of $data/print did not stop" "$said" || fail "the failed stop was not named: $(cat "$said")"
+  # Only the print server and its keeper are left, to be stopped here.
+  local left
+  for _ in $(seq 100); do left=$(left_running "$home" | sed '/ cupsd \|\/cups.sh keep /d'); [ -n "$left" ] || break; sleep 0.1; done
+  [ -z "$left" ] || fail "left running beside the print server: $left"
+  "$checkout/tools/print/cups.sh" stop "$data/print" || fail "the print server left running did not stop"
+  nothing_left "$home" "the start whose print stop failed"
 }
 
 # A data folder that is a link to another disk: the old profile in the cache folder cannot be
