@@ -127,6 +127,18 @@ vortano_own_documents() {
 # the mark of a prefix being made (make.lock, making), the lock each run holds while it uses the
 # prefix (runs.lock) and the record of its wineserver (wineserver).
 vortano_beside_profile() { echo "${WINEPREFIX%/}.$1"; }
+# Makes FILE beside the prefix (a path vortano_beside_profile gives), this user's alone, unless it is
+# there and writable; where the folder cannot be written (read-only, another user's), says so in one
+# line instead of the shell's bare error.
+vortano_beside_file() {
+  local file=$1 folder
+  folder=$(dirname "$file")
+  vortano_make_folder "$folder" || return 1
+  { vortano_private_file "$file" && [ -w "$file" ]; } 2>/dev/null && return 0
+  echo "The folder $folder must be writable by $(id -un): the Wine profile $WINEPREFIX keeps beside it" \
+    "the locks its runs share (${file##*/})$(vortano_full_note "$folder"). Name a VORTANO_WINEPREFIX in a folder you can write." >&2
+  return 1
+}
 
 # Holds the prefix (descriptor 5, shared) until the process ends or vortano_run_end: the last run
 # of the prefix out stops its wineserver, which every run of the prefix shares. A run that finds
@@ -134,7 +146,7 @@ vortano_beside_profile() { echo "${WINEPREFIX%/}.$1"; }
 vortano_profile_hold() {
   local lock; lock=$(vortano_beside_profile runs.lock)
   [ ! /dev/fd/5 -ef "$lock" ] || return 0
-  vortano_make_folder "$(dirname "$lock")" && vortano_private_file "$lock" || return 1
+  vortano_beside_file "$lock" || return 1
   exec 5>>"$lock"
   if flock -n -x 5; then vortano_wine_stop; fi
   flock -s 5
@@ -162,10 +174,16 @@ vortano_move_profile() {
 # the choice on (vortano_profile_hold). The user's profile that earlier scripts kept in the cache
 # folder moves to the data folder, once, as a whole, by a rename (vortano_move_profile). It stays
 # where it is while a run uses it, and says so. Where it is is decided under the locks every run of
-# the old profile holds, and checked again once it is held: two starts never disagree.
+# the old profile holds, and checked again once it is held: two starts never disagree. A prefix
+# named in VORTANO_WINEPREFIX is held from the choice on too, so that a folder where its locks
+# cannot lie is named before anything is built.
 vortano_choose_profile() {
   [ -z "${VORTANO_EMULATED_32:-}" ] || return 0
-  if [ -n "${VORTANO_WINEPREFIX:-}" ]; then export WINEPREFIX=$VORTANO_WINEPREFIX; return 0; fi
+  if [ -n "${VORTANO_WINEPREFIX:-}" ]; then
+    export WINEPREFIX=$VORTANO_WINEPREFIX
+    vortano_profile_hold
+    return
+  fi
   local old=$VORTANO_CACHE/wineprefix64 new=$VORTANO_DATA/wineprefix64 scripts
   if [ "$(vortano_user_profile)" = "$old" ]; then
     # Earlier scripts' start.sh held the cache folder's run lock shared while it ran; ours hold the
@@ -222,7 +240,7 @@ vortano_wine_prefix() {
     [ ! -e "$making" ] || rm -f "$making"
     return 0
   fi
-  vortano_make_folder "$(dirname "$lock")" && vortano_private_file "$lock" || return 1
+  vortano_beside_file "$lock" || return 1
   (
     flock 9
     [ ! -f "$WINEPREFIX/.vortano-ready" ] || exit 0

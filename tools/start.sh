@@ -5,9 +5,24 @@
 # tables of gridsmith/samples when the ini file names none yet).
 # Both print through a print server of their own with the PDF queue VortanoPDF, stopped when the
 # program ends; the machine's own printers are offered beside it.
-set -euo pipefail
-# A step that fails says which, instead of ending the start without a word.
-trap 'echo "start.sh: stopped at line $LINENO: $BASH_COMMAND" >&2' ERR
+set -eEuo pipefail
+# A step that fails says which, instead of ending the start without a word: the line of this script
+# and its command; for a function that gave up (its "return"), the step that called it; for a
+# command that failed inside a function, also the function and where in it. Said once, by the
+# start itself, not again by a subshell the step ran in.
+stopped_at() {
+  local line=$1 command=$2 depth=${#FUNCNAME[@]} step where=""
+  [ "$BASHPID" = $$ ] || return 0
+  # The step of this script: the failing line itself, or the line that called the functions.
+  step=$line
+  [ "$depth" -le 2 ] || step=${BASH_LINENO[depth - 2]}
+  case $command in return|return\ *) command=$(source_line "${BASH_SOURCE[1]}" "$line") ;; esac
+  [ "$depth" -le 2 ] || where=" ($(source_line "$0" "$step")), in ${FUNCNAME[1]} at ${BASH_SOURCE[1]##*/} line $line"
+  echo "start.sh: stopped at line $step$where: $command" >&2
+}
+# Line N of a script, without its indent and comment.
+source_line() { sed -n "$2{s/^[[:space:]]*//; s/[[:space:]]\{1,\}#.*//; p; q}" "$1" 2>/dev/null; }
+trap 'stopped_at "$LINENO" "$BASH_COMMAND"' ERR
 . "$(dirname "$0")/env.sh"
 arch=$(vortano_run_arch)
 bdir=${BUILD_DIR:-$VORTANO_ROOT/build/$arch}

@@ -250,6 +250,28 @@ prefixes() {
   case $said in *"$theirs"*) ;; *) fail "the refusal does not name the folder: $said" ;; esac
   [ "$(contents "$theirs")" = "$before" ] || fail "a refused folder was changed: $(ls -A "$theirs")"
   nothing_left "$home" "a refused start"
+  # Named in a folder the user cannot write, where the locks of its runs would lie beside it (root
+  # writes anywhere but on a read-only file system: one in a mount namespace of the case's own): one
+  # line names the folder and why, the step it stopped at is named, no bare error of the shell.
+  local closed=$out/closed
+  vortano_make_folder "$closed"
+  if [ "$(id -u)" = 0 ]; then
+    export -f as_user
+    said=$(unshare --mount --propagation private bash -c 'mount -t tmpfs -o ro,size=64k tmpfs "$1" || exit 99
+      as_user "$2" "$3" VORTANO_WINEPREFIX="$1/prefix" -- x 2>&1' _ "$closed" "$home" "$checkout") &&
+      fail "a start whose prefix lies in a read-only folder passed: $said"
+  else
+    chmod 555 "$closed"
+    said=$(as_user "$home" "$checkout" VORTANO_WINEPREFIX="$closed/prefix" -- x 2>&1) &&
+      fail "a start whose prefix lies in a folder the user cannot write passed: $said"
+    chmod 700 "$closed"
+  fi
+  [ "$(grep -c "^The folder $closed must be writable by $(id -un): .*prefix.runs.lock" <<<"$said")" = 1 ] ||
+    fail "the folder that must be writable was not named in one line: $said"
+  grep -q '^start.sh: stopped at line [0-9]* (vortano_[a-z_]*)' <<<"$said" && ! grep -q 'return [0-9]*$' <<<"$said" ||
+    fail "the step the start stopped at was not named: $said"
+  ! grep -q 'Read-only file system\|Permission denied' <<<"$said" || fail "a bare error of the shell: $said"
+  nothing_left "$home" "a start whose prefix lies in a folder the user cannot write"
 
   # A Wine prefix of the user's own, named for Vortano: used as it is, never made again.
   local own=$out/own
