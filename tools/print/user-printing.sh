@@ -59,13 +59,14 @@ ini_default() {
   ini_text() { if [ -z "$encoding" ]; then cat -- "$target"; else tail -c +3 -- "$target" | iconv -f "$encoding" -t UTF-8; fi; }
   ini_encode() { if [ -z "$encoding" ]; then cat; else printf "$mark" && iconv -f UTF-8 -t "$encoding"; fi; }
   target=$(readlink -f -- "$file") && [ -f "$target" ] || { echo "start.sh: $file is not a file that can be read" >&2; return 1; }
-  case $(head -c 2 -- "$target" | od -An -tx1 | tr -d ' \n') in
+  mark=$(od -An -tx1 -N2 -- "$target")
+  case ${mark//[[:space:]]/} in
     fffe) encoding=UTF-16LE mark='\377\376' ;;
     feff) encoding=UTF-16BE mark='\376\377' ;;
   esac
   # Edited only as text that holds no NUL and reads back as the very same bytes.
-  if [ "$(ini_text 2>/dev/null | tr -cd '\000' | wc -c)" != 0 ] ||
-    ! { ini_text | ini_encode | cmp -s - "$target"; } 2>/dev/null; then
+  if [ "$(ini_text 2>/dev/null | LC_ALL=C grep -caP '\x00')" != 0 ] ||
+    { [ -n "$encoding" ] && ! { ini_text | ini_encode | cmp -s - "$target"; } 2>/dev/null; }; then
     echo "start.sh: $target is in an encoding the start cannot edit safely: it is left as it is, and the key" \
       "\"$key\" of its section [$section] was not added (where it is missing, set it to $value)" >&2
     return 0
