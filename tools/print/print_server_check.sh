@@ -149,6 +149,9 @@ case_access() {
   reach_for_users
   mkdir -p "$vscratch/vprint1" "$scratch/root"
   chown vprint1: "$vscratch/vprint1"; chmod 700 "$vscratch/vprint1" "$scratch/root"
+  # vprint1's server ends with the check too, by a watcher of vprint1's.
+  runuser -u vprint1 -- env -i PATH=/usr/local/bin:/usr/bin:/bin "$vroot/tools/smoke/leftovers.sh" watch "$vscratch/vprint1" $$ ||
+    fail "no watcher for $vscratch/vprint1"
   local owner home settings socket tries try said state_before state_after job pub link
   for owner in vprint1 root; do
     home=$scratch/$owner/home; [ "$owner" = root ] || home=$vscratch/$owner/home
@@ -605,19 +608,16 @@ case_session() {
 # Sourced with "lib": only the functions.
 [ "$case_name" != lib ] || return 0 2>/dev/null
 # The servers of the print folders below the scratch folder that are this user's: stopped before
-# the folder is emptied and when the check ends, however it ends (under root a server's folder
-# lies outside, in /var/spool/vortano).
-stop_servers() {
-  local dir
-  [ -d "$scratch" ] || return 0
-  find "$scratch" -path '*/vortano/print' -type d -user "$(id -u)" -print0 2>/dev/null |
-    while IFS= read -r -d '' dir; do "$cups" stop "$dir" >/dev/null 2>&1; done
-}
+# the folder is emptied, when the check ends, and, however the check ends (ctest's time limit
+# kills it), by a watcher of its own (under root a server's folder lies outside, in
+# /var/spool/vortano).
+stop_servers() { "$root/tools/smoke/leftovers.sh" stop "$scratch"; }
 stop_servers
 trap 'stop_servers; [ ${#copies[@]} = 0 ] || rm -rf "${copies[@]}"' EXIT
 # Emptied, not removed: under root the scratch folder of vprint1 lies in one of root's.
 mkdir -p "$scratch" && chmod 755 "$scratch" && find "$scratch" -mindepth 1 -maxdepth 1 -exec rm -rf {} + ||
   fail "$scratch could not be emptied"
+"$root/tools/smoke/leftovers.sh" watch "$scratch" $$ || fail "no watcher for $scratch"
 case $case_name in
   access) case_access ;;
   full) case_full ;;
