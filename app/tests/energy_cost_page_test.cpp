@@ -5,6 +5,7 @@
 #include "program_fixture.h"
 #include "search_sheet.h"
 #include "search_sheet_fixture.h"
+#include "selection_list.h"
 #include "system_data_ids.h"
 
 #include <tdr/datatables/units.h>
@@ -16,8 +17,10 @@
 #include <tdr/pumpcatalog/motors/motor_selector_factory.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
+#include <tdr/pumpcatalog/printing/data_sheet_printout.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/pumpcatalog/selection_list/life_cycle_cost.h>
+#include <tdr/utility/numbers.h>
 #include <tdr/utility/testing/pixels.h>
 
 #include <gtest/gtest.h>
@@ -26,6 +29,7 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -527,6 +531,51 @@ TEST_F(EnergyCostPage, AClearedCellMakesAHalfRowThatCountsNothing)
             d.press_cancel(sheet);
         });
     }
+}
+
+// One power by every road, in every power unit: a pump whose power is 6.938 hp at every flow,
+// 6.938 x 746 W = 5175.748 W by hand. The page and the data sheet's duty point read the model's
+// horsepower of 746 W through the unit set's 745.7 W and showed 5.17 kW (5174 W) where the list
+// showed 5.18 (5176).
+TEST_F(EnergyCostPage, ThePageTheListAndTheDataSheetShowOnePower)
+{
+    const auto flat = pump_->clone();
+    auto curves = flat->get_curves().clone();
+    auto hydraulics = curves->get_hydraulics();
+    for (auto& curve : hydraulics.Curves)
+        for (auto& point : curve.points()) point.set_power(tdr::pump_catalog::power_quantity::from_value(5175.748));
+    curves->set_hydraulics(hydraulics);
+    flat->set_curves(curves);
+    criteria().set_design_point_criteria(300, 150, 0, 0, 0);
+    Units& units = *program().units;
+    const int user_power = units.GetUserUnit(POWER);
+    const struct {
+        int unit;
+        const char* shown;
+    } cases[] = {{0, "5.18"}, {2, "5176"}, {1, "6.94"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        units.SetUserUnit(POWER, c.unit);
+        *program().life_cycle_cost = CLifeCycleCost();
+        attach(flat);
+        std::string page_power;
+        run([&](modal_driver& d, HWND sheet, HWND, HWND g) {
+            page_power = cell(g, COL_POWER, 1);
+            d.press_cancel(sheet);
+        });
+        const auto configured = flat->make_configured_pump(options_);
+        std::istringstream row(SelectionList().FormatRow(flat, 1, configured));
+        std::vector<std::string> fields;
+        for (std::string field; std::getline(row, field, '\t');) fields.push_back(field);
+        double flow = 0, head = 0, power = 0, npshr = 0, efficiency = 0;
+        compute_duty_values(flat, program().criteria, configured, true, flow, head, power, npshr, efficiency);
+        EXPECT_EQ(flow, 300);
+        EXPECT_EQ(page_power, c.shown) << "the Energy Cost page";
+        ASSERT_GT(fields.size(), 16u);
+        EXPECT_EQ(fields[16], c.shown) << "the selection list";
+        EXPECT_EQ(FormatNumberText(power), c.shown) << "the data sheet";
+    }
+    units.SetUserUnit(POWER, user_power);
 }
 
 // A comma typed for the decimal point is the point: "2000,25" hours were no number, left out of
