@@ -717,8 +717,9 @@ TEST_F(MainRoad, ListRowShowsTheCurveAtTheDesignFlow)
 // which: 92 ft, 72.5 %, 9.57 hp in the list, 303 gpm, 91.7 ft, 72.8 %, 9.6 hp in the graph window
 // (9.59 hp on the data sheet). The list's row is the curve at the design flow (see above); the
 // graph window's data point and the data sheet's block are the duty point where the curve meets
-// the system curve, 302.75 gpm and 91.65 ft by hand, and both now say so. The power still
-// differs in its last digit: the data sheet counts 746 W to the hp, the graph window 745.7 W.
+// the system curve, 302.75 gpm and 91.65 ft by hand, and both now say so. The power once differed
+// in its last digit (the data sheet counted 746 W to the hp, the graph window 745.7 W): one
+// horsepower now, so one figure.
 TEST_F(MainRoad, GraphWindowAndDataSheetShowOneNamedDutyPoint)
 {
     const road& r = the_road();
@@ -730,7 +731,7 @@ TEST_F(MainRoad, GraphWindowAndDataSheetShowOneNamedDutyPoint)
         const char* label;
         double tolerance;
     } same[] = {{IDC_VIEW_FLOW, "Flow:", 0},   {IDC_VIEW_HEAD, "Head:", 0},   {IDC_VIEW_EFFICIENCY, "Efficiency:", 0},
-                {IDC_VIEW_NPSHR, "NPSHr:", 0}, {IDC_VIEW_POWER, "Power:", 0.011}};
+                {IDC_VIEW_NPSHR, "NPSHr:", 0}, {IDC_VIEW_POWER, "Power:", 0}};
     for (const auto& s : same)
         EXPECT_NEAR(number_in(value_after(r.sheet_text, s.label, "Duty point")), number_in(r.graph_fields.at(s.field)),
                     s.tolerance)
