@@ -325,9 +325,14 @@ std::vector<std::string> WrapText(HDC dc, int width, const std::string& text, in
         rest.erase(0, piece.second);
     }
     if (!rest.empty() && !lines.empty()) {
-        std::string last = lines.back() + " " + rest;
+        const std::string whole = lines.back() + " " + rest;
         const std::string dots = "...";
+        std::string last = whole;
         while (!last.empty() && text_extent(dc, last + dots) > width) last.pop_back();
+        // At the end of a word where the line holds one.
+        const std::size_t blank = last.rfind(' ');
+        if (last.size() < whole.size() && whole[last.size()] != ' ' && blank != std::string::npos && blank > 0)
+            last.erase(blank);
         while (!last.empty() && last.back() == ' ') last.pop_back();
         lines.back() = last + dots;
     }

@@ -488,6 +488,26 @@ TEST_F(WrappedText, LeftTextTakesThreeLinesAndCutsAWordWiderThanTheLine)
     EXPECT_EQ(joined, word);
 }
 
+// Lines for a band of one or two lines: wrapped at blanks, and where text is left over the last
+// line ends in dots after a whole word.
+TEST_F(WrappedText, WrapTextKeepsToItsLinesAndEndsInDotsAfterAWord)
+{
+    struct Case {
+        const char* text;
+        int width;
+        int lines;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"aaa aaa", width("aaa aaa"), 2, {"aaa aaa"}},
+        {"aaa bbb ccc", width("aaa bbb") + 1, 2, {"aaa bbb", "ccc"}},
+        // "aaa aaa..." is wider than the line, "aaa a..." cuts a word.
+        {"aaa aaa aaa", width("aaa aaa") + 1, 1, {"aaa..."}},
+        {"aaa", 0, 2, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WrapText(measure, c.width, c.text, c.lines), c.expected) << c.text;
+}
+
 // The texts of a page, kept while it is drawn and fitted as it ends: on a page from x 100 to 900
 // and y 0 to 400, each case draws its texts and says what becomes of each.
 TEST_F(WrappedText, PageTextsFitTheMarginsAndKeepClearOfOneAnother)
