@@ -1300,6 +1300,25 @@ TEST_F(SelectionFile, FixedMotorIndexBeyondItsListOpensWithADefaultMotor)
     std::vector<std::string> said;
     ASSERT_EQ(load_lines(two, &said), 0);
     EXPECT_EQ(said, replaced(before[0].pump + ", " + last_pump));
+    // Sixty such rows: one message names the first five and the count, and keeps its end (the
+    // names of them all made a message that was cut at 1283 characters and lost it).
+    auto sixty = lines;
+    sixty.resize(14 + 9 * before.size());
+    for (std::size_t b = 0; b < before.size(); ++b) set_field(block_line(sixty, b, 4), 11, "-100000");
+    const std::vector<std::string> blocks(sixty.begin() + 14, sixty.end());
+    std::size_t count = before.size();
+    for (; count + before.size() <= 60; count += before.size()) sixty.insert(sixty.end(), blocks.begin(), blocks.end());
+    sixty.insert(sixty.end(), blocks.begin(), blocks.begin() + static_cast<std::ptrdiff_t>(9 * (60 - count)));
+    set_field(sixty[10], 0, "60");
+    ASSERT_GE(before.size(), 5u);
+    ASSERT_EQ(load_lines(sixty, &said), 0);
+    EXPECT_EQ(rows().size(), 60u);
+    const std::vector<std::string> expected = {
+        "The motor list no longer holds the motors chosen for 60 pumps, among them " + before[0].pump + ", " +
+        before[1].pump + ", " + before[2].pump + ", " + before[3].pump + ", " + before[4].pump +
+        ": a default motor takes the place of each."};
+    EXPECT_EQ(said, expected);
+
     // The motors as saved: nothing to say.
     ASSERT_EQ(load_lines(lines, &said), 0);
     EXPECT_EQ(said, std::vector<std::string>());

@@ -159,6 +159,14 @@ std::string value_after(const std::string& text, const std::string& label, const
     return ::testing::AssertionFailure() << "\"" << shown << "\" is not " << expected << " +- " << tolerance;
 }
 
+// A dialog field's number, read until it is the hand value (the program may fill the field a
+// moment after the dialog stands); a failure names the text read last.
+::testing::AssertionResult field_shows(HWND dialog, int id, double expected, double tolerance)
+{
+    return shows(text_when(dialog, id, [&](const std::string& text) { return bool(shows(text, expected, tolerance)); }),
+                 expected, tolerance);
+}
+
 // What the road showed, kept for the checks of each part of it.
 struct road {
     std::unique_ptr<app_test::fresh_profile> profile;
@@ -319,14 +327,17 @@ TEST_F(MainRoad, DesignPointSearchListsThePumpsForTheDuty)
                 // Inside the tab's frame lines only its caption has the text colour.
                 RECT caption = tab_item_screen_rect(tabs, item);
                 InflateRect(&caption, -3, -3);
-                EXPECT_GT(text_pixels(caption), 20) << how.name << " redraw " << round << ", tab " << item;
+                // Painted when the sheet's thread gets to it: on a loaded host after the read.
+                const int pixels =
+                    read_until([&] { return text_pixels(caption); }, [](int n) { return n > 20; }, 10000);
+                EXPECT_GT(pixels, 20) << how.name << " redraw " << round << ", tab " << item;
             }
         }
     }
     const HWND page = search.page;
-    EXPECT_EQ(item_text(page, IDC_CATALOG_NAME), "DEMO");
-    EXPECT_EQ(item_text(page, IDC_DESIGN_FLOW_UNIT), "US gpm");
-    EXPECT_EQ(item_text(page, IDC_DESIGN_HEAD_UNIT), "ft");
+    EXPECT_EQ(text_when(page, IDC_CATALOG_NAME, is("DEMO")), "DEMO");
+    EXPECT_EQ(text_when(page, IDC_DESIGN_FLOW_UNIT, is("US gpm")), "US gpm");
+    EXPECT_EQ(text_when(page, IDC_DESIGN_HEAD_UNIT, is("ft")), "ft");
     type_into(page, IDC_FLOW, "300");
     type_into(page, IDC_HEAD, "90");
     screenshot(search.sheet, "design_point_search.png");
@@ -404,10 +415,19 @@ TEST_F(MainRoad, GraphWindowOfTheRowShowsItsDutyPoint)
     const HWND panel = find_panel_with(graph, IDC_VIEW_TRIM_SPIN);
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(settle(graph));
-    r.graph_title = app_test::window_text(graph);
-    for (int id : {IDC_VIEW_FLOW, IDC_VIEW_HEAD, IDC_VIEW_EFFICIENCY, IDC_VIEW_POWER, IDC_VIEW_NPSHR, IDC_VIEW_TRIM,
-                   IDC_VIEW_POINT_FRAME})
-        r.graph_fields[id] = item_text(panel, id);
+    r.graph_title = title_when(graph, contains("3x4-10"));
+    // Each field as the road expects it, or as last read: the later tests compare them.
+    const auto number = [](double expected, double tolerance) {
+        return [=](const std::string& text) { return bool(shows(text, expected, tolerance)); };
+    };
+    const std::pair<int, text_test> fields[] = {{IDC_VIEW_TRIM, is("10.125")},
+                                                {IDC_VIEW_FLOW, number(duty_flow, 0.05)},
+                                                {IDC_VIEW_HEAD, number(duty_head, 0.05)},
+                                                {IDC_VIEW_EFFICIENCY, number(duty_efficiency, 0.05)},
+                                                {IDC_VIEW_NPSHR, number(duty_npshr, 0.02)},
+                                                {IDC_VIEW_POWER, number(duty_power, 0.05)},
+                                                {IDC_VIEW_POINT_FRAME, is("Duty point")}};
+    for (const auto& field : fields) r.graph_fields[field.first] = text_when(panel, field.first, field.second);
     screenshot(graph, "graph_window.png");
 
     EXPECT_NE(r.graph_title.find("3x4-10"), std::string::npos) << r.graph_title;
@@ -484,13 +504,15 @@ TEST_F(MainRoad, GraphWindowTabsAfterGraphDisplay)
     const HWND graph = wait_for_window(*r.vortano, "PUMPGRAPH", nullptr, 60000);
     ASSERT_NE(graph, nullptr) << "no graph window";
     ASSERT_TRUE(settle(graph));
-    EXPECT_NE(app_test::window_text(graph).find("3x4-10"), std::string::npos);
+    const std::string title = title_when(graph, contains("3x4-10"));
+    EXPECT_NE(title.find("3x4-10"), std::string::npos) << title;
 
     command(graph, IDM_GRAPH_DISPLAY);
     const HWND display = wait_for_dialog_with(*r.vortano, IDC_DISPLAY_RESISTANCE);
     ASSERT_NE(display, nullptr) << "no Graph Display";
     screenshot(display, "graph_display.png");
-    EXPECT_EQ(SendDlgItemMessageA(display, IDC_DISPLAY_RESISTANCE, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_TRUE(state_when(
+        [&] { return SendDlgItemMessageA(display, IDC_DISPLAY_RESISTANCE, BM_GETCHECK, 0, 0) == BST_CHECKED; }, true));
     press(display, IDOK);
     ASSERT_TRUE(wait_until_closed(display));
     ASSERT_TRUE(settle(graph));
@@ -499,20 +521,21 @@ TEST_F(MainRoad, GraphWindowTabsAfterGraphDisplay)
     ASSERT_TRUE(choose_tab(graph, 1));
     const HWND multiple = find_panel_with(graph, IDC_VIEW_LAYER_SRC);
     ASSERT_NE(multiple, nullptr) << "no Multiple Pumps panel";
-    EXPECT_EQ(SendDlgItemMessageA(multiple, IDC_VIEW_LAYER_SRC, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_TRUE(state_when(
+        [&] { return SendDlgItemMessageA(multiple, IDC_VIEW_LAYER_SRC, BM_GETCHECK, 0, 0) == BST_CHECKED; }, true));
     screenshot(graph, "graph_window_multiple_pumps.png");
 
     ASSERT_TRUE(choose_tab(graph, 2));
     const HWND speeds = find_panel_with(graph, IDC_VIEW_MIN_SPEED);
     ASSERT_NE(speeds, nullptr) << "no Speeds panel";
-    EXPECT_EQ(item_text(speeds, IDC_VIEW_MIN_SPEED), "1750");
-    EXPECT_EQ(item_text(speeds, IDC_VIEW_MAX_SPEED), "1750");
+    EXPECT_EQ(text_when(speeds, IDC_VIEW_MIN_SPEED, is("1750")), "1750");
+    EXPECT_EQ(text_when(speeds, IDC_VIEW_MAX_SPEED, is("1750")), "1750");
     screenshot(graph, "graph_window_speeds.png");
-    EXPECT_FALSE(toolbar_button_enabled(graph, IDM_GRAPH_PRINT_SHEET));
+    EXPECT_FALSE(state_when([&] { return toolbar_button_enabled(graph, IDM_GRAPH_PRINT_SHEET); }, false));
 
     ASSERT_TRUE(choose_tab(graph, 0));
     for (int id : {IDM_GRAPH_PRINT_SHEET, IDM_GRAPH_PRINT_GRAPH, IDM_GRAPH_DISPLAY})
-        EXPECT_TRUE(toolbar_button_enabled(graph, id)) << id;
+        EXPECT_TRUE(state_when([&] { return toolbar_button_enabled(graph, id); }, true)) << id;
     screenshot(graph, "graph_window_back_on_single_pump.png");
     command(graph, IDCANCEL);
     EXPECT_TRUE(wait_until_closed(graph));
@@ -550,7 +573,9 @@ TEST_F(MainRoad, SavedListOpensAgainAsItWas)
     }
     ASSERT_TRUE(choose_in_box("Opens a saved selection list", "road", "open_box.png"));
     ASSERT_TRUE(settle(r.main, 60000));
-    EXPECT_EQ(app_test::window_text(r.main).rfind("road", 0), 0u) << app_test::window_text(r.main);
+    // The title names the list once it has been read, a moment after the box has closed.
+    const std::string title = title_when(r.main, starts_with("road"));
+    EXPECT_EQ(title.rfind("road", 0), 0u) << title;
     screenshot(r.main, "main_window_reopened.png");
 
     ASSERT_TRUE(print_report(r.main, IDM_PRINT_LIST, "printed_list_reopened", r.reopened_text)) << "no printed list";
@@ -594,14 +619,10 @@ std::string wizard_view(HWND sheet)
 
 // Whether the step shows that view once it has settled: a step shows before its activation has
 // set the buttons (the sheet answers while it turns the page), so the view is read until it is
-// the expected one or a second has passed.
+// the expected one or the time is up.
 ::testing::AssertionResult wizard_shows(HWND sheet, const std::string& expected)
 {
-    std::string view = wizard_view(sheet);
-    for (int i = 0; i < 20 && view != expected; ++i) {
-        Sleep(50);
-        view = wizard_view(sheet);
-    }
+    const std::string view = read_until([sheet] { return wizard_view(sheet); }, is(expected), 10000);
     if (view == expected) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "the wizard shows \"" << view << "\", not \"" << expected << "\"";
 }
@@ -655,8 +676,8 @@ TEST_F(MainRoad, TotalHeadWizardGivesTheHeadOfTheSystem)
     ASSERT_TRUE(next_step(sheet));
 
     HWND page = wizard_page(sheet);
-    EXPECT_EQ(item_text(page, IDC_PIPE_MATERIAL), "Steel A53-B36.10");
-    EXPECT_EQ(item_text(page, IDC_PIPE_SCHEDULE), "40");
+    EXPECT_EQ(text_when(page, IDC_PIPE_MATERIAL, is("Steel A53-B36.10")), "Steel A53-B36.10");
+    EXPECT_EQ(text_when(page, IDC_PIPE_SCHEDULE, is("40")), "40");
     EXPECT_TRUE(wizard_shows(sheet, "Step 3 of 5 - Pipe Properties [b--ch]")) << "no sizes chosen yet";
     screenshot(sheet, "wizard_pipes_new.png");
     ASSERT_TRUE(choose_size(page, IDC_SUCTION_SIZE, "4"));
@@ -681,18 +702,18 @@ TEST_F(MainRoad, TotalHeadWizardGivesTheHeadOfTheSystem)
         return next_step(sheet);
     };
     ASSERT_TRUE(side("Step 4 of 5 - Suction", "5", "10", "20", "wizard_suction"));
-    EXPECT_EQ(item_text(wizard_page(sheet), IDC_SIDE_FLOW), "300");
+    EXPECT_EQ(text_when(wizard_page(sheet), IDC_SIDE_FLOW, is("300")), "300");
     ASSERT_TRUE(side("Step 5 of 5 - Discharge", "10", "50", "200", "wizard_discharge"));
 
     page = wizard_page(sheet);
     EXPECT_TRUE(wizard_shows(sheet, "Total Head Calculator: Results [--fch]"));
     screenshot(sheet, "wizard_results.png");
-    EXPECT_TRUE(shows(item_text(page, IDC_RESULT_FLOW), 300, 0));
-    EXPECT_TRUE(shows(item_text(page, IDC_RESULT_SUCTION_K), 0, 0));
-    EXPECT_TRUE(shows(item_text(page, IDC_RESULT_DISCHARGE_K), 0, 0));
-    EXPECT_TRUE(shows(item_text(page, IDC_RESULT_ATMOSPHERE), 14.696, 0));
-    EXPECT_TRUE(shows(item_text(page, IDC_RESULT_HEAD), 62.26, 0.15)) << item_text(page, IDC_RESULT_HEAD_UNIT);
-    EXPECT_TRUE(shows(item_text(page, IDC_RESULT_NPSHA), 53.76, 0.15)) << item_text(page, IDC_RESULT_NPSHA_UNIT);
+    EXPECT_TRUE(field_shows(page, IDC_RESULT_FLOW, 300, 0));
+    EXPECT_TRUE(field_shows(page, IDC_RESULT_SUCTION_K, 0, 0));
+    EXPECT_TRUE(field_shows(page, IDC_RESULT_DISCHARGE_K, 0, 0));
+    EXPECT_TRUE(field_shows(page, IDC_RESULT_ATMOSPHERE, 14.696, 0));
+    EXPECT_TRUE(field_shows(page, IDC_RESULT_HEAD, 62.26, 0.15)) << item_text(page, IDC_RESULT_HEAD_UNIT);
+    EXPECT_TRUE(field_shows(page, IDC_RESULT_NPSHA, 53.76, 0.15)) << item_text(page, IDC_RESULT_NPSHA_UNIT);
     PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
     EXPECT_TRUE(wait_until_closed(sheet));
 }
@@ -875,8 +896,8 @@ TEST_F(MainRoad, TotalHeadWizardFromTheSearchFillsTheDuty)
     PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_FINISH, 0);
     ASSERT_TRUE(wait_until_closed(sheet));
     ASSERT_TRUE(settle(search.sheet));
-    EXPECT_TRUE(shows(item_text(search.page, IDC_FLOW), 300, 0));
-    EXPECT_TRUE(shows(item_text(search.page, IDC_HEAD), 62.26, 0.15)) << item_text(search.page, IDC_HEAD);
+    EXPECT_TRUE(field_shows(search.page, IDC_FLOW, 300, 0));
+    EXPECT_TRUE(field_shows(search.page, IDC_HEAD, 62.26, 0.15));
     screenshot(search.sheet, "design_point_search_from_wizard.png");
     press(search.sheet, IDCANCEL);
     EXPECT_TRUE(wait_until_closed(search.sheet));
@@ -1058,15 +1079,16 @@ void walk_variable_speed_cost(const vfd_walk& w)
     printed_list listed;
     const HWND graph = graph_of_listed(*program, queue, main, name + "_list", "VS-80", listed);
     ASSERT_NE(graph, nullptr) << "no graph window of VS-80";
-    EXPECT_NE(app_test::window_text(graph).find("VS-80"), std::string::npos) << app_test::window_text(graph);
+    const std::string title = title_when(graph, contains("VS-80"));
+    EXPECT_NE(title.find("VS-80"), std::string::npos) << title;
 
     // Analyze > Cost. Without a system curve the drive cannot be chosen, as the Parts have it.
     const HWND sheet = open_cost_sheet(*program, graph);
     ASSERT_NE(sheet, nullptr) << "no cost sheet";
     const HWND energy = find_panel_with(sheet, IDC_ENERGY_LOADS);
     ASSERT_NE(energy, nullptr);
-    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(energy, IDC_VARIABLE_SPEED)));
-    EXPECT_TRUE(IsWindowVisible(GetDlgItem(energy, IDC_VFD_NOTE)));
+    EXPECT_FALSE(state_when([&] { return IsWindowEnabled(GetDlgItem(energy, IDC_VARIABLE_SPEED)) != FALSE; }, false));
+    EXPECT_TRUE(state_when([&] { return IsWindowVisible(GetDlgItem(energy, IDC_VFD_NOTE)) != FALSE; }, true));
 
     // The primary curve typed on the Resistance Curves tab: its first flow is a fixed 0.
     SendMessageA(sheet, PSM_SETCURSEL, 2, 0);
@@ -1087,12 +1109,18 @@ void walk_variable_speed_cost(const vfd_walk& w)
     // first entry of their curve lists, and the drive is chosen.
     SendMessageA(sheet, PSM_SETCURSEL, 0, 0);
     ASSERT_TRUE(settle(sheet));
-    ASSERT_TRUE(IsWindowEnabled(GetDlgItem(energy, IDC_VARIABLE_SPEED))) << "the typed curve was not taken";
+    ASSERT_TRUE(state_when([&] { return IsWindowEnabled(GetDlgItem(energy, IDC_VARIABLE_SPEED)) != FALSE; }, true))
+        << "the typed curve was not taken";
     ASSERT_NO_FATAL_FAILURE(type_loads(energy, w.loads));
     ASSERT_NO_FATAL_FAILURE(choose_variable_speed(sheet, energy));
+    // The year's energy once the recalculation has shown it; the same pass marks the loads.
+    const std::string kwh = text_when(energy, IDC_ANNUAL_KWH, [&](const std::string& text) {
+        return std::fabs(number_in(text) - w.kwh) <= 0.01 * w.kwh;
+    });
+    ASSERT_TRUE(settle(sheet));
     screenshot(sheet, name + "_energy_cost.png");
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(energy, IDC_LOAD_OUT_OF_RANGE))) << "a load is out of range";
-    EXPECT_NEAR(number_in(item_text(energy, IDC_ANNUAL_KWH)), w.kwh, 0.01 * w.kwh);
+    EXPECT_NEAR(number_in(kwh), w.kwh, 0.01 * w.kwh) << kwh;
     press(sheet, IDOK);
     ASSERT_TRUE(wait_until_closed(sheet));
 
@@ -1205,9 +1233,14 @@ void read_costs(const vortano_process& program, pdf_queue_folder& queue, HWND sh
     const HWND energy = find_panel_with(sheet, IDC_ENERGY_LOADS);
     ASSERT_NE(energy, nullptr);
     ASSERT_NO_FATAL_FAILURE(choose_variable_speed(sheet, energy));
+    // The year's energy once the recalculation has shown it; the same pass gives the cost and
+    // marks the loads.
+    shown.kwh = text_when(energy, IDC_ANNUAL_KWH, [&](const std::string& text) {
+        return std::fabs(number_in(text) - w.kwh) <= 0.002 * w.kwh;
+    });
+    ASSERT_TRUE(settle(sheet));
     screenshot(sheet, name + "_energy_cost.png");
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(energy, IDC_LOAD_OUT_OF_RANGE))) << name << ": a load is out of range";
-    shown.kwh = item_text(energy, IDC_ANNUAL_KWH);
     shown.cost = item_text(energy, IDC_ANNUAL_ENERGY);
     press(sheet, IDOK);
     ASSERT_TRUE(wait_until_closed(sheet));
@@ -1259,9 +1292,9 @@ void walk_edited_second_order_curve(const edited_curve_walk& w)
     ASSERT_TRUE(type_into_cell(points, 1, 2, w.to.first));
     ASSERT_TRUE(type_into_cell(points, 2, 2, w.to.second));
     // The grid takes its rows two seconds after the last one typed, and then the button serves.
-    for (int i = 0; i < 50 && !IsWindowEnabled(GetDlgItem(curves, IDC_SECOND_ORDER)); ++i) Sleep(100);
+    ASSERT_TRUE(state_when([&] { return IsWindowEnabled(GetDlgItem(curves, IDC_SECOND_ORDER)) != FALSE; }, true, 5000))
+        << "two rows do not make a curve";
     ASSERT_TRUE(settle(sheet));
-    ASSERT_TRUE(IsWindowEnabled(GetDlgItem(curves, IDC_SECOND_ORDER))) << "two rows do not make a curve";
     press(curves, IDC_SECOND_ORDER);
     ASSERT_TRUE(settle(sheet));
     screenshot(sheet, name + "_second_order_curve.png");
