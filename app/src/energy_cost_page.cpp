@@ -240,6 +240,17 @@ void show_motor(HWND page, const EnergyPage& state)
     }
 }
 
+// The speed and power columns of a row: "---" for a load out of range, or none computed.
+void show_figures(HWND g, int row, const CEnergyLoad* load)
+{
+    const bool shown = load != nullptr && !load->is_out_of_range();
+    grid::set_cell_text(g, COL_SPEED, row, shown && load->get_speed() != 0 ? FormatNumberText(load->get_speed()) : "---");
+    const double power = shown ? load->get_shaft_power() : 0;
+    const double user_power =
+        program().units ? program().units->Convert(POWER, power, tdr::datatables::unit_ids::horsepower, USER_UNIT) : power;
+    grid::set_cell_text(g, COL_POWER, row, power != 0 ? FormatNumberText(user_power) : "---");
+}
+
 void show_totals(HWND page, CLifeCycleCost& cost)
 {
     // While a load is out of range the model counts no energy at all: that is no figure to show.
@@ -260,6 +271,33 @@ bool all_rows_acceptable(HWND g)
     bool acceptable = true;
     for (int i = 0; i < ROWS; ++i) acceptable = ReadEnergyLoadRow(g, i, nullptr, false) && acceptable;
     return acceptable;
+}
+
+// While a row breaks the rows' rule the loads keep what they held before (a flow cleared, its
+// old speed and power and energy): no totals then, each acceptable row its own figures, and a
+// refused one none. True when a shown row is out of range.
+bool show_rows_on_their_own(HWND page, HWND g)
+{
+    bool out_of_range = false;
+    const bool variable = IsDlgButtonChecked(page, IDC_VARIABLE_SPEED) == BST_CHECKED;
+    for (int i = 0; i < ROWS; ++i) {
+        const int row = i + 1;
+        if (!ReadEnergyLoadRow(g, i, nullptr, false)) {
+            show_figures(g, row, nullptr);
+            continue;
+        }
+        if (cell_number(g, COL_FLOW, row) == 0) {
+            for (int c : {COL_SPEED, COL_POWER}) grid::set_cell_text(g, c, row, "");
+            continue;
+        }
+        CEnergyLoad load;
+        RecomputeEnergyLoadRow(g, i, variable, &load);
+        show_figures(g, row, &load);
+        out_of_range = out_of_range || load.is_out_of_range();
+    }
+    SetDlgItemTextA(page, IDC_ANNUAL_KWH, "---");
+    SetDlgItemTextA(page, IDC_ANNUAL_ENERGY, "---");
+    return out_of_range;
 }
 
 void recalculate(HWND page)
@@ -284,12 +322,16 @@ void recalculate(HWND page)
         int row = 0, column = 0;
         if (first_refused_row(g, row, column)) say_why_refused(page, g, column, row);
     }
-    show_totals(page, *cost);
+    bool out_of_range = false;
     if (acceptable) {
+        show_totals(page, *cost);
         for (int i = 0; i < ROWS; ++i) ShowEnergyLoadRow(g, i);
         UpdateHoursRemaining(page);
+        out_of_range = cost->any_load_out_of_range();
+    } else {
+        out_of_range = show_rows_on_their_own(page, g);
     }
-    ShowWindow(GetDlgItem(page, IDC_LOAD_OUT_OF_RANGE), cost->any_load_out_of_range() ? SW_SHOW : SW_HIDE);
+    ShowWindow(GetDlgItem(page, IDC_LOAD_OUT_OF_RANGE), out_of_range ? SW_SHOW : SW_HIDE);
     SetCursor(cursor);
 }
 
@@ -416,10 +458,14 @@ LRESULT on_notify(HWND page, const NMHDR& header)
         recalculate(page);
         return search_sheet::answer(page, PSNRET_NOERROR);
     case PSN_KILLACTIVE: {
-        if (hours_remaining(GetDlgItem(page, IDC_ENERGY_LOADS)) < 0) {
+        const HWND g = GetDlgItem(page, IDC_ENERGY_LOADS);
+        if (hours_remaining(g) < 0) {
             search_sheet::show_message(page, 653, MB_ICONERROR | MB_OK);
             return search_sheet::answer(page, PSNRET_INVALID);
         }
+        // The other pages count the loads the rows last stored: a half row left behind would
+        // leave its old energy in their figures.
+        if (!all_rows_acceptable(g)) return refuse_rows(page, g);
         return search_sheet::answer(page, PSNRET_NOERROR);
     }
     case PSN_APPLY:
@@ -439,6 +485,9 @@ LRESULT handle(HWND page, UINT message, WPARAM wparam, LPARAM lparam)
     switch (message) {
     case WM_TIMER:
         if (wparam != RECALCULATION_TIMER) return FALSE;
+        // The user typing in a cell keeps the timer waiting: recalculating rewrites the rows and
+        // moves them up over empty ones, and what is typed belongs to the row it is typed in.
+        if (grid::editing(GetDlgItem(page, IDC_ENERGY_LOADS))) return TRUE;
         if (EnergyPage* state = state_of(page)) timer_recalculation(page, *state);
         return TRUE;
     case WM_NCDESTROY:
@@ -505,12 +554,7 @@ void ShowEnergyLoadRow(HWND g, int index)
         set_efficiency(g, row, load->drive_efficiency, false);
     else
         set_efficiency(g, row, load->get_motor_drive_efficiency(), true);
-    const bool shown = !load->is_out_of_range();
-    grid::set_cell_text(g, COL_SPEED, row, shown && load->get_speed() != 0 ? FormatNumberText(load->get_speed()) : "---");
-    const double power = load->get_shaft_power();
-    const double user_power =
-        program().units ? program().units->Convert(POWER, power, tdr::datatables::unit_ids::horsepower, USER_UNIT) : power;
-    grid::set_cell_text(g, COL_POWER, row, shown && power != 0 ? FormatNumberText(user_power) : "---");
+    show_figures(g, row, load);
 
     // The load holds its own copy of the curve: the record's curve with its points is the one.
     int item = 0;
@@ -525,13 +569,14 @@ void ShowEnergyLoadRow(HWND g, int index)
     grid::set_drop_down_selection(g, COL_CURVE, row, item);
 }
 
-void RecomputeEnergyLoadRow(HWND g, int index, bool variable_speed)
+void RecomputeEnergyLoadRow(HWND g, int index, bool variable_speed, CEnergyLoad* computed)
 {
     const HWND page = GetParent(g);
     const EnergyPage* state = state_of(page);
     const CLifeCycleCost* cost = cost_model();
     if (state == nullptr || cost == nullptr) return;
-    CEnergyLoad load;
+    CEnergyLoad own;
+    CEnergyLoad& load = computed != nullptr ? *computed : own;
     ReadEnergyLoadRow(g, index, &load, true);
     load.compute(state->pump, program().criteria, variable_speed, cost->get_options());
     set_efficiency(g, index + 1, load.get_applied_drive_efficiency(), load.drive_efficiency == 0);

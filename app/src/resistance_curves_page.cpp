@@ -214,6 +214,29 @@ void on_command(HWND page, int control, int notification)
     }
 }
 
+// Each load keeps a copy of the curve it runs on: a load on a curve the page changed takes the
+// changed curve, as the list would give it once saved and opened again.
+void follow_changed_curves(const std::vector<resistance_curve>& before)
+{
+    CLifeCycleCost* cost = program().life_cycle_cost.get();
+    if (cost == nullptr) return;
+    const auto& now = curves();
+    for (std::size_t k = 0; k < cost->get_load_count(); ++k) {
+        const CEnergyLoad* load = cost->get_load(k);
+        const auto own = load != nullptr ? load->get_resistance_curve() : nullptr;
+        if (!own) continue;
+        for (std::size_t i = 0; i < before.size() && i < now.size(); ++i) {
+            if (!before[i].HasSamePoints(*own)) continue;
+            if (!now[i].HasSamePoints(before[i])) {
+                CEnergyLoad moved(*load);
+                moved.set_resistance_curve(&now[i]);
+                cost->set_load(moved, static_cast<int>(k));
+            }
+            break;
+        }
+    }
+}
+
 bool same_points(const std::vector<resistance_curve>& now, std::vector<resistance_curve> before)
 {
     before.resize(CURVE_COUNT);
@@ -248,7 +271,10 @@ LRESULT on_notify(HWND page, const NMHDR& header)
         const bool points = IsDlgButtonChecked(page, IDC_SHOW_POINTS) == BST_CHECKED;
         for (auto& curve : curves()) curve.SetMarkers(points);
         const bool changed = !same_points(curves(), backup());
-        if (changed) state->data->outcome = state->data->outcome == OUTCOME_NOTHING ? OUTCOME_CURVES_ONLY : OUTCOME_REEVALUATE;
+        if (changed) {
+            follow_changed_curves(backup());
+            state->data->outcome = state->data->outcome == OUTCOME_NOTHING ? OUTCOME_CURVES_ONLY : OUTCOME_REEVALUATE;
+        }
         return search_sheet::answer(page, PSNRET_NOERROR);
     }
     case PSN_RESET:

@@ -689,7 +689,7 @@ void ReadUnitsLine(const std::string& line, double version)
     }
 
     if (version < 9.5 && !f.at(4).empty() && f.at(4)[0] == 'H' && state.life_cycle_cost && state.criteria) {
-        // Cost rates of older files were per horsepower-hour.
+        // Cost rates of older files were per horsepower-hour: a kWh is 1/0.746 of them.
         CLifeCycleCost& cost = *state.life_cycle_cost;
         const tdr::pump_catalog::configuration::options no_options;
         cost.set_selection(nullptr, state.criteria, &no_options);
@@ -697,7 +697,7 @@ void ReadUnitsLine(const std::string& line, double version)
             CEnergyLoad load(*cost.get_load(k));
             std::string text;
             load.cost_per_kwh =
-                FormatNumber(units.Convert(POWER, load.cost_per_kwh, ids::horsepower, ids::kilowatts), text);
+                FormatNumber(units.Convert(POWER, load.cost_per_kwh, ids::kilowatts, ids::horsepower), text);
             cost.set_load(load, static_cast<int>(k));
         }
     }

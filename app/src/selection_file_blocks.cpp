@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <exception>
 #include <stdexcept>
+#include <vector>
 
 namespace ids = tdr::datatables::unit_ids;
 namespace sft = selection_file_text;
@@ -42,6 +43,9 @@ constexpr double NEWTONS_PER_KGF = 9.80665;
 const int TEXT_DATA_FOR = 311;
 const int TEXT_READING_LIST = 558;
 const int TEXT_MOTOR_REPLACED = 779;
+const int TEXT_MOTORS_REPLACED = 786;
+// A message names this many pumps at most, and the count of them all.
+constexpr std::size_t NAMED_PUMPS = 5;
 
 unsigned synchronous_rpm(const CPump& pump)
 {
@@ -385,6 +389,22 @@ std::shared_ptr<tdr::pump_catalog::configuration::options> rebuild_options(const
     return o;
 }
 
+// One message for the pumps whose fixed motor is gone: a long list names the first few and the
+// count, so that the box stays readable and its end is never lost.
+void tell_replaced_motors(HWND owner, const std::vector<std::string>& pumps)
+{
+    const ProgramState& state = program();
+    std::string names;
+    for (std::size_t i = 0; i < pumps.size() && i < NAMED_PUMPS; ++i) names += (i == 0 ? "" : ", ") + pumps[i];
+    if (pumps.size() <= NAMED_PUMPS) {
+        ShowMessageBoxText(state.title, owner, TEXT_MOTOR_REPLACED, MB_OK | MB_ICONINFORMATION, names.c_str());
+        return;
+    }
+    const std::string text = tdr::utility::substitute_arguments(GetLanguage().GetStdString(TEXT_MOTORS_REPLACED),
+                                                                {std::to_string(pumps.size()), names});
+    ShowMessageBoxText(state.title, owner, 0, MB_OK | MB_ICONINFORMATION, text.c_str());
+}
+
 } // namespace
 
 bool ReadResultBlocks(HWND owner, sft::line_cursor& lines, int& count)
@@ -393,7 +413,7 @@ bool ReadResultBlocks(HWND owner, sft::line_cursor& lines, int& count)
     const ProgramState& state = program();
     std::string line;
     // The pumps whose fixed motor is gone from its list: said once, after the last block.
-    std::string replaced_motors;
+    std::vector<std::string> replaced_motors;
     for (int r = 0; r < count;) {
         if (!lines.required(line)) return true;
         const sft::field_reader keys_fields(line);
@@ -421,7 +441,7 @@ bool ReadResultBlocks(HWND owner, sft::line_cursor& lines, int& count)
         if (!lines.required(line) || !lines.required(line) || !lines.required(duty)) return true;
         bool motor_replaced = false;
         SelectionResult entry{pump, rebuild_options(*pump, keys, duty, motor_replaced)};
-        if (motor_replaced) replaced_motors += (replaced_motors.empty() ? "" : ", ") + keys.type + " " + keys.size;
+        if (motor_replaced) replaced_motors.push_back(keys.type + " " + keys.size);
         const int index = list.AddResult(entry);
         if (r == 0) {
             list.CreateGrid();
@@ -435,7 +455,6 @@ bool ReadResultBlocks(HWND owner, sft::line_cursor& lines, int& count)
             if (!lines.required(line)) return true;
         ++r;
     }
-    if (!replaced_motors.empty())
-        ShowMessageBoxText(state.title, owner, TEXT_MOTOR_REPLACED, MB_OK | MB_ICONINFORMATION, replaced_motors.c_str());
+    if (!replaced_motors.empty()) tell_replaced_motors(owner, replaced_motors);
     return false;
 }

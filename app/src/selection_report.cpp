@@ -149,7 +149,7 @@ void CSelectionListWindow::PrintTableLine(HDC dc, const std::string& text, int l
         const int width = widths[static_cast<std::size_t>(index)];
         if (x + width - left > page_width) break;
         const std::string shown = up_to_cr(piece);
-        if (piece != EMPTY_ENTRY && !shown.empty()) TextOutA(dc, x, y, shown.c_str(), static_cast<int>(shown.size()));
+        if (piece != EMPTY_ENTRY && !shown.empty()) PageTextOut(dc, x, y, shown);
         x += width + gap;
     }
 }

@@ -19,7 +19,9 @@ INT_PTR CALLBACK EnergyCostDlgProc(HWND page, UINT message, WPARAM wparam, LPARA
 // not empty, or always when `unchecked`.
 bool ReadEnergyLoadRow(HWND grid, int index, CEnergyLoad* load, bool unchecked);
 void ShowEnergyLoadRow(HWND grid, int index);
-void RecomputeEnergyLoadRow(HWND grid, int index, bool variable_speed);
+// Computes the row on its own and shows its drive efficiency; `computed`, when given, receives the
+// load with its results.
+void RecomputeEnergyLoadRow(HWND grid, int index, bool variable_speed, CEnergyLoad* computed = nullptr);
 void UpdateHoursRemaining(HWND page);
 
 // The Life Cycle Cost page of a pump's cost sheet and its two halves: the fields into the cost

@@ -215,13 +215,13 @@ TEST_F(AdvancedCriteriaPage, ASheetConfirmedWithoutVisitingTheTabChangesNothing)
 
 TEST_F(AdvancedCriteriaPage, LimitsInOtherUnitsShowInThePagesUnitsAndTheWorkingPressureStays)
 {
-    // 10 kW, 25.4 mm, 100 °C and 689.655 kPa are 13.41 hp, 1 in, 212 °F and 100 psi (the unit table
-    // takes 1 kPa as 0.145 psi).
+    // 10 kW, 25.4 mm, 100 °C and 689.655 kPa are 13.405 hp of 746 W, 1 in, 212 °F and 100 psi
+    // (the unit table takes 1 kPa as 0.145 psi).
     criteria().set_limits(UnitValue<POWER>(0, 10), UnitValue<LENGTH>(3, 25.4), UnitValue<TEMPERATURE>(2, 100),
                           UnitValue<PRESSURE>(1, 689.6551724), UnitValue<PRESSURE>(0, 150), 9000);
     window_.show_list();
     SheetData data = on_page([](modal_driver& d, HWND sheet, HWND page) {
-        EXPECT_NEAR(number_in(d.text(page, IDC_MAX_POWER)), 13.4102, 1e-3);
+        EXPECT_NEAR(number_in(d.text(page, IDC_MAX_POWER)), 13.4048, 1e-3);
         EXPECT_NEAR(number_in(d.text(page, IDC_MAX_SPHERE)), 1, 1e-6);
         EXPECT_NEAR(number_in(d.text(page, IDC_MAX_TEMPERATURE)), 212, 1e-6);
         EXPECT_NEAR(number_in(d.text(page, IDC_MAX_SUCTION_PRESSURE)), 100, 1e-4);

@@ -5,6 +5,7 @@
 #include "program_fixture.h"
 #include "search_sheet.h"
 #include "search_sheet_fixture.h"
+#include "selection_list.h"
 #include "system_data_ids.h"
 
 #include <tdr/datatables/units.h>
@@ -16,8 +17,10 @@
 #include <tdr/pumpcatalog/motors/motor_selector_factory.h>
 #include <tdr/pumpcatalog/pump.h>
 #include <tdr/pumpcatalog/pump_catalog.h>
+#include <tdr/pumpcatalog/printing/data_sheet_printout.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/pumpcatalog/selection_list/life_cycle_cost.h>
+#include <tdr/utility/numbers.h>
 #include <tdr/utility/testing/pixels.h>
 
 #include <gtest/gtest.h>
@@ -26,6 +29,7 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -132,6 +136,20 @@ protected:
     void type(HWND g, int column, int row, const std::string& text) const
     {
         ui_.run([&] { app_test::type_into_grid_cell(g, column, row, text); });
+    }
+
+    // The cell's text selected with F2 and deleted, and the cell ended with Enter.
+    void clear(HWND g, int column, int row) const
+    {
+        click(g, column, row);
+        ui_.run([&] {
+            SendMessageA(g, WM_KEYDOWN, VK_F2, 0);
+            const HWND editor = app_test::visible_grid_child(g, "Edit");
+            ASSERT_NE(editor, nullptr);
+            SendMessageA(editor, WM_CHAR, VK_BACK, 0);
+            SendMessageA(editor, WM_KEYDOWN, VK_RETURN, 0);
+        });
+        ASSERT_EQ(cell(g, column, row), "");
     }
 
     void choose_curve(HWND g, int row, int item) const
@@ -399,31 +417,165 @@ TEST_F(EnergyCostPage, HoursRemainingCountTheHoursTheCostsUse)
     }
 }
 
-// The page recalculates two seconds after the last cell the user finished, and finds the user
-// typing in the next one: what is being typed stays, and counts once the cell is ended.
-TEST_F(EnergyCostPage, TheRecalculationLeavesACellBeingTyped)
+// Each grid of the cost sheet that a timer rewrites, typed into at a user's pace: the timer,
+// started by the cell finished last, fires while the next one is being typed and every row is
+// complete. What is being typed stays, and counts once the cell is ended (the loads kept "0.1"
+// of a price typed as "0.12").
+TEST_F(EnergyCostPage, NoTimerEndsACellBeingTyped)
+{
+    struct Case {
+        const char* what;
+        int page;
+        std::function<HWND(HWND page)> grid, timer_window;
+        UINT_PTR timer;
+        int column, row;
+        const char *before, *after, *typed;
+        std::function<void()> stored;  // the typed value reached the model
+    };
+    const auto loads = [](HWND page) { return GetDlgItem(page, IDC_ENERGY_LOADS); };
+    const auto points = [](HWND page) { return GetDlgItem(page, IDC_CURVE_POINTS); };
+    const Case cases[] = {
+        {"operating loads", 0, loads, [](HWND page) { return page; }, 128, COL_PRICE, 3, "0.1", "2", "0.12",
+         [] {
+             // Stored by flow, largest first: rows of 300, 250 and 200 gpm.
+             ASSERT_EQ(program().life_cycle_cost->get_load_count(), 3u);
+             EXPECT_EQ(program().life_cycle_cost->get_load(1)->cost_per_kwh, 0.12);
+         }},
+        {"system curve points", 2,
+         [=](HWND page) { return FindWindowExA(points(page), nullptr, grid::class_name, nullptr); }, points, 911, 2, 3,
+         "9", "5", "95",
+         [] {
+             const auto curve = criteria().get_resistance_curves()[0].GetControlPoints();
+             ASSERT_GE(curve.size(), 3u);
+             EXPECT_EQ(curve[2].y, 95);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        *program().life_cycle_cost = CLifeCycleCost();
+        criteria().get_resistance_curves() = {system_curve(), system_curve(200.0)};
+        attach(pump_);
+        run([&](modal_driver& d, HWND sheet, HWND page, HWND loads_grid) {
+            type(loads_grid, COL_FLOW, 3, "250");
+            type(loads_grid, COL_HOURS, 3, "1000");
+            type(loads_grid, COL_PRICE, 3, "0.1");
+            if (c.page != 0) d.turn_to(sheet, c.page);
+            const HWND shown = d.page(sheet);
+            const HWND g = c.grid(shown);
+            ASSERT_NE(g, nullptr);
+            ui_.run([&] {
+                if (c.page != 0) {
+                    grid::set_active_cell(g, c.column, c.row);
+                    SetFocus(g);
+                }
+                for (const char ch : std::string(c.before)) {
+                    const HWND editor = app_test::visible_grid_child(g, "Edit");
+                    SendMessageA(editor != nullptr ? editor : g, WM_CHAR, static_cast<WPARAM>(ch), 0);
+                }
+                const HWND editor = app_test::visible_grid_child(g, "Edit");
+                ASSERT_NE(editor, nullptr);
+                SendMessageA(c.timer_window(shown), WM_TIMER, c.timer, 0);
+                ASSERT_TRUE(IsWindowVisible(editor)) << "the timer ended the edit";
+                for (const char ch : std::string(c.after)) SendMessageA(editor, WM_CHAR, static_cast<WPARAM>(ch), 0);
+                SendMessageA(editor, WM_KEYDOWN, VK_RETURN, 0);
+            });
+            EXPECT_EQ(cell(g, c.column, c.row), c.typed);
+            // The next firing rewrites the rows from what they now hold.
+            ui_.run([&] { SendMessageA(c.timer_window(shown), WM_TIMER, c.timer, 0); });
+            EXPECT_EQ(cell(g, c.column, c.row), c.typed);
+            d.press_ok(sheet);
+            EXPECT_TRUE(d.closed(sheet));
+        });
+        c.stored();
+    }
+}
+
+// A cell of a complete row cleared leaves a half row: the loads keep the row's old speed, power
+// and energy until the row is complete or empty again, so the page shows no totals and no figures
+// for that row, and neither leaving the page nor OK takes it (the rows' rule, message 390).
+TEST_F(EnergyCostPage, AClearedCellMakesAHalfRowThatCountsNothing)
 {
     attach(pump_);
-    run([&](modal_driver& d, HWND sheet, HWND page, HWND g) {
-        type(g, COL_FLOW, 3, "250");
-        ui_.run([&] {
-            app_test::click_grid_cell(g, COL_HOURS, 3);
-            SendMessageA(g, WM_CHAR, '1', 0);
-            const HWND editor = app_test::visible_grid_child(g, "Edit");
-            ASSERT_NE(editor, nullptr);
-            SendMessageA(page, WM_TIMER, 128, 0);
-            ASSERT_TRUE(IsWindowVisible(editor)) << "the recalculation ended the edit";
-            for (char ch : std::string("000")) SendMessageA(editor, WM_CHAR, static_cast<WPARAM>(ch), 0);
-            SendMessageA(editor, WM_KEYDOWN, VK_RETURN, 0);
+    CLifeCycleCost first_load_only(*program().life_cycle_cost);
+    first_load_only.set_load(make_load(0, 0, 0), 1);
+    const std::string kwh_of_first = std::to_string(static_cast<long>(first_load_only.get_annual_kwh()));
+    for (const int cleared : {COL_FLOW, COL_HOURS, COL_PRICE}) {
+        SCOPED_TRACE(cleared);
+        *program().life_cycle_cost = CLifeCycleCost();
+        attach(pump_);
+        run([&](modal_driver& d, HWND sheet, HWND page, HWND g) {
+            const std::string speed_of_first = cell(g, COL_SPEED, 1);
+            const std::string kept = cell(g, cleared == COL_FLOW ? COL_HOURS : COL_FLOW, 2);
+            clear(g, cleared, 2);
+            click(g, COL_FLOW, 4);
+            EXPECT_TRUE(d.no_message()) << "the user is not stopped while moving on";
+            EXPECT_EQ(d.text(page, IDC_ANNUAL_KWH), "---");
+            EXPECT_EQ(d.text(page, IDC_ANNUAL_ENERGY), "---");
+            EXPECT_EQ(cell(g, COL_SPEED, 2), "---");
+            EXPECT_EQ(cell(g, COL_POWER, 2), "---");
+            EXPECT_EQ(cell(g, COL_SPEED, 1), speed_of_first) << "a complete row keeps its figures";
+
+            PostMessageA(sheet, PSM_SETCURSEL, 1, 0);
+            const auto box = d.wait_for_message();
+            EXPECT_EQ(box.text, text_of(390));
+            d.answer(box, IDOK);
+            EXPECT_EQ(d.page(sheet), page) << "the Life Cycle Cost page would count the old load";
+            expect_ok_refused(d, sheet, g, text_of(390), COL_FLOW, 2, cleared == COL_FLOW ? COL_HOURS : COL_FLOW,
+                              kept);
+
+            // The rest of the row cleared too: an empty row, and the first load alone counts.
+            for (int column : {COL_FLOW, COL_HOURS, COL_PRICE})
+                if (!cell(g, column, 2).empty()) clear(g, column, 2);
+            click(g, COL_FLOW, 4);
+            EXPECT_EQ(digits(d.text(page, IDC_ANNUAL_KWH)), kwh_of_first);
+            d.press_cancel(sheet);
         });
-        type(g, COL_PRICE, 3, "0.1");
-        click(g, COL_FLOW, 4);
-        EXPECT_EQ(cell(g, COL_HOURS, 3), "1000");
-        d.press_ok(sheet);
-        EXPECT_TRUE(d.closed(sheet));
-    });
-    ASSERT_EQ(program().life_cycle_cost->get_load_count(), 3u);
-    EXPECT_EQ(program().life_cycle_cost->get_load(1)->hours, 1000);
+    }
+}
+
+// One power by every road, in every power unit: a pump whose power is 6.938 hp at every flow,
+// 6.938 x 746 W = 5175.748 W by hand. The page and the data sheet's duty point read the model's
+// horsepower of 746 W through the unit set's 745.7 W and showed 5.17 kW (5174 W) where the list
+// showed 5.18 (5176).
+TEST_F(EnergyCostPage, ThePageTheListAndTheDataSheetShowOnePower)
+{
+    const auto flat = pump_->clone();
+    auto curves = flat->get_curves().clone();
+    auto hydraulics = curves->get_hydraulics();
+    for (auto& curve : hydraulics.Curves)
+        for (auto& point : curve.points()) point.set_power(tdr::pump_catalog::power_quantity::from_value(5175.748));
+    curves->set_hydraulics(hydraulics);
+    flat->set_curves(curves);
+    criteria().set_design_point_criteria(300, 150, 0, 0, 0);
+    Units& units = *program().units;
+    const int user_power = units.GetUserUnit(POWER);
+    const struct {
+        int unit;
+        const char* shown;
+    } cases[] = {{0, "5.18"}, {2, "5176"}, {1, "6.94"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        units.SetUserUnit(POWER, c.unit);
+        *program().life_cycle_cost = CLifeCycleCost();
+        attach(flat);
+        std::string page_power;
+        run([&](modal_driver& d, HWND sheet, HWND, HWND g) {
+            page_power = cell(g, COL_POWER, 1);
+            d.press_cancel(sheet);
+        });
+        const auto configured = flat->make_configured_pump(options_);
+        std::istringstream row(SelectionList().FormatRow(flat, 1, configured));
+        std::vector<std::string> fields;
+        for (std::string field; std::getline(row, field, '\t');) fields.push_back(field);
+        double flow = 0, head = 0, power = 0, npshr = 0, efficiency = 0;
+        compute_duty_values(flat, program().criteria, configured, true, flow, head, power, npshr, efficiency);
+        EXPECT_EQ(flow, 300);
+        EXPECT_EQ(page_power, c.shown) << "the Energy Cost page";
+        ASSERT_GT(fields.size(), 16u);
+        EXPECT_EQ(fields[16], c.shown) << "the selection list";
+        EXPECT_EQ(FormatNumberText(power), c.shown) << "the data sheet";
+    }
+    units.SetUserUnit(POWER, user_power);
 }
 
 // A comma typed for the decimal point is the point: "2000,25" hours were no number, left out of

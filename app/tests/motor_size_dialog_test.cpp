@@ -238,9 +238,9 @@ TEST_F(MotorSize, RatingsFollowThePowerUnit)
         ASSERT_FALSE(seen.items.empty()) << c.label;
         EXPECT_EQ(seen.items.front(), c.first);
         // In watts too the list scrolls to a motor that covers the need, compared in kW.
-        const double required_kw = required_power() * 0.74569987;
+        const double required_kw = required_power() * 0.746;
         ASSERT_GT(seen.top, 0) << c.label;
-        const double factor = c.unit == 1 ? 0.74569987 : 1.0;
+        const double factor = c.unit == 1 ? 0.746 : 1.0;
         EXPECT_GE(power_of(seen.items[seen.top]) * factor, required_kw * 0.999) << c.label;
     }
 }

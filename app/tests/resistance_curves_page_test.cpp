@@ -10,6 +10,7 @@
 
 #include <tdr/pumpcatalog/pump_catalog.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
+#include <tdr/pumpcatalog/selection_list/life_cycle_cost.h>
 #include <tdr/tdrgraph/graph_edit.h>
 
 #include <gtest/gtest.h>
@@ -73,7 +74,11 @@ protected:
         program().catalog = window_.demo_catalog();
         criteria().get_resistance_curves().clear();
     }
-    ~ResistanceCurvesPage() override { CloseListWindow(); }
+    ~ResistanceCurvesPage() override
+    {
+        CloseListWindow();
+        if (program().life_cycle_cost) *program().life_cycle_cost = CLifeCycleCost();
+    }
 
     SheetData run(const std::function<void(modal_driver&, HWND sheet, HWND page)>& script)
     {
@@ -186,6 +191,48 @@ TEST_F(ResistanceCurvesPage, ABadSystemFileIsNamedAndChangesNothing)
         EXPECT_EQ(column(page, 0)[1], -1) << "the grid stays";
         d.press_cancel(sheet);
     });
+}
+
+
+TEST_F(ResistanceCurvesPage, LoadsOnAChangedCurveRunOnItsNewPoints)
+{
+    // Each load keeps a copy of its curve: one runs on the primary curve, which stays, one on
+    // curve 1, which the page changes. A list saved now opens with the changed curve under it.
+    const std::vector<Point> primary = {{0, 20}, {100, 40}, {200, 90}};
+    const std::vector<Point> second = {{0, 10}, {100, 30}, {200, 60}};
+    auto& curves = criteria().get_resistance_curves();
+    curves.resize(2);
+    curves[0].SetPointVector(&primary);
+    curves[1].SetPointVector(&second);
+    CLifeCycleCost& cost = *program().life_cycle_cost;
+    cost = CLifeCycleCost();
+    for (int i = 0; i < 2; ++i) {
+        CEnergyLoad load;
+        load.flow = 100 + 50 * i;
+        load.hours = 1000;
+        load.cost_per_kwh = 0.1;
+        load.set_resistance_curve(&curves[static_cast<std::size_t>(i)]);
+        cost.set_load(load, i);
+    }
+    run([](modal_driver& d, HWND sheet, HWND page) {
+        choose_curve(page, 1);
+        enter_rows(page, {0, 100, 200}, {10, 35, 75});
+        d.press_ok(sheet);
+        EXPECT_TRUE(d.closed(sheet));
+    });
+    const std::vector<std::vector<Point>> expected = {primary, {{0, 10}, {100, 35}, {200, 75}}};
+    ASSERT_EQ(cost.get_load_count(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const auto own = cost.get_load(i)->get_resistance_curve();
+        ASSERT_NE(own, nullptr);
+        const auto points = own->GetControlPoints();
+        ASSERT_EQ(points.size(), expected[i].size());
+        for (std::size_t p = 0; p < points.size(); ++p) {
+            EXPECT_EQ(points[p].x, expected[i][p].x);
+            EXPECT_EQ(points[p].y, expected[i][p].y);
+        }
+    }
 }
 
 } // namespace

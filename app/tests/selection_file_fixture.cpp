@@ -28,8 +28,9 @@ std::vector<int> buttons_left;
 
 std::string text_of_window(HWND window)
 {
-    char text[2048] = "";
-    GetWindowTextA(window, text, sizeof text);
+    // Whole: a long message must not look cut by the reading.
+    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(window)) + 1, '\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextA(window, &text[0], static_cast<int>(text.size()))));
     return text;
 }
 

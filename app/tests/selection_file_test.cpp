@@ -743,6 +743,31 @@ TEST_F(SelectionFile, OlderVersionsReadByTheirGates)
     EXPECT_NE(answers.texts()[0].find("6.9"), std::string::npos) << answers.texts()[0];
 }
 
+// Files below 9.5 whose units line names horsepower ("H") priced their loads per
+// horsepower-hour: 0.12 a hp-h is 0.12 / 0.746 = 0.1609 a kWh, shown as 0.161 (it was read as
+// 0.0895, multiplied where it must be divided).
+TEST_F(SelectionFile, OlderCostRatesPerHorsepowerHourBecomeRatesPerKwh)
+{
+    const struct {
+        const char* version;
+        const char* power_unit;
+        double rate;
+    } cases[] = {{"9.1", "H", 0.161}, {"9.1", ".", 0.12}, {"9.5", "H", 0.12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.version) + " " + c.power_unit);
+        forget_everything();
+        std::string text = older_file(c.version, static_cast<double>(std::strtof(c.version, nullptr)));
+        const std::string units_line = "lpm\t0.264172\t.\tK";
+        ASSERT_NE(text.find(units_line), std::string::npos);
+        text.replace(text.find(units_line), units_line.size(), std::string("lpm\t0.264172\t") + c.power_unit + "\tK");
+        write_file(path("old.ufs"), text);
+        message_answers answers;
+        ASSERT_EQ(LoadSelectionFile(main(), path("old.ufs")), 0);
+        ASSERT_EQ(program().life_cycle_cost->get_load_count(), 1u);
+        EXPECT_DOUBLE_EQ(program().life_cycle_cost->get_load(0)->cost_per_kwh, c.rate);
+    }
+}
+
 TEST_F(SelectionFile, FileCutShortOrWithoutItsLastLineBreakFails)
 {
     const std::string whole = older_file("9.5", 9.5);
@@ -1275,6 +1300,25 @@ TEST_F(SelectionFile, FixedMotorIndexBeyondItsListOpensWithADefaultMotor)
     std::vector<std::string> said;
     ASSERT_EQ(load_lines(two, &said), 0);
     EXPECT_EQ(said, replaced(before[0].pump + ", " + last_pump));
+    // Sixty such rows: one message names the first five and the count, and keeps its end (the
+    // names of them all made a message that was cut at 1283 characters and lost it).
+    auto sixty = lines;
+    sixty.resize(14 + 9 * before.size());
+    for (std::size_t b = 0; b < before.size(); ++b) set_field(block_line(sixty, b, 4), 11, "-100000");
+    const std::vector<std::string> blocks(sixty.begin() + 14, sixty.end());
+    std::size_t count = before.size();
+    for (; count + before.size() <= 60; count += before.size()) sixty.insert(sixty.end(), blocks.begin(), blocks.end());
+    sixty.insert(sixty.end(), blocks.begin(), blocks.begin() + static_cast<std::ptrdiff_t>(9 * (60 - count)));
+    set_field(sixty[10], 0, "60");
+    ASSERT_GE(before.size(), 5u);
+    ASSERT_EQ(load_lines(sixty, &said), 0);
+    EXPECT_EQ(rows().size(), 60u);
+    const std::vector<std::string> expected = {
+        "The motor list no longer holds the motors chosen for 60 pumps, among them " + before[0].pump + ", " +
+        before[1].pump + ", " + before[2].pump + ", " + before[3].pump + ", " + before[4].pump +
+        ": a default motor takes the place of each."};
+    EXPECT_EQ(said, expected);
+
     // The motors as saved: nothing to say.
     ASSERT_EQ(load_lines(lines, &said), 0);
     EXPECT_EQ(said, std::vector<std::string>());

@@ -277,7 +277,7 @@ TEST_F(SelectionListWindow, SearchFillsTheListSortedWithTheFirstRowSelected)
     const auto& curve = configured.hydraulics.curve;
     std::string head, power;
     FormatNumber(curve.head_at_flow(q, false, false)->value() / 0.3048, head);
-    FormatNumber(curve.power_at_flow(q, false, false)->value() / 745.69987, power);
+    FormatNumber(curve.power_at_flow(q, false, false)->value() / 746.0, power);
     EXPECT_EQ(cell(10, row), head);
     EXPECT_EQ(cell(11, row), "300");
     const auto efficiency = curve.efficiency_at_flow(q, false, false);

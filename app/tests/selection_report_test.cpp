@@ -16,6 +16,7 @@
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/utility/testing/emf_texts.h>
 #include <tdr/utility/testing/print_queue.h>
+#include <tdr/utility/testing/printer_page.h>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,22 @@ protected:
         job.left = LEFT;
         job.right = LEFT + width;
         job.last_line = last_line;
+        return job;
+    }
+    // The program's job drawing on a landscape page of the run's PDF printer, recorded on a
+    // metafile made on it, with the margins given.
+    CPumpReport& printer_job(HDC printer, const tdr::testing::page_margins& margins)
+    {
+        if (program().print_job) {
+            program().print_job->AttachDC(nullptr);
+            program().print_job->normal_font = program().print_job->bold_font = nullptr;
+        }
+        program().print_job = std::make_unique<CPumpReport>(true);
+        for (HFONT font : fonts_) DeleteObject(font);
+        emf_ = std::make_unique<tdr::testing::emf_recorder>(printer);
+        CPumpReport& job = *program().print_job;
+        EXPECT_TRUE(tdr::testing::use_margins(job, emf_->dc(), margins));
+        fonts_ = {job.normal_font, job.bold_font};
         return job;
     }
     // The texts drawn on the metafile, empty ones (cleared bands) left out.
@@ -468,6 +485,34 @@ TEST_F(SelectionReport, CancelledPageSays538AndTheReportStops)
     EXPECT_EQ(said.texts[0], "A page of the list could not be printed. The printout is cancelled.");
     EXPECT_EQ(job.GetDC(), nullptr);
     EXPECT_TRUE(IsWindowEnabled(program().main_window));
+}
+
+// The printed list fits the margins the user set: its header, criteria blocks and table stay
+// inside them, none of its texts over another, however long the maker's and the company's names
+// and the notes (a title too long for its band went on below it, white on the white paper, over
+// the company's line).
+TEST_F(SelectionReport, FitsTheMarginsTheUserSet)
+{
+    const tdr::testing::printer_device printer(true);
+    ASSERT_NE(printer.dc(), nullptr) << "no print server: run through tools/test.sh";
+    fill_list(6);
+    // A maker's name as long as some are: the title band's line cannot hold it.
+    program().catalog->catalog_vendor = "Vortano Demonstration Pumps and Process Equipment of the Northern Counties";
+    CPumpSelection& criteria = *program().criteria;
+    criteria.get_corrections().NPSHr_factor = 1.1;
+    criteria.get_corrections().note = "Derated for the worn wear rings reported at the last overhaul of the "
+                                      "station's duty pumps, as agreed with the owner's engineer";
+    for (const auto& margins : tdr::testing::margin_cases()) {
+        SCOPED_TRACE(margins.name);
+        CPumpReport& job = printer_job(printer.dc(), margins);
+        job.company = "Kestrel Engineering and Pump Services of the Northern Counties";
+        job.name = "A. N. Engineer, Senior Applications Engineer";
+        job.additional_information = "Project: the river intake pumping station, stage two, units one to four"
+                                     "\r\nTender reference 2026/117-B, revision C";
+        EXPECT_GE(SelectionList().PrintList("the river intake station"), 0) << "a metafile ends its pages with 0";
+        job.AttachDC(nullptr);
+        EXPECT_EQ(tdr::testing::page_faults(*emf_, job), "");
+    }
 }
 
 } // namespace selection_report_test

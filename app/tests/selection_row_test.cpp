@@ -122,7 +122,7 @@ TEST_F(SelectionRowText, PumpPropertiesShowInTheirFields)
         {"sphere of 1 in", [](CPump& p) { p.props.sphere_size = length_quantity::from_value(0.0254); }, 26, "1"},
         {"Ns 1234.2", [](CPump& p) { p.pump_specific_speed = specific_speed(1234.2, 0, 0); }, 28, "1235"},
         {"Nss 8000.01", [](CPump& p) { p.suction_specific_speed = specific_speed(8000.01, 0, 0); }, 29, "8001"},
-        {"limit 7457 W", [](CPump& p) { p.props.power_limit = power_quantity::from_value(7456.9987); }, 24, "10"},
+        {"limit 7460 W", [](CPump& p) { p.props.power_limit = power_quantity::from_value(7460); }, 24, "10"},
         {"curve C-12", [](CPump& p) { p.props.vendor_id = "C-12"; }, 5, "C-12"},
         {"impeller 7A", [](CPump& p) { p.props.impeller_id = "7A"; }, 6, "7A"},
     };
@@ -250,7 +250,7 @@ TEST_F(SelectionRowText, CommaLocaleTouchesNumbersOnlyAndTheCostModelKeepsItsEff
     EXPECT_EQ(german[10], head);
     // The annual cost: shaft power over the typed 90 %, all year at 0.15 a kWh, shown in the
     // locale's currency with its thousands separator untouched.
-    const double kw = std::atof(english[16].c_str()) * 0.74569987;
+    const double kw = std::atof(english[16].c_str()) * 0.746;
     const double cost = kw / 0.9 * 8760 * 0.15;
     ASSERT_GT(cost, 1000);
     std::string digits;

@@ -377,6 +377,7 @@ public:
     int to_x(int twips) const { return MulDiv(twips, dpi_x_, 1440); }
     int to_y(int twips) const { return MulDiv(twips, dpi_y_, 1440); }
     int printable_height() const { return MulDiv(GetDeviceCaps(dc_, VERTRES), 1440, dpi_y_); }
+    int printable_width() const { return MulDiv(GetDeviceCaps(dc_, HORZRES), 1440, dpi_x_); }
 
     HFONT font(double points, bool bold)
     {
@@ -437,6 +438,28 @@ void report_failure(HWND owner, const std::string& what, DWORD code)
 
 }  // namespace
 
+void FitToPage(std::vector<printed_page>& pages, const page_metrics& page)
+{
+    if (page.printable_width <= 0 || !page.text_width) return;
+    for (auto& p : pages) {
+        auto& texts = p.texts;
+        for (auto& t : texts) {
+            if (t.text.empty() || t.text.find('\t') != std::string::npos) continue;
+            // The layouts set their columns close: a text may end where the next begins.
+            int end = page.printable_width;
+            for (const auto& other : texts)
+                if (&other != &t && other.y == t.y && other.x > t.x && !other.text.empty())
+                    end = std::min(end, other.x);
+            const auto width = [&](const std::string& text) { return page.text_width(text, t.points, t.bold); };
+            if (t.x + width(t.text) <= end) continue;
+            std::string head = t.text;
+            while (!head.empty() && t.x + width(head + "...") > end) head.pop_back();
+            while (!head.empty() && head.back() == ' ') head.pop_back();
+            t.text = head.empty() ? std::string() : head + "...";
+        }
+    }
+}
+
 bool PrintTable(HWND owner, const std::string& document_name, const page_layout& layout)
 {
     if (!CheckOrientation(owner)) return false;
@@ -449,11 +472,13 @@ bool PrintTable(HWND owner, const std::string& document_name, const page_layout&
     printer_page page(dc.get());
     page_metrics metrics;
     metrics.printable_height = page.printable_height();
+    metrics.printable_width = page.printable_width();
     metrics.line_height = [&page](double points, bool bold) { return page.line_height(points, bold); };
     metrics.text_width = [&page](const std::string& text, double points, bool bold) {
         return page.text_width(text, points, bold);
     };
-    const std::vector<printed_page> pages = layout(metrics);
+    std::vector<printed_page> pages = layout(metrics);
+    FitToPage(pages, metrics);
     // Every font is made before the document starts, so a failure cannot leave it half printed.
     for (const auto& p : pages)
         for (const auto& t : p.texts) page.font(t.points, t.bold);

@@ -9,7 +9,11 @@ scratch=${1:?usage: print_locale_check.sh SCRATCH_FOLDER}
 . "$(dirname "$0")/../env.sh"
 . "$VORTANO_ROOT/tools/print/user-printing.sh"
 cups=$VORTANO_ROOT/tools/print/cups.sh
+# What an earlier run left running there is stopped first; what this one leaves, once it has ended,
+# however it ends.
+[ ! -d "$scratch" ] || "$VORTANO_ROOT/tools/smoke/leftovers.sh" stop "$scratch"
 rm -rf "$scratch"; mkdir -p "$scratch/locale"; chmod 755 "$scratch"
+"$VORTANO_ROOT/tools/smoke/leftovers.sh" watch "$scratch" $$ || { echo "print_locale_check: no watcher for $scratch"; exit 1; }
 # Built here: CI's machine may lack the locale.
 localedef -i de_DE -f UTF-8 "$scratch/locale/de_DE.UTF-8" >/dev/null 2>&1 ||
   { echo "print_locale_check: localedef could not build de_DE.UTF-8"; exit 1; }

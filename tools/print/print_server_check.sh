@@ -20,8 +20,14 @@
 #                                           and over 255 bytes become whole names; a folder or a
 #                                           link holding the PDF's name does not take it
 #   print_server_check.sh full SCRATCH      a PDF folder with no room (a small file system of its
-#                                           own): the printout is kept elsewhere and named, in the
-#                                           log and at the stop (root only)
+#                                           own): the printout is kept on another file system and
+#                                           named, in the log and at the stop; with no room there
+#                                           either, named as lost at once; the start's check names
+#                                           the full folder (root only)
+#   print_server_check.sh store SCRATCH     where the back-end stores a PDF, a table of folders
+#                                           (full, read-only, removed, on other file systems): the
+#                                           PDF stored, kept or named as lost, nothing else left
+#                                           behind (root only)
 #   print_server_check.sh check SCRATCH     the start's check beside another job's PDF leaves that
 #                                           PDF
 #   print_server_check.sh refuse SCRATCH    a print folder that is a link, or that others may write,
@@ -146,6 +152,9 @@ case_access() {
   reach_for_users
   mkdir -p "$vscratch/vprint1" "$scratch/root"
   chown vprint1: "$vscratch/vprint1"; chmod 700 "$vscratch/vprint1" "$scratch/root"
+  # vprint1's server ends with the check too, by a watcher of vprint1's.
+  runuser -u vprint1 -- env -i PATH=/usr/local/bin:/usr/bin:/bin "$vroot/tools/smoke/leftovers.sh" watch "$vscratch/vprint1" $$ ||
+    fail "no watcher for $vscratch/vprint1"
   local owner home settings socket tries try said state_before state_after job pub link
   for owner in vprint1 root; do
     home=$scratch/$owner/home; [ "$owner" = root ] || home=$vscratch/$owner/home
@@ -429,32 +438,168 @@ case_refuse() {
 }
 
 # A PDF folder with no room: a small file system of its own, filled up, in a mount namespace of the
-# check's own, where the server runs too. The printout is kept in the print folder, and the full
-# folder and where the PDF went are named in the server's log and at the stop.
+# check's own, where the server runs too. The folder for kept printouts is a small file system as
+# well, so not the one of the server's temporary folder: the PDF reaches it only as a copy. While it
+# has room, the printout is kept and named, in the server's log and at the stop, and the start's
+# check names the full PDF folder and removes its own page; once it is full too, the printout is
+# named as lost at once, and nothing is left in either folder.
 case_full() {
   [ "$(id -u)" = 0 ] || { echo "SKIPPED: print_server_check full needs root (a file system mounted in a namespace of its own)"; exit 77; }
   local home=$scratch/full/home said=$scratch/full/said
   fresh_home "$home"
   user_start "$home"
-  mkdir -p "$pdf_dir"
+  local kept=$print_dir/kept
+  mkdir -p "$pdf_dir" "$kept"
   unshare --mount --propagation private bash -c '
     . "$1/tools/print/print_server_check.sh" lib "$2"
     user_start "$3"
+    kept=$print_dir/kept out=$2/full
     mount -t tmpfs -o size=256k,mode=700 tmpfs "$pdf_dir" && [ "$(stat -f -c %T "$pdf_dir")" = tmpfs ] || exit 99
     dd if=/dev/zero of="$pdf_dir/filler" bs=4k count=64 >/dev/null 2>&1
+    mount -t tmpfs -o size=1m,mode=700 tmpfs "$kept" && [ "$(stat -f -c %T "$kept")" = tmpfs ] || exit 99
     session_start
-    printf "%%!PS\n/Helvetica findfont 24 scalefont setfont 72 700 moveto (Kept Page) show showpage\n" |
-      lp -d "$VORTANO_PDF_QUEUE" -t "Full Report" >/dev/null || fail "the page could not be sent"
+    page() {
+      printf "%%!PS\n/Helvetica findfont 24 scalefont setfont 72 700 moveto (%s) show showpage\n" "$2" |
+        lp -d "$VORTANO_PDF_QUEUE" -t "$1" >/dev/null || fail "the page $1 could not be sent"
+    }
+    page "Full Report" "Kept Page"
+    for _ in $(seq 150); do [ -f "$kept/Full Report.pdf" ] && break; sleep 0.2; done
+    vortano_user_printing_check "$print_dir" > "$out/check.kept" 2>&1 && fail "the start'"'"'s check passed on a full PDF folder"
+    # No room left for kept printouts either: the next one is lost, said at once.
+    dd if=/dev/zero of="$kept/filler" bs=4k count=512 >/dev/null 2>&1
+    page "Lost Report" "Lost Page"
+    for n in $(seq 300); do grep -qsF "\"Lost Report\"" "$(server_dir)/notices" && break; sleep 0.1; done
+    echo "$((n / 10))" > "$out/lost.seconds"
+    vortano_user_printing_check "$print_dir" > "$out/check.lost" 2>&1 && fail "the start'"'"'s check passed on a full PDF folder"
     session_stop
-    ls -A "$pdf_dir" > "$2/full/left"' - "$root" "$scratch" "$home" > "$said" 2>&1 || fail "the print in a full PDF folder: $(cat "$said")"
-  local kept=$print_dir/kept/"Full Report.pdf"
-  grep -qF "the folder $pdf_dir is full" "$said" && grep -qF "kept as $kept" "$said" && grep -qF '"Full Report"' "$said" ||
-    fail "the stop did not name the full folder and the kept PDF: $(cat "$said")"
-  grep -a '^E ' "$print_dir/log/error_log" | grep -F "the folder $pdf_dir is full" | grep -qF "kept as $kept" ||
-    fail "the log does not name the full folder: $(grep -a '^E ' "$print_dir/log/error_log")"
-  pdftotext "$kept" - 2>/dev/null | grep -q "Kept Page" || fail "no PDF of the page was kept: $(ls -A "$print_dir/kept" 2>&1)"
+    pdftotext "$kept/Full Report.pdf" "$out/kept.txt" 2>/dev/null
+    ls -A "$pdf_dir" > "$out/left"; ls -A "$kept" | sort > "$out/left.kept"' - "$root" "$scratch" "$home" > "$said" 2>&1 ||
+    fail "the prints in a full PDF folder: $(cat "$said")"
+  local full="the PDF could not be written into $pdf_dir: the folder $pdf_dir is full"
+  local -a named=(
+    "\"Full Report\": $full; its PDF is kept as $kept/Full Report.pdf"
+    "\"Lost Report\": $full, and it could not be kept in $kept: the folder $kept is full: the printout is lost"
+  )
+  local entry
+  for entry in "${named[@]}"; do
+    grep -qF -- "$entry" "$said" || fail "the stop did not say: $entry; it said: $(cat "$said")"
+    # The server's log writes a title's quotes as \".
+    grep -a '^E ' "$print_dir/log/error_log" | sed 's/\\"/"/g' | grep -qF -- "$entry" ||
+      fail "the log does not say: $entry; it holds: $(grep -a '^E ' "$print_dir/log/error_log")"
+  done
+  [ "$(cat "$scratch/full/lost.seconds")" -lt 20 ] || fail "the lost printout was not named within 20 s"
+  grep -qs "Kept Page" "$scratch/full/kept.txt" || fail "no PDF of the page was kept: $(cat "$scratch/full/left.kept")"
   [ "$(cat "$scratch/full/left")" = filler ] || fail "left in the full PDF folder: $(cat "$scratch/full/left")"
-  note "the printout a full PDF folder had no room for was kept as $kept and named"
+  [ "$(cat "$scratch/full/left.kept")" = "$(printf 'Full Report.pdf\nfiller')" ] ||
+    fail "left in the folder of kept printouts: $(head -c 2000 "$scratch/full/left.kept")"
+  # The start's check on the full PDF folder: one line that names it, the page its own kept by nobody.
+  local check
+  for check in kept lost; do
+    [ "$(wc -l < "$scratch/full/check.$check")" = 1 ] && grep -qF "printing to PDF does not work: $full" "$scratch/full/check.$check" ||
+      fail "the start's check with the kept folder $check did not name the full PDF folder: $(cat "$scratch/full/check.$check")"
+  done
+  note "a printout a full PDF folder had no room for was kept on another file system and named; once that was full, named as lost at once"
+}
+
+# Where the PDF back-end stores a PDF, run as the server runs it (the device, the job's arguments,
+# TMPDIR its temporary folder), with folders on small file systems of their own in a mount namespace
+# of the check's own: every road by which it links, copies, reserves a name or renames, and how each
+# ends where it cannot. A PDF is stored whole under its name, or kept, or named as lost; within
+# 60 s; and nothing else is left in any of the folders.
+case_store() {
+  [ "$(id -u)" = 0 ] || { echo "SKIPPED: print_server_check store needs root (file systems mounted in a namespace of its own)"; exit 77; }
+  mkdir -p "$scratch/store"
+  unshare --mount --propagation private bash -c '. "$1/tools/print/print_server_check.sh" lib "$2"; case_name=store; store_table' \
+    - "$root" "$scratch" > "$scratch/store/said" 2>&1 || fail "$(cat "$scratch/store/said")"
+  cat "$scratch/store/said"
+}
+# A folder of a row: "disk" a folder of the scratch folder's file system (that of the temporary
+# folder too), "work" one on the temporary folder's own small file system, "room" a small file
+# system of its own, "full" one filled up, "ro" one mounted read-only.
+store_folder() {
+  local kind=$1 path=$2
+  mkdir -m 700 "$path"
+  case $kind in
+    disk|work) ;;
+    room) mount -t tmpfs -o size=1m,mode=700 tmpfs "$path" ;;
+    full) mount -t tmpfs -o size=256k,mode=700 tmpfs "$path" && dd if=/dev/zero of="$path/filler" bs=4k count=64 >/dev/null 2>&1 ;;
+    ro) mount -t tmpfs -o ro,size=1m,mode=700 tmpfs "$path" ;;
+  esac || fail "no $kind folder $path"
+}
+store_table() {
+  local base=$scratch/store
+  # The back-end's page, and a Ghostscript that removes a folder once the PDF is made.
+  printf '%%!PS\n/Helvetica findfont 24 scalefont setfont 72 700 moveto (Pump Report Page) show showpage\n' > "$base/page.ps"
+  mkdir -p "$base/bin"
+  # shellcheck disable=SC2016
+  printf '#!/bin/sh\n/usr/bin/gs "$@"; status=$?\nrmdir "$REMOVED_WHILE_MADE"\nexit $status\n' > "$base/bin/gs"
+  chmod 755 "$base/bin/gs"
+  local P K n=0 entry row pdf kept removed where status said dir out work started got
+  local full=": the folder @P@ is full" lost=": the printout is lost"
+  # PDF folder|kept folder|removed while the PDF is made|where it lands|status|what is said (@P@, @K@: the folders)
+  local -a table=(
+    "disk|disk||P|0|"
+    "room|disk||P|0|"
+    "full|work||K|0|the PDF could not be written into @P@$full; its PDF is kept as @K@/Pump Report.pdf"
+    "full|room||K|0|the PDF could not be written into @P@$full; its PDF is kept as @K@/Pump Report.pdf"
+    "full|full|||5|the PDF could not be written into @P@$full, and it could not be kept in @K@: the folder @K@ is full$lost"
+    "full|ro|||5|the PDF could not be written into @P@$full, and it could not be kept in @K@: the folder @K@ cannot be written$lost"
+    "ro|room||K|0|the PDF could not be written into @P@: the folder @P@ cannot be written; its PDF is kept as @K@/Pump Report.pdf"
+    "disk|room|P|K|0|the PDF could not be written into @P@: the folder @P@ is missing; its PDF is kept as @K@/Pump Report.pdf"
+    "full|disk|K|K|0|the PDF could not be written into @P@$full; its PDF is kept as @K@/Pump Report.pdf"
+  )
+  for entry in "${table[@]}"; do
+    n=$((n + 1)); row=$entry
+    IFS='|' read -r pdf kept removed where status said <<<"$entry"
+    dir=$base/$n
+    mkdir -m 700 "$dir" "$dir/fs"
+    [ "$kept" != work ] || mount -t tmpfs -o size=4m,mode=700 tmpfs "$dir/fs" || fail "no file system at $dir/fs"
+    work=$dir/fs/work P=$dir/pdf K=$dir/fs/kept
+    mkdir -m 700 "$work"
+    store_folder "$pdf" "$P"; store_folder "$kept" "$K"
+    mkdir -p "$dir/server/bin/backend" "$dir/server/folders"
+    install -m 700 "$root/tools/print/pdf-backend" "$dir/server/bin/backend/vortanopdf"
+    printf '%s\n' "$P" > "$dir/server/folders/pdf"; printf '%s\n' "$K" > "$dir/server/kept"
+    removed=${removed/P/$P}; removed=${removed/K/$K}
+    started=$SECONDS
+    if [ -n "$removed" ]; then
+      REMOVED_WHILE_MADE=$removed PATH=$base/bin:$PATH DEVICE_URI=vortanopdf:/pdf TMPDIR=$work \
+        timeout 60 "$dir/server/bin/backend/vortanopdf" 7 root "Pump Report" 1 "" "$base/page.ps" 2>"$dir/stderr"
+    else
+      DEVICE_URI=vortanopdf:/pdf TMPDIR=$work timeout 60 "$dir/server/bin/backend/vortanopdf" 7 root "Pump Report" 1 "" "$base/page.ps" 2>"$dir/stderr"
+    fi
+    got=$?
+    row="row $n (PDF folder $pdf, kept folder $kept${removed:+, $removed removed while the PDF is made})"
+    [ "$got" != 124 ] || fail "$row: the back-end did not end within 60 s; K holds $(ls -A "$K" | wc -l) files"
+    [ "$got" = "$status" ] || fail "$row: the back-end ended with $got, not $status: $(cat "$dir/stderr")"
+    said=${said//@P@/$P}
+    said=${said//@K@/$K}
+    if [ -n "$said" ]; then
+      grep -qxF "ERROR: job 7 \"Pump Report\": $said" "$dir/stderr" || fail "$row: the log is not told: $said; it is told: $(cat "$dir/stderr")"
+      grep -qxF "job 7 \"Pump Report\": $said" "$dir/server/notices" || fail "$row: the stop is not told: $said; it is: $(cat "$dir/server/notices" 2>&1)"
+    else
+      [ ! -s "$dir/stderr" ] && [ ! -e "$dir/server/notices" ] || fail "$row: said: $(cat "$dir/stderr")"
+    fi
+    # What each folder holds afterwards: its filler, the PDF where it lands, nothing else.
+    for out in P K; do
+      local folder=${!out} want=""
+      [ ! -f "$folder/filler" ] || want="filler"
+      [ "$where" != "$out" ] || want=$(printf '%s\n%s' "Pump Report.pdf" "$want")
+      want=$(sed '/^$/d' <<<"$want" | sort)
+      if [ "$folder" = "$removed" ] && [ "$out" = P ]; then
+        [ ! -e "$folder" ] || fail "$row: the removed PDF folder was made again"
+        continue
+      fi
+      [ "$(ls -A "$folder" | sort)" = "$want" ] || fail "$row: $folder holds: $(ls -A "$folder" | head -n 20 | tr '\n' '|')"
+    done
+    [ -z "$(ls -A "$work")" ] || fail "$row: left in the temporary folder: $(ls -A "$work")"
+    [ "$(stat -c %a "$K")" = 700 ] || fail "$row: the kept folder has mode $(stat -c %a "$K")"
+    if [ -n "$where" ]; then
+      pdftotext "${!where}/Pump Report.pdf" - 2>/dev/null | grep -q "Pump Report Page" || fail "$row: the stored PDF lacks its page"
+      [ "$(stat -c %a "${!where}/Pump Report.pdf")" = 600 ] || fail "$row: the stored PDF has mode $(stat -c %a "${!where}/Pump Report.pdf")"
+    fi
+    note "$row: ended with $got within $((SECONDS - started)) s"
+  done
 }
 
 # Two starts and one stop interleaved where the second start, joining the first one's server, has
@@ -498,22 +643,20 @@ case_session() {
 # Sourced with "lib": only the functions.
 [ "$case_name" != lib ] || return 0 2>/dev/null
 # The servers of the print folders below the scratch folder that are this user's: stopped before
-# the folder is emptied and when the check ends, however it ends (under root a server's folder
-# lies outside, in /var/spool/vortano).
-stop_servers() {
-  local dir
-  [ -d "$scratch" ] || return 0
-  find "$scratch" -path '*/vortano/print' -type d -user "$(id -u)" -print0 2>/dev/null |
-    while IFS= read -r -d '' dir; do "$cups" stop "$dir" >/dev/null 2>&1; done
-}
+# the folder is emptied, when the check ends, and, however the check ends (ctest's time limit
+# kills it), by a watcher of its own (under root a server's folder lies outside, in
+# /var/spool/vortano).
+stop_servers() { "$root/tools/smoke/leftovers.sh" stop "$scratch"; }
 stop_servers
 trap 'stop_servers; [ ${#copies[@]} = 0 ] || rm -rf "${copies[@]}"' EXIT
 # Emptied, not removed: under root the scratch folder of vprint1 lies in one of root's.
 mkdir -p "$scratch" && chmod 755 "$scratch" && find "$scratch" -mindepth 1 -maxdepth 1 -exec rm -rf {} + ||
   fail "$scratch could not be emptied"
+"$root/tools/smoke/leftovers.sh" watch "$scratch" $$ || fail "no watcher for $scratch"
 case $case_name in
   access) case_access ;;
   full) case_full ;;
+  store) case_store ;;
   session) case_session ;;
   umask|folders|names|check|refuse|join)
     "case_$case_name"

@@ -13,10 +13,12 @@ unset VORTANO_CACHE XDG_CACHE_HOME VORTANO_DATA XDG_DATA_HOME CUPS_SERVER
 . "$VORTANO_ROOT/tools/print/user-printing.sh"
 print_dir=$(vortano_user_print_dir)
 # A server an earlier run left behind (it was killed) must not outlive the folder it writes into.
-[ ! -d "$print_dir" ] || "$VORTANO_ROOT/tools/print/cups.sh" stop "$print_dir" >/dev/null 2>&1
+[ ! -d "$scratch" ] || "$VORTANO_ROOT/tools/smoke/leftovers.sh" stop "$scratch"
 # Made with the modes the print set-up asks for, whatever the caller's umask (the command keeps it).
 rm -rf "$scratch"; (umask 022 && mkdir -p "$scratch/home")
 chmod 755 "$scratch"; chmod 700 "$scratch/home"
+# The server ends with this run also when the run is killed (ctest's time limit), which no trap sees.
+"$VORTANO_ROOT/tools/smoke/leftovers.sh" watch "$scratch" $$ || { echo "user-printing-run: no watcher for $scratch"; exit 1; }
 # Stopped however the command ends, a failed set-up included.
 trap 'vortano_user_printing_stop "$print_dir"' EXIT
 : > "$scratch/Orva.ini"

@@ -92,11 +92,13 @@ vortano_user_printing() {
 }
 
 # The page's title is one that no PDF of the folder has, and its text names it: the check removes
-# that one PDF, never another one (a page another program printed meanwhile stays).
+# that one PDF, never another one (a page another program printed meanwhile stays). A page the PDF
+# folder had no room for is kept by the server in PRINT_DIR/kept: the check's own is removed there
+# too, and the cause is the server's word for that job.
 vortano_user_printing_check() {
-  local dir=$1 title pdf="" job="" logged text cause=""
+  local dir=$1 title pdf="" kept="" job="" logged text cause="" lines="" mine="" ended queued
   title="vortano-print-check-$$-$RANDOM$RANDOM"
-  while [ -e "$VORTANO_PDF_FOLDER/$title.pdf" ]; do title="vortano-print-check-$$-$RANDOM$RANDOM"; done
+  while [ -e "$VORTANO_PDF_FOLDER/$title.pdf" ] || [ -e "$dir/kept/$title.pdf" ]; do title="vortano-print-check-$$-$RANDOM$RANDOM"; done
   logged=$(stat -c %s "$dir/log/error_log" 2>/dev/null || echo 0)
   # PostScript, as Wine sends it: the same filters as a program's page.
   job=$(printf '%%!PS\n/Helvetica findfont 24 scalefont setfont 72 700 moveto (Vortano print check) show\n/Helvetica findfont 10 scalefont setfont 72 680 moveto (%s) show showpage\n' "$title" |
@@ -104,8 +106,14 @@ vortano_user_printing_check() {
   [ -n "$job" ] || cause="the page could not be sent to $VORTANO_PDF_QUEUE"
   for _ in $(seq 150); do
     [ -z "$cause" ] || break
+    # A job that has ended made its PDF before: none comes after (a page that could not be stored).
+    ended=""
+    if queued=$(LC_ALL=C lpstat -o 2>/dev/null); then cut -d' ' -f1 <<<"$queued" | grep -qxF "$job" || ended=yes; fi
     [ -f "$VORTANO_PDF_FOLDER/$title.pdf" ] && pdfinfo "$VORTANO_PDF_FOLDER/$title.pdf" >/dev/null 2>&1 &&
       { pdf=$VORTANO_PDF_FOLDER/$title.pdf; break; }
+    # A kept page takes its name whole.
+    [ ! -f "$dir/kept/$title.pdf" ] || { kept=$dir/kept/$title.pdf; rm -f "$kept"; break; }
+    [ -z "$ended" ] || break
     sleep 0.2
   done
   if [ -n "$pdf" ]; then
@@ -113,11 +121,21 @@ vortano_user_printing_check() {
     rm -f "$pdf"
     grep -q "Vortano print check" <<<"$text" && grep -qF "$title" <<<"$text" && return 0
   fi
+  # The server's own word for the fault: what it logged of this job, else what it logged meanwhile;
+  # read before the cancel below, whose own answer is no cause. Of a page that was kept, where it
+  # was kept is no longer true.
+  if [ -z "$cause" ]; then
+    # The server logs what the back-end said of a page it kept or lost as the job ends.
+    for _ in $(seq 25); do
+      lines=$(tail -c +$((logged + 1)) "$dir/log/error_log" 2>/dev/null | grep -a '^E ' | grep -av 'consult the') || true
+      mine=$(grep -aF "] [Job ${job##*-}] " <<<"$lines") && break
+      [ -n "$kept" ] || [ -n "$ended" ] || break
+      sleep 0.2
+    done
+    cause=$(tail -n1 <<<"${mine:-$lines}" | sed 's/^E \[[^]]*\] \(\[Job [0-9]*\] \)\{0,1\}//; s/^job [0-9]* \\\{0,1\}"[^"]*": //; s/; its PDF is kept as .*$//')
+  fi
   # A page that comes back later, or is tried again, does not land among the user's PDFs.
-  [ -z "$job" ] || LC_ALL=C cancel "$job" >/dev/null 2>&1 || true
-  # The server's own word for the fault, when it logged one.
-  [ -n "$cause" ] || cause=$(tail -c +$((logged + 1)) "$dir/log/error_log" 2>/dev/null | grep -a '^E ' |
-    grep -v 'consult the' | tail -n1 | sed 's/^E \[[^]]*\] \(\[Job [0-9]*\] \)\{0,1\}//') || true
+  [ -z "$job" ] || [ -n "$kept" ] || LC_ALL=C cancel "$job" >/dev/null 2>&1 || true
   [ -n "$cause" ] || { [ -n "$pdf" ] && cause="its PDF came back without the page's text" || cause="no PDF came back within 30 s"; }
   echo "start.sh: printing to PDF does not work: $cause (see $dir/log/error_log)" >&2
   return 1

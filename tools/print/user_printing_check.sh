@@ -11,8 +11,12 @@ set -u
 umask 022
 exe=${1:?usage: user_printing_check.sh PRINT_SMOKE_EXE SCRATCH_FOLDER}
 scratch=${2:?usage: user_printing_check.sh PRINT_SMOKE_EXE SCRATCH_FOLDER}
+# What an earlier run left running there is stopped first; what this one leaves, once it has ended,
+# however it ends.
+[ ! -d "$scratch" ] || "$(dirname "$0")/../smoke/leftovers.sh" stop "$scratch"
 rm -rf "$scratch"; mkdir -p "$scratch/home"
 chmod 755 "$scratch"; chmod 700 "$scratch/home"
+"$(dirname "$0")/../smoke/leftovers.sh" watch "$scratch" $$ || { echo "user_printing_check: no watcher for $scratch"; exit 1; }
 # The user's cache folder, as env.sh finds it; the test run's display, wineserver and prefix stay.
 export HOME=$scratch/home
 unset VORTANO_CACHE XDG_CACHE_HOME VORTANO_DATA XDG_DATA_HOME
@@ -179,6 +183,7 @@ if [ "$(id -u)" = 0 ]; then
   said=$(cd / && setpriv --reuid=nobody --regid=nogroup --clear-groups env -u VORTANO_CACHE -u XDG_CACHE_HOME \
     -u VORTANO_DATA -u XDG_DATA_HOME -u CUPS_SERVER HOME="$other/home" PATH=/usr/local/bin:/usr/bin:/bin bash -c '
       . "$1/tools/env.sh"; . "$VORTANO_ROOT/tools/print/user-printing.sh"
+      "$VORTANO_ROOT/tools/smoke/leftovers.sh" watch "$HOME" "$2" || { echo "no watcher for $HOME"; exit 1; }
       dir=$(vortano_user_print_dir)
       fail() { echo "$*"; vortano_user_printing_stop "$dir" >/dev/null 2>&1; exit 1; }
       vortano_user_print_server "$dir" || fail "its server did not start"
@@ -190,7 +195,7 @@ if [ "$(id -u)" = 0 ]; then
       vortano_user_printing_check "$dir" || fail "the start'"'"'s check failed"
       vortano_user_printing_stop "$dir" || fail "its server did not stop"
       [ ! -e "$sockets" ] || fail "the socket folder $sockets is left after the stop"
-      echo passed' - "$tools_root" 2>&1)
+      echo passed' - "$tools_root" $$ 2>&1)
   [ "${said##*$'\n'}" = passed ] || fail "an ordinary user's print set-up: $said"
 fi
 echo "user_printing_check: the ini names the user's PDF printer and folder, and a page printed there lands in it"

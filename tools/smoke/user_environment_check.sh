@@ -4,6 +4,9 @@
 #   user_environment_check.sh display OUT           where the program runs when no DISPLAY is given
 #   user_environment_check.sh folder_names OUT      folders the Windows programs cannot be told of
 #   user_environment_check.sh displays_at_once OUT  two run folders starting their displays together
+#   user_environment_check.sh time_limit OUT        a check that ctest's time limit ends leaves nothing
+#                                                   running (it runs the case "stalled": a print server
+#                                                   and a display left running, and a wait)
 # and a user's tools/start.sh, with a small program in Vortano's place (start_probe.c):
 #   user_environment_check.sh prefixes OUT          Wine prefixes the scripts did not make
 #   user_environment_check.sh documents OUT         where a new profile's documents go; an old profile moves
@@ -34,19 +37,15 @@ kill_homes_below() {
   done
 }
 kill_homes_below "$out"
-# The displays an earlier run recorded there (ctest ends a case that runs too long with SIGKILL, which
-# no trap sees), by their recorded ids.
-stop_displays_below() {
-  local record n pid start
-  for record in "$1"/*/xvfb.display; do
-    if { read -r n pid start < "$record"; } 2>/dev/null; then vortano_stop_process "$pid" "$start" Xvfb; fi
-  done
-}
-stop_displays_below "$out"
+# The displays, wineservers and print servers an earlier run recorded there, by their recorded ids;
+# and what this run leaves running there once it has ended, however it ends (ctest ends a case that
+# runs too long with SIGKILL, which no trap sees).
+"$VORTANO_ROOT/tools/smoke/leftovers.sh" stop "$out"
 # Every scratch folder is the user's alone, whatever the umask: the scripts refuse folders that
 # others may write (the print folder and those above it).
 rm -rf "$out"; vortano_make_folder "$out"
 fail() { echo "FAILED: $*" >&2; exit 1; }
+"$VORTANO_ROOT/tools/smoke/leftovers.sh" watch "$out" $$ || fail "no watcher for $out"
 # 77: ctest counts the case as skipped, not passed.
 skip() { echo "$case_name: skipped: $*"; exit 77; }
 
@@ -432,10 +431,55 @@ killed_run() {
   nothing_left "$home" "the start whose display ended"
 }
 
+# A check that ctest ends at its time limit (SIGKILL to it and the processes below it): the print
+# server, its keeper and the virtual display it started end with it all the same. A small ctest
+# project runs the case "stalled" of this script with a time limit of 120 s (its start takes 5 s on
+# an idle host, 25-60 s at a load of 40 on 8 cores).
+time_limit() {
+  local project=$out/project home=$out/stalled/home running ctest what
+  vortano_make_folder "$project"
+  cat > "$project/CMakeLists.txt" <<CM
+cmake_minimum_required(VERSION 3.16)
+project(limit NONE)
+enable_testing()
+add_test(NAME stalled COMMAND "$VORTANO_ROOT/tools/smoke/user_environment_check.sh" stalled "$out/stalled")
+set_tests_properties(stalled PROPERTIES TIMEOUT 120)
+CM
+  cmake -S "$project" -B "$project/build" >"$out/cmake.log" 2>&1 || { cat "$out/cmake.log" >&2; fail "configure"; }
+  (cd "$project/build" && exec ctest --output-on-failure) >"$out/ctest.log" 2>&1 &
+  ctest=$!
+  while [ ! -f "$out/stalled/started" ] && kill -0 "$ctest" 2>/dev/null; do sleep 0.2; done
+  [ -f "$out/stalled/started" ] || fail "the stalled case did not start its servers within its time limit: $(cat "$out/ctest.log")"
+  running=$(left_running "$home")
+  for what in "cupsd " "Xvfb " "cups.sh keep "; do
+    grep -qF "$what" <<<"$running" || fail "the stalled case runs no $what: $running"
+  done
+  ! wait "$ctest" || fail "the stalled case passed: $(cat "$out/ctest.log")"
+  grep -q Timeout "$out/ctest.log" || fail "the stalled case did not end at its time limit: $(cat "$out/ctest.log")"
+  # Each stop waits for its process by polling, which takes a minute on a host loaded 5 times over.
+  local ended=$SECONDS
+  while running=$(left_running "$home"); [ -n "$running" ] && [ $((SECONDS - ended)) -lt 120 ]; do sleep 0.5; done
+  [ -z "$running" ] || fail "running 120 s after ctest ended the case at its time limit: $running"
+}
+# Run by time_limit under ctest: a user's print server, with its keeper, printed through (the run
+# lock held), and a virtual display left running as a start killed with -9 leaves it (the shell that
+# started it has ended); then a wait that outlasts the time limit.
+stalled() {
+  unset DISPLAY VORTANO_CACHE XDG_CACHE_HOME VORTANO_DATA XDG_DATA_HOME VORTANO_RUN_DIR CUPS_SERVER
+  export HOME=$out/home
+  vortano_make_folder "$HOME"
+  . "$VORTANO_ROOT/tools/env.sh"
+  . "$VORTANO_ROOT/tools/print/user-printing.sh"
+  ( vortano_display_start ) || fail "the display did not start"
+  vortano_user_print_server "$(vortano_user_print_dir)" || fail "the print server did not start"
+  : > "$out/started"
+  sleep 600
+}
+
 displays_at_once() {
   local trial side barrier numbers pids
   # However a trial ends, no display of its is left.
-  trap 'stop_displays_below "$out"' EXIT
+  trap '"$VORTANO_ROOT/tools/smoke/leftovers.sh" stop "$out"' EXIT
   for trial in 1 2 3; do
     exec {barrier}>"$out/barrier"; flock -x "$barrier"
     pids=""
@@ -608,13 +652,9 @@ stops() {
   local home=$out/home checkout=$out/vortano report=$out/report.txt go=$out/go said=$out/said.txt pid program socket
   user_home "$home"; probe_checkout "$checkout"
   local run=$home/.cache/vortano data=$home/.local/share/vortano
-  # What a failed case leaves is stopped by the ids recorded for it (the trap's folders given as
-  # they are now: it runs after this function).
-  local leftovers
-  printf -v leftovers 'chmod 700 %q 2>/dev/null || true; %q stop %q >/dev/null 2>&1 || true
-    WINEPREFIX=%q vortano_wine_stop || true; VORTANO_RUN_DIR=%q vortano_display_stop || true' \
-    "$data" "$checkout/tools/print/cups.sh" "$data/print" "$data/wineprefix64" "$run"
-  trap "$leftovers" EXIT
+  # A case that fails while the data folder is open to others closes it again: the print scripts
+  # refuse such a folder, and leftovers.sh, watching $out, stops the server left running there.
+  trap 'chmod 700 "'"$data"'" 2>/dev/null || true' EXIT
   as_user "$home" "$checkout" -- "$(windows_path "$report")" "$(windows_path "$go")" >"$said" 2>&1 &
   pid=$!
   wait_report "$report" "$pid" || fail "the probe did not start: $(cat "$said")"
@@ -692,6 +732,8 @@ ordinary_user() {
   probe_checkout "$checkout"
   chown -R venv1: "$scratch"
   chmod 700 "$home"
+  runuser -u venv1 -- env -i PATH=/usr/local/bin:/usr/bin:/bin "$checkout/tools/smoke/leftovers.sh" watch "$scratch" $$ ||
+    fail "no watcher for $scratch"
   runuser -u venv1 -- env -i HOME="$home" PATH=/usr/local/bin:/usr/bin:/bin USER=venv1 LOGNAME=venv1 \
     LANG=C.UTF-8 START_PROBE_PRINT="Start Probe" "$checkout/tools/start.sh" "$(windows_path "$report")" >"$said" 2>&1 ||
     fail "start.sh failed: $(cat "$said")"

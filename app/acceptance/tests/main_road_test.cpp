@@ -24,6 +24,7 @@
 #include "print_report_ids.h"
 #include "resource.h"
 #include "search_sheet_ids.h"
+#include "selection_list_ids.h"
 #include "system_data_ids.h"
 #include "total_head_ids.h"
 
@@ -156,6 +157,14 @@ std::string value_after(const std::string& text, const std::string& label, const
     const double rounding = 0.5 * std::pow(10.0, -decimals);
     if (std::fabs(value - expected) <= tolerance + rounding) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "\"" << shown << "\" is not " << expected << " +- " << tolerance;
+}
+
+// A dialog field's number, read until it is the hand value (the program may fill the field a
+// moment after the dialog stands); a failure names the text read last.
+::testing::AssertionResult field_shows(HWND dialog, int id, double expected, double tolerance)
+{
+    return shows(text_when(dialog, id, [&](const std::string& text) { return bool(shows(text, expected, tolerance)); }),
+                 expected, tolerance);
 }
 
 // What the road showed, kept for the checks of each part of it.
@@ -318,14 +327,17 @@ TEST_F(MainRoad, DesignPointSearchListsThePumpsForTheDuty)
                 // Inside the tab's frame lines only its caption has the text colour.
                 RECT caption = tab_item_screen_rect(tabs, item);
                 InflateRect(&caption, -3, -3);
-                EXPECT_GT(text_pixels(caption), 20) << how.name << " redraw " << round << ", tab " << item;
+                // Painted when the sheet's thread gets to it: on a loaded host after the read.
+                const int pixels =
+                    read_until([&] { return text_pixels(caption); }, [](int n) { return n > 20; }, 10000);
+                EXPECT_GT(pixels, 20) << how.name << " redraw " << round << ", tab " << item;
             }
         }
     }
     const HWND page = search.page;
-    EXPECT_EQ(item_text(page, IDC_CATALOG_NAME), "DEMO");
-    EXPECT_EQ(item_text(page, IDC_DESIGN_FLOW_UNIT), "US gpm");
-    EXPECT_EQ(item_text(page, IDC_DESIGN_HEAD_UNIT), "ft");
+    EXPECT_EQ(text_when(page, IDC_CATALOG_NAME, is("DEMO")), "DEMO");
+    EXPECT_EQ(text_when(page, IDC_DESIGN_FLOW_UNIT, is("US gpm")), "US gpm");
+    EXPECT_EQ(text_when(page, IDC_DESIGN_HEAD_UNIT, is("ft")), "ft");
     type_into(page, IDC_FLOW, "300");
     type_into(page, IDC_HEAD, "90");
     screenshot(search.sheet, "design_point_search.png");
@@ -403,10 +415,19 @@ TEST_F(MainRoad, GraphWindowOfTheRowShowsItsDutyPoint)
     const HWND panel = find_panel_with(graph, IDC_VIEW_TRIM_SPIN);
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(settle(graph));
-    r.graph_title = app_test::window_text(graph);
-    for (int id : {IDC_VIEW_FLOW, IDC_VIEW_HEAD, IDC_VIEW_EFFICIENCY, IDC_VIEW_POWER, IDC_VIEW_NPSHR, IDC_VIEW_TRIM,
-                   IDC_VIEW_POINT_FRAME})
-        r.graph_fields[id] = item_text(panel, id);
+    r.graph_title = title_when(graph, contains("3x4-10"));
+    // Each field as the road expects it, or as last read: the later tests compare them.
+    const auto number = [](double expected, double tolerance) {
+        return [=](const std::string& text) { return bool(shows(text, expected, tolerance)); };
+    };
+    const std::pair<int, text_test> fields[] = {{IDC_VIEW_TRIM, is("10.125")},
+                                                {IDC_VIEW_FLOW, number(duty_flow, 0.05)},
+                                                {IDC_VIEW_HEAD, number(duty_head, 0.05)},
+                                                {IDC_VIEW_EFFICIENCY, number(duty_efficiency, 0.05)},
+                                                {IDC_VIEW_NPSHR, number(duty_npshr, 0.02)},
+                                                {IDC_VIEW_POWER, number(duty_power, 0.05)},
+                                                {IDC_VIEW_POINT_FRAME, is("Duty point")}};
+    for (const auto& field : fields) r.graph_fields[field.first] = text_when(panel, field.first, field.second);
     screenshot(graph, "graph_window.png");
 
     EXPECT_NE(r.graph_title.find("3x4-10"), std::string::npos) << r.graph_title;
@@ -483,13 +504,15 @@ TEST_F(MainRoad, GraphWindowTabsAfterGraphDisplay)
     const HWND graph = wait_for_window(*r.vortano, "PUMPGRAPH", nullptr, 60000);
     ASSERT_NE(graph, nullptr) << "no graph window";
     ASSERT_TRUE(settle(graph));
-    EXPECT_NE(app_test::window_text(graph).find("3x4-10"), std::string::npos);
+    const std::string title = title_when(graph, contains("3x4-10"));
+    EXPECT_NE(title.find("3x4-10"), std::string::npos) << title;
 
     command(graph, IDM_GRAPH_DISPLAY);
     const HWND display = wait_for_dialog_with(*r.vortano, IDC_DISPLAY_RESISTANCE);
     ASSERT_NE(display, nullptr) << "no Graph Display";
     screenshot(display, "graph_display.png");
-    EXPECT_EQ(SendDlgItemMessageA(display, IDC_DISPLAY_RESISTANCE, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_TRUE(state_when(
+        [&] { return SendDlgItemMessageA(display, IDC_DISPLAY_RESISTANCE, BM_GETCHECK, 0, 0) == BST_CHECKED; }, true));
     press(display, IDOK);
     ASSERT_TRUE(wait_until_closed(display));
     ASSERT_TRUE(settle(graph));
@@ -498,20 +521,21 @@ TEST_F(MainRoad, GraphWindowTabsAfterGraphDisplay)
     ASSERT_TRUE(choose_tab(graph, 1));
     const HWND multiple = find_panel_with(graph, IDC_VIEW_LAYER_SRC);
     ASSERT_NE(multiple, nullptr) << "no Multiple Pumps panel";
-    EXPECT_EQ(SendDlgItemMessageA(multiple, IDC_VIEW_LAYER_SRC, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_TRUE(state_when(
+        [&] { return SendDlgItemMessageA(multiple, IDC_VIEW_LAYER_SRC, BM_GETCHECK, 0, 0) == BST_CHECKED; }, true));
     screenshot(graph, "graph_window_multiple_pumps.png");
 
     ASSERT_TRUE(choose_tab(graph, 2));
     const HWND speeds = find_panel_with(graph, IDC_VIEW_MIN_SPEED);
     ASSERT_NE(speeds, nullptr) << "no Speeds panel";
-    EXPECT_EQ(item_text(speeds, IDC_VIEW_MIN_SPEED), "1750");
-    EXPECT_EQ(item_text(speeds, IDC_VIEW_MAX_SPEED), "1750");
+    EXPECT_EQ(text_when(speeds, IDC_VIEW_MIN_SPEED, is("1750")), "1750");
+    EXPECT_EQ(text_when(speeds, IDC_VIEW_MAX_SPEED, is("1750")), "1750");
     screenshot(graph, "graph_window_speeds.png");
-    EXPECT_FALSE(toolbar_button_enabled(graph, IDM_GRAPH_PRINT_SHEET));
+    EXPECT_FALSE(state_when([&] { return toolbar_button_enabled(graph, IDM_GRAPH_PRINT_SHEET); }, false));
 
     ASSERT_TRUE(choose_tab(graph, 0));
     for (int id : {IDM_GRAPH_PRINT_SHEET, IDM_GRAPH_PRINT_GRAPH, IDM_GRAPH_DISPLAY})
-        EXPECT_TRUE(toolbar_button_enabled(graph, id)) << id;
+        EXPECT_TRUE(state_when([&] { return toolbar_button_enabled(graph, id); }, true)) << id;
     screenshot(graph, "graph_window_back_on_single_pump.png");
     command(graph, IDCANCEL);
     EXPECT_TRUE(wait_until_closed(graph));
@@ -549,7 +573,9 @@ TEST_F(MainRoad, SavedListOpensAgainAsItWas)
     }
     ASSERT_TRUE(choose_in_box("Opens a saved selection list", "road", "open_box.png"));
     ASSERT_TRUE(settle(r.main, 60000));
-    EXPECT_EQ(app_test::window_text(r.main).rfind("road", 0), 0u) << app_test::window_text(r.main);
+    // The title names the list once it has been read, a moment after the box has closed.
+    const std::string title = title_when(r.main, starts_with("road"));
+    EXPECT_EQ(title.rfind("road", 0), 0u) << title;
     screenshot(r.main, "main_window_reopened.png");
 
     ASSERT_TRUE(print_report(r.main, IDM_PRINT_LIST, "printed_list_reopened", r.reopened_text)) << "no printed list";
@@ -593,14 +619,10 @@ std::string wizard_view(HWND sheet)
 
 // Whether the step shows that view once it has settled: a step shows before its activation has
 // set the buttons (the sheet answers while it turns the page), so the view is read until it is
-// the expected one or a second has passed.
+// the expected one or the time is up.
 ::testing::AssertionResult wizard_shows(HWND sheet, const std::string& expected)
 {
-    std::string view = wizard_view(sheet);
-    for (int i = 0; i < 20 && view != expected; ++i) {
-        Sleep(50);
-        view = wizard_view(sheet);
-    }
+    const std::string view = read_until([sheet] { return wizard_view(sheet); }, is(expected), 10000);
     if (view == expected) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "the wizard shows \"" << view << "\", not \"" << expected << "\"";
 }
@@ -654,8 +676,8 @@ TEST_F(MainRoad, TotalHeadWizardGivesTheHeadOfTheSystem)
     ASSERT_TRUE(next_step(sheet));
 
     HWND page = wizard_page(sheet);
-    EXPECT_EQ(item_text(page, IDC_PIPE_MATERIAL), "Steel A53-B36.10");
-    EXPECT_EQ(item_text(page, IDC_PIPE_SCHEDULE), "40");
+    EXPECT_EQ(text_when(page, IDC_PIPE_MATERIAL, is("Steel A53-B36.10")), "Steel A53-B36.10");
+    EXPECT_EQ(text_when(page, IDC_PIPE_SCHEDULE, is("40")), "40");
     EXPECT_TRUE(wizard_shows(sheet, "Step 3 of 5 - Pipe Properties [b--ch]")) << "no sizes chosen yet";
     screenshot(sheet, "wizard_pipes_new.png");
     ASSERT_TRUE(choose_size(page, IDC_SUCTION_SIZE, "4"));
@@ -680,18 +702,18 @@ TEST_F(MainRoad, TotalHeadWizardGivesTheHeadOfTheSystem)
         return next_step(sheet);
     };
     ASSERT_TRUE(side("Step 4 of 5 - Suction", "5", "10", "20", "wizard_suction"));
-    EXPECT_EQ(item_text(wizard_page(sheet), IDC_SIDE_FLOW), "300");
+    EXPECT_EQ(text_when(wizard_page(sheet), IDC_SIDE_FLOW, is("300")), "300");
     ASSERT_TRUE(side("Step 5 of 5 - Discharge", "10", "50", "200", "wizard_discharge"));
 
     page = wizard_page(sheet);
     EXPECT_TRUE(wizard_shows(sheet, "Total Head Calculator: Results [--fch]"));
     screenshot(sheet, "wizard_results.png");
-    EXPECT_TRUE(shows(item_text(page, IDC_RESULT_FLOW), 300, 0));
-    EXPECT_TRUE(shows(item_text(page, IDC_RESULT_SUCTION_K), 0, 0));
-    EXPECT_TRUE(shows(item_text(page, IDC_RESULT_DISCHARGE_K), 0, 0));
-    EXPECT_TRUE(shows(item_text(page, IDC_RESULT_ATMOSPHERE), 14.696, 0));
-    EXPECT_TRUE(shows(item_text(page, IDC_RESULT_HEAD), 62.26, 0.15)) << item_text(page, IDC_RESULT_HEAD_UNIT);
-    EXPECT_TRUE(shows(item_text(page, IDC_RESULT_NPSHA), 53.76, 0.15)) << item_text(page, IDC_RESULT_NPSHA_UNIT);
+    EXPECT_TRUE(field_shows(page, IDC_RESULT_FLOW, 300, 0));
+    EXPECT_TRUE(field_shows(page, IDC_RESULT_SUCTION_K, 0, 0));
+    EXPECT_TRUE(field_shows(page, IDC_RESULT_DISCHARGE_K, 0, 0));
+    EXPECT_TRUE(field_shows(page, IDC_RESULT_ATMOSPHERE, 14.696, 0));
+    EXPECT_TRUE(field_shows(page, IDC_RESULT_HEAD, 62.26, 0.15)) << item_text(page, IDC_RESULT_HEAD_UNIT);
+    EXPECT_TRUE(field_shows(page, IDC_RESULT_NPSHA, 53.76, 0.15)) << item_text(page, IDC_RESULT_NPSHA_UNIT);
     PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
     EXPECT_TRUE(wait_until_closed(sheet));
 }
@@ -717,8 +739,9 @@ TEST_F(MainRoad, ListRowShowsTheCurveAtTheDesignFlow)
 // which: 92 ft, 72.5 %, 9.57 hp in the list, 303 gpm, 91.7 ft, 72.8 %, 9.6 hp in the graph window
 // (9.59 hp on the data sheet). The list's row is the curve at the design flow (see above); the
 // graph window's data point and the data sheet's block are the duty point where the curve meets
-// the system curve, 302.75 gpm and 91.65 ft by hand, and both now say so. The power still
-// differs in its last digit: the data sheet counts 746 W to the hp, the graph window 745.7 W.
+// the system curve, 302.75 gpm and 91.65 ft by hand, and both now say so. The power once differed
+// in its last digit (the data sheet counted 746 W to the hp, the graph window 745.7 W): one
+// horsepower now, so one figure.
 TEST_F(MainRoad, GraphWindowAndDataSheetShowOneNamedDutyPoint)
 {
     const road& r = the_road();
@@ -730,7 +753,7 @@ TEST_F(MainRoad, GraphWindowAndDataSheetShowOneNamedDutyPoint)
         const char* label;
         double tolerance;
     } same[] = {{IDC_VIEW_FLOW, "Flow:", 0},   {IDC_VIEW_HEAD, "Head:", 0},   {IDC_VIEW_EFFICIENCY, "Efficiency:", 0},
-                {IDC_VIEW_NPSHR, "NPSHr:", 0}, {IDC_VIEW_POWER, "Power:", 0.011}};
+                {IDC_VIEW_NPSHR, "NPSHr:", 0}, {IDC_VIEW_POWER, "Power:", 0}};
     for (const auto& s : same)
         EXPECT_NEAR(number_in(value_after(r.sheet_text, s.label, "Duty point")), number_in(r.graph_fields.at(s.field)),
                     s.tolerance)
@@ -873,8 +896,8 @@ TEST_F(MainRoad, TotalHeadWizardFromTheSearchFillsTheDuty)
     PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_FINISH, 0);
     ASSERT_TRUE(wait_until_closed(sheet));
     ASSERT_TRUE(settle(search.sheet));
-    EXPECT_TRUE(shows(item_text(search.page, IDC_FLOW), 300, 0));
-    EXPECT_TRUE(shows(item_text(search.page, IDC_HEAD), 62.26, 0.15)) << item_text(search.page, IDC_HEAD);
+    EXPECT_TRUE(field_shows(search.page, IDC_FLOW, 300, 0));
+    EXPECT_TRUE(field_shows(search.page, IDC_HEAD, 62.26, 0.15));
     screenshot(search.sheet, "design_point_search_from_wizard.png");
     press(search.sheet, IDCANCEL);
     EXPECT_TRUE(wait_until_closed(search.sheet));
@@ -968,6 +991,75 @@ std::vector<std::string> energy_row(const std::string& sheet, const std::string&
     return {};
 }
 
+// The sample catalog opened and a Design Point Search run for the duty; true once the list stands.
+bool search_sample_catalog(const vortano_process& program, HWND main, const char* flow, const char* head,
+                           const std::string& name)
+{
+    command(main, IDM_CHOOSE_CATALOG);
+    if (!choose_in_box(program, "Open Pump Catalog", "DEMO.PMP", name + "_catalog_box.png")) return false;
+    const search_sheet search = open_design_point_search(program, main);
+    if (search.page == nullptr) return false;
+    type_into(search.page, IDC_FLOW, flow);
+    type_into(search.page, IDC_HEAD, head);
+    screenshot(search.sheet, name + "_search.png");
+    return run_search(search.sheet, main);
+}
+
+// The graph window of the listed pump of that size, its row chosen with the arrow keys as the
+// printed list orders the rows; null when there is none.
+HWND graph_of_listed(const vortano_process& program, pdf_queue_folder& queue, HWND main, const std::string& name,
+                     const char* size, printed_list& listed)
+{
+    const HWND list = shown_list(main);
+    std::string text;
+    if (list == nullptr || !print_report(program, queue, main, IDM_PRINT_LIST, name, text)) return nullptr;
+    listed = read_list(text);
+    const auto at = std::find(listed.sizes.begin(), listed.sizes.end(), size);
+    if (at == listed.sizes.end()) return nullptr;
+    for (auto i = listed.sizes.begin(); i != at; ++i) key(list, VK_DOWN);
+    if (!settle(main)) return nullptr;
+    command(main, IDM_GRAPH);
+    const HWND graph = wait_for_window(program, "PUMPGRAPH", nullptr, 60000);
+    return graph != nullptr && settle(graph) ? graph : nullptr;
+}
+
+// Analyze > Cost of the graph window: the sheet whose first page holds the energy loads.
+HWND open_cost_sheet(const vortano_process& program, HWND graph)
+{
+    command(graph, IDM_GRAPH_COST);
+    for (int i = 0; i < 600; ++i) {
+        for (HWND dialog : program_windows(program, "#32770"))
+            if (find_panel_with(dialog, IDC_ENERGY_LOADS, 0) != nullptr) return dialog;
+        Sleep(50);
+    }
+    return nullptr;
+}
+
+// The loads typed into the Energy Cost page's grid, row by row.
+void type_loads(HWND energy, const std::vector<vfd_load>& loads)
+{
+    const HWND grid = GetDlgItem(energy, IDC_ENERGY_LOADS);
+    for (std::size_t i = 0; i < loads.size(); ++i) {
+        const vfd_load& l = loads[i];
+        const int row = static_cast<int>(i) + 1;
+        ASSERT_TRUE(type_into_cell(grid, 1, row, l.flow));
+        ASSERT_TRUE(type_into_cell(grid, 2, row, l.hours));
+        ASSERT_TRUE(type_into_cell(grid, 3, row, l.price));
+    }
+}
+
+// "Variable speed (VFD)" chosen, and the page's own recalculation two seconds after the last
+// change waited for.
+void choose_variable_speed(HWND sheet, HWND energy)
+{
+    set_check(energy, IDC_FIXED_SPEED, false);
+    set_check(energy, IDC_VARIABLE_SPEED, true);
+    press(energy, IDC_VARIABLE_SPEED);
+    ASSERT_TRUE(settle(sheet));
+    Sleep(2500);
+    ASSERT_TRUE(settle(sheet));
+}
+
 void walk_variable_speed_cost(const vfd_walk& w)
 {
     std::unique_ptr<app_test::fresh_profile> profile;
@@ -983,42 +1075,20 @@ void walk_variable_speed_cost(const vfd_walk& w)
     } closes{*program, main};
     const std::string name = w.name;
 
-    command(main, IDM_CHOOSE_CATALOG);
-    ASSERT_TRUE(choose_in_box(*program, "Open Pump Catalog", "DEMO.PMP", name + "_catalog_box.png"));
-    const search_sheet search = open_design_point_search(*program, main);
-    ASSERT_NE(search.page, nullptr) << "no Design Point Search";
-    type_into(search.page, IDC_FLOW, w.duty_flow);
-    type_into(search.page, IDC_HEAD, w.duty_head);
-    screenshot(search.sheet, name + "_search.png");
-    ASSERT_TRUE(run_search(search.sheet, main));
-    const HWND list = shown_list(main);
-    ASSERT_NE(list, nullptr) << "no selection list";
-    std::string list_text;
-    ASSERT_TRUE(print_report(*program, queue, main, IDM_PRINT_LIST, name + "_list", list_text));
-    const printed_list listed = read_list(list_text);
-    const auto at = std::find(listed.sizes.begin(), listed.sizes.end(), "VS-80");
-    ASSERT_NE(at, listed.sizes.end()) << list_text;
-    for (auto i = listed.sizes.begin(); i != at; ++i) key(list, VK_DOWN);
-    ASSERT_TRUE(settle(main));
-    command(main, IDM_GRAPH);
-    const HWND graph = wait_for_window(*program, "PUMPGRAPH", nullptr, 60000);
-    ASSERT_NE(graph, nullptr) << "no graph window";
-    ASSERT_TRUE(settle(graph));
-    EXPECT_NE(app_test::window_text(graph).find("VS-80"), std::string::npos) << app_test::window_text(graph);
+    ASSERT_TRUE(search_sample_catalog(*program, main, w.duty_flow, w.duty_head, name)) << "no list for the duty";
+    printed_list listed;
+    const HWND graph = graph_of_listed(*program, queue, main, name + "_list", "VS-80", listed);
+    ASSERT_NE(graph, nullptr) << "no graph window of VS-80";
+    const std::string title = title_when(graph, contains("VS-80"));
+    EXPECT_NE(title.find("VS-80"), std::string::npos) << title;
 
     // Analyze > Cost. Without a system curve the drive cannot be chosen, as the Parts have it.
-    command(graph, IDM_GRAPH_COST);
-    HWND sheet = nullptr;
-    for (int i = 0; i < 600 && sheet == nullptr; ++i) {
-        for (HWND dialog : program_windows(*program, "#32770"))
-            if (find_panel_with(dialog, IDC_ENERGY_LOADS, 0) != nullptr) sheet = dialog;
-        if (sheet == nullptr) Sleep(50);
-    }
+    const HWND sheet = open_cost_sheet(*program, graph);
     ASSERT_NE(sheet, nullptr) << "no cost sheet";
     const HWND energy = find_panel_with(sheet, IDC_ENERGY_LOADS);
     ASSERT_NE(energy, nullptr);
-    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(energy, IDC_VARIABLE_SPEED)));
-    EXPECT_TRUE(IsWindowVisible(GetDlgItem(energy, IDC_VFD_NOTE)));
+    EXPECT_FALSE(state_when([&] { return IsWindowEnabled(GetDlgItem(energy, IDC_VARIABLE_SPEED)) != FALSE; }, false));
+    EXPECT_TRUE(state_when([&] { return IsWindowVisible(GetDlgItem(energy, IDC_VFD_NOTE)) != FALSE; }, true));
 
     // The primary curve typed on the Resistance Curves tab: its first flow is a fixed 0.
     SendMessageA(sheet, PSM_SETCURSEL, 2, 0);
@@ -1039,25 +1109,18 @@ void walk_variable_speed_cost(const vfd_walk& w)
     // first entry of their curve lists, and the drive is chosen.
     SendMessageA(sheet, PSM_SETCURSEL, 0, 0);
     ASSERT_TRUE(settle(sheet));
-    ASSERT_TRUE(IsWindowEnabled(GetDlgItem(energy, IDC_VARIABLE_SPEED))) << "the typed curve was not taken";
-    const HWND loads = GetDlgItem(energy, IDC_ENERGY_LOADS);
-    for (std::size_t i = 0; i < w.loads.size(); ++i) {
-        const vfd_load& l = w.loads[i];
-        const int row = static_cast<int>(i) + 1;
-        ASSERT_TRUE(type_into_cell(loads, 1, row, l.flow));
-        ASSERT_TRUE(type_into_cell(loads, 2, row, l.hours));
-        ASSERT_TRUE(type_into_cell(loads, 3, row, l.price));
-    }
-    set_check(energy, IDC_FIXED_SPEED, false);
-    set_check(energy, IDC_VARIABLE_SPEED, true);
-    press(energy, IDC_VARIABLE_SPEED);
-    ASSERT_TRUE(settle(sheet));
-    // The page's own recalculation, two seconds after the last change.
-    Sleep(2500);
+    ASSERT_TRUE(state_when([&] { return IsWindowEnabled(GetDlgItem(energy, IDC_VARIABLE_SPEED)) != FALSE; }, true))
+        << "the typed curve was not taken";
+    ASSERT_NO_FATAL_FAILURE(type_loads(energy, w.loads));
+    ASSERT_NO_FATAL_FAILURE(choose_variable_speed(sheet, energy));
+    // The year's energy once the recalculation has shown it; the same pass marks the loads.
+    const std::string kwh = text_when(energy, IDC_ANNUAL_KWH, [&](const std::string& text) {
+        return std::fabs(number_in(text) - w.kwh) <= 0.01 * w.kwh;
+    });
     ASSERT_TRUE(settle(sheet));
     screenshot(sheet, name + "_energy_cost.png");
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(energy, IDC_LOAD_OUT_OF_RANGE))) << "a load is out of range";
-    EXPECT_NEAR(number_in(item_text(energy, IDC_ANNUAL_KWH)), w.kwh, 0.01 * w.kwh);
+    EXPECT_NEAR(number_in(kwh), w.kwh, 0.01 * w.kwh) << kwh;
     press(sheet, IDOK);
     ASSERT_TRUE(wait_until_closed(sheet));
 
@@ -1102,6 +1165,231 @@ TEST_F(VariableSpeedCost, LoadsOnATypedCurveInMetricUnits)
                               "13",
                               {{"45", "2000.5", "0.12", 2220, 4.224, 71.0}, {"35", "3000.25", "0.12", 1961, 2.817, 67.5}},
                               16902});
+}
+
+// A system curve built with "2nd Order Curve" on the cost sheet's Resistance Curves tab, one of
+// its heads then changed, VFD loads on it, the list saved, the program closed and the list opened
+// again: the loads ran on the curve the button had made, not on the one the graph drew, and the
+// reopened list costed them on the edited points.
+//
+// The curve's second row is the head VS-80 gives at 2300 rpm, the changed row the head it gives
+// at 1750 rpm, at each row's flow: published speeds, where the catalog's curve is the published
+// one (straight between the published points of the shape above the typed-curve walk), so that
+// the loads, one at each of those two flows, run at 2300 and 1750 rpm on the published powers.
+// The head each typed row stands for is the graph's head at its flow, whatever the rows between.
+// Typed heads lie a few thousandths below the published ones: the first whole speed that reaches
+// them is the published speed. Powers: water power rho g Q H / e at the two published points
+// beside the flow (62.3159837 lb/ft3, e = 74 (1 - ((x - 0.6) / 0.6)^2) %), straight between, as
+// are the efficiencies.
+// US: rows 0/30 ft and 300 US gpm/66.81 ft make 0/30, 100/34.1, 200/46.4, 300/66.81, 400/95.4
+// (30 + 36.81 (Q / 300)^2); the 200 gpm row then becomes 43.58 ft.
+// - 300 gpm at 2300 rpm (s = 0.657143, q_i = 42.714 i gpm): points 7 (299.00 gpm, 67.076 ft,
+//   71.944 %) and 8 (341.71 gpm, 55.883 ft, 65.778 %), 2.34 % of the way: 66.814 ft, 71.80 %;
+//   powers 5247.6 W and 5464.9 W, so 5252.7 W = 7.041 hp (746 W).
+// - 200 gpm at 1750 rpm (s = 0.5, q_i = 32.5 i gpm): points 6 (195 gpm, 44.448 ft, 74 %) and 7
+//   (227.5 gpm, 38.832 ft, 71.944 %), 15.38 % of the way: 43.584 ft, 73.68 %; 2221.2 W =
+//   2.978 hp.
+// - A year: 5.2527 kW * 4000 h + 2.2212 kW * 2000 h = 25453 kWh, $2,545 at $0.10.
+// Metric: rows 0/13 m and 45 m3/hr/26.64 m make 0/13, 15/14.5, 30/19.1, 45/26.64, 60/37.2
+// (13 + 13.64 (Q / 45)^2); the 30 m3/hr row then becomes 16.1 m. In metric units the impeller is
+// configured in whole millimetres, 229 mm for the published 9 in (228.6 mm), and flow goes with
+// speed times diameter, head with its square: the published speeds' curves are met at those
+// speeds times 228.6 / 229, 2300 -> 2296.0 rpm and 1750 -> 1746.9 rpm, so at 2296 and 1747 rpm,
+// with the published speeds' heads and powers (there the catalog blends the scaled curves of the
+// speeds beside, which moves the powers by less than 0.1 %).
+// - 45 m3/hr = 198.129 gpm at 2300 rpm: points 4 (170.86 gpm, 91.702 ft, 65.778 %) and 5
+//   (213.57 gpm, 84.986 ft, 71.944 %), 63.85 % of the way: 87.414 ft = 26.644 m, 69.72 %;
+//   4653.2 W = 4.653 kW.
+// - 30 m3/hr = 132.086 gpm at 1750 rpm: points 4 (130 gpm, 53.088 ft, 65.778 %) and 5
+//   (162.5 gpm, 49.2 ft, 71.944 %), 6.42 % of the way: 52.838 ft = 16.105 m, 66.17 %;
+//   1982.6 W = 1.983 kW.
+// - A year: 4.6532 kW * 2000.5 h + 1.9826 kW * 3000.25 h = 15256 kWh, 1,830 at 0.12.
+struct edited_curve_walk {
+    const char* name;
+    const char* units;
+    const char* duty_flow;
+    const char* duty_head;
+    const char* static_head;                 // the first row's head, at the fixed flow 0
+    std::pair<const char*, const char*> to;  // the second row: the curve's operating point
+    int changed_row;                         // of the five rows the button makes
+    const char* changed_head;
+    std::vector<vfd_load> loads;
+    double kwh, cost;
+};
+
+// What the cost figures showed: the Energy Cost page's year and the data sheet's load rows.
+struct shown_costs {
+    std::string kwh, cost, list_cost;
+    std::vector<std::vector<std::string>> rows;
+};
+
+// The energy page at variable speed after its own recalculation: its year's kWh and cost, with
+// no load out of range; the sheet confirmed; then the data sheet printed from the graph window.
+void read_costs(const vortano_process& program, pdf_queue_folder& queue, HWND sheet, HWND graph,
+                const edited_curve_walk& w, const std::string& name, shown_costs& shown)
+{
+    SendMessageA(sheet, PSM_SETCURSEL, 0, 0);
+    ASSERT_TRUE(settle(sheet));
+    const HWND energy = find_panel_with(sheet, IDC_ENERGY_LOADS);
+    ASSERT_NE(energy, nullptr);
+    ASSERT_NO_FATAL_FAILURE(choose_variable_speed(sheet, energy));
+    // The year's energy once the recalculation has shown it; the same pass gives the cost and
+    // marks the loads.
+    shown.kwh = text_when(energy, IDC_ANNUAL_KWH, [&](const std::string& text) {
+        return std::fabs(number_in(text) - w.kwh) <= 0.002 * w.kwh;
+    });
+    ASSERT_TRUE(settle(sheet));
+    screenshot(sheet, name + "_energy_cost.png");
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(energy, IDC_LOAD_OUT_OF_RANGE))) << name << ": a load is out of range";
+    shown.cost = item_text(energy, IDC_ANNUAL_ENERGY);
+    press(sheet, IDOK);
+    ASSERT_TRUE(wait_until_closed(sheet));
+    std::string text;
+    ASSERT_TRUE(print_report(program, queue, graph, IDM_GRAPH_PRINT_SHEET, name + "_data_sheet", text));
+    for (const vfd_load& l : w.loads) shown.rows.push_back(energy_row(text, l.flow));
+}
+
+void walk_edited_second_order_curve(const edited_curve_walk& w)
+{
+    std::unique_ptr<app_test::fresh_profile> profile;
+    std::unique_ptr<app_test::vortano_process> program;
+    pdf_queue_folder queue;
+    ASSERT_TRUE(queue.available()) << "no print server: run through tools/test.sh";
+    HWND main = start_in_fresh_profile(profile, program, w.units);
+    ASSERT_NE(main, nullptr) << "no main window: " << program->state();
+    struct closing {
+        std::unique_ptr<app_test::vortano_process>& program;
+        HWND& main;
+        ~closing()
+        {
+            if (program) close_program(*program, main);
+        }
+    } closes{program, main};
+    const std::string name = w.name;
+
+    // The list shows each pump's energy cost with a drive too.
+    command(main, IDM_LIST_OPTIONS);
+    const HWND options = wait_for_dialog_with(*program, IDC_COLUMN_BOX + 20);
+    ASSERT_NE(options, nullptr) << "no List Options";
+    set_check(options, IDC_COLUMN_BOX + 20, true);
+    press(options, IDOK);
+    ASSERT_TRUE(wait_until_closed(options));
+
+    ASSERT_TRUE(search_sample_catalog(*program, main, w.duty_flow, w.duty_head, name)) << "no list for the duty";
+    printed_list listed;
+    HWND graph = graph_of_listed(*program, queue, main, name + "_list", "VS-80", listed);
+    ASSERT_NE(graph, nullptr) << "no graph window of VS-80";
+    HWND sheet = open_cost_sheet(*program, graph);
+    ASSERT_NE(sheet, nullptr) << "no cost sheet";
+
+    // Two rows, "2nd Order Curve", then one head of the five rows it made changed.
+    SendMessageA(sheet, PSM_SETCURSEL, 2, 0);
+    const HWND curves = find_panel_with(sheet, IDC_CURVE_POINTS);
+    ASSERT_NE(curves, nullptr) << "no Resistance Curves page";
+    const HWND points = find_descendant(GetDlgItem(curves, IDC_CURVE_POINTS), "TDR.GRID");
+    ASSERT_NE(points, nullptr);
+    ASSERT_TRUE(type_into_cell(points, 2, 1, w.static_head));
+    ASSERT_TRUE(type_into_cell(points, 1, 2, w.to.first));
+    ASSERT_TRUE(type_into_cell(points, 2, 2, w.to.second));
+    // The grid takes its rows two seconds after the last one typed, and then the button serves.
+    ASSERT_TRUE(state_when([&] { return IsWindowEnabled(GetDlgItem(curves, IDC_SECOND_ORDER)) != FALSE; }, true, 5000))
+        << "two rows do not make a curve";
+    ASSERT_TRUE(settle(sheet));
+    press(curves, IDC_SECOND_ORDER);
+    ASSERT_TRUE(settle(sheet));
+    screenshot(sheet, name + "_second_order_curve.png");
+    ASSERT_TRUE(type_into_cell(points, 2, w.changed_row, w.changed_head));
+    ASSERT_TRUE(settle(sheet));
+    screenshot(sheet, name + "_edited_curve.png");
+
+    SendMessageA(sheet, PSM_SETCURSEL, 0, 0);
+    ASSERT_TRUE(settle(sheet));
+    const HWND energy = find_panel_with(sheet, IDC_ENERGY_LOADS);
+    ASSERT_NE(energy, nullptr);
+    ASSERT_NO_FATAL_FAILURE(type_loads(energy, w.loads));
+    shown_costs before;
+    ASSERT_NO_FATAL_FAILURE(read_costs(*program, queue, sheet, graph, w, name + "_before", before));
+    command(graph, IDCANCEL);
+    ASSERT_TRUE(wait_until_closed(graph));
+    std::string list_text;
+    ASSERT_TRUE(print_report(*program, queue, main, IDM_PRINT_LIST, name + "_list_before", list_text));
+    before.list_cost = read_list(list_text).cell("VS-80", "Energy (VFD)");
+
+    // Saved, the program closed, started again in the same profile and the list opened.
+    command(main, IDM_SAVE_AS);
+    ASSERT_TRUE(choose_in_box(*program, "Saves the selection list", "edited", name + "_save_box.png"));
+    ASSERT_TRUE(settle(main));
+    close_program(*program, main);
+    program = std::make_unique<app_test::vortano_process>(*profile);
+    main = program->wait_for_window("VORTANO", std::chrono::seconds(60));
+    ASSERT_NE(main, nullptr) << "no main window: " << program->state();
+    ASSERT_TRUE(settle(main));
+    command(main, IDM_OPEN_LIST);
+    ASSERT_TRUE(choose_in_box(*program, "Opens a saved selection list", "edited", name + "_open_box.png"));
+    ASSERT_TRUE(settle(main, 60000));
+    graph = graph_of_listed(*program, queue, main, name + "_list_after", "VS-80", listed);
+    ASSERT_NE(graph, nullptr) << "no graph window of VS-80 in the reopened list";
+    shown_costs after;
+    after.list_cost = listed.cell("VS-80", "Energy (VFD)");
+    sheet = open_cost_sheet(*program, graph);
+    ASSERT_NE(sheet, nullptr) << "no cost sheet after reopening";
+    SendMessageA(sheet, PSM_SETCURSEL, 2, 0);
+    ASSERT_TRUE(settle(sheet));
+    screenshot(sheet, name + "_reopened_curve.png");
+    ASSERT_NO_FATAL_FAILURE(read_costs(*program, queue, sheet, graph, w, name + "_after", after));
+    command(graph, IDCANCEL);
+    EXPECT_TRUE(wait_until_closed(graph));
+
+    // One saved list, one set of figures, and they are the hand figures.
+    EXPECT_EQ(after.kwh, before.kwh);
+    EXPECT_EQ(after.cost, before.cost);
+    EXPECT_EQ(after.list_cost, before.list_cost);
+    EXPECT_EQ(after.rows, before.rows);
+    for (const shown_costs* shown : {&before, &after}) {
+        SCOPED_TRACE(shown == &before ? "before saving" : "after reopening");
+        EXPECT_TRUE(shows(shown->kwh, w.kwh, 0.002 * w.kwh)) << shown->kwh;
+        EXPECT_TRUE(shows(shown->cost, w.cost, 0.002 * w.cost + 1)) << shown->cost;
+        EXPECT_TRUE(shows(shown->list_cost, w.cost, 0.002 * w.cost + 1)) << shown->list_cost;
+        for (std::size_t i = 0; i < w.loads.size(); ++i) {
+            const vfd_load& l = w.loads[i];
+            SCOPED_TRACE(l.flow);
+            const auto& cells = shown->rows[i];
+            ASSERT_GE(cells.size(), 5u);
+            EXPECT_TRUE(shows(cells[1], l.rpm, 1)) << cells[1];
+            EXPECT_TRUE(shows(cells[3], l.efficiency, 0.05)) << cells[3];
+            EXPECT_TRUE(shows(cells[4], l.power, 0.002 * l.power)) << cells[4];
+        }
+    }
+}
+
+TEST_F(VariableSpeedCost, LoadsOnAnEditedSecondOrderCurveInUsUnitsReopenAsTheyWere)
+{
+    walk_edited_second_order_curve({"vfd_edited_us",
+                                    "U",
+                                    "300",
+                                    "90",
+                                    "30",
+                                    {"300", "66.81"},
+                                    3,
+                                    "43.58",
+                                    {{"300", "4000", "0.1", 2300, 7.041, 71.80}, {"200", "2000", "0.1", 1750, 2.978, 73.68}},
+                                    25453,
+                                    2545});
+}
+
+TEST_F(VariableSpeedCost, LoadsOnAnEditedSecondOrderCurveInMetricUnitsReopenAsTheyWere)
+{
+    walk_edited_second_order_curve({"vfd_edited_metric",
+                                    "M",
+                                    "45",
+                                    "24.5",
+                                    "13",
+                                    {"45", "26.64"},
+                                    3,
+                                    "16.1",
+                                    {{"45", "2000.5", "0.12", 2296, 4.653, 69.72}, {"30", "3000.25", "0.12", 1747, 1.983, 66.17}},
+                                    15256,
+                                    1830});
 }
 
 } // namespace

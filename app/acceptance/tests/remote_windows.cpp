@@ -173,6 +173,36 @@ bool settle(HWND window, int milliseconds)
     return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, static_cast<UINT>(milliseconds), &answer) != 0;
 }
 
+text_test is(const std::string& expected)
+{
+    return [expected](const std::string& text) { return text == expected; };
+}
+
+text_test starts_with(const std::string& head)
+{
+    return [head](const std::string& text) { return text.compare(0, head.size(), head) == 0; };
+}
+
+text_test contains(const std::string& part)
+{
+    return [part](const std::string& text) { return text.find(part) != std::string::npos; };
+}
+
+std::string title_when(HWND window, const text_test& accept, int milliseconds)
+{
+    return read_until([window] { return app_test::window_text(window); }, accept, milliseconds);
+}
+
+std::string text_when(HWND dialog, int id, const text_test& accept, int milliseconds)
+{
+    return read_until([dialog, id] { return item_text(dialog, id); }, accept, milliseconds);
+}
+
+bool state_when(const std::function<bool()>& read, bool expected, int milliseconds)
+{
+    return read_until(read, [expected](bool state) { return state == expected; }, milliseconds);
+}
+
 double number_in(const std::string& text)
 {
     const auto start = text.find_first_of("-0123456789.");

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,30 @@ void command(HWND window, int id);
 void key(HWND window, UINT virtual_key);
 // Waits until the window's thread has handled everything sent before; false when it hangs.
 bool settle(HWND window, int milliseconds = 30000);
+
+// What the screen shows is read until the walk's expected state shows or the time is up: the
+// program sets a title, a field or a tool bar a moment after its window stands, later still on a
+// loaded host. The value read last is returned either way, so that a failure names what was seen.
+template <class Read, class Accept>
+auto read_until(Read read, Accept accept, int milliseconds = 30000) -> decltype(read())
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    auto value = read();
+    while (!accept(value) && std::chrono::steady_clock::now() < end) {
+        Sleep(50);
+        value = read();
+    }
+    return value;
+}
+using text_test = std::function<bool(const std::string&)>;
+text_test is(const std::string& expected);
+text_test starts_with(const std::string& head);
+text_test contains(const std::string& part);
+// A window's title, and a dialog item's text, once the test takes it (or as last read).
+std::string title_when(HWND window, const text_test& accept, int milliseconds = 30000);
+std::string text_when(HWND dialog, int id, const text_test& accept, int milliseconds = 30000);
+// A state of the screen (enabled, visible, checked) once it is the expected one, or as last read.
+bool state_when(const std::function<bool()>& read, bool expected, int milliseconds = 30000);
 
 // The first number in the text (a field's "91.7", a cell's "9.57 hp"); NaN when there is none.
 double number_in(const std::string& text);

@@ -74,6 +74,7 @@ struct printed_page {
 // What the layout of a printout needs to know of the chosen printer and paper.
 struct page_metrics {
     int printable_height = 0;  // twips
+    int printable_width = 0;   // twips; 0 where unknown
     // The height of one text line in that font, twips.
     std::function<int(double points, bool bold)> line_height;
     // The width of a text in that font, twips; empty where nothing measures.
@@ -82,6 +83,12 @@ struct page_metrics {
 
 // The pages of one printout, laid out for the printer's page.
 using page_layout = std::function<std::vector<printed_page>(const page_metrics&)>;
+
+// The layouts place their texts at fixed positions, which a narrow paper or a long name leaves
+// too close: each text is shortened with dots where it would run past the printable width or
+// into the next text of its line, and left out where it would start beyond the width. Texts
+// with tabs are placed by their tab stops and stay as they are.
+void FitToPage(std::vector<printed_page>& pages, const page_metrics& page);
 
 // Prints the pages on the program's printer as one document of that name, in "Arial". The
 // printer is chosen first (CheckOrientation); a printer fault during the job aborts the

@@ -241,7 +241,7 @@ const dynamic_unit<power> ergps(factor_of(ergs), "erg/s", "ergps");
 const dynamic_unit<power> ftlbfph(factor_of(ft_lbf) / factor_of(hour), "ft*lbf/h", "ftlbfph");
 const dynamic_unit<power> ftlbfpm(factor_of(ft_lbf) / factor_of(minute), "ft*lbf/min", "ftlbfpm");
 const dynamic_unit<power> ftlbfps(factor_of(ft_lbf), "ft*lbf/s", "ftlbfps");
-const dynamic_unit<power> hp_elec(746.0, "hp", "hp_elec");
+const dynamic_unit<power> hp_elec(watts_per_horsepower, "hp", "hp_elec");
 const dynamic_unit<power> horsepower(hp_elec);
 const dynamic_unit<power> kcalpm(factor_of(calories) * 1000 / factor_of(minute), "kcal/min", "kcalpm");
 const dynamic_unit<power> kcalps(factor_of(calories) * 1000, "kcal/s", "kcalps");

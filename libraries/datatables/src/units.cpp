@@ -1,6 +1,7 @@
 #include "tdr/datatables/units.h"
 
 #include "tdr/datatables/fluid.h"
+#include "tdr/datatables/unit_catalogue.h"
 #include "tdr/utility/logging.h"
 
 #include <array>
@@ -100,7 +101,8 @@ constexpr Row viscosity_rows[] = {{2, "Pa*s", 1.0}, {3, "P", 0.1}, {0, "cP", 0.0
 
 constexpr Row velocity_rows[] = {{0, "m/s", 1.0}, {1, "ft/s", 0.3048}, {2, "OTHER", 0.0}};
 
-constexpr Row power_rows[] = {{0, "kW", 1.0}, {1, "hp", 0.74569987}, {2, "W", 0.001}, {3, "OTHER", 0.0}};
+constexpr Row power_rows[] = {
+    {0, "kW", 1.0}, {1, "hp", tdr::units::watts_per_horsepower / 1000.0}, {2, "W", 0.001}, {3, "OTHER", 0.0}};
 
 constexpr Row length_rows[] = {{0, "m", 1.0},      {1, "km", 1000.0}, {2, "cm", 0.01},
                                {3, "mm", 0.001},   {4, "in", 0.0254}, {5, "ft", 0.3048},

@@ -372,9 +372,12 @@ TEST(UnitValueConversions, StandardAndCustomFlowsAreNotVolumeOrMassFlows) {
     }
 }
 
-// The unit set and the run-time units carry slightly different constants for the same unit.
-// Both are kept as they are: stored files and printed figures depend on each side's own.
-TEST(UnitValueConversions, TheTwoUnitSystemsKeepTheirOwnConstants) {
+// The unit set and the run-time units carry slightly different constants for the same pressure
+// and thrust-factor units; both are kept as they are, since stored files and printed figures
+// depend on each side's own. Horsepower is one: 746 W by both, so that a power the pump model
+// holds in horsepower shows the same in every unit on every page (it was 745.7 W in the unit
+// set, and an energy load's 10 hp showed as 7.457 kW).
+TEST(UnitValueConversions, TheTwoUnitSystemsKeepTheirOwnConstantsButOneHorsepower) {
     const Units& units = Units::Default();
     struct Case {
         const char* what;
@@ -382,7 +385,7 @@ TEST(UnitValueConversions, TheTwoUnitSystemsKeepTheirOwnConstants) {
     };
     const Case cases[] = {
         {"1 hp in W", units.Convert(POWER, 1.0, 1, 2),
-         to_quantity(UnitValue<POWER>(1, 1.0)).base_value().value(), 745.69987, 746.0},
+         to_quantity(UnitValue<POWER>(1, 1.0)).base_value().value(), 746.0, 746.0},
         {"1 psi in Pa", units.Convert(PRESSURE, 1.0, 0, 7),
          to_quantity(UnitValue<PRESSURE>(0, 1.0)).base_value().value(), 1000 / 0.145, 6894.757},
         {"1 lb/ft in kg/m", units.Convert(THRUST_FACTOR, 1.0, 0, 1),

@@ -75,8 +75,8 @@ TEST(UnitTables, FindsLabelsIgnoringCaseWithinItsOwnTable)
 TEST(UnitTables, FactorsAgreeWithTheSIDefinitionsWithinTheirRounding)
 {
     // From the definitions: 1 psi = 6894.757293 Pa, 1 atm = 14.695949 psi, 1 lb = 0.45359237 kg,
-    // 1 ft = 0.3048 m, 1 US gal = 3.785411784 l, 1 imperial gal = 4.54609 l, 1 hp = 745.69987 W,
-    // g = 9.80665 m/s2; water at 20 C 998.207 kg/m3.
+    // 1 ft = 0.3048 m, 1 US gal = 3.785411784 l, 1 imperial gal = 4.54609 l, 1 electrical hp = 746 W
+    // (the one horsepower of the programs), g = 9.80665 m/s2; water at 20 C 998.207 kg/m3.
     const double psi_kpa = 6.894757293168;
     const double lb_per_ft3 = 0.45359237 / (0.3048 * 0.3048 * 0.3048);
     struct Case {
@@ -90,7 +90,7 @@ TEST(UnitTables, FactorsAgreeWithTheSIDefinitionsWithinTheirRounding)
         {"atm per psi", PRESSURE, 15, 1 / 14.6959488, 1e-7},
         {"mm of a 1 lb/ft3 column per psi", PRESSURE, 11, 144 * 304.8, 1e-12},
         {"ft of water per psi", PRESSURE, 12, psi_kpa * 1000 / (998.207 * 9.80665) / 0.3048, 1e-3},
-        {"kW per hp", POWER, 1, 0.74569987, 1e-8},
+        {"kW per hp", POWER, 1, 0.746, 1e-12},
         {"kg/m3 per specific gravity", DENSITY, 2, 998.207, 1e-5},
         {"kg/m3 per lb/ft3", DENSITY, 0, lb_per_ft3, 1e-12},
         {"US gpm per m3/h", FLOW, 9, 1000 / 3.785411784 / 60, 1e-7},
@@ -217,7 +217,7 @@ TEST(Units, ConvertsBetweenUnitsOfAType)
         {FLOW, 13, 9, 1000, &water62, 1000 * 4.4028675 / (62.4 * 16.0184633739601) / 4.4028675},
         {VISCOSITY, 1, 0, 1, &cst, 1},
         {VISCOSITY, 0, 2, 1000, nullptr, 1},
-        {POWER, 1, 0, 1, nullptr, 0.74569987},
+        {POWER, 1, 0, 1, nullptr, 0.746},
         {LENGTH, 5, 4, 1, nullptr, 12},
         {FORCE, 3, 3, 7, nullptr, 7},
         {FORCE, USER_UNIT, USER_UNIT, 7, nullptr, 7},
@@ -398,7 +398,9 @@ std::vector<std::string> every_conversion()
 } // namespace
 
 // The fixture was written by the conversions as they were before the tables got their index
-// (linear search per lookup): every number must come out bit for bit as it did then.
+// (linear search per lookup): every number must come out bit for bit as it did then. Only the
+// four horsepower rows (power 0-1, 1-0, 1-2, 2-1) were written again when the unit set's
+// horsepower became 746 W, checked by hand: 1234.5678 kW are 1654.9166 hp.
 TEST(Units, EveryConversionGivesTheBitsItAlwaysGave)
 {
     const std::vector<std::string> lines = every_conversion();

@@ -354,9 +354,11 @@ public:
     }
     char decimal_sign_of(const cell_type& t) const { return t.decimal_sign != 0 ? t.decimal_sign : decimal_sign_; }
 
+    // Writing cells leaves an edit the user has open as it is: a refresh or a timer of the
+    // owner must not throw away what is being typed. The edited cell takes the text beneath its
+    // editor; ending the edit puts the typed text over it, Escape shows it.
     void set_cell_text(int c, int r, const std::string& text)
     {
-        end_edit(false);
         put_text(c, r, text);
         invalidate();
     }
@@ -374,7 +376,6 @@ public:
 
     void set_block_text(const block& b, const std::string& text)
     {
-        end_edit(false);
         const span s = resolve(b);
         std::size_t pos = 0;
         int r = s.r1;
@@ -419,7 +420,6 @@ public:
 
     void clear_block(const block& b)
     {
-        end_edit(false);
         const span s = resolve(b);
         for (int r = s.r1; r <= s.r2; ++r)
             for (int c = s.c1; c <= s.c2; ++c) {

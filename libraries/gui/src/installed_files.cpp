@@ -71,7 +71,10 @@ bool inside_data_folders(const std::string& path)
     return false;
 }
 
-void recover_files()
+// Told when Yes cleared the entry of a backup outside the data folders, which stays.
+constexpr int RECOVERY_FILE_KEPT = 787;
+
+void recover_files(HWND dialog)
 {
     bool found = false;
     for (const std::string& section : section_names()) {
@@ -84,7 +87,13 @@ void recover_files()
             if (MessageBoxA(nullptr, question.c_str(), "Recovery Files", MB_YESNO) != IDYES) continue;
             const tdr::utility::ini::notice_batch one_notice;
             tdr::utility::ini::write(section.c_str(), key.c_str(), "", ini_path.c_str());
-            if (inside_data_folders(value)) tdr::utility::ini::remove(value.c_str());
+            if (inside_data_folders(value)) {
+                tdr::utility::ini::remove(value.c_str());
+            } else if (GetFileAttributesA(value.c_str()) != INVALID_FILE_ATTRIBUTES) {
+                const std::string where = full_path(value);
+                ShowMessageBox(nullptr, "Recovery Files", dialog, RECOVERY_FILE_KEPT, MB_OK | MB_ICONINFORMATION,
+                               where.empty() ? value.c_str() : where.c_str());
+            }
         }
     }
     if (!found) MessageBoxA(nullptr, "There were no recoverable files listed.", "Recovery Files", MB_OK);
@@ -180,7 +189,7 @@ INT_PTR CALLBACK procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM)
                     ShowMessageBox(nullptr, "Edit INI File", dialog, 311, MB_OK | MB_ICONWARNING, ini_path.c_str());
                 break;
             case IDC_RECOVERY_FILES:
-                recover_files();
+                recover_files(dialog);
                 break;
             case IDC_APPLICATION_FILES: {
                 // No button sends it; kept for whoever wants the list of installed programs.

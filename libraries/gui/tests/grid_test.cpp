@@ -599,6 +599,53 @@ TEST_F(Grid, TextDropDownAndOwnerDrawnCells)
     EXPECT_TRUE(found);
 }
 
+// The owner writes cells while the user types in one (a page recalculating on its timer): the
+// edit stays open with what was typed, and ending it puts that over what was written beneath,
+// as a change; Escape shows what was written.
+TEST_F(Grid, WritingCellsLeavesACellBeingTypedOpen)
+{
+    grid::set_type(g(), grid::column_block(2), grid::cell_type::edit_cell(16));
+    struct Case {
+        const char* what;
+        std::function<void(HWND)> write;
+        const char* after_escape;  // the typed cell, (2, 3)
+        const char* neighbour;     // the cell beside it, (3, 3)
+    };
+    const Case cases[] = {
+        {"another cell", [](HWND w) { grid::set_cell_text(w, 3, 3, "1750"); }, "0.1", "1750"},
+        {"the typed cell", [](HWND w) { grid::set_cell_text(w, 2, 3, "0.15"); }, "0.15", ""},
+        {"a block over it",
+         [](HWND w) { grid::set_block_text(w, {2, 1, 3, 4}, "a\tb\r\nc\td\r\ne\tf\r\ng\th"); }, "e", "f"},
+        {"its column cleared", [](HWND w) { grid::clear_block(w, grid::column_block(2)); }, "", ""},
+    };
+    for (const Case& c : cases)
+        for (const bool escape : {false, true}) {
+            grid::clear_block(g(), grid::row_block(1, 6));
+            grid::set_cell_text(g(), 2, 3, "0.1");
+            grid::set_active_cell(g(), 2, 3);
+            SetFocus(g());
+            type("0.1");
+            const HWND typing = editor();
+            ASSERT_NE(typing, nullptr) << c.what;
+            owner_.notes.clear();
+            c.write(g());
+            window_testing::pump(10);
+            ASSERT_EQ(editor(), typing) << c.what << ": the write ended the edit";
+            type("2");
+            if (escape) {
+                SendMessageA(editor(), WM_KEYDOWN, VK_ESCAPE, 0);
+                window_testing::pump(10);
+            } else {
+                enter();
+            }
+            EXPECT_EQ(grid::cell_text(g(), 2, 3), escape ? c.after_escape : "0.12") << c.what << " " << escape;
+            EXPECT_EQ(grid::cell_text(g(), 3, 3), c.neighbour) << c.what << " " << escape;
+            const auto changes = owner_.all(grid::GN_CHANGE);
+            ASSERT_EQ(changes.size(), escape ? 0u : 1u) << c.what << " " << escape;
+            if (!escape) EXPECT_EQ(changes[0].row, 3) << c.what;
+        }
+}
+
 TEST_F(Grid, AnEndedEditorKeepsItsOwnClassUntilItIsGone)
 {
     // An editor ended with Enter is destroyed only when its posted message comes; a drop-down

@@ -123,6 +123,7 @@ TEST_F(TroubleshootingDialog, AnIniFileTheShellCannotOpenIsTold)
 
 TEST_F(TroubleshootingDialog, RecoveryFilesAreOfferedOneByOne)
 {
+    const global_language texts;
     const std::string projects = folder.file("Projects");
     folder.write("Projects\\list.UFS.BAK", "backup");
     folder.write("Projects\\other.bak", "backup");
@@ -132,13 +133,15 @@ TEST_F(TroubleshootingDialog, RecoveryFilesAreOfferedOneByOne)
               "\\other.bak\r\n");
     std::vector<std::string> questions;
     run({press(IDC_RECOVERY_FILES), answer_box("Recovery Files", IDYES, questions), answer_box("Recovery Files", IDYES, questions),
-         answer_box("Recovery Files", IDNO, questions)},
+         answer_box("Recovery Files", IDOK, questions), answer_box("Recovery Files", IDNO, questions)},
         IDOK);
-    ASSERT_EQ(questions.size(), 3u);
+    ASSERT_EQ(questions.size(), 4u);
     EXPECT_EQ(questions[0], "The following may be a recovery file:\r\n\r\n[VORTANO]\r\nLastFile=" + projects +
                                 "\\list.UFS.BAK\r\n\r\nWould you like to clear this entry and delete the associated file?");
     EXPECT_NE(questions[1].find("Outside="), std::string::npos);
-    EXPECT_NE(questions[2].find("[Other]"), std::string::npos);
+    // Yes cleared the entry of the file outside the data folders: the user is told it was kept, and where.
+    EXPECT_EQ(questions[2], "Kept: " + folder.file("outside.bak"));
+    EXPECT_NE(questions[3].find("[Other]"), std::string::npos);
     // Cleared and deleted; cleared but, outside the data folders, kept; refused: both kept.
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "Projects" / "list.UFS.BAK"));
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "outside.bak"));

@@ -20,7 +20,7 @@ std::string message_text(int number, const char* argument)
 {
     const std::string arg = argument != nullptr ? argument : "";
     if (number == 0) return arg;
-    const std::string text = cut(load_language_text(number), 1023);
+    const std::string text = load_language_text(number);
     if (text.find('%') != std::string::npos) return tdr::utility::substitute_argument(text, arg);
     if (!arg.empty()) return text + " " + arg;
     return text;
@@ -78,7 +78,8 @@ std::string tdr::utility::substitute_arguments(const std::string& text, const st
 
 int ShowMessageBox(HINSTANCE, const char* caption, HWND owner, int number, UINT style, const char* argument)
 {
-    const std::string message = cut(message_text(number, argument), 1283);
+    // Whole, however long the argument: a message cut short loses its end without a word.
+    const std::string message = message_text(number, argument);
     if ((style & 0xF0) == 0) style |= MB_ICONERROR;
     return MessageBoxA(tdr::utility::acting_window(owner), message.c_str(), caption, style);
 }

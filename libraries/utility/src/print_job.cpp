@@ -293,7 +293,7 @@ int draw_wrapped(HDC dc, int left, int right, float y, float step, const std::st
     auto draw = [&](const std::string& piece) {
         const int extent = text_extent(dc, piece);
         const int x = centred ? static_cast<int>(centre - extent * 0.5f) : left;
-        TextOutA(dc, x, static_cast<int>(y), piece.c_str(), static_cast<int>(piece.size()));
+        PageTextOut(dc, x, static_cast<int>(y), piece);
     };
     for (int line = 1; line <= max_lines; ++line) {
         if (text_extent(dc, rest) <= width) {
@@ -309,6 +309,35 @@ int draw_wrapped(HDC dc, int left, int right, float y, float step, const std::st
 }
 
 } // namespace
+
+std::vector<std::string> WrapText(HDC dc, int width, const std::string& text, int max_lines)
+{
+    std::vector<std::string> lines;
+    if (width <= 0) return lines;
+    std::string rest = text;
+    while (static_cast<int>(lines.size()) < max_lines && !rest.empty()) {
+        if (text_extent(dc, rest) <= width) {
+            lines.push_back(rest);
+            return lines;
+        }
+        const auto piece = fitting_piece(dc, rest, width);
+        lines.push_back(piece.first);
+        rest.erase(0, piece.second);
+    }
+    if (!rest.empty() && !lines.empty()) {
+        const std::string whole = lines.back() + " " + rest;
+        const std::string dots = "...";
+        std::string last = whole;
+        while (!last.empty() && text_extent(dc, last + dots) > width) last.pop_back();
+        // At the end of a word where the line holds one.
+        const std::size_t blank = last.rfind(' ');
+        if (last.size() < whole.size() && whole[last.size()] != ' ' && blank != std::string::npos && blank > 0)
+            last.erase(blank);
+        while (!last.empty() && last.back() == ' ') last.pop_back();
+        lines.back() = last + dots;
+    }
+    return lines;
+}
 
 int DrawCenteredWrappedText(HDC dc, int left, int right, float y, int line_height, const std::string& text)
 {
@@ -393,6 +422,8 @@ CPrintJob::CPrintJob(bool skip_setup)
 CPrintJob::~CPrintJob()
 {
     if (dc != nullptr) AbandonDocument();
+    // Fonts made for an attached page the job did not own.
+    delete_fonts();
     ReleasePrinter();
     free_block(devnames);
     free_block(devmode);
@@ -646,16 +677,7 @@ HDC CPrintJob::BeginDocument(HWND owner_window, const char* name)
             return fail(356, MB_ICONERROR);
         }
     }
-    LOGFONTA font = {};
-    font.lfHeight = GetDeviceCaps(new_dc, LOGPIXELSY) / 8;
-    font.lfWeight = FW_NORMAL;
-    font.lfCharSet = ANSI_CHARSET;
-    font.lfPitchAndFamily = FF_SWISS;
-    std::strcpy(font.lfFaceName, "Arial");
-    normal_font = CreateFontIndirectA(&font);
-    font.lfWeight = FW_SEMIBOLD;
-    bold_font = CreateFontIndirectA(&font);
-    if (normal_font == nullptr || bold_font == nullptr) {
+    if (!make_fonts(new_dc)) {
         AbortDoc(new_dc);
         dc = new_dc;
         end_fonts_and_dc();
@@ -667,6 +689,38 @@ HDC CPrintJob::BeginDocument(HWND owner_window, const char* name)
     if (owner_window != nullptr) SetAbortProc(dc, PrintAbortProc);
     abort_flag = false;
     return dc;
+}
+
+bool CPrintJob::make_fonts(HDC page)
+{
+    LOGFONTA font = {};
+    font.lfHeight = GetDeviceCaps(page, LOGPIXELSY) / 8;
+    font.lfWeight = FW_NORMAL;
+    font.lfCharSet = ANSI_CHARSET;
+    font.lfPitchAndFamily = FF_SWISS;
+    std::strcpy(font.lfFaceName, "Arial");
+    normal_font = CreateFontIndirectA(&font);
+    font.lfWeight = FW_SEMIBOLD;
+    bold_font = CreateFontIndirectA(&font);
+    return normal_font != nullptr && bold_font != nullptr;
+}
+
+bool CPrintJob::AttachPage(HDC page)
+{
+    DiscardPageTexts(dc);
+    delete_fonts();
+    dc = page;
+    if (page == nullptr || !make_fonts(page)) return false;
+    set_geometry();
+    return true;
+}
+
+void CPrintJob::delete_fonts()
+{
+    if (normal_font != nullptr) DeleteObject(normal_font);
+    if (bold_font != nullptr) DeleteObject(bold_font);
+    normal_font = nullptr;
+    bold_font = nullptr;
 }
 
 void CPrintJob::set_geometry()
@@ -706,11 +760,16 @@ int CPrintJob::GetAverageCharWidth() const
 int CPrintJob::StartPage()
 {
     if (owner != nullptr && !PrintAbortProc(dc, 0)) return SP_APPABORT;
-    return ::StartPage(dc);
+    const int started = ::StartPage(dc);
+    if (started > 0) BeginPageTexts(dc, PageArea());
+    return started;
 }
+
+RECT CPrintJob::PageArea() const { return {left, top, right + 1, top + (last_line + 1) * line_height}; }
 
 int CPrintJob::EndPage()
 {
+    EndPageTexts(dc);
     const int result = ::EndPage(dc);
     if (owner != nullptr && !PrintAbortProc(dc, 0)) return SP_APPABORT;
     return result;
@@ -718,12 +777,10 @@ int CPrintJob::EndPage()
 
 void CPrintJob::end_fonts_and_dc()
 {
+    DiscardPageTexts(dc);
     if (dc != nullptr) DeleteDC(dc);
     dc = nullptr;
-    if (normal_font != nullptr) DeleteObject(normal_font);
-    if (bold_font != nullptr) DeleteObject(bold_font);
-    normal_font = nullptr;
-    bold_font = nullptr;
+    delete_fonts();
 }
 
 bool CPrintJob::collect_pdf_output()

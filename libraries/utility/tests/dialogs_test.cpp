@@ -126,6 +126,19 @@ TEST(MessageBoxes, ComposeLanguageTextAndArgument)
     EXPECT_EQ(boxes.texts(), expected);
 }
 
+// A message is shown whole: a long argument (a list of names, a deep path) once lost the end of
+// the message behind it at 1283 characters.
+TEST(MessageBoxes, ShowTheWholeMessageHoweverLong)
+{
+    fake_language language(texts);
+    message_box_watcher boxes("Utility Message");
+    const std::string names = std::string(3000, 'n');
+    ShowMessageBox(nullptr, "Utility Message", nullptr, 101, MB_OK, names.c_str());
+    ShowMessageBoxText("Utility Message", nullptr, 0, MB_OK, (names + " end").c_str());
+    const std::vector<std::string> expected = {"Cannot open " + names + ".", names + " end"};
+    EXPECT_EQ(boxes.texts(), expected);
+}
+
 TEST(MessageBoxes, DialogThatCannotBeCreatedIsReported)
 {
     fake_language language(texts);

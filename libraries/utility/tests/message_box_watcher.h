@@ -58,10 +58,9 @@ private:
         char cls[32] = {};
         GetClassNameA(child, cls, sizeof cls);
         if (lstrcmpiA(cls, "Static") == 0) {
-            char text[1024] = {};
-            GetWindowTextA(child, text, sizeof text);
-            auto* all = reinterpret_cast<std::string*>(param);
-            if (text[0] != '\0') *all += text;
+            std::string text(static_cast<std::size_t>(GetWindowTextLengthA(child)) + 1, '\0');
+            text.resize(static_cast<std::size_t>(GetWindowTextA(child, &text[0], static_cast<int>(text.size()))));
+            *reinterpret_cast<std::string*>(param) += text;
         }
         return TRUE;
     }

@@ -8,6 +8,7 @@
 #include "tdr/utility/ini_file.h"
 #include "tdr/utility/testing/emf_texts.h"
 #include "tdr/utility/testing/layout_check.h"
+#include "tdr/utility/testing/page_check.h"
 #include "tdr/utility/testing/pixels.h"
 #include "tdr/utility/testing/print_queue.h"
 #include "tdr/utility/testing/scratch_folder.h"
@@ -485,6 +486,145 @@ TEST_F(WrappedText, LeftTextTakesThreeLinesAndCutsAWordWiderThanTheLine)
         EXPECT_LE(width(t.text), narrow) << t.text;
     }
     EXPECT_EQ(joined, word);
+}
+
+// Lines for a band of one or two lines: wrapped at blanks, and where text is left over the last
+// line ends in dots after a whole word.
+TEST_F(WrappedText, WrapTextKeepsToItsLinesAndEndsInDotsAfterAWord)
+{
+    struct Case {
+        const char* text;
+        int width;
+        int lines;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"aaa aaa", width("aaa aaa"), 2, {"aaa aaa"}},
+        {"aaa bbb ccc", width("aaa bbb") + 1, 2, {"aaa bbb", "ccc"}},
+        // "aaa aaa..." is wider than the line, "aaa a..." cuts a word.
+        {"aaa aaa aaa", width("aaa aaa") + 1, 1, {"aaa..."}},
+        {"aaa", 0, 2, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WrapText(measure, c.width, c.text, c.lines), c.expected) << c.text;
+}
+
+// The texts of a page, kept while it is drawn and fitted as it ends: on a page from x 100 to 900
+// and y 0 to 400, each case draws its texts and says what becomes of each.
+TEST_F(WrappedText, PageTextsFitTheMarginsAndKeepClearOfOneAnother)
+{
+    enum fate { whole, moved, shortened, left_out };
+    struct placed {
+        int x, y;
+        const char* text;
+        fate expected;
+    };
+    struct Case {
+        const char* name;
+        std::vector<placed> texts;
+        bool flush_after_first;
+    };
+    const std::string long_text = "Synchronous speed: No speed, as the curves are speed curves";
+    const Case cases[] = {
+        {"texts that fit", {{100, 0, "Type: End Suction", whole}, {500, 0, "Speed: 1750 rpm", whole}}, false},
+        // The next text moves behind one that runs into it, where there is room for it.
+        {"into the next text of its line",
+         {{100, 40, long_text.c_str(), whole}, {400, 40, "Curve: 178 mm", moved}},
+         false},
+        {"into the next text of a line it shares in part",
+         {{100, 40, long_text.c_str(), whole}, {400, 55, "Curve: 178 mm", moved}},
+         false},
+        // Where there is none, the first is shortened.
+        {"into the next text with no room behind it",
+         {{100, 40, long_text.c_str(), shortened}, {400, 40, "Curve: 178 mm", whole}, {640, 40, "Flow: 300 US gpm", whole}},
+         false},
+        {"past the right margin", {{600, 40, long_text.c_str(), shortened}}, false},
+        {"over a text before it", {{100, 40, "Flow: 300 US gpm", whole}, {110, 50, "Head: 90 ft", left_out}}, false},
+        {"above, below and left of the margins",
+         {{100, -5, "high", left_out}, {100, 390, "low", left_out}, {90, 100, "left", left_out}},
+         false},
+        {"a line below another", {{100, 40, "Flow: 300 US gpm", whole}, {100, 40 + 30, "Head: 90 ft", whole}}, false},
+        // Drawn before a graph: a later text of its line ends before it, and one over it is left out.
+        {"clear of texts drawn already",
+         {{400, 40, "Curve: 178 mm", whole}, {100, 40, long_text.c_str(), shortened}, {420, 40, "later", left_out}},
+         true},
+    };
+    const RECT area = {100, 0, 900, 400};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tdr::testing::emf_recorder done;
+        SelectObject(done.dc(), font);
+        BeginPageTexts(done.dc(), area);
+        for (std::size_t i = 0; i < c.texts.size(); ++i) {
+            PageTextOut(done.dc(), c.texts[i].x, c.texts[i].y, c.texts[i].text);
+            if (c.flush_after_first && i == 0) FlushPageTexts(done.dc());
+        }
+        EndPageTexts(done.dc());
+        const auto boxes = tdr::testing::drawn_boxes(done);
+        std::string drawn;
+        for (const auto& b : boxes) drawn += "[" + b.what + "] ";
+        for (const placed& p : c.texts) {
+            const std::string text = p.text;
+            const auto at = std::find_if(boxes.begin(), boxes.end(), [&](const tdr::testing::drawn_box& b) {
+                return b.box.top == p.y && (b.box.left == p.x || (p.expected == moved && b.what == text));
+            });
+            switch (p.expected) {
+            case whole:
+                EXPECT_TRUE(at != boxes.end() && at->what == text && at->box.left == p.x) << text << " in " << drawn;
+                break;
+            case moved:
+                EXPECT_TRUE(at != boxes.end() && at->box.left > p.x) << text << " in " << drawn;
+                break;
+            case shortened:
+                ASSERT_TRUE(at != boxes.end()) << text << " in " << drawn;
+                EXPECT_EQ(at->what.substr(at->what.size() - 3), "...") << at->what;
+                EXPECT_EQ(text.compare(0, at->what.size() - 3, at->what, 0, at->what.size() - 3), 0) << at->what;
+                EXPECT_LT(at->what.size(), text.size());
+                break;
+            case left_out:
+                EXPECT_TRUE(at == boxes.end()) << text << " in " << drawn;
+                break;
+            }
+        }
+        EXPECT_EQ(tdr::testing::layout_faults(boxes, area), std::vector<std::string>()) << drawn;
+    }
+    // Outside a page the text is drawn at once, as given.
+    tdr::testing::emf_recorder free;
+    SelectObject(free.dc(), font);
+    PageTextOut(free.dc(), 600, 40, long_text);
+    ASSERT_EQ(free.texts().size(), 1u);
+    EXPECT_EQ(free.texts()[0].text, long_text);
+}
+
+// The page check finds by itself what a reader would see wrong: texts over one another, outside
+// the margins, or reaching into a drawing's clipped rectangle; a drawing's own texts are its own.
+TEST_F(WrappedText, PageCheckFindsOverlapsMarginsAndDrawings)
+{
+    tdr::testing::emf_recorder page;
+    SelectObject(page.dc(), font);
+    TextOutA(page.dc(), 100, 0, "Synchronous speed: No speed", 27);
+    const int over = 100 + width("Synchronous speed") + 1;
+    TextOutA(page.dc(), over, 5, "Curve: 178 mm", 13);
+    TextOutA(page.dc(), 850, 100, "Fluid column", 12);
+    TextOutA(page.dc(), 100, 300, "clear", 5);
+    SaveDC(page.dc());
+    IntersectClipRect(page.dc(), 300, 200, 600, 400);
+    TextOutA(page.dc(), 310, 210, "axis", 4);
+    TextOutA(page.dc(), 315, 212, "label", 5);
+    RestoreDC(page.dc(), -1);
+    TextOutA(page.dc(), 250, 250, "into the graph", 14);
+    const auto boxes = tdr::testing::drawn_boxes(page);
+    ASSERT_EQ(boxes.size(), 7u);
+    EXPECT_TRUE(boxes[4].clipped && boxes[5].clipped) << "the graph's own texts";
+    const auto faults = tdr::testing::layout_faults(boxes, RECT{100, 0, 900, 400});
+    std::string all;
+    for (const auto& f : faults) all += f + "\n";
+    ASSERT_EQ(faults.size(), 3u) << all;
+    EXPECT_NE(faults[0].find("\"Fluid column\" at 850,100"), std::string::npos) << all;
+    EXPECT_NE(faults[0].find("leaves the margins"), std::string::npos) << all;
+    EXPECT_NE(faults[1].find("\"into the graph\""), std::string::npos) << all;
+    EXPECT_NE(faults[1].find("reaches into a drawing"), std::string::npos) << all;
+    EXPECT_NE(faults[2].find("\"Synchronous speed: No speed\""), std::string::npos) << all;
+    EXPECT_NE(faults[2].find("\"Curve: 178 mm\""), std::string::npos) << all;
 }
 
 } // namespace

@@ -30,20 +30,6 @@ double parabola_head(const resistance_curve& curve, double flow)
     return h;
 }
 
-// Points typed or read have no parabola: the head is read off the curve the graph draws,
-// which runs from the least flow of the points to the greatest.
-double drawn_head(const resistance_curve& curve, double flow)
-{
-    const auto& points = curve.GetDataPoints();
-    if (points.size() < 2) return 0.0;
-    const auto ends =
-        std::minmax_element(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.x < b.x; });
-    if (!(flow >= ends.first->x && flow <= ends.second->x)) return 0.0;
-    CSpline drawn(10);
-    drawn.SetPointVector(&points);
-    return drawn.GetY(flow);
-}
-
 } // namespace
 
 std::vector<Point> kept_system_curve_points(const std::vector<Point>* points)
@@ -58,7 +44,13 @@ std::vector<Point> kept_system_curve_points(const std::vector<Point>* points)
     return kept;
 }
 
-void resistance_curve::SetPointVector(const std::vector<Point>* points) { points_ = kept_system_curve_points(points); }
+void resistance_curve::SetPointVector(const std::vector<Point>* points)
+{
+    points_ = kept_system_curve_points(points);
+    // Points set anew no longer lie on the parabola the curve may have been made from.
+    coefficient_ = 0.0;
+    static_head_ = 0.0;
+}
 
 void resistance_curve::SetControlPoints(const std::vector<Point>& points)
 {
@@ -142,9 +134,16 @@ UnitValue<HEAD> src_curve_head_check(const resistance_curve& curve, double flow_
 
 double src_curve_own_head(const resistance_curve& curve, double flow)
 {
-    // make_src_curve_points gives every curve through a design flow a rising parabola.
-    if (curve.GetCoefficient() > 0.0) return parabola_head(curve, flow);
-    return drawn_head(curve, flow);
+    // The points alone, as the graph draws them and as a list keeps them: a curve made from a
+    // design point, edited, or read back from a file gives the same head for the same points.
+    const auto& points = curve.GetDataPoints();
+    if (points.size() < 2) return 0.0;
+    const auto ends =
+        std::minmax_element(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.x < b.x; });
+    if (!(flow >= ends.first->x && flow <= ends.second->x)) return 0.0;
+    CSpline drawn(system_curve_segments);
+    drawn.SetPointVector(&points);
+    return drawn.GetY(flow);
 }
 
 UnitValue<HEAD> src_curve_head_at(const resistance_curve& curve, const UnitValue<FLOW>& flow, int head_unit,

@@ -252,7 +252,7 @@ Range system_curve_range(const CSpline& curve, const std::string& axis_name)
 } // namespace
 
 CResistanceCurve::CResistanceCurve(const calcs::resistance_curve& curve)
-    : with_head_n_flow<CSpline>(10), markers_(curve.GetMarkers())
+    : with_head_n_flow<CSpline>(calcs::system_curve_segments), markers_(curve.GetMarkers())
 {
     const auto& points = curve.GetDataPoints();
     CSpline::SetPoints(points.data(), static_cast<unsigned>(points.size()));

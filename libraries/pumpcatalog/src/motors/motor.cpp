@@ -25,7 +25,7 @@ namespace motors {
 
 namespace {
 
-const double watts_per_hp = 746.0;
+const double watts_per_hp = tdr::units::watts_per_horsepower;
 const double watts_per_kw = 1000.0;
 
 } // namespace

@@ -56,10 +56,7 @@ std::string format(const char* pattern, ...)
 
 std::string localized(const CLanguage& language, const std::string& text) { return language.LocalizeDecimal(text); }
 
-void draw_line(HDC dc, int x, int y, const std::string& text)
-{
-    TextOutA(dc, x, y, text.c_str(), static_cast<int>(text.size()));
-}
+void draw_line(HDC dc, int x, int y, const std::string& text) { PageTextOut(dc, x, y, text); }
 
 int text_width(HDC dc, const std::string& text)
 {

@@ -391,7 +391,8 @@ void PumpDataSheetPrintout::print_graph_and_energy(CGraphSpec spec, double L, in
     const int T = static_cast<int>(footer - N - 14);
 
     if (!report.dialog_option) {
-        print_duty_tables(a, left, top + static_cast<int>(lh * (L + 1)));
+        const double tables_top = L + 1;
+        const double tables = print_duty_tables(a, left, top + static_cast<int>(lh * tables_top));
         if (!note.empty()) {
             bold_text bold(report);
             DrawCenteredWrappedText(dc, left + 41 * a, right - a, static_cast<float>(top + T * lh), lh, note);
@@ -409,6 +410,7 @@ void PumpDataSheetPrintout::print_graph_and_energy(CGraphSpec spec, double L, in
         area.bottom = corners[1].y;
         // Long columns or a long note can leave no room: then there is no graph rather than one
         // drawn upside down over the text.
+        FlushPageTexts(dc);
         if (area.bottom > area.top)
             tdr::pump_catalog::rendering::build_pump_graph(*pump, *criteria, *hydraulics, dc, spec, area,
                                                            ModifierKeys{}, analyzer, false);
@@ -417,8 +419,11 @@ void PumpDataSheetPrintout::print_graph_and_energy(CGraphSpec spec, double L, in
         SetWindowExtEx(dc, 1, 1, nullptr);
         SetViewportExtEx(dc, 1, 1, nullptr);
         SelectObject(dc, report.normal_font);
-        PrintEnergyBlock(criteria, *hydraulics, report, pump, static_cast<int>(T + N + 1), life_cycle_cost, curve,
-                         catalog);
+        // Below the graph and its note, and below the duty-point tables where long columns have
+        // pushed them that far down: the block is never printed over them.
+        const int energy_row =
+            std::max(static_cast<int>(T + N + 1), static_cast<int>(std::ceil(tables_top + tables + 0.5)));
+        PrintEnergyBlock(criteria, *hydraulics, report, pump, energy_row, life_cycle_cost, curve, catalog);
     } else {
         L += PrintEnergyBlock(criteria, *hydraulics, report, pump, static_cast<int>(L), life_cycle_cost, curve, catalog);
         L += 2.25;

@@ -147,7 +147,7 @@ std::string min_flow_power_text(const tdr::pump_catalog::calcs::configured_hydra
 
 } // namespace
 
-void PumpDataSheetPrintout::print_duty_tables(int a, int x, int y)
+double PumpDataSheetPrintout::print_duty_tables(int a, int x, int y)
 {
     const CPumpSelection& selection = *criteria;
     const Units& units = selection_units(selection);
@@ -262,4 +262,5 @@ void PumpDataSheetPrintout::print_duty_tables(int a, int x, int y)
     LineTo(dc, x + 40 * a, bottom);
     LineTo(dc, x, bottom);
     LineTo(dc, x, y);
+    return L;
 }

@@ -74,8 +74,7 @@ void fill_band(HDC dc, int left, int y, int right, int line_height)
 
 void draw_tabbed(HDC dc, int x, int y, const std::string& text, const std::vector<int>& stops, int origin)
 {
-    TabbedTextOutA(dc, x, y, text.c_str(), static_cast<int>(text.size()), static_cast<int>(stops.size()),
-                   stops.data(), origin);
+    PageTabbedTextOut(dc, x, y, text, stops, origin);
 }
 
 } // namespace

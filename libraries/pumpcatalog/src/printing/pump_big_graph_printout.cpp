@@ -104,6 +104,7 @@ int PumpBigGraphPrintout::print(const CGraphSpec& given_spec, HWND, const char*,
     graph_rect.top = job->top + 4;
     graph_rect.right = job->right;
     graph_rect.bottom = static_cast<int>(B - DY - static_cast<int>(1.5 * L) - 3 - L * N);
+    FlushPageTexts(dc);
     tdr::pump_catalog::rendering::build_pump_graph(*pump, *criteria, *hydraulics, dc, spec, graph_rect, ModifierKeys(),
                                                    analyzer, false);
 
@@ -145,6 +146,8 @@ void PumpBigGraphPrintout::print_title_block(const CGraphSpec& spec, int char_wi
     const int x3 = job->left + static_cast<int>(A + 0.72 * W);
     const int first_width = static_cast<int>(0.34 * W);
     const int second_width = static_cast<int>(0.38 * W);
+    // The third column ends a character short of the frame, or of the logo in landscape.
+    const int third_width = job->left + W - A - x3;
 
     if (!note.empty())
         DrawCenteredWrappedText(dc, job->left + A, job->right - A, static_cast<float>(job->top + (r - N) * L), L, note);
@@ -158,7 +161,7 @@ void PumpBigGraphPrintout::print_title_block(const CGraphSpec& spec, int char_wi
         std::string line = format("%s: ", label(language, 553).c_str()) + props.size;
         if (pump->is_multistage())
             line += format(" (%i %s)", static_cast<int>(printed_stages(*pump, *hydraulics)), label(language, 612).c_str());
-        draw_text_at(dc, x3, y(), line);
+        draw_text_at(dc, x3, y(), fit_text_to_width(dc, third_width, line));
     }
 
     r += 1.25;
@@ -167,18 +170,19 @@ void PumpBigGraphPrintout::print_title_block(const CGraphSpec& spec, int char_wi
                  fit_text_to_width(dc, second_width,
                                    format("%s: %-s, %s %-s", label(language, 247).c_str(), props.catalog.c_str(),
                                           label(language, 687).c_str(), catalog_version().c_str())));
-    draw_text_at(dc, x3, y(), speed_or_air_text(spec, units));
+    draw_text_at(dc, x3, y(), fit_text_to_width(dc, third_width, speed_or_air_text(spec, units)));
 
     r += 1.25;
     {
         char date[128] = {};
         language.FormatDate(date, sizeof date, DATE_SHORTDATE);
-        draw_text_at(dc, x1, y(), date);
+        draw_text_at(dc, x1, y(), fit_text_to_width(dc, first_width, date));
     }
-    draw_text_at(dc, x2, y(), type_and_speed_text());
+    draw_text_at(dc, x2, y(), fit_text_to_width(dc, second_width, type_and_speed_text()));
     draw_text_at(dc, x3, y(),
-                 format("%s: %s", label(language, curve_type_label(pump->get_curve_type())).c_str(),
-                        hydraulics->curve.get_label(&language).c_str()));
+                 fit_text_to_width(dc, third_width,
+                                   format("%s: %s", label(language, curve_type_label(pump->get_curve_type())).c_str(),
+                                          hydraulics->curve.get_label(&language).c_str())));
 
     r += 1.25;
     if (text2 != nullptr && text2[0] != '\0')
@@ -188,16 +192,21 @@ void PumpBigGraphPrintout::print_title_block(const CGraphSpec& spec, int char_wi
         tdr::pump_catalog::search::design_point_list::point rated;
         criteria->get_design_points().GetPoint(0, rated);
         draw_text_at(dc, x2, y(),
-                     localized(language, format("%s: %g %s, %g %s", label(language, 288).c_str(), rated.first,
-                                                units.GetUserUnitLabel(FLOW), rated.second,
-                                                units.GetUserUnitLabel(HEAD))));
+                     fit_text_to_width(dc, second_width,
+                                       localized(language, format("%s: %g %s, %g %s", label(language, 288).c_str(),
+                                                                  rated.first, units.GetUserUnitLabel(FLOW),
+                                                                  rated.second, units.GetUserUnitLabel(HEAD)))));
     }
     if (!props.vendor_id.empty())
-        draw_text_at(dc, x3, y(), format("%s: %s", label(language, 278).c_str(), props.vendor_id.c_str()));
+        draw_text_at(dc, x3, y(),
+                     fit_text_to_width(dc, third_width,
+                                       format("%s: %s", label(language, 278).c_str(), props.vendor_id.c_str())));
 
     r += 1.25;
     if (!props.impeller_id.empty())
-        draw_text_at(dc, x3, y(), format("%s: %s", label(language, 386).c_str(), props.impeller_id.c_str()));
+        draw_text_at(dc, x3, y(),
+                     fit_text_to_width(dc, third_width,
+                                       format("%s: %s", label(language, 386).c_str(), props.impeller_id.c_str())));
 }
 
 std::string PumpBigGraphPrintout::speed_or_air_text(const CGraphSpec& spec, const Units& units) const

@@ -43,10 +43,7 @@ std::string fit_text_to_width(HDC dc, int width, const std::string& text)
     return out.data();
 }
 
-void draw_text_at(HDC dc, int x, int y, const std::string& text)
-{
-    TextOutA(dc, x, y, text.c_str(), static_cast<int>(text.size()));
-}
+void draw_text_at(HDC dc, int x, int y, const std::string& text) { PageTextOut(dc, x, y, text); }
 
 int draw_printout_logo(HDC dc, const std::vector<unsigned char>& logo, const CPumpReport& job, const CGraphSpec& spec)
 {
@@ -78,5 +75,6 @@ int draw_printout_logo(HDC dc, const std::vector<unsigned char>& logo, const CPu
     }
     ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &box, "", 0, nullptr);
     image.stretch(dc, box);
+    ReservePageArea(dc, box);
     return usable;
 }

@@ -35,6 +35,9 @@ namespace {
 
 using namespace tdr::pump_catalog::printing;
 
+// The header's height in lines; the page's content begins below it.
+constexpr double header_rows = 9.0;
+
 // Pieces of a text split at CR and LF, runs of separators counting as one.
 std::vector<std::string> information_lines(const std::string& text)
 {
@@ -67,6 +70,7 @@ double CPumpReport::PrintHeader(const std::shared_ptr<CPumpSelection>& selection
         if (image.recognised()) {
             const RECT box = {right - static_cast<int>(dpi_x * image.aspect()), top, right, top + dpi_y};
             image.stretch(dc, box);
+            ReservePageArea(dc, box);
         }
     }
     const CLanguage& language = language_of(selection.get());
@@ -77,11 +81,20 @@ double CPumpReport::PrintHeader(const std::shared_ptr<CPumpSelection>& selection
     SelectObject(dc, bold_font);
     SetTextColor(dc, RGB(255, 255, 255));
     SetBkColor(dc, RGB(0, 0, 0));
-    const RECT band = {column_start, top, column_end, top + line_height};
-    ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &band, "", 0, nullptr);
     const std::string heading = report_kind == 0 ? label(language, 433) + " - " + title
                                                  : label(language, 282) + "  -  " + title;
-    DrawCenteredWrappedText(dc, column_start, column_end, static_cast<float>(top), line_height, heading);
+    // The title stays inside its band, white on black: one too long for the band's line (wide
+    // margins) takes a second line, the band grows to hold it and the lines below move down.
+    const std::vector<std::string> title_lines = WrapText(dc, column_end - column_start, heading, 2);
+    const int title_step = static_cast<int>(line_height * 1.25);
+    const int extra_lines = title_lines.size() > 1 ? static_cast<int>(title_lines.size()) - 1 : 0;
+    const RECT band = {column_start, top, column_end, top + line_height + title_step * extra_lines};
+    ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &band, "", 0, nullptr);
+    for (std::size_t i = 0; i < title_lines.size(); ++i) {
+        const int x = column_start + (column_end - column_start - text_width(dc, title_lines[i])) / 2;
+        draw_line(dc, x, top + title_step * static_cast<int>(i), title_lines[i]);
+    }
+    const double first_row = 2.0 + 1.25 * extra_lines;
 
     SetTextColor(dc, RGB(0, 0, 0));
     SetBkColor(dc, RGB(192, 192, 192));
@@ -91,7 +104,7 @@ double CPumpReport::PrintHeader(const std::shared_ptr<CPumpSelection>& selection
     std::vector<std::string> lines = {label(language, 262) + ": " + company, label(language, 468) + ": " + name,
                                       label(language, 283) + ":  " + date};
     if (!subject.empty()) lines.push_back(label(language, 592) + ": " + subject);
-    double row = 2.0;
+    double row = first_row;
     for (const auto& text : lines) {
         draw_line(dc, left, row_y(top, line_height, row), text);
         row += 1.5;
@@ -100,14 +113,18 @@ double CPumpReport::PrintHeader(const std::shared_ptr<CPumpSelection>& selection
         if (end > column_start) column_start = end;
     }
 
-    row = 2.0;
+    // Up to three lines a piece, each line a row, and nothing below the header's last row: the
+    // page's columns begin there.
+    row = first_row;
     for (const auto& text : information_lines(additional_information)) {
-        const int used = DrawWrappedText(dc, column_start, column_end, static_cast<float>(row_y(top, line_height, row)),
-                                         line_height, text);
-        // Wrapped lines take their rows, so that the next piece does not print over them.
-        row += used > 3 ? 3 : used;
+        const int rows_left = static_cast<int>(header_rows - row);
+        if (rows_left <= 0) break;
+        for (const auto& piece : WrapText(dc, column_end - column_start, text, std::min(3, rows_left))) {
+            draw_line(dc, column_start, row_y(top, line_height, row), piece);
+            row += 1;
+        }
     }
-    return 9.0;
+    return header_rows;
 }
 
 int CPumpReport::PrintHeaderLines(const std::string& left_text, const std::string& catalog_name,

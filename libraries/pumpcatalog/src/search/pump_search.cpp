@@ -36,7 +36,6 @@ using datatables::unit_ids::psi;
 using datatables::unit_ids::us_gpm;
 
 constexpr std::uint32_t no_synchronous_speed = 9999;
-constexpr double watts_per_hp = 746.0;
 
 std::uint32_t nearest_rpm(const speed_quantity& speed)
 {
@@ -153,7 +152,7 @@ bool rated_point_acceptable(const CPump& pump, const boost::optional<design_poin
     if (lo - h > 1e-8 || h - hi > 1e-8) return false;
     if (pump.maximum_nol_power) {
         const auto power = table.power_at(h, fluid.GetSpecificGravity(), stages);
-        const double limit_hp = pump.maximum_nol_power->value() / watts_per_hp;
+        const double limit_hp = units::hp_elec.from_base(pump.maximum_nol_power->value());
         if (power && power->value_in(datatables::unit_ids::horsepower) - limit_hp > 1e-8) return false;
     }
     return true;

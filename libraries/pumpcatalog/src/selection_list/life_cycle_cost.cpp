@@ -113,7 +113,7 @@ void CEnergyLoad::set_resistance_curve(const resistance_curve* c)
 double CEnergyLoad::get_system_head(const Units& units, const CFluid* fluid) const
 {
     if (!curve) return 0.0;
-    // Each curve is read in the units it was made in: a parabola's coefficient holds them.
+    // Each curve is read in the units its points were made in.
     const double q = units.Convert(FLOW, flow, USER_UNIT, curve->GetFlowUnit(), fluid);
     const double h = tdr::pump_catalog::calcs::src_curve_own_head(*curve, q);
     if (!(h > 0.0)) return 0.0;

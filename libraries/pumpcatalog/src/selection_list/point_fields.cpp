@@ -153,11 +153,7 @@ void collect_point_fields(const CPump& pump, const configured_pump& configured, 
             power = nonzero_text(u.power(*p));
             const auto estimate =
                 input_power_estimate(point, configured.motor, selection.get_vfd_efficiency_percent(), u.power_unit());
-            if (estimate) {
-                // Expressed in horsepower of 746 W, then read as the unit set's horsepower.
-                const double hp = tdr::units::hp_elec.from_base(estimate->value());
-                input_power = nonzero_text(u.units.ConvertToUser(POWER, hp, horsepower, u.fluid));
-            }
+            if (estimate) input_power = nonzero_text(u.power(*estimate));
         } else if (has_p) {
             input_power = nonzero_text(u.power(*p));
         } else if (has_i) {

@@ -100,7 +100,7 @@ TEST(MotorSizing, ResultInTheSelectionsPowerUnit)
     const auto h = sized_pump();
     const auto in_hp = motor_sizing_power(h, selection(size_to_design_point, 1).criteria);
     EXPECT_EQ(in_hp.unit(), 1);
-    EXPECT_NEAR(in_hp.value(), 5.0 * 0.746 / 0.74569987, 1e-4);
+    EXPECT_NEAR(in_hp.value(), 5.0, 1e-9);
     const auto in_kw = motor_sizing_power(h, selection(size_to_max_on_design_curve, 0).criteria);
     EXPECT_EQ(in_kw.unit(), 0);
     EXPECT_NEAR(in_kw.value(), 6 * 0.746, 1e-6);

@@ -123,7 +123,7 @@ TEST(ConstantPowerLine, DrawsBetweenItsEndsOnThePowerAxis)
     EXPECT_EQ(line->GetAxisName(1), "Flow");
     EXPECT_EQ(line->GetAxisName(0), "Power");
     EXPECT_EQ(line->GetAxisUnitLabel(0), "hp");
-    EXPECT_NEAR(line->ConvertValue(0, 10.0, "kW"), 7.457, 1e-3);
+    EXPECT_NEAR(line->ConvertValue(0, 10.0, "kW"), 7.46, 1e-9);  // 10 hp of 746 W
     ASSERT_EQ(line->GetValueLabels(0).size(), 1u);
     EXPECT_EQ(line->GetValueLabels(0)[0].text, "kW");
     EXPECT_EQ(line->GetValueLabels(1)[0].tag, 1);

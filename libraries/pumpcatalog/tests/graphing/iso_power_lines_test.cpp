@@ -127,7 +127,7 @@ TEST(IsoPowerLines, MotorsOfOtherSpeedsCountOnlyForSpeedCurvePumps)
 
 TEST(IsoPowerLines, LabelledInTheUsersPowerUnitButTracedInHorsepower)
 {
-    // 5.5 kW are 7.3756 hp of 745.7 W, 7.3727 hp of 746 W.
+    // 5.5 kW are 7.3727 hp of 746 W.
     IsoPowerCase metric(METRIC_UNITS);
     metric.units->SetUserUnit(POWER, 0);
     const auto kw = metric.Build({motor(1500, 7.5, 5.5)});

@@ -260,11 +260,11 @@ TEST(PumpValueLines, RangesAndAxisValues)
     const Range npsh_range = npsh.GetRange("NPSHr");
     EXPECT_EQ(npsh_range.min, 0.0);
     EXPECT_NEAR(npsh_range.max, 6.096, 1e-3); // 20 ft
-    // 100 US gpm are 22.712 m³/hr; 10 ft are 3.048 m; 10 hp are 7.457 kW.
+    // 100 US gpm are 22.712 m³/hr; 10 ft are 3.048 m; 10 hp are 7.46 kW.
     EXPECT_NEAR(npsh.TransformPoint(Point{100, 10}).x, 22.712, 1e-3);
     EXPECT_NEAR(npsh.TransformPoint(Point{100, 10}).y, 3.048, 1e-3);
     CPowerLine power(&metric, nullptr, nullptr, spec, false);
-    EXPECT_NEAR(power.TransformPoint(Point{100, 10}).y, 7.457, 1e-3);
+    EXPECT_NEAR(power.TransformPoint(Point{100, 10}).y, 7.46, 1e-9);
     set_xy(power, {10, 12, 20});
     EXPECT_EQ(power.GetRange("Power").min, 0.0);
 

@@ -242,8 +242,8 @@ TEST(PumpInfoSheet, CurveDataIsTheConfiguredCurveInTheUsersUnits)
         const char *head_unit, *pressure_unit, *flow_unit, *power_unit;
     } cases[] = {
         {true, 49.0, 21.21, 40.0, 300.0, 3.608, 4.362, "ft", "psi", "US gpm", "hp"},
-        // 14.935 m, 1.4620 bar, 1 gpm = 0.22712 m3/h, 1 hp = 0.7457 kW.
-        {false, 14.935, 1.462, 9.085, 68.14, 2.690, 3.253, "m", "bar", "m\xB3/hr", "kW"},
+        // 14.935 m, 1.4620 bar, 1 gpm = 0.22712 m3/h, 1 hp = 0.746 kW.
+        {false, 14.935, 1.462, 9.085, 68.14, 2.692, 3.254, "m", "bar", "m\xB3/hr", "kW"},
     };
     for (const auto& c : cases) {
         sheet_case s(three_curve_pump(), sheet_criteria(300, 30, c.us), 1);

@@ -536,9 +536,9 @@ TEST(SinglePumpView, SampleDutyPointIsTheDataSheetsDutyPoint)
     EXPECT_EQ(flow, view.number(IDC_VIEW_FLOW));
     EXPECT_EQ(head, view.number(IDC_VIEW_HEAD));
     EXPECT_EQ(efficiency, view.number(IDC_VIEW_EFFICIENCY));
-    // The data sheet reads the point's power in 746 W horsepower, the window through the unit
-    // set's 745.7 W: 9.59 and 9.6 hp here.
-    EXPECT_NEAR(power, view.number(IDC_VIEW_POWER), 0.011);
+    // One horsepower on both: the data sheet reads the point's power in horsepower, the window
+    // in watts through the user's unit (9.59 and 9.6 hp while the unit set's was 745.7 W).
+    EXPECT_EQ(power, view.number(IDC_VIEW_POWER));
 
     const auto& configured = view.view->get_configured_pump();
     const auto at_design = configured.hydraulics.get_point(UnitValue<FLOW>(unit_ids::us_gpm, 300.0),

@@ -152,7 +152,7 @@ TEST(FirePumpMotorSelector, ListsOneMotorPerPowerInTheCatalogsOrder)
     ASSERT_EQ(list->size(), 2u);
     const Motor first = list->motor_at(0);
     EXPECT_EQ(first.get_hp(), 20.0);
-    EXPECT_NEAR(first.get_kW(), 14.914, 1e-3);
+    EXPECT_NEAR(first.get_kW(), 14.92, 1e-9);  // 20 hp of 746 W
     EXPECT_EQ(first.get_frame(), "NA");
     EXPECT_EQ(first.get_standard(), "NA");
     EXPECT_EQ(first.get_speed(), 0u);

@@ -75,7 +75,7 @@ configured_pump air_configured(const CPump& pump)
 }
 
 struct graph_page : report_page {
-    graph_page()
+    explicit graph_page(HDC reference = nullptr) : report_page(false, US_UNITS, reference)
     {
         job.company = "Acme Engineering";
         job.name = "R. Tester";
@@ -376,6 +376,41 @@ TEST(BigGraphPrintout, PrintsOnePageOnThePdfQueueInBothOrientations)
              "Pump: 3x2-10 (2 stages)", "Speed: 1750 rpm", "ES - 1750 rpm", "Impeller: ",
              "Size to design point: 200 US gpm, 50 ft", "tower.ufs", "Vendor ID: V-77", "Impeller ID: IMP-9",
              "Curves tested to the acceptance grade of the purchase order"});
+    }
+}
+
+// The full-page graph fits the margins the user set, in both orientations: its title block's
+// texts stay inside the margins and clear of one another and of the logo, however long the
+// names in them.
+TEST(BigGraphPrintout, FitsTheMarginsTheUserSet)
+{
+    for (const bool landscape : {false, true}) {
+        const tdr::testing::printer_device printer(landscape);
+        ASSERT_NE(printer.dc(), nullptr) << "no print server: run through tools/test.sh";
+        for (const auto& margins : tdr::testing::margin_cases()) {
+            SCOPED_TRACE(std::string(margins.name) + (landscape ? ", landscape" : ", portrait"));
+            graph_page page(printer.dc());
+            use_margins(page, margins);
+            page.job.landscape = landscape;
+            page.job.company = "Kestrel Engineering and Pump Services of the Northern Counties";
+            page.job.name = "A. N. Engineer, Senior Applications Engineer";
+            page.design_point(200, 50);
+            auto pump = named(diameter_pump());
+            pump->stages[1];
+            pump->stages[2];
+            pump->props.company = "Acme Pumps and Process Equipment Manufacturing Company";
+            pump->props.vendor_id = "V-77-2026-RIVER-INTAKE-STATION";
+            pump->props.impeller_id = "IMP-9-CLOSED-FIVE-VANE-BRONZE";
+            pump->props.note_language_map.set("en", "Curves tested to the acceptance grade of the purchase order, "
+                                                    "with clean cold water at the rated speed");
+            PumpBigGraphPrintout printout(&page.job, pump, page.selection, page.catalog, nullptr, get_default_logo(),
+                                          configured_for(*pump, *page.selection, 2));
+            EXPECT_GE(printout.print_without_owner(scratch_spec(SinglePump), "VORTANO", "the river intake station",
+                                                   "DEMO.PMP"),
+                      0)
+                << "a metafile ends its pages with 0";
+            EXPECT_EQ(page_faults(page), "");
+        }
     }
 }
 

@@ -49,8 +49,9 @@ inline calcs::performance_curve with_diameter(calcs::performance_curve c, double
 }
 
 struct sheet {
-    explicit sheet(std::shared_ptr<CPump> catalog_pump, int unit_system = US_UNITS, bool german = false)
-        : page(german, unit_system), pump(std::move(catalog_pump))
+    explicit sheet(std::shared_ptr<CPump> catalog_pump, int unit_system = US_UNITS, bool german = false,
+                   HDC reference = nullptr)
+        : page(german, unit_system, reference), pump(std::move(catalog_pump))
     {
         // The report texts and the sheet's own.
         EXPECT_TRUE(page.language().LoadTableFrom(std::string(VORTANO_TEST_DATA) + "/printing/data_sheet_texts.dat"));

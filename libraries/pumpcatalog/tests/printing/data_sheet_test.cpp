@@ -89,6 +89,9 @@ TEST(DataSheet, LeftColumnRowsFollowThePumpKind)
         const char* text;
         int x;
         double row;
+        // Stands at x, or behind this text of its row where that one runs past x (on this page
+        // "Synchronous speed:  1800 rpm" does): the two are never printed over each other.
+        const char* behind = nullptr;
     };
     const struct {
         const char* what;
@@ -102,7 +105,7 @@ TEST(DataSheet, LeftColumnRowsFollowThePumpKind)
           {"Type:  End Suction", 100, 12},
           {"Speed:  1750 rpm", 550, 12},
           {"Synchronous speed:  1800 rpm", 100, 13},
-          {"Impeller:  10 in", 550, 13},
+          {"Impeller:  10 in", 550, 13, "Synchronous speed:  1800 rpm"},
           {"Vendor ID:  ", 100, 14.5},
           {"Impeller ID:  ", 550, 14.5},
           {"Specific speeds:", 100, 16},
@@ -152,12 +155,24 @@ TEST(DataSheet, LeftColumnRowsFollowThePumpKind)
         sheet s(c.make());
         s.page.selection->set_design_point_criteria(200, 60, 0, 0, -1);
         s.print();
+        const HDC measure = CreateCompatibleDC(nullptr);
+        SelectObject(measure, s.page.job.normal_font);
         for (const auto& r : c.present) {
             const auto* t = s.page.find(r.text);
             ASSERT_NE(t, nullptr) << r.text << "\n" << s.page.all();
-            EXPECT_EQ(t->x, r.x) << r.text;
             EXPECT_EQ(t->y, s.page.y(100, r.row)) << r.text;
+            const auto* before = r.behind != nullptr ? s.page.find(r.behind) : nullptr;
+            SIZE size{};
+            if (before != nullptr)
+                GetTextExtentPoint32A(measure, before->text.c_str(), static_cast<int>(before->text.size()), &size);
+            if (before == nullptr || before->x + size.cx < r.x) {
+                EXPECT_EQ(t->x, r.x) << r.text;
+            } else {
+                EXPECT_GT(t->x, before->x + size.cx) << r.text << " clear of " << r.behind;
+                EXPECT_LT(t->x, before->x + size.cx + 2 * s.char_width()) << r.text << " right behind " << r.behind;
+            }
         }
+        DeleteDC(measure);
         for (const char* text : c.absent) EXPECT_EQ(starting(s, text), nullptr) << text;
     }
 }
@@ -392,15 +407,18 @@ TEST(DataSheet, GraphReachesFourteenLinesAboveTheFooterLessTheNote)
         const char* note;
         int bottom; // the graph's lowest edge
     } cases[] = {
-        {"", 100 + (60 - 14) * 40},
-        // One line of note is 1.25 lines: the graph ends on line 60 - 1.25 - 14, truncated.
-        {"Curves to ISO 9906 grade 2B.", 100 + 44 * 40},
+        {"", 100 + (70 - 14) * 40},
+        // One line of note is 1.25 lines: the graph ends on line 70 - 1.25 - 14, truncated.
+        {"Curves to ISO 9906 grade 2B.", 100 + 54 * 40},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.note);
         auto pump = us_pump({trim_curve()});
         pump->props.note_language_map.set("en", c.note);
         sheet s(pump);
+        // A page long enough for the duty-point tables to end above the energy block (on the
+        // fixture's 60 lines they reach below its place, and the block goes below them).
+        s.page.job.last_line = 70;
         s.page.selection->set_design_point_criteria(200, 60, 0, 0, -1);
         s.print();
         const auto texts = graph_texts(s);
@@ -414,7 +432,7 @@ TEST(DataSheet, GraphReachesFourteenLinesAboveTheFooterLessTheNote)
         // The flow axis caption stands at the graph's bottom edge, give or take its own height.
         EXPECT_NEAR(lowest, c.bottom, 40);
         const auto* energy = s.page.find(" Energy Use:");
-        ASSERT_NE(energy, nullptr);
+        ASSERT_NE(energy, nullptr) << s.page.all();
         EXPECT_EQ(energy->y, c.bottom + 40 * (*c.note ? 2 : 1)) << "one line below the graph and the note";
         if (*c.note) {
             const auto* note = s.page.find(c.note);
@@ -422,6 +440,17 @@ TEST(DataSheet, GraphReachesFourteenLinesAboveTheFooterLessTheNote)
             EXPECT_EQ(note->y, c.bottom);
         }
     }
+    // On the fixture's 60 lines the duty-point tables reach below line 47, the block's place:
+    // it goes below them and is never printed over them.
+    sheet s(us_pump({trim_curve()}));
+    s.page.selection->set_design_point_criteria(200, 60, 0, 0, -1);
+    s.print();
+    const auto* last_row = s.page.find("4.04 hp @ 200 US gpm");
+    const auto* energy = s.page.find(" Energy Use:");
+    ASSERT_NE(last_row, nullptr) << s.page.all();
+    ASSERT_NE(energy, nullptr) << s.page.all();
+    EXPECT_GT(last_row->y, s.page.y(100, 47)) << "the tables reach below the block's place";
+    EXPECT_GE(energy->y, last_row->y + 40) << "a line below the tables at least";
 }
 
 TEST(DataSheet, CostFormHasEnergyAndCostTablesInPlaceOfTablesAndGraph)
@@ -484,14 +513,14 @@ void print_on_pdf_queue(const std::string& name, sheet& s, bool life_cycle, cons
 }
 
 // The three-stage 2x3-8 of the demonstration catalog.
-std::unique_ptr<sheet> multistage_sheet(int system)
+std::unique_ptr<sheet> multistage_sheet(int system, HDC reference = nullptr)
 {
     const std::shared_ptr<CPumpCatalog> catalog = samples::make_demo_catalog();
     std::shared_ptr<CPump> pump;
     for (const auto& p : catalog->pumps)
         if (p->props.size == "2x3-8") pump = p;
     for (unsigned n : {1u, 2u, 3u, 4u}) pump->stages[n] = pumps::stage();
-    auto s = std::make_unique<sheet>(pump, system);
+    auto s = std::make_unique<sheet>(pump, system, false, reference);
     s->catalog = catalog;
     configuration::simple_multi_stage_options o;
     o.curve = pump->get_hydraulics().Curves.front().get_basis();
@@ -546,6 +575,78 @@ TEST(DataSheetPrinted, EveryKindInBothFormsOnThePdfQueue)
             if (life_cycle) texts.insert(texts.end(), {"Life-Cycle Cost:", "Term in years: 10", "Interest rate: 6%"});
             texts.insert(texts.end(), life_cycle_texts.begin(), life_cycle_texts.end());
             print_on_pdf_queue("data_sheet_vertical_turbine" + form, s, life_cycle, texts, &model);
+        }
+    }
+}
+
+// A sheet with much to say, on a page of the printer: a long header, a note, corrections, limits
+// and warnings. Kinds: the multistage 2x3-8 in US units, the speed-curve VS-50 in metric units,
+// an air-operated pump.
+std::unique_ptr<sheet> busy_sheet(int kind, HDC printer)
+{
+    std::unique_ptr<sheet> s;
+    if (kind == 0) {
+        s = multistage_sheet(US_UNITS, printer);
+    } else if (kind == 1) {
+        const std::shared_ptr<CPumpCatalog> catalog = samples::make_demo_catalog();
+        std::shared_ptr<CPump> variable;
+        for (const auto& p : catalog->pumps)
+            if (p->props.size == "VS-50") variable = p;
+        s = std::make_unique<sheet>(variable, METRIC_UNITS, false, printer);
+        s->catalog = catalog;
+        s->page.selection->set_design_point_criteria(45, 24.5, 0, 0, -1);
+    } else {
+        s = std::make_unique<sheet>(air_pump(), US_UNITS, false, printer);
+        s->page.selection->set_design_point_criteria(20, 150, 0, 0, -1);
+    }
+    s->pump->props.note_language_map.set("en", "Curves to ISO 9906 grade 2B; performance with clean cold water at "
+                                               "the rated speed, within the tolerances of the standard.");
+    s->page.job.company = "Kestrel Engineering and Pump Services of the Northern Counties";
+    s->page.job.name = "A. N. Engineer, Senior Applications Engineer";
+    s->page.job.additional_information = "Project: the river intake pumping station, stage two, units one to four"
+                                          "\r\nTender reference 2026/117-B, revision C\r\nWitnessed performance test";
+    s->page.selection->get_corrections().head_factor = 0.95;
+    s->page.selection->get_corrections().note = "Derated for the worn wear rings reported at the last overhaul of "
+                                                "the station's duty pumps";
+    add_limit_lines(*s->page.selection, 6);
+    s->critics.push_back(std::make_shared<saying_factory>(std::vector<std::string>{
+        "The design point lies outside the preferred operating region of this pump, far to the right of its best "
+        "efficiency point",
+        "The motor runs into its service factor at the end of the curve"}));
+    return s;
+}
+
+// Every data sheet fits the margins the user set: at each of them, each form and kind of pump
+// puts every text inside the margins and none over another or the logo. With a left margin of
+// 1 in and a right one of 0.5 in the title band lost the catalog's name, "Synchronous speed"
+// printed over "Curve" and the fluid column ran past the right margin.
+TEST(DataSheetPrinted, FitsTheMarginsTheUserSet)
+{
+    const tdr::testing::printer_device printer(false);
+    ASSERT_NE(printer.dc(), nullptr) << "no print server: run through tools/test.sh";
+    CLifeCycleCost model;
+    model.term_years = 10;
+    model.interest_rate = 6;
+    model.initial_investment = 12000;
+    const char* const kinds[] = {"2x3-8 in US units", "VS-50 in metric units", "an air-operated pump"};
+    for (const auto& margins : tdr::testing::margin_cases()) {
+        for (int kind = 0; kind < 3; ++kind) {
+            for (bool life_cycle : {false, true}) {
+                SCOPED_TRACE(std::string(margins.name) + ", " + kinds[kind] + (life_cycle ? ", costs" : ""));
+                auto s = busy_sheet(kind, printer.dc());
+                report_test::use_margins(s->page, margins);
+                s->page.job.dialog_option = life_cycle;
+                PumpDataSheetPrintout printout(&s->page.job, s->pump, s->page.selection, s->catalog, nullptr,
+                                               s->configured, &model, report_test::png(300, 150), s->critics);
+                EXPECT_GE(printout.print(CGraphSpec(), nullptr, "VORTANO 3.1", "Tower pumps", "DEMO.PMP"), 0)
+                    << "a metafile ends its pages with 0";
+                EXPECT_EQ(report_test::page_faults(s->page), "");
+                // Fitted, not emptied: the blocks are there, the energy block where the page has
+                // room for it below the columns.
+                EXPECT_TRUE(s->page.drew_text_starting(" Search Criteria")) << s->page.all();
+                if (margins.top + margins.bottom < 2000)
+                    EXPECT_TRUE(s->page.drew_text_starting(" Energy Use")) << s->page.all();
+            }
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <tdr/pumpcatalog/rendering/graph_to_image.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/utility/testing/emf_texts.h>
+#include <tdr/utility/testing/printer_page.h>
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
@@ -52,7 +53,8 @@ inline std::vector<drawn_box> stretched(tdr::testing::emf_recorder& emf)
 // A print job of known geometry drawing on a metafile: 40-unit fonts, rows 40 apart from the
 // top at 100, the left edge at 50; the right edge and the footer's line as given.
 struct metafile_job {
-    explicit metafile_job(int right = 2050, int last_line = 60)
+    // A reference device (a printer) gives the page its resolution and paper.
+    explicit metafile_job(int right = 2050, int last_line = 60, HDC reference = nullptr) : emf(reference)
     {
         LOGFONTA lf = {};
         lf.lfHeight = 40;
@@ -82,8 +84,17 @@ struct metafile_job {
     CPumpReport job{true};
 };
 
+// The job draws on the metafile as on a page of the printer it was made on, with the margins.
+inline void use_margins(metafile_job& page, const tdr::testing::page_margins& m)
+{
+    ASSERT_TRUE(tdr::testing::use_margins(page.job, page.emf.dc(), m));
+}
+
+inline std::string page_faults(metafile_job& page) { return tdr::testing::page_faults(page.emf, page.job); }
+
 struct report_page : metafile_job {
-    explicit report_page(bool german = false, int unit_system = US_UNITS)
+    explicit report_page(bool german = false, int unit_system = US_UNITS, HDC reference = nullptr)
+        : metafile_job(2050, 60, reference)
     {
         // A private language of the record, so that the program-wide one stays as it is.
         selection->reset(std::make_shared<CFluid>(), std::make_shared<Units>(unit_system), nullptr, 2,

@@ -285,8 +285,8 @@ TEST(FindBestDiameter, TrimIsTheOneTheFittingRuleGives)
         {"3 hp motor, in run-out order", {2, 3, 4}, {1, 1, 1}, nullptr, 1, 3.0, true},
         {"2.5 hp motor", {4, 4, 4}, {1, 1, 1}, nullptr, 1, 2.5, false},
     };
-    // Shut-off powers 3000 x (d/10)³ W, in horsepower of 745.7 W.
-    const std::vector<double> shutoff_hp = {1536 / 745.7, 2187 / 745.7, 3000 / 745.7};
+    // Shut-off powers 3000 x (d/10)³ W, in horsepower of 746 W.
+    const std::vector<double> shutoff_hp = {1536 / 746.0, 2187 / 746.0, 3000 / 746.0};
     int differing_from_a_scan = 0, fitted = 0;
     for (const Case& c : cases) {
         const CPump pump = three_trims(c.points, c.lift);

@@ -17,7 +17,7 @@ using namespace result_fixtures;
 
 namespace {
 
-constexpr double rho = 998.2, g = 9.80665, m3s_per_gpm = 6.30901964e-5, m_per_ft = 0.3048, w_per_hp = 745.69987;
+constexpr double rho = 998.2, g = 9.80665, m3s_per_gpm = 6.30901964e-5, m_per_ft = 0.3048, w_per_hp = 746.0;
 
 // The shaft power of a point of the published curves in hp: water power over efficiency.
 double shaft_hp(double gpm, double ft, double efficiency)

@@ -107,7 +107,7 @@ TEST(DemoResultFields, EveryResultOfASearchAgreesWithItsCurve)
                 // The fields show three or four significant digits.
                 EXPECT_NEAR(number(f, "flow"), us ? *q / 6.30901964e-5 : *q * 3600.0, 0.005 * number(f, "flow"));
                 EXPECT_NEAR(number(f, "head"), us ? head / 0.3048 : head, 0.005 * number(f, "head"));
-                EXPECT_NEAR(number(f, "power"), us ? power / 745.69987 : power / 1000.0, 0.006 * number(f, "power"));
+                EXPECT_NEAR(number(f, "power"), us ? power / 746.0 : power / 1000.0, 0.006 * number(f, "power"));
                 const auto eff = curve.efficiency_at_flow(Q(*q), true, false);
                 ASSERT_TRUE(eff);
                 EXPECT_NEAR(number(f, "efficiency"), *eff, 0.51);

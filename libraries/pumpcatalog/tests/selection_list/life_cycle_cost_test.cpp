@@ -351,7 +351,7 @@ TEST(EnergyLoad, VariableSpeedEdgeCases)
         bool flag_after;
     };
     const row rows[] = {
-        // 40 + 0.0015 x 280^2 = 157.6 ft, past the last control point at 150 ft.
+        // 280 gpm lies past the last control point, 271 gpm at 150 ft.
         {"past the end of the system curve", speed_pump(), speed_options(3550), 280, true, false, true},
         {"no system curve", speed_pump(), speed_options(3550), 200, false, false, true},
         {"speed cannot change: in range before", fixed_speed_pump(1750), trim_options(1750), 100, true, false, false},
@@ -375,7 +375,8 @@ TEST(EnergyLoad, VariableSpeedEdgeCases)
 
 TEST(EnergyLoad, SystemHeadInTheUsersUnits)
 {
-    // 40 ft + 0.0015 ft/gpm^2 x Q^2; the curve ends at 150 ft (about 270.8 gpm).
+    // 40 ft + 0.0015 ft/gpm^2 x Q^2 up to 150 ft (270.8 gpm), shown as the points 0/40,
+    // 66.7/46.7, 133/66.7, 200/100 and 271/150: read where the graph draws it, on its points.
     const resistance_curve curve = system_curve(200, 100, 40, 150);
     Units us(US_UNITS);
     Units metres(US_UNITS);
@@ -385,7 +386,8 @@ TEST(EnergyLoad, SystemHeadInTheUsersUnits)
         const Units& units;
         double head;
     };
-    const row rows[] = {{100, us, 55}, {100, metres, 55 * 0.3048}, {0, us, 40}, {270, us, 149.35}, {280, us, 0}};
+    const row rows[] = {{200, us, 100}, {200, metres, 100 * 0.3048}, {0, us, 40}, {66.7, us, 46.7},
+                        {271, us, 150}, {272, us, 0}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.flow);
         CEnergyLoad l = load(r.flow, 0, 0);
@@ -397,9 +399,10 @@ TEST(EnergyLoad, SystemHeadInTheUsersUnits)
 
 TEST(EnergyLoad, SystemHeadOfCurvesMadeInOtherUnitsOrTyped)
 {
-    // Made in m and m3/hr: 13 m + (11.5 / 45^2) m/(m3/hr)^2 x Q^2, its fifth point at 60 m3/hr
-    // and 33.4 m (33.444 shown to one decimal). Typed: four points of the same parabola, no
-    // fifth point, read on the curve drawn through them up to the last one.
+    // Made in m and m3/hr: 13 m + (11.5 / 45^2) m/(m3/hr)^2 x Q^2, shown as the points 0/13,
+    // 15/14.3, 30/18.1, 45/24.5 and 60/33.4 (33.444 to one decimal), read where the graph draws
+    // it: on its points, and between them within the points' rounding of the parabola. Typed:
+    // four points of the same parabola, read the same way.
     const resistance_curve made = make_src_curve(UnitValue<HEAD>(9, 24.5), UnitValue<FLOW>(9, 45),
                                                  UnitValue<HEAD>(9, 0), UnitValue<HEAD>(9, 13), nullptr);
     const std::vector<Point> points = {{0, 13}, {30, 18.11}, {45, 24.5}, {60, 33.44}};
@@ -414,11 +417,13 @@ TEST(EnergyLoad, SystemHeadOfCurvesMadeInOtherUnitsOrTyped)
         double flow, head, tolerance;
     };
     const row rows[] = {
-        {"made, 35 m3/hr: 13 + 0.0056790 x 1225", made, metric, 35, 19.95679, 1e-5},
-        {"made, 59 m3/hr: 13 + 0.0056790 x 3481", made, metric, 59, 32.76864, 1e-5},
-        {"made, 60 m3/hr: 33.444 m, past the fifth point", made, metric, 60, 0, 0},
-        // 35 m3/hr is 154.1004 US gpm, and 19.95679 m is 65.4750 ft.
-        {"made, read in US units", made, us, 154.1004, 65.4750, 1e-3},
+        {"made, the design point", made, metric, 45, 24.5, 1e-9},
+        {"made, 35 m3/hr: 13 + 0.0056790 x 1225", made, metric, 35, 19.95679, 0.05},
+        {"made, 55 m3/hr: 13 + 0.0056790 x 3025", made, metric, 55, 30.17901, 0.05},
+        {"made, its own last point", made, metric, 60, 33.4, 1e-9},
+        {"made, past its last point", made, metric, 60.5, 0, 0},
+        // 45 m3/hr is 198.1290 US gpm, and 24.5 m is 80.3806 ft.
+        {"made, read in US units", made, us, 198.1290, 80.3806, 1e-3},
         {"typed, on a point", typed, metric, 45, 24.5, 1e-9},
         {"typed, between points", typed, metric, 35, 19.95679, 0.01},
         {"typed, the last point", typed, metric, 60, 33.44, 1e-9},

@@ -139,11 +139,11 @@ TEST(PointFields, EfficienciesAndPowersByWhatThePointCarries)
         EXPECT_EQ(f.at("input_power"), c.input) << at;
     }
 
-    // In US units the circulator's 0.5 kW are 0.6705 hp.
+    // In US units the circulator's 0.5 kW are 0.5 / 0.746 = 0.6702 hp.
     auto circulator = diameter_pump();
     circulator->circulator_mode = 1;
     const auto us = point_fields(*circulator, cp, *criteria(200, 40, true), rich_point(200, 50, 30.0, {}, 0.5, {}));
-    EXPECT_EQ(us.at("input_power"), "0.671");
+    EXPECT_EQ(us.at("input_power"), "0.67");
 }
 
 TEST(PointFields, MotorAndDriveEstimateWhatThePointLacks)

@@ -162,8 +162,8 @@ TEST(PowerTransform, AddsTheAddendInWattsOfElectricalHorsepower)
     };
     const Case cases[] = {
         {1, 2.0, 1492.0},            // hp
-        {0, 1.0, 1000.402481},       // kW: 1.341022 hp of 746 W
-        {2, 746.0, 746.300251},      // W
+        {0, 1.0, 1000.0},            // kW: read in horsepower of 746 W and back, nothing gained
+        {2, 746.0, 746.0},           // W
         {1, -1.0, -746.0},
     };
     for (const Case& c : cases) {

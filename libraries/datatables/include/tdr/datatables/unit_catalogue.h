@@ -220,6 +220,9 @@ extern const dynamic_unit<power> ergps;
 extern const dynamic_unit<power> ftlbfph;
 extern const dynamic_unit<power> ftlbfpm;
 extern const dynamic_unit<power> ftlbfps;
+// The one horsepower of the programs, the electrical one: the unit set's "hp" is this unit too,
+// so that a power reads the same whichever road it takes to the page or the paper.
+constexpr double watts_per_horsepower = 746.0;
 extern const dynamic_unit<power> hp_elec;
 extern const dynamic_unit<power> horsepower;
 extern const dynamic_unit<power> kcalpm;

@@ -145,6 +145,11 @@ void set_font(HWND grid, HFONT font, bool owned);
 void set_number_format(HWND grid, char decimal_sign, char thousands_separator);
 void set_type(HWND grid, const block& cells, const cell_type& type);
 
+// Writing text into cells (the three below) leaves a cell the user is typing in open, with what
+// is typed: the written text lies beneath it, and ending the edit puts the typed text over it
+// (with GN_CHANGE when they differ) while Escape shows it. Changing the rows or columns, sorting
+// and deleting rows end the edit.
+//
 // Tab-separated fields, rows separated by CR LF, from the block's first cell on; text that
 // reaches beyond the block or the grid is dropped.
 void set_block_text(HWND grid, const block& cells, const std::string& text);

@@ -28,6 +28,29 @@ int DrawCenteredWrappedText(HDC dc, int left, int right, float y, int line_heigh
 // Left-aligned, at most three lines a step apart. Returns the lines drawn, 4 when text was left
 // over. A word wider than the line is cut where it no longer fits.
 int DrawWrappedText(HDC dc, int left, int right, float y, int step, const std::string& text);
+// The lines the text takes in that width, wrapped as above, at most max_lines of them: the last
+// one ends in dots where text was left over. None for a width of 0 or less.
+std::vector<std::string> WrapText(HDC dc, int width, const std::string& text, int max_lines);
+
+// A line of text with its top-left corner at (x, y), in the device context's font and colours.
+// Between a job's StartPage and EndPage the texts of the page wait for its end, where each is
+// fitted to the page: a text that the one before it on its line runs into moves right behind it
+// where there is room; else the one before is shortened with dots, as is a text that would run
+// past the right margin; a text that would lie over one placed before it, or outside the margins,
+// is left out. Elsewhere (a preview, a device context that only measures) it is drawn at once.
+void PageTextOut(HDC dc, int x, int y, const std::string& text);
+// The same for a text with tabs, its pieces placed as TabbedTextOut places them. Returns where
+// the text ends.
+int PageTabbedTextOut(HDC dc, int x, int y, const std::string& text, const std::vector<int>& stops, int origin);
+// The job's page calls these; a page drawn on another device context may call them itself.
+void BeginPageTexts(HDC dc, const RECT& area);
+void EndPageTexts(HDC dc);
+void DiscardPageTexts(HDC dc);
+// Draws the texts kept so far, before a drawing of another kind (a graph) goes on the page, so
+// that the page is drawn in its order; later texts keep clear of them.
+void FlushPageTexts(HDC dc);
+// A picture of the page (a logo): its texts keep clear of it as of a text drawn already.
+void ReservePageArea(HDC dc, const RECT& box);
 
 // The device settings block (a wide DEVMODE) of a named printer as its driver fills it; false
 // (null block) when the driver does not answer.
@@ -76,9 +99,12 @@ public:
     HDC BeginDocument(HWND owner, const char* document_name);
     bool BeginDocumentNamed(const std::string& document_name);
     // Both run the abort procedure first for a document with an owner: the spooler does not
-    // call it while pages go out, and a cancelled job must fail its next page call.
+    // call it while pages go out, and a cancelled job must fail its next page call. The texts of
+    // the page are fitted to its margins as the page ends (PageTextOut).
     int StartPage();
     int EndPage();
+    // The area the margins leave: left to right, top to the bottom of the last line.
+    RECT PageArea() const;
     void ReportError(int result);
     // For a printout that stopped with an exception: aborts the document without a message,
     // hides the progress box (enabling its owner) and puts the ordinary printer back.
@@ -88,6 +114,10 @@ public:
     // Outside a document: the printouts draw on the caller's device context (a metafile, a
     // preview), which the job does not own; null detaches it.
     void AttachDC(HDC other) { dc = other; }
+    // Draws the next pages on a device context of a printer's kind that the job does not own (a
+    // metafile made on the printer): the job's fonts are made for it, and its page area and lines
+    // follow that page and the margins, as for a document. Detach with AttachDC(nullptr).
+    bool AttachPage(HDC page);
     int GetAverageCharWidth() const;
     int GetCenterX() const { return left + (right - left) / 2; }
     int GetLineGap() const { return 50; }
@@ -130,6 +160,8 @@ private:
     void free_blocks();
     void put_back_saved_blocks();
     void end_fonts_and_dc();
+    bool make_fonts(HDC page);
+    void delete_fonts();
     bool collect_pdf_output();
     void set_geometry();
 

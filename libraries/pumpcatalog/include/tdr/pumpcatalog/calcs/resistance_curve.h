@@ -2,7 +2,7 @@
 // A system resistance curve as the criteria keep it: at most five control points in the user's
 // flow and head units, with the coefficient and static head of the parabola static head + k·Q²
 // it was made from; and the functions that make such a curve and read heads off it. The graph
-// draws it through its own object.
+// draws it through its own object, a spline of system_curve_segments pieces between points.
 
 #include <tdr/datatables/units.h>
 #include <tdr/datatables/unitvalue.h>
@@ -16,6 +16,9 @@ namespace tdr {
 namespace pump_catalog {
 namespace calcs {
 
+// Pieces of the spline the graph draws between two points of a system curve.
+constexpr int system_curve_segments = 10;
+
 // The first point and each later one whose flow and head are both non-zero; empty when fewer
 // than two points are given or kept.
 std::vector<Point> kept_system_curve_points(const std::vector<Point>* points);
@@ -23,7 +26,8 @@ std::vector<Point> kept_system_curve_points(const std::vector<Point>* points);
 class resistance_curve {
 public:
     // Keeps the first point and each later one whose flow and head are both non-zero; fewer
-    // than two points leave the curve without any.
+    // than two points leave the curve without any. Either way the curve no longer holds the
+    // parabola it may have been made from.
     void SetPointVector(const std::vector<Point>* points);
     // Taken as they are; fewer than two points leave the curve as it was.
     void SetControlPoints(const std::vector<Point>& points);
@@ -71,9 +75,8 @@ resistance_curve make_src_curve_points(const UnitValue<HEAD>& input_head, int he
 // The parabola's head in ft at a flow in US gpm, for a curve made in those units; 0 ft beyond
 // the fifth control point's head.
 UnitValue<HEAD> src_curve_head_check(const resistance_curve& curve, double flow_gpm);
-// The head at a flow, both in the curve's own units: on the parabola of a curve made from a
-// design point, else on the spline the graph draws through the points; 0 beyond the curve's
-// ends (the fifth point's head, or the first and last point's flows).
+// The head at a flow, both in the curve's own units, on the spline the graph draws through the
+// points, however they came; 0 outside the first and last point's flows.
 double src_curve_own_head(const resistance_curve& curve, double flow);
 UnitValue<HEAD> src_curve_head_at(const resistance_curve& curve, const UnitValue<FLOW>& flow, int head_unit,
                                   const CFluid* fluid);

@@ -110,7 +110,7 @@ private:
 // A system curve: a spline through at most five control points.
 class CResistanceCurve : public with_head_n_flow<CSpline> {
 public:
-    CResistanceCurve() : with_head_n_flow<CSpline>(10) {}
+    CResistanceCurve() : with_head_n_flow<CSpline>(calcs::system_curve_segments) {}
     // The curve's points and marker switch.
     explicit CResistanceCurve(const calcs::resistance_curve& curve);
 

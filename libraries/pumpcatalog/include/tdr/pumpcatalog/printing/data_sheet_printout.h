@@ -31,8 +31,9 @@ public:
 
     // Lines used; in the left column the texts wrap before the right one.
     double print_warnings(int y, int x);
-    // The framed duty-point tables, 40 character widths wide, top left at (x, y).
-    void print_duty_tables(int char_width, int x, int y);
+    // The framed duty-point tables, 40 character widths wide, top left at (x, y). Returns their
+    // height in lines.
+    double print_duty_tables(int char_width, int x, int y);
 
     CLifeCycleCost* get_life_cycle_cost() const { return life_cycle_cost; }
 

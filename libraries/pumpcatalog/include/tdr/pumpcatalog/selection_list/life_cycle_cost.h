@@ -93,8 +93,8 @@ public:
     bool has_resistance_curve() const { return static_cast<bool>(curve); }
     std::shared_ptr<resistance_curve> get_resistance_curve() const { return curve; }
 
-    // The curve's head at the load's flow in the user's head unit; 0 without a curve, at or
-    // below zero, or past the curve's last control point.
+    // The head the graph draws for the curve at the load's flow, in the user's head unit; 0
+    // without a curve, at or below zero, or past the curve's last control point.
     double get_system_head(const Units& units, const CFluid* fluid = nullptr) const;
 
     // Fills the results for the pump configured with a copy of the options.

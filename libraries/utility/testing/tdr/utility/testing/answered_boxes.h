@@ -46,8 +46,9 @@ private:
             GetWindowTextA(box, caption, sizeof caption);
             // A message box: a dialog of the caption with the static text of id 0xFFFF.
             if (std::strcmp(name, "#32770") == 0 && answered_caption() == caption && GetDlgItem(box, 0xFFFF) != nullptr) {
-                char text[1024] = "";
-                GetWindowTextA(GetDlgItem(box, 0xFFFF), text, sizeof text);
+                const HWND item = GetDlgItem(box, 0xFFFF);
+                std::string text(static_cast<std::size_t>(GetWindowTextLengthA(item)) + 1, '\0');
+                text.resize(static_cast<std::size_t>(GetWindowTextA(item, &text[0], static_cast<int>(text.size()))));
                 texts().push_back(text);
                 PostMessageA(box, WM_COMMAND, IDOK, 0);
             }

@@ -21,6 +21,8 @@ struct emf_text {
 class emf_recorder {
 public:
     emf_recorder() : dc_(CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr)) {}
+    // A page of that device's kind (a printer's): its resolution and page size.
+    explicit emf_recorder(HDC reference) : dc_(CreateEnhMetaFileA(reference, nullptr, nullptr, nullptr)) {}
     ~emf_recorder()
     {
         if (dc_ != nullptr) DeleteEnhMetaFile(CloseEnhMetaFile(dc_));
@@ -40,6 +42,12 @@ public:
             EnumEnhMetaFile(nullptr, file_, collect, this, nullptr);
         }
         return texts_;
+    }
+    // The finished metafile; ends the recording.
+    HENHMETAFILE metafile()
+    {
+        texts();
+        return file_;
     }
     // The records of one type, raw.
     std::vector<std::vector<unsigned char>> records(DWORD type)
