@@ -72,6 +72,9 @@ servers_naming() {
     tr '\0' '\n' < "$proc/cmdline" 2>/dev/null | grep -qF -- "$1" && echo "${proc#/proc/}"
   done
 }
+# The cupsd processes of this run's print folder: its command line names the folder, or, under
+# root, the server's own folder in /var/spool/vortano.
+servers_of_run() { { servers_naming "$print_dir"; servers_naming "$(server_dir)/"; } | sort -u; }
 # The keepers (cups.sh keep FOLDER ...) of a print folder.
 keepers_naming() {
   local cmdline
@@ -278,10 +281,12 @@ case_folders() {
       session_start
       pid=$("$cups" pid "$print_dir")
       [ -n "$pid" ] || fail "no server process is known for $print_dir"
+      # What finds a server left after the stop finds this one while it runs.
+      [ "$(servers_of_run)" = "$pid" ] || fail "the running server $pid is not found as $print_dir's: $(servers_of_run)"
       print_page "Folder Check" >/dev/null
       session_stop
       ! kill -0 "$pid" 2>/dev/null || fail "the server $pid of $print_dir still runs after the stop"
-      [ -z "$(servers_naming "$print_dir")" ] || fail "a server of $print_dir is left: $(servers_naming "$print_dir")"
+      [ -z "$(servers_of_run)" ] || fail "a server of $print_dir is left: $(servers_of_run)"
       [ "$(id -u)" = 0 ] || [ ! -e "$print_dir/server" ] || fail "$print_dir/server is left after the stop"
 
       # A run killed with -9 while it prints leaves its server; a later run joins it.
@@ -308,7 +313,7 @@ case_folders() {
       ! kill -0 "$pid" 2>/dev/null || fail "the server $pid a later run joined still runs after that run stopped"
       for _ in $(seq 30); do [ -n "$(keepers_naming "$print_dir")" ] || break; sleep 0.1; done
       [ -z "$(keepers_naming "$print_dir")" ] || fail "the server's keeper $(keepers_naming "$print_dir") still runs after the stop"
-      [ -z "$(servers_naming "$print_dir")" ] || fail "a server of $print_dir is left: $(servers_naming "$print_dir")" ) || exit 1
+      [ -z "$(servers_of_run)" ] || fail "a server of $print_dir is left: $(servers_of_run)" ) || exit 1
     note "$home: started, printed and stopped, no server left; a server left by a killed run joined by the next," \
       "started again when killed, and stopped by that run"
   done
