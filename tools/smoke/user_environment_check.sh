@@ -215,7 +215,14 @@ program_of() {
   return 1
 }
 # PID START: the process PID that started at START still runs.
-runs() { [ -n "$1" ] && [ -n "$2" ] && [ "$(vortano_process_start "$1")" = "$2" ]; }
+# A process killed whose parent is gone waits, as a zombie, for the system to collect it: ended.
+runs() {
+  local stat
+  [ -n "$1" ] && [ -n "$2" ] && [ "$(vortano_process_start "$1")" = "$2" ] || return 1
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  stat=${stat##*) }
+  [ "${stat%% *}" != Z ]
+}
 # Every file under FOLDER with its checksum, and every link with its target; but the data source's
 # settings that start.sh writes again at each start (odbc.ini, naming the folder it found).
 contents() {
@@ -406,8 +413,16 @@ killed_run() {
   xvfb_start=$(vortano_process_start "$xvfb" || true)
   for server in $(pgrep -u "$(id -u)" wineserver); do [ "$(home_of "$server")" = "$home" ] && break; server=""; done
   server_start=$(vortano_process_start "$server" || true)
+  local program
+  program=$(program_of "$home" report.txt) || fail "the program is not found: $(left_running "$home")"
   kill -9 "$pid"
   touch "$go"
+  # The next start comes once that program has ended: while it runs, its display is in use. On a
+  # loaded host it ended after a quick next start had ended, which left the display to the start after.
+  # shellcheck disable=SC2086
+  for _ in $(seq 600); do runs $program || break; sleep 0.1; done
+  # shellcheck disable=SC2086
+  ! runs $program || fail "the program of the killed start did not end when told to"
   start_probe "$home" "$checkout" >/dev/null
   ! runs "$xvfb" "$xvfb_start" || fail "the display the killed start left still runs"
   ! runs "$server" "$server_start" || fail "the wineserver the killed start left still runs: $server $(tr "\\0" " " < "/proc/$server/cmdline"); records: $(cat "$record" 2>&1)"
