@@ -28,9 +28,11 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -154,14 +156,32 @@ private:
             }
         if (other == nullptr) EnumChildWindows(root, find_push_button, reinterpret_cast<LPARAM>(&other));
         if (other == nullptr) other = GetParent(edit);
-        ui_.post([other] { SetFocus(other); });
+        set_focus(other);
         poll(2000, [&] { return d_.focus() != edit; });
     }
 
     void focus(HWND edit)
     {
-        ui_.post([edit] { SetFocus(edit); });
-        poll(2000, [&] { return d_.focus() == edit; });
+        set_focus(edit);
+        // Keys typed into a field without the focus could meet what its window does once it is
+        // left (a whole amount rewritten rounded between two keys).
+        EXPECT_TRUE(poll(5000, [&] { return d_.focus() == edit; })) << GetDlgCtrlID(edit) << " took no focus";
+    }
+
+    // Posted, since leaving a field may show a box that this script answers; waited for, so
+    // that no focus change still pending lands among the next keys typed.
+    void set_focus(HWND window)
+    {
+        const auto done = std::make_shared<std::atomic<bool>>(false);
+        ui_.post([window, done] {
+            // A box just answered may leave its owner inactive, and an inactive window's field
+            // takes no focus.
+            const HWND root = GetAncestor(window, GA_ROOT);
+            if (GetActiveWindow() != root) SetActiveWindow(root);
+            SetFocus(window);
+            *done = true;
+        });
+        EXPECT_TRUE(poll(10000, [&] { return done->load(); })) << "the focus was not moved";
     }
 
     // False when the window went away, so that nothing more of it can be walked.
