@@ -211,6 +211,10 @@ void on_design_command(HWND page, int control, int notification)
             state->changed = true;
         }
         break;
+    case IDC_STATIC_HEAD:
+        // Typed under the number rule of every field; Apply finds its change.
+        if (notification == EN_CHANGE) ValidateNumericEdit(page, control, true, true, true);
+        break;
     case IDC_OPEN_CATALOG:
         // The sheet ends first; the main window then opens a catalog and the sheet again. Both
         // are posted, so nothing here runs on after the page is gone.

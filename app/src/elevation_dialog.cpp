@@ -35,6 +35,13 @@ Atmospheric_Pressure_From_Elevation_Dialog::Atmospheric_Pressure_From_Elevation_
     add_control(unit_label_);
     add_control(elevation_);
     elevation_->connect_changed([this](tdr::gui::EditControl&) { calculate(); });
+    // Every change, a paste by the mouse too, meets the number rule, as in every number field.
+    add_handler([](UINT message, WPARAM wparam,
+                   LPARAM) { return message == WM_COMMAND && wparam == MAKEWPARAM(IDC_ELEVATION, EN_CHANGE); },
+                [this](UINT, WPARAM, LPARAM) -> INT_PTR {
+                    ValidateNumericEdit(get_hwnd(), IDC_ELEVATION, true, true, true);
+                    return TRUE;
+                });
     // No cancel handler: Escape leaves the calculator open, only OK closes it.
     connect_ok([this](Dialog&) {
         // An elevation the field cannot hold is named as the other fields name theirs, and the

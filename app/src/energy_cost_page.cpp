@@ -175,7 +175,8 @@ void set_up_grid(HWND page, HWND g)
 
     std::vector<std::string> curves;
     for (int i = 0; i < ROWS; ++i) curves.push_back(curve_name(i));
-    for (int c = COL_FLOW; c <= COL_PRICE; ++c) grid::set_type(g, grid::column_block(c), grid::cell_type::edit_cell(16));
+    for (int c = COL_FLOW; c <= COL_PRICE; ++c)
+        grid::set_type(g, grid::column_block(c), grid::cell_type::number_text_cell(16, false));
     for (int c = COL_EFFICIENCY; c <= COL_POWER; ++c) {
         grid::set_type(g, grid::column_block(c), grid::cell_type::text_cell());
         grid::lock(g, grid::column_block(c), true);
@@ -386,8 +387,6 @@ LRESULT on_grid(HWND page, EnergyPage& state, UINT message, LPARAM lparam)
     if (!grid::is_notifying(g, message, lparam)) return FALSE;
     if (message == grid::GN_CHANGE || message == grid::GN_FINISHCELL) {
         const auto& cell = *reinterpret_cast<const grid::cell_event*>(lparam);
-        if (message == grid::GN_CHANGE && cell.column >= COL_FLOW && cell.column <= COL_EFFICIENCY)
-            grid::comma_as_decimal_point(g, cell.column, cell.row);
         if (state.timer_recalculation) return TRUE;
         SetTimer(page, RECALCULATION_TIMER, RECALCULATION_DELAY, nullptr);
         const bool variable = IsDlgButtonChecked(page, IDC_VARIABLE_SPEED) == BST_CHECKED;

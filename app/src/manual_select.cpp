@@ -222,6 +222,8 @@ void select_pump(HWND dialog)
     if (!pump || !prog.catalog || !prog.criteria) return;
 
     unsigned stages = 1;
+    // A stage count the field cannot hold (a minus typed before it) is named, never read as another.
+    if (enabled(dialog, IDC_STAGES) && !DlgItemNumbersFit(dialog, {IDC_STAGES}, prog.title.c_str())) return;
     if (enabled(dialog, IDC_STAGES)) {
         BOOL read = FALSE;
         const UINT typed = GetDlgItemWholeInt(dialog, IDC_STAGES, &read);
@@ -344,8 +346,10 @@ void on_command(HWND dialog, int control, int notification)
         break;
     case IDC_STAGES:
         if (notification == EN_CHANGE) {
-            // A 0 is taken, so that Select can say why it is no stage count.
-            enable(dialog, IDOK, ValidateNumericEdit(dialog, IDC_STAGES, false, true, false));
+            // A 0 is taken, so that Select can say why it is no stage count; so is a number the
+            // field cannot hold, so that Select names it.
+            const bool usable = ValidateNumericEdit(dialog, IDC_STAGES, false, true, false);
+            enable(dialog, IDOK, usable || !DlgItemNumberFits(dialog, IDC_STAGES));
         }
         break;
     case IDOK:

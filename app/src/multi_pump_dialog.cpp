@@ -26,6 +26,19 @@ MultiCalcDialog::MultiCalcDialog()
     position_->add(series_);
     position_->add_to(*this);
     pump_count_->connect_changed([this](tdr::gui::EditControl&) { update_ok(); });
+    // Each of the three numbers is typed under the number rule, as every number field is.
+    add_handler(
+        [](UINT message, WPARAM wparam, LPARAM) {
+            const int item = LOWORD(wparam);
+            return message == WM_COMMAND && HIWORD(wparam) == EN_CHANGE &&
+                   (item == IDC_PUMP_COUNT || item == IDC_SYSTEM_FLOW || item == IDC_SYSTEM_HEAD);
+        },
+        [this](UINT, WPARAM wparam, LPARAM) -> INT_PTR {
+            const int item = LOWORD(wparam);
+            ValidateNumericEdit(get_hwnd(), item, item != IDC_PUMP_COUNT, false, false);
+            if (item == IDC_PUMP_COUNT) update_ok();
+            return TRUE;
+        });
     add_control(flow_unit_);
     add_control(head_unit_);
     add_control(pump_count_);
@@ -68,7 +81,8 @@ bool MultiCalcDialog::calculate()
 {
     const HWND window = get_hwnd();
     // A flow or head the design point could not hold stays with the user, named.
-    if (!DlgItemNumbersFit(window, {IDC_SYSTEM_FLOW, IDC_SYSTEM_HEAD}, program().title.c_str())) return false;
+    if (!DlgItemNumbersFit(window, {IDC_PUMP_COUNT, IDC_SYSTEM_FLOW, IDC_SYSTEM_HEAD}, program().title.c_str()))
+        return false;
     if (!ValidateNumericEdit(window, IDC_PUMP_COUNT, false, false, false)) return true;
     const int count = static_cast<int>(GetDlgItemWhole(window, IDC_PUMP_COUNT));
     const auto read = [window](int id) {

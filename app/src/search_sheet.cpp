@@ -143,8 +143,14 @@ LRESULT page_message(const PageHandlers& handlers, HWND page, UINT message, WPAR
     case WM_COMMAND:
         handlers.command(page, LOWORD(wparam), HIWORD(wparam));
         return TRUE;
-    case WM_NOTIFY:
-        return handlers.notify(page, *reinterpret_cast<const NMHDR*>(lparam));
+    case WM_NOTIFY: {
+        const auto& header = *reinterpret_cast<const NMHDR*>(lparam);
+        // Leaving the page, by OK, Next or another tab, names the first of its numbers that it
+        // cannot hold before any page takes its numbers or asks about them.
+        if (header.code == static_cast<UINT>(PSN_KILLACTIVE) && !NumberFieldsFit(page, program().title.c_str()))
+            return answer(page, TRUE);
+        return handlers.notify(page, header);
+    }
     case WM_NCDESTROY:
         if (handlers.finish != nullptr) handlers.finish(page);
         return FALSE;

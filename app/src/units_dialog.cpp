@@ -234,10 +234,11 @@ void UnitsDialog::update_ok()
 {
     const HWND window = get_hwnd();
     bool ok = GetWindowTextLengthA(item(window, IDC_ATMOSPHERE)) > 0;
-    // A custom unit needs a name and a factor above 0: a unit of 0 US gpm converts nothing.
+    // A custom unit needs a name and a factor above 0: a unit of 0 US gpm converts nothing. A
+    // factor the field cannot hold (a minus typed) leaves OK on, for OK to name it.
     if (selected_unit(item(window, IDC_FLOW_UNIT)) == CUSTOM_FLOW)
         ok = ok && GetWindowTextLengthA(item(window, IDC_CUSTOM_NAME)) > 0 &&
-             GetDlgItemDouble(window, IDC_CUSTOM_FACTOR) > 0;
+             (GetDlgItemDouble(window, IDC_CUSTOM_FACTOR) > 0 || !DlgItemNumberFits(window, IDC_CUSTOM_FACTOR));
     enable(window, IDOK, ok);
 }
 

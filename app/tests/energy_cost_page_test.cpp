@@ -309,12 +309,6 @@ TEST_F(EnergyCostPage, IncompleteRowsAreRefusedAndEmptyRowsDropped)
     const Case cases[] = {
         {"only hours", COL_HOURS, 4, "500", COL_FLOW},
         {"only a price", COL_PRICE, 4, "0.2", COL_FLOW},
-        {"a negative flow", COL_FLOW, 4, "-5", COL_FLOW},
-        // Text that is no number is neither 0 (an empty row) nor the number it begins with.
-        {"letters for a price", COL_PRICE, 4, "abc", COL_PRICE},
-        {"letters for the price of a load", COL_PRICE, 1, "abc", COL_PRICE},
-        {"a price with a letter after it", COL_PRICE, 2, "0.1x", COL_PRICE},
-        {"hours with a letter after them", COL_HOURS, 1, "40o0", COL_HOURS},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -610,17 +604,28 @@ TEST_F(EnergyCostPage, ACommaTypedIsTheDecimalPoint)
 TEST_F(EnergyCostPage, ANumberNoLoadCanKeepIsNamedAndNotTaken)
 {
     attach(pump_);
+    // Named as the cell is left, the cell keeping what it had and the user put on it; a negative
+    // number, which no load takes, never becomes the positive one.
     const struct {
         int column, row;
         const char* text;
     } cases[] = {
         {COL_PRICE, 1, "1e39"}, {COL_FLOW, 2, "1e-39"}, {COL_HOURS, 1, "-1e39"}, {COL_PRICE, 2, "1e400"},
+        {COL_FLOW, 2, "-5"},    {COL_FLOW, 4, "-5"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         run([&](modal_driver& d, HWND sheet, HWND, HWND g) {
+            const std::string before = cell(g, c.column, c.row);
             type(g, c.column, c.row, c.text);
-            expect_ok_refused(d, sheet, g, text_of(753) + " " + c.text, c.column, c.row, c.column, c.text);
+            const auto box = d.wait_for_message();
+            EXPECT_EQ(box.text, text_of(753) + " " + c.text);
+            d.answer(box, IDOK);
+            EXPECT_EQ(cell(g, c.column, c.row), before);
+            int active_column = 0, active_row = 0;
+            ui_.run([&] { grid::active_cell(g, active_column, active_row); });
+            EXPECT_EQ(active_column, c.column);
+            EXPECT_EQ(active_row, c.row);
             d.press_cancel(sheet);
         });
     }

@@ -59,17 +59,6 @@ bool gallery_shot(HWND window, const std::string& name)
     return tdr::testing::save_screenshot(window, std::string(VORTANO_GALLERY) + "\\vortano_" + name + ".png");
 }
 
-std::string tab_text(HWND tabs, int index)
-{
-    char text[128] = "";
-    TCITEMA item{};
-    item.mask = TCIF_TEXT;
-    item.pszText = text;
-    item.cchTextMax = sizeof text;
-    SendMessageA(tabs, TCM_GETITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
-    return text;
-}
-
 // Shoots what the command opened: every page of a sheet, or the dialog. False when nothing
 // opened in time.
 bool shoot_opened(modal_driver& d, const std::string& name)
@@ -90,21 +79,10 @@ bool shoot_opened(modal_driver& d, const std::string& name)
     for (int i = 0; i < pages; ++i) {
         d.turn_to(sheet, i);
         const int shown = static_cast<int>(SendMessageA(tabs, TCM_GETCURSEL, 0, 0));
-        EXPECT_TRUE(gallery_shot(sheet, name + "_" + std::to_string(shown + 1) + "_" + file_part(tab_text(tabs, shown))))
+        EXPECT_TRUE(gallery_shot(sheet, name + "_" + std::to_string(shown + 1) + "_" + file_part(app_test::tab_text(tabs, shown))))
             << name;
     }
     return true;
-}
-
-BOOL CALLBACK find_owned(HWND window, LPARAM parameter)
-{
-    auto* found = reinterpret_cast<std::pair<HWND, HWND>*>(parameter);
-    char name[16] = "";
-    GetClassNameA(window, name, sizeof name);
-    if (!IsWindowVisible(window) || lstrcmpA(name, "#32770") != 0 || GetWindow(window, GW_OWNER) != found->first)
-        return TRUE;
-    found->second = window;
-    return FALSE;
 }
 
 // Presses a button of a dialog or page that opens a window of its own, shoots that window and
@@ -112,29 +90,11 @@ BOOL CALLBACK find_owned(HWND window, LPARAM parameter)
 void shoot_from(modal_driver& d, HWND dialog, int button, const std::string& name, int close = IDCANCEL)
 {
     ASSERT_TRUE(IsWindowEnabled(GetDlgItem(dialog, button))) << name;
-    std::pair<HWND, HWND> found(GetAncestor(dialog, GA_ROOT), nullptr);
-    d.press(dialog, button);
-    app_test::poll(15000, [&] {
-        EnumThreadWindows(GetWindowThreadProcessId(dialog, nullptr), find_owned, reinterpret_cast<LPARAM>(&found));
-        return found.second != nullptr;
-    });
-    ASSERT_NE(found.second, nullptr) << name << " did not open";
-    EXPECT_TRUE(gallery_shot(found.second, name)) << name;
-    PostMessageA(found.second, WM_COMMAND, static_cast<WPARAM>(close), 0);
-    EXPECT_TRUE(d.closed(found.second)) << name;
-}
-
-// The graph window of the test thread, once it stands.
-HWND graph_window(DWORD thread)
-{
-    HWND found = nullptr;
-    app_test::poll(15000, [&] {
-        for (HWND w = FindWindowExA(nullptr, nullptr, "PUMPGRAPH", nullptr); w != nullptr;
-             w = FindWindowExA(nullptr, w, "PUMPGRAPH", nullptr))
-            if (GetWindowThreadProcessId(w, nullptr) == thread && IsWindowVisible(w)) found = w;
-        return found != nullptr;
-    });
-    return found;
+    const HWND opened = app_test::dialog_opened_by(d, dialog, button);
+    ASSERT_NE(opened, nullptr) << name << " did not open";
+    EXPECT_TRUE(gallery_shot(opened, name)) << name;
+    PostMessageA(opened, WM_COMMAND, static_cast<WPARAM>(close), 0);
+    EXPECT_TRUE(d.closed(opened)) << name;
 }
 
 class Gallery : public ::testing::Test {
@@ -147,12 +107,7 @@ protected:
     }
 
     // Runs the command; the script sees what it opened, and whatever stays open is cancelled.
-    static void command(int id, const std::function<void(modal_driver&)>& script)
-    {
-        modal_driver driver(script);
-        SendMessageA(program().main_window, WM_COMMAND, static_cast<WPARAM>(id), 0);
-        driver.join();
-    }
+    static void command(int id, const std::function<void(modal_driver&)>& script) { app_test::run_command(id, script); }
 
     app_test::ProgramWindow window_;
 };
@@ -223,7 +178,7 @@ TEST_F(Gallery, ShowsTheGraphWindowAndItsDialogsOnASearchedPump)
 
     const DWORD thread = GetCurrentThreadId();
     command(IDM_GRAPH, [thread](modal_driver& d) {
-        const HWND w = graph_window(thread);
+        const HWND w = app_test::visible_thread_window(thread, "PUMPGRAPH");
         ASSERT_NE(w, nullptr) << "no graph window";
         EXPECT_TRUE(gallery_shot(w, "graph_window"));
         // The status field shows each of the view's messages whole on its one line, with the

@@ -75,6 +75,9 @@ TEST_F(LifeCycleCostPage, PresentValuesOfTheWorkedCases)
         {"with one-time costs", "3", "5", "2", {"2000", "500", "300"}, "1000", "2828", "2774", "5602"},
         {"a term of 0", "0", "5", "2", {"2000", "500", "300"}, "1000", "0", "2800", "2800"},
         {"a net rate of -100 %", "3", "0", "100", {"2000", "500", "300"}, "1000", "---", "---", "---"},
+        // A comma is the decimal point in a whole amount too: the installation is 1501, paid at
+        // the start, 1001 more than above; read as 15005 it made the totals 14504 more.
+        {"a comma in a whole amount", "3", "5", "2", {"2000", "1500,5", "300"}, "1000", "2828", "3775", "6603"},
     };
     for (const Case& c : cases) {
         *program().life_cycle_cost = CLifeCycleCost();
@@ -85,7 +88,8 @@ TEST_F(LifeCycleCostPage, PresentValuesOfTheWorkedCases)
                 {IDC_INITIAL_INVESTMENT, c.one_time[0]}, {IDC_INSTALLATION, c.one_time[1]},
                 {IDC_DECOMMISSIONING, c.one_time[2]},    {IDC_MAINTENANCE, c.maintenance}};
             for (const auto& entry : entries) {
-                d.type(page, entry.first, entry.second);
+                d.type(page, entry.first, "");
+                d.keys(page, entry.first, entry.second);
                 SendMessageA(page, WM_COMMAND, MAKEWPARAM(entry.first, EN_KILLFOCUS),
                              reinterpret_cast<LPARAM>(GetDlgItem(page, entry.first)));
             }
@@ -98,6 +102,7 @@ TEST_F(LifeCycleCostPage, PresentValuesOfTheWorkedCases)
             EXPECT_TRUE(d.closed(sheet));
         });
         EXPECT_EQ(program().life_cycle_cost->maintenance, 1000) << c.what;
+        if (std::string(c.one_time[1]) == "1500,5") EXPECT_EQ(program().life_cycle_cost->installation, 1501);
     }
 }
 

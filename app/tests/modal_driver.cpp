@@ -1,6 +1,7 @@
 #include "modal_driver.h"
 
 #include "dialog_texts.h"
+#include "program.h"
 #include "program_fixture.h"
 #include "waiting.h"
 
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <vector>
 
 namespace app_test {
@@ -228,12 +230,71 @@ void modal_driver::choose(HWND dialog, int item, int index) const
     SendMessageA(GetDlgItem(dialog, item), CB_SETCURSEL, index, 0);
 }
 
+void run_command(int id, const std::function<void(modal_driver&)>& script)
+{
+    modal_driver driver(script);
+    SendMessageA(program().main_window, WM_COMMAND, static_cast<WPARAM>(id), 0);
+    driver.join();
+}
+
+namespace {
+
+BOOL CALLBACK find_owned(HWND window, LPARAM parameter)
+{
+    auto* found = reinterpret_cast<std::pair<HWND, HWND>*>(parameter);
+    if (!IsWindowVisible(window) || class_of(window) != "#32770" || GetWindow(window, GW_OWNER) != found->first)
+        return TRUE;
+    found->second = window;
+    return FALSE;
+}
+
+} // namespace
+
+HWND dialog_opened_by(const modal_driver& driver, HWND window, int button)
+{
+    std::pair<HWND, HWND> found(GetAncestor(window, GA_ROOT), nullptr);
+    driver.press(window, button);
+    poll(15000, [&] {
+        EnumThreadWindows(GetWindowThreadProcessId(window, nullptr), find_owned, reinterpret_cast<LPARAM>(&found));
+        return found.second != nullptr;
+    });
+    return found.second;
+}
+
+HWND visible_thread_window(DWORD thread, const char* class_name)
+{
+    HWND found = nullptr;
+    poll(15000, [&] {
+        for (HWND w = FindWindowExA(nullptr, nullptr, class_name, nullptr); w != nullptr;
+             w = FindWindowExA(nullptr, w, class_name, nullptr))
+            if (GetWindowThreadProcessId(w, nullptr) == thread && IsWindowVisible(w)) found = w;
+        return found != nullptr;
+    });
+    return found;
+}
+
+std::string tab_text(HWND tabs, int index)
+{
+    char text[128] = "";
+    TCITEMA item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    SendMessageA(tabs, TCM_GETITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
 namespace {
 
 LRESULT CALLBACK run_work(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     if (message == WM_APP) {
         (*reinterpret_cast<const std::function<void()>*>(lparam))();
+        return 0;
+    }
+    if (message == WM_APP + 1) {
+        const std::unique_ptr<std::function<void()>> work(reinterpret_cast<std::function<void()>*>(lparam));
+        (*work)();
         return 0;
     }
     return DefWindowProcA(window, message, wparam, lparam);
@@ -256,6 +317,11 @@ ui_thread::~ui_thread() { DestroyWindow(window_); }
 void ui_thread::run(const std::function<void()>& work) const
 {
     SendMessageA(window_, WM_APP, 0, reinterpret_cast<LPARAM>(&work));
+}
+
+void ui_thread::post(std::function<void()> work) const
+{
+    PostMessageA(window_, WM_APP + 1, 0, reinterpret_cast<LPARAM>(new std::function<void()>(std::move(work))));
 }
 
 namespace {

@@ -80,6 +80,17 @@ private:
     std::thread thread_;
 };
 
+// Runs the main window's command on this thread while the script drives what it opens; whatever
+// stays open is cancelled.
+void run_command(int id, const std::function<void(modal_driver&)>& script);
+// The dialog a button of the window opens (posted, as a click), once it stands; null when none
+// came within 15 s.
+HWND dialog_opened_by(const modal_driver& driver, HWND window, int button);
+// The last visible top-level window of that class on the thread, once one stands; null after 15 s.
+HWND visible_thread_window(DWORD thread, const char* class_name);
+// The caption of a tab of a tab control.
+std::string tab_text(HWND tabs, int index);
+
 // Runs work on the thread that made the object, inside whatever modal loop it sits in: controls
 // whose state lives in this process (the toolkit's grid) are changed where they live.
 class ui_thread {
@@ -89,6 +100,9 @@ public:
     ui_thread(const ui_thread&) = delete;
     ui_thread& operator=(const ui_thread&) = delete;
     void run(const std::function<void()>& work) const;
+    // The same without waiting: work that may show a message box must not hold the script that
+    // answers it.
+    void post(std::function<void()> work) const;
 
 private:
     HWND window_ = nullptr;

@@ -173,9 +173,14 @@ TEST_F(UnitsDialog, CustomFlowUnitNeedsANameAndAFactorAboveZero)
             type_into(GetDlgItem(dialog, IDC_CUSTOM_FACTOR), "0.0");
             EXPECT_FALSE(is_enabled(dialog, IDOK));
             clear_field(GetDlgItem(dialog, IDC_CUSTOM_FACTOR));
-            // A minus sign is no part of a factor.
+            // A minus sign is no part of a factor: it stays, never leaving the factor of 42, and
+            // OK names it.
             type_into(GetDlgItem(dialog, IDC_CUSTOM_FACTOR), "-");
-            EXPECT_EQ(toolkit_test::item_text(dialog, IDC_CUSTOM_FACTOR), "");
+            EXPECT_EQ(toolkit_test::item_text(dialog, IDC_CUSTOM_FACTOR), "-");
+            type_into(GetDlgItem(dialog, IDC_CUSTOM_FACTOR), "42");
+            EXPECT_EQ(toolkit_test::item_text(dialog, IDC_CUSTOM_FACTOR), "-42");
+            EXPECT_TRUE(is_enabled(dialog, IDOK)) << "so that OK names it";
+            clear_field(GetDlgItem(dialog, IDC_CUSTOM_FACTOR));
             type_into(GetDlgItem(dialog, IDC_CUSTOM_FACTOR), "42");
             EXPECT_TRUE(is_enabled(dialog, IDOK));
             clear_field(GetDlgItem(dialog, IDC_CUSTOM_NAME));

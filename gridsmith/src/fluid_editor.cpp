@@ -420,8 +420,9 @@ void fluid_editor::select_state(fluid_state state)
     offer_ranges();
 }
 
-// A fluid of one state is saved with "1" in the other state's range and pressure, whatever the
-// boxes hold, so those boxes take nothing while that state is chosen.
+// A fluid of one state is saved with "1" in the other state's range and pressure, and a liquid
+// with an acentric factor of 0, whatever the boxes hold, so those boxes take nothing while that
+// state is chosen.
 void fluid_editor::offer_ranges()
 {
     const bool liquid = !Checked(ids::vapor_only), vapor = !Checked(ids::liquid_only);
@@ -429,7 +430,8 @@ void fluid_editor::offer_ranges()
                    ids::liquid_tmax, ids::liquid_tmax_unit})
         Enable(id, liquid);
     for (int id : {ids::vapor_tmin_label, ids::vapor_tmin, ids::vapor_tmin_unit, ids::vapor_tmax_label, ids::vapor_tmax,
-                   ids::vapor_tmax_unit, ids::max_pressure_label, ids::max_pressure, ids::max_pressure_unit})
+                   ids::vapor_tmax_unit, ids::max_pressure_label, ids::max_pressure, ids::max_pressure_unit,
+                   ids::acentric_label, ids::acentric_factor})
         Enable(id, vapor);
 }
 

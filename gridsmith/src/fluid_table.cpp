@@ -191,6 +191,7 @@ fluid_check CheckFluidTable(fluid_texts& t)
 
     // Filling an empty acentric factor never skips the checks of the ranges: a table without
     // them is one Vortano cannot use.
+    bool liquid_range = false, vapor_range = false;
     switch (t.state) {
     case fluid_state::both:
         if (t.equation < 0) return no_equation;
@@ -200,15 +201,14 @@ fluid_check CheckFluidTable(fluid_texts& t)
         if (t.vapor_tmin.empty()) return vapor_tmin_missing;
         if (t.vapor_tmax.empty()) return vapor_tmax_missing;
         if (t.max_pressure.empty()) return pressure_missing;
-        if (!(liquid_min < liquid_max)) return liquid_order;
-        if (!(vapor_min < vapor_max)) return vapor_order;
+        liquid_range = vapor_range = true;
         break;
     case fluid_state::liquid_only:
         t.equation = 0;
         t.acentric_factor = "0";
         if (t.liquid_tmin.empty()) return liquid_tmin_missing;
         if (t.liquid_tmax.empty()) return liquid_tmax_missing;
-        if (!(liquid_min < liquid_max)) return liquid_order;
+        liquid_range = true;
         break;
     case fluid_state::vapor_only:
         if (t.equation < 0) return no_equation;
@@ -216,7 +216,7 @@ fluid_check CheckFluidTable(fluid_texts& t)
         if (t.vapor_tmin.empty()) return vapor_tmin_missing;
         if (t.vapor_tmax.empty()) return vapor_tmax_missing;
         if (t.max_pressure.empty()) return pressure_missing;
-        if (!(vapor_min < vapor_max)) return vapor_order;
+        vapor_range = true;
         break;
     }
 
@@ -246,6 +246,10 @@ fluid_check CheckFluidTable(fluid_texts& t)
             const std::string refused = RefusedNumber(name + " formula", text, true);
             if (!refused.empty()) return {refused, panel_box(p, k)};
         }
+    // The order of a range only once its numbers are ones the box takes: a maximum typed as -3
+    // is named, not taken for one below the minimum.
+    if (liquid_range && !(liquid_min < liquid_max)) return liquid_order;
+    if (vapor_range && !(vapor_min < vapor_max)) return vapor_order;
     return {};
 }
 

@@ -136,8 +136,10 @@ std::size_t first_refused_in_box(const std::string& text, number_entry kind)
 std::string FilterNumberBox(HWND box, number_entry kind)
 {
     // Vortano's key filter: the tables read a comma as the point, so a comma typed is the point.
+    tdr::utility::number_rule rule;
+    rule.sign = rule.exponent = kind == number_entry::coefficient;
     return tdr::utility::filter_number_entry(
-        box, '.', [kind](const std::string& text) { return first_refused_in_box(text, kind); },
+        box, rule, [kind](const std::string& text) { return first_refused_in_box(text, kind); },
         [kind](std::string& text, std::size_t& caret) { mend_number(text, kind, caret); });
 }
 

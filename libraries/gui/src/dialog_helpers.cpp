@@ -4,6 +4,7 @@
 #include "boundary.h"
 
 #include <tdr/utility/dialogs.h>
+#include <tdr/utility/entry_filter.h>
 #include <tdr/utility/logging.h>
 #include <tdr/utility/number_fits.h>
 
@@ -224,7 +225,12 @@ bool DlgItemNumberFits(HWND dialog, int item)
 {
     const HWND edit = GetDlgItem(dialog, item);
     if (edit == nullptr) return true;
-    return tdr::utility::number_text_fits(dialog_item_text(edit), GetLanguage().DecimalSeparator());
+    // A field the number rule serves knows whether it takes a sign; any other takes what fits.
+    tdr::utility::number_rule rule;
+    rule.separator = GetLanguage().DecimalSeparator();
+    rule.sign = true;
+    tdr::utility::number_field_rule(edit, rule);
+    return tdr::utility::number_text_fits(dialog_item_text(edit), rule);
 }
 
 void RefuseDlgItemNumber(HWND dialog, int item, const char* caption)
@@ -238,6 +244,19 @@ void RefuseDlgItemNumber(HWND dialog, int item, const char* caption)
 bool DlgItemNumbersFit(HWND dialog, const std::vector<int>& items, const char* caption)
 {
     for (const int item : items) {
+        if (DlgItemNumberFits(dialog, item)) continue;
+        RefuseDlgItemNumber(dialog, item, caption);
+        return false;
+    }
+    return true;
+}
+
+bool NumberFieldsFit(HWND dialog, const char* caption)
+{
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        tdr::utility::number_rule rule;
+        if (!IsWindowVisible(child) || !tdr::utility::number_field_rule(child, rule)) continue;
+        const int item = GetDlgCtrlID(child);
         if (DlgItemNumberFits(dialog, item)) continue;
         RefuseDlgItemNumber(dialog, item, caption);
         return false;

@@ -2,6 +2,8 @@
 
 #include "boundary.h"
 
+#include <tdr/utility/dialogs.h>
+#include <tdr/utility/entry_filter.h>
 #include <tdr/utility/win32_handles.h>
 
 #include <algorithm>
@@ -29,6 +31,15 @@ cell_type cell_type::edit_cell(int max_length)
     cell_type t;
     t.kind = edit;
     t.max_length = max_length;
+    return t;
+}
+
+cell_type cell_type::number_text_cell(int max_length, bool negative, bool hours)
+{
+    cell_type t = edit_cell(max_length);
+    t.number_text = true;
+    t.negative = negative;
+    t.hours = hours;
     return t;
 }
 
@@ -70,13 +81,16 @@ cell_type cell_type::owner_drawn_cell()
 bool cell_type::operator==(const cell_type& o) const
 {
     return kind == o.kind && max_length == o.max_length && minimum == o.minimum && maximum == o.maximum &&
-           decimals == o.decimals && decimal_sign == o.decimal_sign && items == o.items;
+           decimals == o.decimals && decimal_sign == o.decimal_sign && items == o.items &&
+           number_text == o.number_text && negative == o.negative && hours == o.hours;
 }
 
 namespace {
 
 // Messages the grid sends itself.
 constexpr UINT GM_END_EDIT = WM_USER + 1;
+// A number typed into a cell that the cell cannot hold, named once the edit has ended.
+constexpr UINT GM_REFUSE_NUMBER = WM_USER + 2;
 
 constexpr int default_column_units = 9;
 constexpr int row_header_units = 4;
@@ -111,6 +125,22 @@ struct column_t {
 };
 
 bool is_numeric(cell_type::kind_t kind) { return kind == cell_type::integer || kind == cell_type::number; }
+
+// Whether the number rule serves the cell's editor.
+bool takes_number(const cell_type& type) { return is_numeric(type.kind) || (type.kind == cell_type::edit && type.number_text); }
+
+// The text, its separator read as a point, wholly one number (a leading number with more after
+// it is none): false otherwise.
+bool wholly_number(const std::string& text, char separator, double& value)
+{
+    std::string plain = text;
+    for (char& c : plain)
+        if (c == separator) c = '.';
+    if (plain.empty()) return false;
+    char* end = nullptr;
+    value = std::strtod(plain.c_str(), &end);
+    return end != plain.c_str() && *end == '\0';
+}
 
 // A number written with that decimal sign (a '.' always reads too when the sign is another),
 // thousands separators left out; empty or stray text gives false.
@@ -754,6 +784,11 @@ private:
     }
     void begin_edit(int c, int r, const std::string* typed, bool drop);
     bool accept_char(const cell_type& type, char ch) const;
+    tdr::utility::number_rule number_rule_of(const cell_type& type) const;
+    // Whether the typed text may stand in the cell: a text that is no number beeps, one the
+    // cell cannot hold is named (GM_REFUSE_NUMBER). `value` gets the number.
+    bool take_number(const cell_type& type, int c, int r, const std::string& text, double& value);
+    void name_refused_number();
     int next_shown(int c, int step) const
     {
         for (int i = c + step; i >= 1 && i <= columns(); i += step)
@@ -778,6 +813,9 @@ private:
     bool row_height_set_ = false;
     char decimal_sign_ = '.';
     char thousands_ = ',';
+    bool filtering_ = false;
+    std::string refused_text_;
+    int refused_column_ = 0, refused_row_ = 0;
     int active_column_ = 1, active_row_ = 1;
     int top_row_ = 1, left_column_ = 1;
     int anchor_row_ = 1;
@@ -1215,15 +1253,64 @@ void grid_control::on_mouse_down(int x, int y, WPARAM keys)
     if (window_ != nullptr && was_active && editable(c, r)) begin_edit(c, r, nullptr, true);
 }
 
-bool grid_control::accept_char(const cell_type& type, char ch) const
+tdr::utility::number_rule grid_control::number_rule_of(const cell_type& type) const
 {
-    if (static_cast<unsigned char>(ch) < ' ') return true;
-    if (!is_numeric(type.kind)) return true;
-    if (ch >= '0' && ch <= '9') return true;
-    if (ch == '-' && type.minimum < 0) return true;
+    tdr::utility::number_rule rule;
+    rule.separator = is_numeric(type.kind) ? decimal_sign_of(type) : '.';
     // A whole-number cell takes the decimals typed and rounds them, so that they never become
     // more digits ("2.5" is no 25).
-    return (type.kind == cell_type::integer || type.decimals > 0) && ch == decimal_sign_of(type);
+    rule.whole = type.kind == cell_type::integer || (type.kind == cell_type::number && type.decimals == 0);
+    rule.sign = is_numeric(type.kind) ? type.minimum < 0 : type.negative;
+    rule.hours = !is_numeric(type.kind) && type.hours;
+    rule.exponent = !rule.hours;
+    return rule;
+}
+
+// The key that opens the editor of a number cell: what the editor's filter would keep of it.
+bool grid_control::accept_char(const cell_type& type, char ch) const
+{
+    if (static_cast<unsigned char>(ch) < ' ' || !takes_number(type)) return true;
+    const tdr::utility::number_rule rule = number_rule_of(type);
+    if (ch == ',' || ch == rule.separator) return true;
+    return tdr::utility::first_refused_in_number(std::string(1, ch), rule) == std::string::npos;
+}
+
+bool grid_control::take_number(const cell_type& type, int c, int r, const std::string& text, double& value)
+{
+    const tdr::utility::number_rule rule = number_rule_of(type);
+    bool fits = true;
+    if (rule.hours) {
+        // Hours are their owner's to read; only a sign they do not take is named here.
+        fits = rule.sign || text[0] != '-';
+    } else if (!wholly_number(text, rule.separator, value)) {
+        MessageBeep(MB_ICONWARNING);
+        return false;
+    } else {
+        const double kept = rule.whole ? std::round(value) : value;
+        const bool in_range = !is_numeric(type.kind) || (kept >= type.minimum && kept <= type.maximum);
+        fits = in_range && tdr::utility::number_text_fits(text, rule);
+    }
+    if (fits) return true;
+    refused_text_ = text;
+    refused_column_ = c;
+    refused_row_ = r;
+    PostMessageA(window_, GM_REFUSE_NUMBER, 0, 0);
+    return false;
+}
+
+void grid_control::name_refused_number()
+{
+    if (refused_text_.empty()) return;
+    const std::string text = refused_text_;
+    refused_text_.clear();
+    const HWND owner = GetAncestor(window_, GA_ROOT);
+    std::vector<char> caption(static_cast<std::size_t>(GetWindowTextLengthA(owner)) + 1, '\0');
+    GetWindowTextA(owner, caption.data(), static_cast<int>(caption.size()));
+    const int c = refused_column_, r = refused_row_;
+    ShowMessageBox(nullptr, caption.data(), owner, 753, MB_ICONWARNING | MB_OK, text.c_str());
+    if (window_ == nullptr) return;
+    if (valid(c, r)) set_active(c, r);
+    SetFocus(window_);
 }
 
 void grid_control::begin_edit(int c, int r, const std::string* typed, bool drop)
@@ -1291,22 +1378,19 @@ void grid_control::end_edit(bool keep, bool refocus)
         text.resize(static_cast<std::size_t>(length));
         const cell_type& type = type_of(c, r);
         bool accepted = true;
-        if (is_numeric(type.kind) && !text.empty()) {
+        if (takes_number(type) && !text.empty()) {
             double value = 0;
-            const char sign = decimal_sign_of(type);
-            accepted = parse_number(text, sign, 0, value);
-            if (accepted && type.kind == cell_type::integer) value = std::round(value);
-            accepted = accepted && value >= type.minimum && value <= type.maximum;
-            if (accepted) {
+            accepted = take_number(type, c, r, text, value);
+            if (accepted && is_numeric(type.kind)) {
+                const char sign = decimal_sign_of(type);
+                const bool whole = number_rule_of(type).whole;
                 char buffer[64];
-                snprintf(buffer, sizeof buffer, "%.*f", type.kind == cell_type::number ? type.decimals : 0, value);
+                snprintf(buffer, sizeof buffer, "%.*f", whole ? 0 : type.decimals, whole ? std::round(value) : value);
                 text = buffer;
                 if (sign != '.') std::replace(text.begin(), text.end(), '.', sign);
             }
         }
-        if (!accepted) {
-            MessageBeep(MB_ICONWARNING);
-        } else if (text != at(c, r).text) {
+        if (accepted && text != at(c, r).text) {
             at(c, r).text = text;
             changed = true;
         }
@@ -1336,11 +1420,8 @@ LRESULT grid_control::editor_message(HWND editor, WNDPROC previous, UINT message
         }
         break;
     case WM_CHAR:
+        // What a number cell's editor takes is the filter's to say, on each change.
         if (wparam == '\r' || wparam == '\t' || wparam == 27) return 0;
-        if (current && !edit_drop_down_ && !accept_char(type_of(edit_column_, edit_row_), static_cast<char>(wparam))) {
-            MessageBeep(MB_OK);
-            return 0;
-        }
         break;
     case WM_KILLFOCUS:
         if (current) {
@@ -1412,7 +1493,17 @@ void grid_control::on_char(char ch)
 
 void grid_control::on_editor_command(WPARAM wparam, LPARAM lparam)
 {
-    if (editor_ == nullptr || reinterpret_cast<HWND>(lparam) != editor_ || !edit_drop_down_) return;
+    if (editor_ == nullptr || reinterpret_cast<HWND>(lparam) != editor_) return;
+    if (!edit_drop_down_) {
+        const cell_type& type = type_of(edit_column_, edit_row_);
+        if (HIWORD(wparam) != EN_CHANGE || filtering_ || !takes_number(type)) return;
+        filtering_ = true;
+        const HWND editor = editor_;
+        const tdr::utility::number_rule rule = number_rule_of(type);
+        guarded("grid editor filter", [&] { tdr::utility::filter_number_entry(editor, rule); });
+        filtering_ = false;
+        return;
+    }
     if (HIWORD(wparam) != CBN_SELCHANGE) return;
     const int item = static_cast<int>(SendMessageA(editor_, CB_GETCURSEL, 0, 0));
     const int c = edit_column_, r = edit_row_;
@@ -1512,6 +1603,9 @@ LRESULT grid_control::handle(UINT message, WPARAM wparam, LPARAM lparam)
         return 0;
     case WM_COMMAND:
         on_editor_command(wparam, lparam);
+        return 0;
+    case GM_REFUSE_NUMBER:
+        name_refused_number();
         return 0;
     case GM_END_EDIT:
         if (reinterpret_cast<HWND>(lparam) != editor_ && IsWindow(reinterpret_cast<HWND>(lparam)) &&
@@ -1704,15 +1798,6 @@ std::string cell_text(HWND grid, int column, int row)
 }
 
 int cell_text_length(HWND grid, int column, int row) { return static_cast<int>(cell_text(grid, column, row).size()); }
-
-bool comma_as_decimal_point(HWND grid, int column, int row)
-{
-    std::string text = cell_text(grid, column, row);
-    if (text.find(',') == std::string::npos) return false;
-    std::replace(text.begin(), text.end(), ',', '.');
-    set_cell_text(grid, column, row, text);
-    return true;
-}
 
 int drop_down_selection(HWND grid, int column, int row)
 {

@@ -3,6 +3,8 @@
 
 #include "window_testing.h"
 
+#include <tdr/utility/testing/answered_boxes.h>
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -492,41 +494,68 @@ TEST_F(Grid, ColumnsAndRowsHaveTheirSizesAndColours)
     EXPECT_EQ(pixel(3 * column_width + 3, header_height + 7 * row_height + 3), RGB(10, 200, 10));
 }
 
+// Number cells are typed under the number rule of every number field: a comma is the decimal
+// point at once, a second separator goes again, decimals in a whole number are rounded, and a
+// number the cell cannot hold is refused by name, the cell keeping what it had.
 TEST_F(Grid, NumberCellsTakeOnlyNumbersInTheirRange)
 {
     grid::set_type(g(), grid::column_block(1), grid::cell_type::integer_cell(0, 134217727));
     grid::set_type(g(), grid::column_block(2), grid::cell_type::number_cell(2, 0, 134217727));
     grid::set_type(g(), grid::column_block(3), grid::cell_type::number_cell(2, -10, 10, ','));
+    grid::set_type(g(), grid::column_block(4), grid::cell_type::number_text_cell(16, false));
     struct Case {
         int column;
         const char* typed;
         const char* kept;
+        const char* named;  // the text the refusal names, or nothing
     } cases[] = {
-        {1, "123", "123"},
-        {1, "12a3", "123"},            // the letter is refused as it is typed
-        {1, "-5", "5"},                // no sign below 0
-        {1, "134217727", "134217727"},
-        {1, "134217728", "7"},         // out of range: the cell keeps what it had
-        {1, "2.5", "3"},               // decimals in a whole number are rounded, never more digits
-        {1, "12.49", "12"},
-        {2, "3.14159", "3.14"},
-        {2, "2", "2.00"},
-        {2, "1x5", "15.00"},
-        {3, "-1,5", "-1,50"},          // the cell's own decimal sign
-        {3, "0.5", "5,00"},            // a point is no decimal sign there
-        {3, "11", "7"},
+        {1, "123", "123", nullptr},
+        {1, "12a3", "123", nullptr},            // the letter is refused as it is typed
+        {1, "-5", "7", "-5"},                   // no sign below 0: never 5
+        {1, "134217727", "134217727", nullptr},
+        {1, "134217728", "7", "134217728"},     // out of range
+        {1, "2.5", "3", nullptr},               // decimals in a whole number are rounded, never more digits
+        {1, "12.49", "12", nullptr},
+        {1, "1,5", "2", nullptr},               // a comma too: never 15
+        {1, "1e39", "7", "1e39"},
+        {2, "3.14159", "3.14", nullptr},
+        {2, "2", "2.00", nullptr},
+        {2, "1x5", "15.00", nullptr},
+        {2, "0,5", "0.50", nullptr},            // never 5.00
+        {2, "1,5,2", "1.52", nullptr},          // the second separator goes again
+        {2, ",5", "0.50", nullptr},
+        {3, "-1,5", "-1,50", nullptr},          // the cell's own decimal sign
+        {3, "0.5", "0,50", nullptr},            // a point is taken for it there
+        {3, "11", "7", "11"},
+        {4, "1,500", "1.500", nullptr},         // kept as typed, the point shown at once
+        {4, "-3", "7", "-3"},
+        {4, "1e-39", "7", "1e-39"},
+        {4, "1e", "7", nullptr},                // no number: a beep
     };
+    char caption[256] = "";
+    GetWindowTextA(GetAncestor(g(), GA_ROOT), caption, sizeof caption);
+    tdr::testing::answered_boxes boxes(caption);
     for (const Case& c : cases) {
         grid::set_block_text(g(), grid::cell_block(c.column, 1), "7");
         grid::set_active_cell(g(), c.column, 1);
         SetFocus(g());
+        tdr::testing::answered_boxes::texts().clear();
         type(c.typed);
         enter();
         EXPECT_EQ(grid::cell_text(g(), c.column, 1), c.kept) << c.column << " " << c.typed;
+        const auto& told = tdr::testing::answered_boxes::texts();
+        if (c.named == nullptr) {
+            EXPECT_TRUE(told.empty()) << c.column << " " << c.typed;
+        } else {
+            ASSERT_EQ(told.size(), 1u) << c.column << " " << c.typed;
+            const std::string tail = std::string(" ") + c.named;
+            EXPECT_TRUE(told[0].size() >= tail.size() && told[0].compare(told[0].size() - tail.size(), tail.size(), tail) == 0)
+                << told[0];
+        }
     }
     // A change the user made is told; one that was refused is not.
     const auto changes = owner_.all(grid::GN_CHANGE);
-    EXPECT_EQ(changes.size(), 11u);
+    EXPECT_EQ(changes.size(), 15u);
     EXPECT_EQ(changes[0].column, 1);
     EXPECT_EQ(changes[0].row, 1);
 }

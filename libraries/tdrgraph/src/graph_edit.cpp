@@ -3,8 +3,6 @@
 #include "window_classes.h"
 
 #include <tdr/gui/grid.h>
-#include <tdr/utility/dialogs.h>
-#include <tdr/utility/number_fits.h>
 #include <tdr/utility/numbers.h>
 
 #include <algorithm>
@@ -188,35 +186,14 @@ void commit(graph_edit_state& s, int keep_column, int keep_row)
     notify_parent(s.window, kGraphEditCommitted);
 }
 
-// A number no point can keep (1e39 would reach the curve, the selection file and the graph as
-// infinity) is named in message 753 and taken out again.
-bool refuse_unfit_number(graph_edit_state& s, int column, int row)
-{
-    const std::string text = grid::cell_text(s.grid, column, row);
-    if (tdr::utility::number_text_fits(text)) return false;
-    grid::clear_block(s.grid, grid::cell_block(column, row));
-    const HWND owner = GetAncestor(s.window, GA_ROOT);
-    std::vector<char> caption(static_cast<std::size_t>(GetWindowTextLengthA(owner)) + 1, '\0');
-    GetWindowTextA(owner, caption.data(), static_cast<int>(caption.size()));
-    ShowMessageBox(nullptr, caption.data(), owner, 753, MB_ICONWARNING | MB_OK, text.c_str());
-    grid::set_active_cell(s.grid, column, row);
-    SetFocus(s.grid);
-    return true;
-}
-
+// What a cell takes is the grid's number rule: a negative number in a column of positive ones, or
+// one no point can keep (1e39 would reach the curve, the selection file and the graph as
+// infinity), is refused by name there and never reaches the cell.
 void cell_changed(graph_edit_state& s, int column, int row)
 {
-    grid::comma_as_decimal_point(s.grid, column, row);
-    if (refuse_unfit_number(s, column, row)) return;
     if (s.automatic() && row == grid::row_count(s.grid)) {
         grid::set_row_count(s.grid, row + 1);
         layout(s);
-    }
-    const int c = column - 1;
-    if (c >= 0 && c < static_cast<int>(s.columns.size()) && s.columns[static_cast<std::size_t>(c)].positive_only &&
-        has_value(s, c, row)) {
-        const double v = read_cell(s, c, row);
-        if (v < 0) write_cell(s, c, row, -v);
     }
     SetTimer(s.window, kEditTimer, 2000, nullptr);
     s.edit_pending = true;
@@ -229,7 +206,8 @@ void add_column(graph_edit_state& s, const graph_edit_column& description)
     s.columns.push_back(copy);
     const int c = static_cast<int>(s.columns.size());
     grid::set_column_count(s.grid, c);
-    grid::set_type(s.grid, grid::column_block(c), grid::cell_type::edit_cell(128));
+    grid::set_type(s.grid, grid::column_block(c),
+                   grid::cell_type::number_text_cell(128, !copy.positive_only, copy.time_values));
     grid::set_type(s.grid, grid::cell_block(c, grid::header), grid::cell_type::text_cell());
     grid::set_block_text(s.grid, grid::cell_block(c, grid::header), copy.title);
     if (std::strchr(copy.title, '\n') != nullptr)

@@ -225,8 +225,8 @@ TEST(GraphEditClass, TypedEntriesAreCommittedCompactedAndSorted)
     p.AddColumn("Time", [](graph_edit_column& c) { c.time_values = true; });
     p.Write(0, {10, 30});
     EditParent::commits() = 0;
-    // Typing into the empty row adds another; a negative entry turns positive.
-    p.Type(0, 3, "-20");
+    // Typing into the empty row adds another.
+    p.Type(0, 3, "20");
     EXPECT_EQ(p.Text(0, 3), "20");
     EXPECT_EQ(grid::row_count(p.Grid()), 4);
     // The edit timer commits: rows sorted, empty row kept last, the parent told.
@@ -282,7 +282,8 @@ TEST(GraphEditClass, ACommaTypedIsTheDecimalPoint)
         const char* typed;
         const char* shown;
         double value;
-    } cases[] = {{1, "18,11", "18.11", 18.11}, {0, ",5", ".5", 0.5}, {2, "1,25", "1.25", 1.25}, {1, "33.44", "33.44", 33.44}};
+    } cases[] = {{1, "18,11", "18.11", 18.11}, {0, ",5", "0.5", 0.5}, {2, "1,25", "1.25", 1.25},
+                 {1, "33.44", "33.44", 33.44}, {1, "1,5,2", "1.52", 1.52}, {2, "1,5:30", "1.5:30", 2}};
     for (const auto& c : cases) {
         p.Type(c.column, 1, c.typed);
         EXPECT_EQ(p.Text(c.column, 1), c.shown) << c.typed;
@@ -302,27 +303,31 @@ bool ends_with(const std::string& text, const std::string& tail)
 } // namespace
 
 // A number no point can keep (single precision ends near 3.4e38 and 1.2e-38) would reach the
-// curve, the selection file and the graph as infinity or 0: it is named and taken out again.
+// curve, the selection file and the graph as infinity or 0, and a negative one in a column of
+// positive numbers would be another number: it is named and never reaches the cell.
 TEST(GraphEditClass, ANumberNoPointCanKeepIsNamedAndTakenOut)
 {
     EditParent p;
     p.AddColumn("Flow");
     p.AddColumn("Head");
+    p.AddColumn("Speed", [](graph_edit_column& c) { c.positive_only = true; });
     p.Write(0, {10, 30});
     p.Write(1, {5, 6});
+    p.Write(2, {1, 2});
     // The box carries the caption of the window the table stands in: none.
     answered_boxes boxes("");
     const struct {
         int column;
         const char* typed;
-    } cases[] = {{0, "1e39"}, {1, "1e-39"}, {0, "-5e38"}, {1, "1e400"}};
+    } cases[] = {{0, "1e39"}, {1, "1e-39"}, {0, "-5e38"}, {1, "1e400"}, {2, "-20"}, {2, "-0.5"}};
     for (const auto& c : cases) {
         answered_boxes::texts().clear();
         p.Type(c.column, 3, c.typed);
         ASSERT_EQ(answered_boxes::texts().size(), 1u) << c.typed;
         EXPECT_TRUE(ends_with(answered_boxes::texts()[0], std::string(" ") + c.typed)) << answered_boxes::texts()[0];
         EXPECT_EQ(p.Text(c.column, 3), "") << c.typed;
-        EXPECT_EQ(p.Read(c.column), (c.column == 0 ? std::vector<double>{10, 30} : std::vector<double>{5, 6})) << c.typed;
+        const std::vector<double> kept[] = {{10, 30}, {5, 6}, {1, 2}};
+        EXPECT_EQ(p.Read(c.column), kept[c.column]) << c.typed;
     }
     // The largest and smallest numbers single precision holds are kept.
     answered_boxes::texts().clear();

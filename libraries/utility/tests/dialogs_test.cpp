@@ -259,7 +259,9 @@ TEST(ValidateNumericEdit, RepairsTheFieldWhileTyping)
     const Case cases[] = {
         {"12a", true, true, true, "12", true},     {".5", true, true, true, "0.5", true},
         {"1e5e", true, true, true, "1e5", true},   {"0", true, false, true, "", false},
-        {"0", true, true, true, "0", true},        {"-3", true, true, false, "", false},
+        {"0", true, true, true, "0", true},
+        // A minus where no sign is taken stays, to be refused by name; it is no usable number.
+        {"-3", true, true, false, "-3", false},
         {"-3", true, true, true, "-3", true},
         // A field of whole numbers keeps the decimals typed: its number is the rounded one.
         {"1.5", false, true, true, "1.5", true},   {"0.4", false, false, false, "0.4", false},
@@ -370,7 +372,7 @@ TEST(ValidateNumericEdit, RejectedKeyLeavesTextAndCaretAsTheyWere)
         {positive, "7a0x", {"7|", "7|", "70|", "70|"}},
         // A key refused in the middle keeps the digits on both sides of it.
         {positive, "125<<x3", {"1|", "12|", "125|", "12|5", "1|25", "1|25", "13|25"}},
-        {positive, "12^-x9", {"1|", "12|", "|12", "|12", "|12", "9|12"}},
+        {positive, "12^-x9", {"1|", "12|", "|12", "-|12", "-|12", "-9|12"}},
         {positive, "1.2.5", {"1|", "1.|", "1.2|", "1.2|", "1.25|"}},
         {positive, ".5", {"0.|", "0.5|"}},
         {positive, "0", {"|"}},
@@ -381,11 +383,12 @@ TEST(ValidateNumericEdit, RejectedKeyLeavesTextAndCaretAsTheyWere)
         {whole, "15.5.", {"1|", "15|", "15.|", "15.5|", "15.5|"}},
         {any, "-3-", {"-|", "-3|", "-3|"}},
         // A comma is the decimal point: "1,5" is 1.5, never 15; a second separator of either kind
-        // goes again. In a field of whole numbers it is a thousands separator, refused.
+        // goes again. In a field of whole numbers too: "1,500" is 1.5 there, as it shows.
         {positive, "1,5,", {"1|", "1.|", "1.5|", "1.5|"}},
         {positive, "1.5,2", {"1|", "1.|", "1.5|", "1.5|", "1.52|"}},
         {positive, ",5", {"0.|", "0.5|"}},
-        {whole, "1,500", {"1|", "1|", "15|", "150|", "1500|"}},
+        {whole, "1,500", {"1|", "1.|", "1.5|", "1.50|", "1.500|"}},
+        {whole, "1500,5,", {"1|", "15|", "150|", "1500|", "1500.|", "1500.5|", "1500.5|"}},
         // A key refused over a selection leaves the selection as it was; the next key replaces it.
         {positive, "125*x", {"1|", "12|", "125|", "[125]", "[125]"}},
         {positive, "125{{x7", {"1|", "12|", "125|", "12[5]", "1[25]", "1[25]", "17|"}},
@@ -429,9 +432,10 @@ TEST(ValidateNumericEdit, UsesTheLanguagesDecimalSeparator)
 {
     fake_language comma({}, ',');
     edit_window window;
+    // A point typed there is taken for the language's separator, as a comma is elsewhere.
     window.set("1.5");
     ValidateNumericEdit(window.dialog(), edit_window::id, true, true, true);
-    EXPECT_EQ(window.text(), "1");
+    EXPECT_EQ(window.text(), "1,5");
     window.set(",5");
     ValidateNumericEdit(window.dialog(), edit_window::id, true, true, true);
     EXPECT_EQ(window.text(), "0,5");

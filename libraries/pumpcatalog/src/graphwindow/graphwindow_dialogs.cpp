@@ -25,6 +25,7 @@
 #include <cstring>
 #include <map>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -301,6 +302,13 @@ INT_PTR guides_message(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
     }
     switch (id) {
     case IDOK: {
+        // A percentage the field cannot hold (a minus typed before it) is named, never read as 0.
+        std::vector<int> items;
+        for (const auto& f : guide_fields)
+            if (GetDlgItem(dialog, f.first) != nullptr) items.push_back(f.first);
+        std::vector<char> caption(static_cast<std::size_t>(GetWindowTextLengthA(dialog)) + 1, '\0');
+        GetWindowTextA(dialog, caption.data(), static_cast<int>(caption.size()));
+        if (!DlgItemNumbersFit(dialog, items, caption.data())) return TRUE;
         bool changed = false;
         auto& guides = guides_record->get_design_guides();
         for (const auto& f : guide_fields) {

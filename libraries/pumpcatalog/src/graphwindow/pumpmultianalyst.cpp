@@ -10,8 +10,10 @@
 #include <tdr/pumpcatalog/graphwindow/analysis_view_ids.h>
 #include <tdr/pumpcatalog/search/pump_selection.h>
 #include <tdr/utility/dialogs.h>
+#include <tdr/utility/numbers.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -47,6 +49,12 @@ LRESULT PumpMultiAnalyst::control_panel_proc(HWND window, UINT message, WPARAM w
         return 0;
     case WM_NOTIFY:
         return 0;
+    case WM_COMMAND:
+        if (LOWORD(wparam) == IDC_VIEW_PUMP_COUNT) {
+            if (HIWORD(wparam) == EN_CHANGE) ValidateNumericEdit(window, IDC_VIEW_PUMP_COUNT, false, false, false);
+            return 0;
+        }
+        return layer_panel_proc(window, message, wparam, lparam);
     default:
         // The arrangement takes effect through Update; a box at once.
         return layer_panel_proc(window, message, wparam, lparam);
@@ -55,8 +63,13 @@ LRESULT PumpMultiAnalyst::control_panel_proc(HWND window, UINT message, WPARAM w
 
 int PumpMultiAnalyst::apply()
 {
+    // A count the field cannot hold (a minus typed before it) is named, never read as another.
+    const HWND root = GetAncestor(panel, GA_ROOT);
+    std::vector<char> caption(static_cast<std::size_t>(GetWindowTextLengthA(root)) + 1, '\0');
+    GetWindowTextA(root, caption.data(), static_cast<int>(caption.size()));
+    if (!DlgItemNumbersFit(panel, {IDC_VIEW_PUMP_COUNT}, caption.data())) return 0;
     BOOL number = FALSE;
-    unsigned count = GetDlgItemInt(panel, IDC_VIEW_PUMP_COUNT, &number, FALSE);
+    unsigned count = GetDlgItemWholeInt(panel, IDC_VIEW_PUMP_COUNT, &number);
     if (!number) count = 0;
     if (count > max_combined_pumps) {
         // Every pump adds a curve and its duty points: an unbounded count would hang the window.

@@ -460,7 +460,8 @@ bool SinglePumpAnalyst::fields_fit() const
     const HWND window = GetAncestor(panel, GA_ROOT);
     std::vector<char> caption(static_cast<std::size_t>(GetWindowTextLengthA(window)) + 1, '\0');
     GetWindowTextA(window, caption.data(), static_cast<int>(caption.size()));
-    return DlgItemNumbersFit(panel, {IDC_VIEW_FLOW, IDC_VIEW_HEAD, IDC_VIEW_SPEED, IDC_VIEW_TRIM}, caption.data());
+    return DlgItemNumbersFit(panel, {IDC_VIEW_FLOW, IDC_VIEW_HEAD, IDC_VIEW_SPEED, IDC_VIEW_TRIM, IDC_VIEW_STAGES},
+                             caption.data());
 }
 
 int SinglePumpAnalyst::apply()
@@ -475,7 +476,7 @@ int SinglePumpAnalyst::apply()
     const double trim_field = field(IDC_VIEW_TRIM);
     const std::shared_ptr<options> copy = clone_options();
 
-    const unsigned stages = clamp_stages(GetDlgItemInt(panel, IDC_VIEW_STAGES, nullptr, FALSE));
+    const unsigned stages = clamp_stages(GetDlgItemWholeInt(panel, IDC_VIEW_STAGES, nullptr));
     SetDlgItemInt(panel, IDC_VIEW_STAGES, stages, FALSE);
     if (auto* multi = dynamic_cast<configuration::simple_multi_stage_options*>(copy.get()))
         multi->set_stages(static_cast<int>(stages));
@@ -524,7 +525,7 @@ void SinglePumpAnalyst::update()
     if (!fields_fit()) return;
     const unsigned speed_field = GetDlgItemWholeInt(panel, IDC_VIEW_SPEED, nullptr);
     const double trim_field = field(IDC_VIEW_TRIM);
-    const unsigned stage_field = clamp_stages(GetDlgItemInt(panel, IDC_VIEW_STAGES, nullptr, FALSE));
+    const unsigned stage_field = clamp_stages(GetDlgItemWholeInt(panel, IDC_VIEW_STAGES, nullptr));
     const unsigned old_speed = configured_speed();
     const double old_trim = configured_trim();
     const int old_stages = configured_stages();
@@ -539,7 +540,7 @@ void SinglePumpAnalyst::reset_test_speed()
 {
     HWND speed_edit = GetDlgItem(panel, IDC_VIEW_SPEED);
     if (speed_edit == nullptr || !IsWindowEnabled(speed_edit)) return;
-    speed = static_cast<unsigned>(GetDlgItemInt(panel, IDC_VIEW_SPEED, nullptr, TRUE));
+    speed = GetDlgItemWholeInt(panel, IDC_VIEW_SPEED, nullptr);
     const std::shared_ptr<options> copy = clone_options();
     if (auto* s = dynamic_cast<calcs::speed_basis*>(copy->curve.get())) {
         s->set_rpm(whole_rpm(speed_in_rpm(pump->get_test_speed())));
@@ -604,6 +605,7 @@ LRESULT SinglePumpAnalyst::control_panel_proc(HWND window, UINT message, WPARAM 
             if (code == EN_CHANGE) ValidateNumericEdit(window, id, true, true, false);
             return 0;
         case IDC_VIEW_SPEED:
+        case IDC_VIEW_STAGES:
             if (code == EN_CHANGE) ValidateNumericEdit(window, id, false, false, false);
             return 0;
         case IDC_VIEW_TRIM:

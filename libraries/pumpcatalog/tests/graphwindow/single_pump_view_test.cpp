@@ -564,10 +564,12 @@ TEST(SinglePumpView, NumericFieldsKeepOnlyNumbers)
         const char* kept;
     };
     const Case cases[] = {
-        {IDC_VIEW_FLOW, "12x5", "12"}, {IDC_VIEW_FLOW, "2.5", "2.5"}, {IDC_VIEW_HEAD, "-3", ""},
+        {IDC_VIEW_FLOW, "12x5", "12"}, {IDC_VIEW_FLOW, "2,5", "2.5"},
+        // A minus where no sign is taken stays, for Update to name: never the head of 3.
+        {IDC_VIEW_HEAD, "-3", "-3"},
         // The speed keeps whole rpm: decimals stay decimals (and are rounded when read), never
         // more digits.
-        {IDC_VIEW_SPEED, "1750.5", "1750.5"}, {IDC_VIEW_TRIM, ".5", "0.5"},
+        {IDC_VIEW_SPEED, "1750.5", "1750.5"}, {IDC_VIEW_SPEED, "1750,5", "1750.5"}, {IDC_VIEW_TRIM, ".5", "0.5"},
     };
     for (const auto& c : cases) {
         view->type(c.id, c.typed);

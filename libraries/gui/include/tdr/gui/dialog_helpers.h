@@ -28,12 +28,18 @@ double GetDlgItemWhole(HWND dialog, int item);
 UINT GetDlgItemWholeInt(HWND dialog, int item, BOOL* translated);
 // False when the item's text is a number beyond what the program's fields hold
 // (tdr/utility/number_fits.h): 3e49 (too large) or 1e-49 (not 0, yet read as 0) would become
-// another number. An empty item, or one holding no number, fits.
+// another number; so is a negative number in a field that takes no sign (the number rule leaves
+// the minus typed there, tdr/utility/entry_filter.h). An empty item, or one holding no number,
+// fits.
 bool DlgItemNumberFits(HWND dialog, int item);
 // The check every dialog makes before it takes its numbers: the first of the items whose number
 // does not fit is named in message 753 (a box owned by the dialog, under the caption) and gets
 // the focus with its text selected, the text left as typed; false then.
 bool DlgItemNumbersFit(HWND dialog, const std::vector<int>& items, const char* caption);
+// The same check over every field of the dialog that the number rule serves (those it has
+// checked while they were typed into), in their order in the dialog: a field added later is
+// checked without being listed.
+bool NumberFieldsFit(HWND dialog, const char* caption);
 // That refusal for an item whose number the program cannot keep for a reason of its own (a
 // pressure that one of the units it is also kept in cannot hold).
 void RefuseDlgItemNumber(HWND dialog, int item, const char* caption);

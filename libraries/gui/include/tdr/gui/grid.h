@@ -86,6 +86,12 @@ inline block cell_block(int column, int row) { return {column, row, column, row}
 inline block row_block(int first, int last) { return {all, first, all, last}; }
 inline block column_block(int column) { return {column, all, column, all}; }
 
+// Integer and number cells, and edit cells made with number_text_cell, are typed under the
+// number rule of every number field (tdr/utility/entry_filter.h): a comma is the decimal point
+// and shows as the cell's decimal sign at once, a second one is refused, an integer cell takes
+// decimals and rounds them. A number the cell cannot hold (beyond single precision, outside its
+// range, negative where it takes no sign) is refused by name when the cell is left: message 753
+// with the text, in a box owned by the grid's window, and the cell keeps what it held.
 struct cell_type {
     enum kind_t : int { static_text, edit, integer, number, drop_down, owner_drawn };
     kind_t kind = edit;
@@ -94,9 +100,13 @@ struct cell_type {
     int decimals = 0;                 // number
     char decimal_sign = 0;            // number: 0 takes the grid's default
     std::vector<std::string> items;   // drop-down
+    bool number_text = false;         // edit: holds a number kept as typed, with '.' for the point
+    bool negative = false;            // edit with number_text: the number may be negative
+    bool hours = false;               // edit with number_text: hours, "h:m" or "h:m:s" too
 
     static cell_type text_cell();
     static cell_type edit_cell(int max_length);
+    static cell_type number_text_cell(int max_length, bool negative, bool hours = false);
     static cell_type integer_cell(long minimum, long maximum);
     static cell_type number_cell(int decimals, double minimum, double maximum, char decimal_sign = 0);
     static cell_type drop_down_cell(std::vector<std::string> items);
@@ -159,10 +169,6 @@ std::string cell_text(HWND grid, int column, int row);
 // One cell's text as it is: a line break stays in the cell (two-line headers).
 void set_cell_text(HWND grid, int column, int row, const std::string& text);
 int cell_text_length(HWND grid, int column, int row);
-// For a text cell that holds a number read as the C library reads numbers: a comma typed for the
-// decimal point becomes the point, as in every number field of the programs ("18,11" would read
-// as 18). True when the text changed.
-bool comma_as_decimal_point(HWND grid, int column, int row);
 // The item chosen in a drop-down cell, -1 when none.
 int drop_down_selection(HWND grid, int column, int row);
 void set_drop_down_selection(HWND grid, int column, int row, int item);

@@ -21,7 +21,7 @@ struct graph_edit_column {
     char title[128];           // a line feed makes a two-line header
     bool fixed_zero_first_row; // row 1 shows 0 and is locked
     bool sort_key;             // the rows are ordered by this column after an edit
-    bool positive_only;        // a negative entry becomes its absolute value
+    bool positive_only;        // a negative entry is refused by name
     bool time_values;          // cells read as hours, "h:m" or "h:m:s"
     bool duration_format;      // cells written as "h:mm"
     bool locked;

@@ -54,5 +54,32 @@ inline bool number_text_fits(const std::string& text, char separator = '.')
     return fits;
 }
 
+// What a number field or cell of either program takes as it is typed (tdr/utility/entry_filter.h).
+struct number_rule {
+    // The decimal separator; a comma typed is taken for it.
+    char separator = '.';
+    // The number is kept whole: the separator is taken all the same, and the number rounded once
+    // the field is left, so that decimals never become more digits.
+    bool whole = false;
+    // A lone "0" stands.
+    bool zero = true;
+    // The number may be negative. Where it may not, a minus typed before it stays all the same, to
+    // be refused by name: taking it away would leave the number of the opposite sign.
+    bool sign = false;
+    // "e" and a power of ten after it.
+    bool exponent = true;
+    // Hours, then minutes and seconds after ':' or ';' ("1:30" is an hour and a half).
+    bool hours = false;
+};
+
+// The same for a field of that rule: a negative number where no sign is taken does not fit either.
+inline bool number_text_fits(const std::string& text, const number_rule& rule)
+{
+    double value = 0;
+    bool fits = true;
+    if (!read_field_number(text, rule.separator, value, fits)) return true;
+    return fits && (rule.sign || !(value < 0));
+}
+
 } // namespace utility
 } // namespace tdr

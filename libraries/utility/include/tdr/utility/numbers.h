@@ -72,13 +72,15 @@ char* FormatDuration(double hours, char (&text)[N], bool always_seconds, unsigne
 // Hours from "h", "h:m" or "h:m:s" (':' or ';' separate).
 double ParseTimeValue(const char* text);
 
-// Called while the user types in a numeric edit control: what was just typed or pasted and cannot
-// belong to a number is taken away again with a beep, leaving the text and the caret as they
-// were (a text set by the program is cut at its first such character), a comma is taken as the
-// decimal separator in a field with decimals, and a "0" goes before a leading separator
-// (tdr/utility/entry_filter.h). A field without decimals takes the
-// separator too: its number is the rounded one (GetDlgItemWhole), so that "1500.50" is never read
-// as 150050. True when the field holds a usable number.
+// Called while the user types in a numeric edit control: the number rule of every number field
+// and cell (tdr/utility/entry_filter.h). What was just typed or pasted and cannot belong to a
+// number is taken away again with a beep, leaving the text and the caret as they were (a text set
+// by the program is cut at its first such character); a comma is taken as the decimal separator
+// and shown as it at once, and a "0" goes before a leading separator. A field without decimals
+// takes the separator too and shows the rounded number once it is left (its number is the
+// rounded one, GetDlgItemWhole), so that "1500,5" is never read as 15005. A minus where no
+// negative is allowed stays, for the dialog's check of its numbers to refuse by name
+// (DlgItemNumbersFit). True when the field holds a usable number.
 bool ValidateNumericEdit(HWND__* dialog, int control_id, bool allow_decimals, bool allow_zero, bool allow_negative);
 
 // 0 not a number, 1 integer, 2 with the language's decimal separator, -1 with an exponent.
