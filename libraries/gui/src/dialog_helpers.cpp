@@ -244,6 +244,9 @@ void RefuseDlgItemNumber(HWND dialog, int item, const char* caption)
 bool DlgItemNumbersFit(HWND dialog, const std::vector<int>& items, const char* caption)
 {
     for (const int item : items) {
+        // A field the window hides is none the user can type into or mend: its text is the window's.
+        const HWND edit = GetDlgItem(dialog, item);
+        if (edit != nullptr && (GetWindowLongA(edit, GWL_STYLE) & WS_VISIBLE) == 0) continue;
         if (DlgItemNumberFits(dialog, item)) continue;
         RefuseDlgItemNumber(dialog, item, caption);
         return false;

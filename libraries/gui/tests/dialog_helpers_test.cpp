@@ -2,6 +2,8 @@
 // sheets, on real windows.
 #include <tdr/gui/dialog_helpers.h>
 #include <tdr/gui/language.h>
+#include <tdr/utility/entry_filter.h>
+#include <tdr/utility/testing/answered_boxes.h>
 
 #include "resources/toolkit_ids.h"
 #include "toolkit_support.h"
@@ -179,6 +181,40 @@ TEST(DialogNumbers, ReadBackFromTheFirst19Characters)
         EXPECT_DOUBLE_EQ(GetDlgItemDouble(host.window(), field_id), c.value) << c.text;
     }
     EXPECT_EQ(GetDlgItemDouble(host.window(), 9999), 0);
+}
+
+// Fields checked before a window takes its numbers: one the user sees and cannot hold its text is
+// named; one the window hides (a view's trim field under label curves holds "-1") is not the user's
+// to mend, and a box about it would stop the window each time it is updated.
+TEST(DialogNumbers, OnlyFieldsTheUserSeesAreRefused)
+{
+    command_window host;
+    tdr::utility::number_rule whole_positive;
+    whole_positive.whole = true;
+    for (HWND edit : {host.field(), host.other()}) {
+        tdr::utility::mark_number_field(edit, whole_positive);
+        SetWindowTextA(edit, "-1");
+    }
+    struct Case {
+        bool field_shown;
+        bool other_shown;
+        bool fit;
+        std::size_t boxes;
+    };
+    const Case cases[] = {
+        {true, true, false, 1},
+        {false, true, false, 1},
+        {true, false, false, 1},
+        {false, false, true, 0},
+    };
+    for (const Case& c : cases) {
+        ShowWindow(host.field(), c.field_shown ? SW_SHOWNA : SW_HIDE);
+        ShowWindow(host.other(), c.other_shown ? SW_SHOWNA : SW_HIDE);
+        tdr::testing::answered_boxes boxes("numbers");
+        EXPECT_EQ(DlgItemNumbersFit(host.window(), {field_id, other_id}, "numbers"), c.fit)
+            << c.field_shown << c.other_shown;
+        EXPECT_EQ(tdr::testing::answered_boxes::texts().size(), c.boxes) << c.field_shown << c.other_shown;
+    }
 }
 
 TEST(DialogItems, LimitAndClearOnlyExistingItems)
